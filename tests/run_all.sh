@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs what the build needs (on Debian, as root, only what is missing), then configures,
+# builds and tests three configurations: release, address + undefined behaviour sanitizers,
+# and thread sanitizer (thread tests only). Exits non-zero on the first failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=$(nproc 2>/dev/null || echo 2)
+
+packages=(cmake g++ make pkg-config binutils python3 zlib1g-dev libgtest-dev libgmock-dev
+          libbenchmark-dev)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
+    || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "missing packages (install them as root): ${missing[*]}" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+configure_and_build() {
+  local dir=$1; shift
+  cmake -S "$root" -B "$root/build/$dir" "$@"
+  cmake --build "$root/build/$dir" --parallel "$jobs"
+}
+
+configure_and_build release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ctest --test-dir "$root/build/release" --output-on-failure --parallel "$jobs" --timeout 900
+
+configure_and_build sanitize -DCMAKE_BUILD_TYPE=Debug "-DVKFBX_SANITIZE=address;undefined" \
+  -DVKFBX_BUILD_BENCHMARKS=OFF
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir "$root/build/sanitize" --output-on-failure --parallel "$jobs" --timeout 1800
+
+configure_and_build tsan -DCMAKE_BUILD_TYPE=Debug -DVKFBX_SANITIZE=thread \
+  -DVKFBX_BUILD_BENCHMARKS=OFF -DVKFBX_BUILD_EXAMPLES=OFF
+TSAN_OPTIONS=halt_on_error=1 \
+  ctest --test-dir "$root/build/tsan" --output-on-failure --parallel "$jobs" -L threads \
+  --no-tests=ignore --timeout 1800
+
+echo "all tests passed"
