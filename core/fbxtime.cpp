@@ -68,7 +68,7 @@ FbxLongLong TicksPerFrame(int mode) {
     }
     if (mode == FbxTime::eCustom) {
         const double rate = gsCustomFrameRate.load(std::memory_order_relaxed);
-        return static_cast<FbxLongLong>(static_cast<double>(FBXSDK_TC_SECOND) / rate);
+        return static_cast<FbxLongLong>(static_cast<double>(kFbxTicksPerSecond) / rate);
     }
     return kTicksPerFrame[mode];
 }
@@ -89,18 +89,18 @@ const char* CustomFrameRateText() {
 }  // namespace
 
 void FbxTime::SetSecondDouble(double seconds) {
-    double ticks = seconds * static_cast<double>(FBXSDK_TC_SECOND);
+    double ticks = seconds * static_cast<double>(kFbxTicksPerSecond);
     ticks += seconds >= 0.0 ? 0.005 : -0.005;
     mTicks = static_cast<FbxLongLong>(ticks);
 }
 
 double FbxTime::GetSecondDouble() const {
-    return static_cast<double>(mTicks) / static_cast<double>(FBXSDK_TC_SECOND);
+    return static_cast<double>(mTicks) / static_cast<double>(kFbxTicksPerSecond);
 }
 
 void FbxTime::SetTime(int hour, int minute, int second, int frame, int field, EMode mode) {
     const FbxLongLong oneFrame = GetOneFrameValue(mode);
-    mTicks = hour * FBXSDK_TC_HOUR + minute * FBXSDK_TC_MINUTE + second * FBXSDK_TC_SECOND +
+    mTicks = hour * kFbxTicksPerHour + minute * kFbxTicksPerMinute + second * kFbxTicksPerSecond +
              frame * oneFrame + field * (oneFrame / 2);
 }
 
@@ -136,10 +136,10 @@ void AppendNumber(std::string& out, FbxLongLong value, int minDigits) {
 }  // namespace
 
 std::string FbxTime::GetTimeString(EMode mode, EProtocol protocol) const {
-    if (mTicks == FBXSDK_TC_INFINITY) {
+    if (mTicks == kFbxTimeInfinite) {
         return "Infinity";
     }
-    if (mTicks == FBXSDK_TC_MINFINITY) {
+    if (mTicks == kFbxTimeMinusInfinite) {
         return "-Infinity";
     }
     std::string text;
@@ -152,12 +152,12 @@ std::string FbxTime::GetTimeString(EMode mode, EProtocol protocol) const {
         return text;
     }
     FbxLongLong rest = magnitude.Get();
-    const FbxLongLong hours = rest / FBXSDK_TC_HOUR;
-    rest %= FBXSDK_TC_HOUR;
-    const FbxLongLong minutes = rest / FBXSDK_TC_MINUTE;
-    rest %= FBXSDK_TC_MINUTE;
-    const FbxLongLong seconds = rest / FBXSDK_TC_SECOND;
-    rest %= FBXSDK_TC_SECOND;
+    const FbxLongLong hours = rest / kFbxTicksPerHour;
+    rest %= kFbxTicksPerHour;
+    const FbxLongLong minutes = rest / kFbxTicksPerMinute;
+    rest %= kFbxTicksPerMinute;
+    const FbxLongLong seconds = rest / kFbxTicksPerSecond;
+    rest %= kFbxTicksPerSecond;
     AppendNumber(text, hours, 1);
     text += ':';
     AppendNumber(text, minutes, 2);
@@ -170,11 +170,11 @@ std::string FbxTime::GetTimeString(EMode mode, EProtocol protocol) const {
 
 bool FbxTime::SetTimeString(std::string_view text, EMode mode) {
     if (text == "Infinity") {
-        mTicks = FBXSDK_TC_INFINITY;
+        mTicks = kFbxTimeInfinite;
         return true;
     }
     if (text == "-Infinity") {
-        mTicks = FBXSDK_TC_MINFINITY;
+        mTicks = kFbxTimeMinusInfinite;
         return true;
     }
     const bool negative = !text.empty() && text.front() == '-';
@@ -203,7 +203,7 @@ bool FbxTime::SetTimeString(std::string_view text, EMode mode) {
         text.remove_prefix(colon + 1);
     }
     FbxLongLong ticks = 0;
-    const FbxLongLong units[4] = {FBXSDK_TC_HOUR, FBXSDK_TC_MINUTE, FBXSDK_TC_SECOND, 0};
+    const FbxLongLong units[4] = {kFbxTicksPerHour, kFbxTicksPerMinute, kFbxTicksPerSecond, 0};
     for (int i = 0; i < count - 1; ++i) {
         ticks += fields[i] * units[4 - count + i];
     }
@@ -299,7 +299,7 @@ bool FbxIsValidCustomFrameRate(double frameRate) {
     // One correctly rounded division: when the exact frame length is a whole number of
     // ticks the quotient is exactly that number, which 1000 / rate * 141120 would not
     // always be.
-    const double ticksPerFrame = static_cast<double>(FBXSDK_TC_SECOND) / frameRate;
+    const double ticksPerFrame = static_cast<double>(kFbxTicksPerSecond) / frameRate;
     return ticksPerFrame == std::floor(ticksPerFrame);
 }
 

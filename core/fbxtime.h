@@ -13,13 +13,13 @@ using FbxLongLong = std::int64_t;
 
 // One second in ticks. The rate is divisible by every supported frame rate, the NTSC rates
 // included (30000/1001 fps is 4,708,704 ticks a frame), so frame times are exact.
-inline constexpr FbxLongLong FBXSDK_TC_SECOND = 141120000;
-inline constexpr FbxLongLong FBXSDK_TC_MINUTE = FBXSDK_TC_SECOND * 60;
-inline constexpr FbxLongLong FBXSDK_TC_HOUR = FBXSDK_TC_MINUTE * 60;
+inline constexpr FbxLongLong kFbxTicksPerSecond = 141120000;
+inline constexpr FbxLongLong kFbxTicksPerMinute = kFbxTicksPerSecond * 60;
+inline constexpr FbxLongLong kFbxTicksPerHour = kFbxTicksPerMinute * 60;
 // The largest tick count stands for "no particular time"; its negation for minus infinity.
-inline constexpr FbxLongLong FBXSDK_TC_INFINITY = std::numeric_limits<FbxLongLong>::max();
-inline constexpr FbxLongLong FBXSDK_TC_MINFINITY = -FBXSDK_TC_INFINITY;
-inline constexpr FbxLongLong FBXSDK_TC_ZERO = 0;
+inline constexpr FbxLongLong kFbxTimeInfinite = std::numeric_limits<FbxLongLong>::max();
+inline constexpr FbxLongLong kFbxTimeMinusInfinite = -kFbxTimeInfinite;
+inline constexpr FbxLongLong kFbxTimeZero = 0;
 
 class FbxTime {
 public:
@@ -114,8 +114,8 @@ public:
     // Restores the start-up state: global mode eFrames30, custom rate 12.5 with no text.
     static void ResetGlobalTimeMode();
 
-    static constexpr FbxTime Infinite() { return FbxTime(FBXSDK_TC_INFINITY); }
-    static constexpr FbxTime MinusInfinite() { return FbxTime(FBXSDK_TC_MINFINITY); }
+    static constexpr FbxTime Infinite() { return FbxTime(kFbxTimeInfinite); }
+    static constexpr FbxTime MinusInfinite() { return FbxTime(kFbxTimeMinusInfinite); }
 
     constexpr FbxTime& operator+=(const FbxTime& other) {
         mTicks += other.mTicks;

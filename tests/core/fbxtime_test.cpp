@@ -116,7 +116,7 @@ TEST_F(FbxTimeTest, FrameLengthsAreExactInTicks) {
     };
     for (const Rate& rate : rates) {
         EXPECT_EQ(FbxTime::GetOneFrameValue(rate.mode) * rate.numerator,
-                  FBXSDK_TC_SECOND * rate.denominator)
+                  kFbxTicksPerSecond * rate.denominator)
             << FbxGetTimeModeName(rate.mode);
     }
 }
@@ -129,7 +129,7 @@ TEST_F(FbxTimeTest, DefaultModeIsTheGlobalMode) {
 
     FbxTime::SetGlobalTimeMode(FbxTime::eFrames60);
     EXPECT_EQ(FbxTime::GetFrameRate(FbxTime::eDefaultMode), 60.0);
-    EXPECT_EQ(FbxTime(FBXSDK_TC_SECOND).GetFrameCount(), 60);
+    EXPECT_EQ(FbxTime(kFbxTicksPerSecond).GetFrameCount(), 60);
     EXPECT_STREQ(FbxGetTimeModeName(FbxTime::eDefaultMode), "60 fps");
 
     // eDefaultMode cannot itself become the global mode.
@@ -218,15 +218,15 @@ TEST_F(FbxTimeTest, FrameCounts) {
 
     FbxTime time;
     time.SetFrame(90, FbxTime::eFrames30);
-    EXPECT_EQ(time.Get(), 3 * FBXSDK_TC_SECOND);
+    EXPECT_EQ(time.Get(), 3 * kFbxTicksPerSecond);
     time.SetFrame(30000, FbxTime::eNTSCFullFrame);
-    EXPECT_EQ(time.Get(), 1001 * FBXSDK_TC_SECOND);
+    EXPECT_EQ(time.Get(), 1001 * kFbxTicksPerSecond);
     time.SetFramePrecise(2.5, FbxTime::eFrames24);
     EXPECT_EQ(time.Get(), 14700000);
     time.SetFramePrecise(1.0 / 3.0, FbxTime::eFrames1000);  // 47040 ticks, truncated
     EXPECT_EQ(time.Get(), 47040);
     time.SetTime(1, 2, 3, 4, 1, FbxTime::eFrames50);
-    EXPECT_EQ(time.Get(), 3723 * FBXSDK_TC_SECOND + 4 * 2822400 + 1411200);
+    EXPECT_EQ(time.Get(), 3723 * kFbxTicksPerSecond + 4 * 2822400 + 1411200);
 }
 
 TEST_F(FbxTimeTest, FrameRateToMode) {
@@ -258,7 +258,7 @@ TEST_F(FbxTimeTest, OutOfRangeModesFindNothing) {
     EXPECT_EQ(FbxTime::GetFrameRate(bad), 0.0);
     EXPECT_STREQ(FbxGetGlobalFrameRateString(bad), "");
     EXPECT_STREQ(FbxGetTimeModeName(static_cast<FbxTime::EMode>(-1)), "");
-    EXPECT_EQ(FbxTime(FBXSDK_TC_SECOND).GetFrameCount(bad), 0);
+    EXPECT_EQ(FbxTime(kFbxTicksPerSecond).GetFrameCount(bad), 0);
 }
 
 TEST_F(FbxTimeTest, TimeStringsRoundTrip) {
@@ -269,13 +269,13 @@ TEST_F(FbxTimeTest, TimeStringsRoundTrip) {
     };
     const Case cases[] = {
         {0, FbxTime::eSMPTE, "0:00:00:00"},
-        {FBXSDK_TC_HOUR + 2 * FBXSDK_TC_MINUTE + 3 * FBXSDK_TC_SECOND + 4 * 4704000,
+        {kFbxTicksPerHour + 2 * kFbxTicksPerMinute + 3 * kFbxTicksPerSecond + 4 * 4704000,
          FbxTime::eSMPTE, "1:02:03:04"},
-        {-(5 * FBXSDK_TC_SECOND + 29 * 4704000), FbxTime::eDefaultProtocol, "-0:00:05:29"},
+        {-(5 * kFbxTicksPerSecond + 29 * 4704000), FbxTime::eDefaultProtocol, "-0:00:05:29"},
         {95 * 4704000, FbxTime::eFrameCount, "95"},
         {-3 * 4704000, FbxTime::eFrameCount, "-3"},
-        {FBXSDK_TC_INFINITY, FbxTime::eSMPTE, "Infinity"},
-        {FBXSDK_TC_MINFINITY, FbxTime::eFrameCount, "-Infinity"},
+        {kFbxTimeInfinite, FbxTime::eSMPTE, "Infinity"},
+        {kFbxTimeMinusInfinite, FbxTime::eFrameCount, "-Infinity"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FbxTime(c.ticks).GetTimeString(FbxTime::eFrames30, c.protocol), c.text);

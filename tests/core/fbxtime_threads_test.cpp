@@ -49,7 +49,7 @@ TEST(FbxTimeThreads, ReadersSeeOneOfTheModesBeingSet) {
                     unexpected.fetch_add(1);
                 }
                 // A fixed mode never depends on the global one.
-                if (FbxTime(FBXSDK_TC_SECOND).GetFrameCount(FbxTime::ePAL) != 25) {
+                if (FbxTime(kFbxTicksPerSecond).GetFrameCount(FbxTime::ePAL) != 25) {
                     unexpected.fetch_add(1);
                 }
             } while (!stop.load());
