@@ -24,7 +24,7 @@ inline constexpr FbxLongLong kFbxTimeZero = 0;
 class FbxTime {
 public:
     // Frame-rate modes; the values are stored in files ("TimeMode") and must not change.
-    enum EMode {
+    enum EMode : int {
         eDefaultMode,  // the process-wide global mode
         eFrames120,
         eFrames100,
@@ -48,7 +48,7 @@ public:
     };
 
     // Mode numbers of older files, kept in the mode table for translation.
-    enum EOldMode {
+    enum EOldMode : int {
         eOldDefaultMode = 0,
         eOldCinema = 1,  // 24 fps
         eOldPAL = 2,
@@ -63,7 +63,7 @@ public:
     };
 
     // How GetTimeString writes a time and SetTimeString reads one.
-    enum EProtocol {
+    enum EProtocol : int {
         eSMPTE,       // [-]hours:minutes:seconds:frames
         eFrameCount,  // [-]frames
         eDefaultProtocol
