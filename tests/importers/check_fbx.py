@@ -41,6 +41,11 @@ BLENDER_TIMEOUT_SECONDS = 900
 OLDEST_READABLE = 7100
 
 
+def shown_path(path):
+    rel = os.path.relpath(path)
+    return path if rel.startswith("..") else rel
+
+
 class Result:
     def __init__(self, check, path, status, details=()):
         self.check, self.path, self.status = check, path, status
@@ -103,7 +108,7 @@ def run_blender(program, fbx, expected_path):
 
 
 def check_one(check, fbx, expected_path, programs):
-    rel = os.path.relpath(fbx)
+    rel = shown_path(fbx)
     if check == "footer":
         binary, version = file_info(fbx)
         problems = check_footer(fbx, version)
@@ -126,7 +131,7 @@ def plan(files, only, programs, optional):
         if only in (None, name) and shutil.which(programs[name]) is None:
             missing[name] = programs[name]
     for fbx in files:
-        rel = os.path.relpath(fbx)
+        rel = shown_path(fbx)
         expected_path = fbx[:-len(".fbx")] + ".expected.json"
         if not os.path.exists(expected_path):
             known.append(Result("expected", rel, "FAIL",

@@ -463,14 +463,35 @@ def compare_transform(node, actual, tol):
         elif (det3(actual.local) < 0) != (det3(expected_m) < 0):
             problems.append("mirroring differs (determinant sign)")
     angle = rotation_difference_degrees(a_r, e_r)
-    if angle > max(tol, actual.rotation_tolerance or 0.0):
+    rotation_tol = max(tol, actual.rotation_tolerance or 0.0)
+    if angle > rotation_tol:
         e_angles = node["rotation"] if not node["has_pivots"] else euler_xyz(e_r)
         if node["rotation_order"] == "XYZ" and not node["has_pivots"]:
             problems.append("rotation %s, expected %s (off by %.3g degrees)"
                             % (fmt(euler_xyz(a_r, e_angles)), fmt(e_angles), angle))
         else:
             problems.append("rotation off by %.3g degrees" % angle)
+    if not problems:
+        # Rotation, scale and mirroring agree; what is left is shear, which none of them sees.
+        scales = e_s if actual.check_scale else [1.0 if v >= 0 else -1.0 for v in e_s]
+        limit = max(tol, math.radians(rotation_tol)) * max(1.0, *[abs(v) for v in scales])
+        worst = 0.0
+        for j in range(3):
+            a_col = column(actual.local, j)
+            if not actual.check_scale:
+                length = math.sqrt(sum(c * c for c in a_col)) or 1.0
+                a_col = [c / length for c in a_col]
+            for i in range(3):
+                worst = max(worst, abs(a_col[i] - e_r[i][j] * scales[j]))
+        if worst > limit:
+            problems.append("local matrix is sheared or otherwise off by %.3g" % worst)
     return problems
+
+
+def transform_distance(node, actual):
+    """A rough measure of how far an actual node's transform is from the expected one."""
+    return sum(abs(a - e) for ra, re_ in zip(actual.local[:3], node["local"][:3])
+               for a, e in zip(ra, re_))
 
 
 def compare_mesh(expected, actual, tol, importer_caps):
@@ -529,17 +550,27 @@ class Matcher:
 
     def match_level(self, expected_children, actual_children, where):
         remaining = list(actual_children)
+        groups = {}  # the name the importer gives -> expected nodes, in file order
         for node in expected_children:
-            wanted = self.name_of(node)
+            groups.setdefault(self.name_of(node), []).append(node)
+        matched = {}
+        for wanted, group in groups.items():
             candidates = [a for a in remaining if a.name == wanted]
-            if not candidates:
+            # Several nodes may share a name: pair off the closest transforms first.
+            scored = sorted((transform_distance(n, a), i, j)
+                            for i, n in enumerate(group) for j, a in enumerate(candidates))
+            used = set()
+            for _, i, j in scored:
+                if id(group[i]) not in matched and j not in used:
+                    matched[id(group[i])] = candidates[j]
+                    used.add(j)
+                    remaining.remove(candidates[j])
+        for node in expected_children:
+            if id(node) in matched:
+                self.check_node(node, matched[id(node)])
+            else:
                 self.problems.append("node %r missing under %s%s"
                                      % (node["name"], where, self.elsewhere(node)))
-                continue
-            # Several nodes may share a name: take the one that fits best.
-            best = min(candidates, key=lambda a: len(compare_transform(node, a, self.tol)))
-            remaining.remove(best)
-            self.check_node(node, best)
         for extra in remaining:
             self.problems.append("unexpected node %r under %s" % (extra.name, where))
 
