@@ -50,7 +50,7 @@ typedef struct HtDump {
     int binary;
 } HtDump;
 
-static char* ht_strndup(const char* text, size_t length) {
+static inline char* ht_strndup(const char* text, size_t length) {
     char* copy = (char*)malloc(length + 1);
     if (copy == NULL) {
         fprintf(stderr, "out of memory\n");
@@ -61,7 +61,7 @@ static char* ht_strndup(const char* text, size_t length) {
     return copy;
 }
 
-static void* ht_grow(void* items, size_t count, size_t size) {
+static inline void* ht_grow(void* items, size_t count, size_t size) {
     void* grown = realloc(items, (count + 1) * size);
     if (grown == NULL) {
         fprintf(stderr, "out of memory\n");
@@ -71,7 +71,7 @@ static void* ht_grow(void* items, size_t count, size_t size) {
     return grown;
 }
 
-static int ht_hex_digit(char c) {
+static inline int ht_hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -79,7 +79,7 @@ static int ht_hex_digit(char c) {
 }
 
 /* Parses a quoted string at *p (at the opening quote); advances past the closing quote. */
-static int ht_parse_string(const char** p, HtValue* value) {
+static inline int ht_parse_string(const char** p, HtValue* value) {
     const char* s = *p + 1;
     char* out = (char*)malloc(strlen(s) + 1);
     size_t n = 0;
@@ -113,7 +113,7 @@ static int ht_parse_string(const char** p, HtValue* value) {
     return 1;
 }
 
-static void ht_set_number(HtValue* value, const char* text, size_t length) {
+static inline void ht_set_number(HtValue* value, const char* text, size_t length) {
     char* end = NULL;
     value->text = ht_strndup(text, length);
     value->length = length;
@@ -123,7 +123,7 @@ static void ht_set_number(HtValue* value, const char* text, size_t length) {
 }
 
 /* Parses the "{a,b,c}" element list at *p (at the brace). */
-static int ht_parse_elements(const char** p, HtValue* value) {
+static inline int ht_parse_elements(const char** p, HtValue* value) {
     const char* s = *p;
     if (*s != '{') return 0;
     ++s;
@@ -143,7 +143,7 @@ static int ht_parse_elements(const char** p, HtValue* value) {
 }
 
 /* Parses one value at *p; advances past it. */
-static int ht_parse_value(const char** p, HtValue* value) {
+static inline int ht_parse_value(const char** p, HtValue* value) {
     const char* s = *p;
     if (*s == '"') return ht_parse_string(p, value);
     if (s[0] != '\0' && s[1] == ' ' && s[2] == '"' && s[0] == 'S') {
@@ -173,7 +173,7 @@ static int ht_parse_value(const char** p, HtValue* value) {
 }
 
 /* Parses the record line `line` (indentation already removed) into `record`. */
-static int ht_parse_record_line(const char* line, HtRecord* record) {
+static inline int ht_parse_record_line(const char* line, HtRecord* record) {
     const char* colon = strchr(line, ':');
     const char* s;
     if (colon == NULL) return 0;
@@ -201,7 +201,7 @@ typedef struct HtLines {
 } HtLines;
 
 /* Reads records at `depth` into parent's children until a closing brace or the end. */
-static int ht_parse_block(HtLines* in, HtRecord* parent, size_t depth) {
+static inline int ht_parse_block(HtLines* in, HtRecord* parent, size_t depth) {
     while (in->next < in->count) {
         const char* line = in->lines[in->next];
         size_t indent = strspn(line, " ");
@@ -229,7 +229,7 @@ static int ht_parse_block(HtLines* in, HtRecord* parent, size_t depth) {
 
 /* Runs fbxdump on `path` and parses its output into `dump`. Returns 1 on success; 0 when
  * fbxdump rejects the file or prints something unexpected (the reason goes to stderr). */
-static int ht_dump_read(const char* path, HtDump* dump) {
+static inline int ht_dump_read(const char* path, HtDump* dump) {
     const char* tool = getenv("VKFBX_TEST_FBXDUMP");
     char command[4096];
     HtLines in;
@@ -292,7 +292,7 @@ static int ht_dump_read(const char* path, HtDump* dump) {
     return ok;
 }
 
-static void ht_record_free(HtRecord* record) {
+static inline void ht_record_free(HtRecord* record) {
     size_t i;
     for (i = 0; i < record->valueCount; ++i) {
         free(record->values[i].text);
@@ -304,14 +304,14 @@ static void ht_record_free(HtRecord* record) {
     free(record->name);
 }
 
-static void ht_dump_free(HtDump* dump) {
+static inline void ht_dump_free(HtDump* dump) {
     ht_record_free(&dump->root);
     free(dump->summary);
     memset(dump, 0, sizeof *dump);
 }
 
 /* The first child of `record` named `name` after `after` (null: from the start), or null. */
-static const HtRecord* ht_find_next(const HtRecord* record, const char* name,
+static inline const HtRecord* ht_find_next(const HtRecord* record, const char* name,
                                     const HtRecord* after) {
     size_t i = after == NULL ? 0 : (size_t)(after - record->children) + 1;
     if (record == NULL) return NULL;
@@ -321,11 +321,11 @@ static const HtRecord* ht_find_next(const HtRecord* record, const char* name,
     return NULL;
 }
 
-static const HtRecord* ht_find(const HtRecord* record, const char* name) {
+static inline const HtRecord* ht_find(const HtRecord* record, const char* name) {
     return record == NULL ? NULL : ht_find_next(record, name, NULL);
 }
 
-static size_t ht_count(const HtRecord* record, const char* name) {
+static inline size_t ht_count(const HtRecord* record, const char* name) {
     size_t n = 0;
     const HtRecord* child = NULL;
     while ((child = ht_find_next(record, name, child)) != NULL) ++n;
@@ -333,25 +333,25 @@ static size_t ht_count(const HtRecord* record, const char* name) {
 }
 
 /* Value `index` of `record` as a string (null when it is none), as an integer, as a real. */
-static const char* ht_string(const HtRecord* record, size_t index) {
+static inline const char* ht_string(const HtRecord* record, size_t index) {
     if (record == NULL || index >= record->valueCount) return NULL;
     return record->values[index].kind == HT_STRING || record->values[index].kind == HT_WORD
                ? record->values[index].text
                : NULL;
 }
 
-static int64_t ht_integer(const HtRecord* record, size_t index) {
+static inline int64_t ht_integer(const HtRecord* record, size_t index) {
     if (record == NULL || index >= record->valueCount) return INT64_MIN;
     return record->values[index].kind == HT_NUMBER ? record->values[index].integer : INT64_MIN;
 }
 
-static double ht_real(const HtRecord* record, size_t index) {
+static inline double ht_real(const HtRecord* record, size_t index) {
     if (record == NULL || index >= record->valueCount) return NAN;
     return record->values[index].kind == HT_NUMBER ? record->values[index].real : NAN;
 }
 
 /* The "P" record named `property` in the "Properties70" block of `object`, or null. */
-static const HtRecord* ht_property(const HtRecord* object, const char* property) {
+static inline const HtRecord* ht_property(const HtRecord* object, const char* property) {
     const HtRecord* block = ht_find(object, "Properties70");
     const HtRecord* p = NULL;
     while ((p = ht_find_next(block, "P", p)) != NULL) {
