@@ -32,8 +32,8 @@ FbxNumberText FbxFormatDouble(double pValue);
 // printf "%f" of the value widened to double: scalar floats.
 FbxNumberText FbxFormatFloat(float pValue);
 
-// The shortest text that reads back as the same float (at most 9 significant digits), in the
-// style of "%g": floats in arrays.
+// The shortest text that reads back as the same float (at most 9 significant digits), laid
+// out as "%g" lays out numbers: floats in arrays.
 FbxNumberText FbxFormatFloatShortest(float pValue);
 
 }  // namespace vkfbx

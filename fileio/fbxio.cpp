@@ -429,10 +429,10 @@ bool FbxIO::ProjectCloseSection() {
     if (!mSectionOpen) {
         return !mStatus.Error();
     }
-    if (mBinary && CanWrite()) {
+    if (CanWrite()) {
         if (!mRecords.empty() || mBlockDepth != 0) {
             Fail(FbxStatus::eFailure, "Close error: last field not closed");
-        } else if (PutNullRecord()) {
+        } else if (mBinary && PutNullRecord()) {
             PutFooter(mSections[static_cast<std::size_t>(mCurrentSection)]);
         }
     }
