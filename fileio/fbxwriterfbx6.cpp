@@ -7,7 +7,6 @@
 #include "fileio/fbxfileversion.h"
 #include "fileio/fbxio.h"
 #include "fileio/fbxiosettings.h"
-#include "fileio/fbxpathutils.h"
 #include "fileio/fbxwriterfbx6document.h"
 #include "scene/fbxscene.h"
 
@@ -65,12 +64,9 @@ bool FbxWriterFbx6::FileCreate(const char* pFileName) {
     FbxIOFileHeaderInfo& headerInfo = mExporter.GetFileHeaderInfo();
     headerInfo.mFileVersion = kFileVersion;
 
-    std::string path;
-    if (!FbxPathUtils::BindToCurrentWorkPath(pFileName != nullptr ? pFileName : "", path)) {
-        GetStatus().SetCode(FbxStatus::eFailure, "Unable to create file %s", pFileName);
-        mStream.reset();
-        return false;
-    }
+    // The stream binds a relative name to the working folder and says why a file cannot be
+    // created.
+    const std::string path = pFileName != nullptr ? pFileName : "";
     // FBX 7 support stays off: the 6.1 form has no arrays and wraps ASCII lines at 120.
     if (!mStream->ProjectCreate(path, this, IsBinaryMode(), IsEncryptedMode(), &headerInfo)) {
         // The file may exist already (the header failed): closing throws it away.

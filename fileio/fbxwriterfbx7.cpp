@@ -6,7 +6,6 @@
 #include "fileio/fbxfileversion.h"
 #include "fileio/fbxio.h"
 #include "fileio/fbxiosettings.h"
-#include "fileio/fbxpathutils.h"
 #include "fileio/fbxwriterfbx7document.h"
 #include "scene/fbxnode.h"
 #include "scene/fbxscene.h"
@@ -88,12 +87,9 @@ bool FbxWriterFbx7::FileCreate(const char* pFileName) {
         static_cast<unsigned>(GetIntOption("Export|AdvOptGrp|Cache|CacheSize", 8)));
     mStream->PinCreationTime(GetCreationTime());
 
-    std::string path;
-    if (!FbxPathUtils::BindToCurrentWorkPath(pFileName != nullptr ? pFileName : "", path)) {
-        GetStatus().SetCode(FbxStatus::eFailure, "Unable to create file %s", pFileName);
-        mStream.reset();
-        return false;
-    }
+    // The stream binds a relative name to the working folder and says why a file cannot be
+    // created.
+    const std::string path = pFileName != nullptr ? pFileName : "";
     mStream->Fbx7Support(true);
     if (!mStream->ProjectCreateEmpty(path, this, mFileVersion, IsBinaryMode(),
                                      IsEncryptedMode())) {
