@@ -115,10 +115,18 @@ def mesh_summary(mesh_indices, data):
     polygons = triangles = 0
     lo, hi = [float("inf")] * 3, [float("-inf")] * 3
     used = []
+    uv_sets = color_sets = 0
+    normals = bool(mesh_indices)
+    bones = {}
     for index in mesh_indices:
         mesh = meshes[index]
         faces = mesh.get("faces", [])
         polygons += len(faces)
+        uv_sets = max(uv_sets, len(mesh.get("texturecoords", [])))
+        color_sets = max(color_sets, len(mesh.get("colors", [])))
+        normals = normals and bool(mesh.get("normals"))
+        for bone in mesh.get("bones", []):
+            bones[bone["name"]] = None
         triangles += sum(max(0, len(f) - 2) for f in faces)
         v = mesh.get("vertices", [])
         for i in range(0, len(v) - 2, 3):
@@ -129,7 +137,8 @@ def mesh_summary(mesh_indices, data):
             if 0 <= mesh.get("materialindex", -1) < len(materials) else None
         if name is not None and name not in used:
             used.append(name)
-    summary = {"polygons": polygons, "triangles": triangles, "materials": used}
+    summary = {"polygons": polygons, "triangles": triangles, "materials": used,
+               "uv_sets": uv_sets, "color_sets": color_sets, "normals": normals, "skin": bones}
     if lo[0] != float("inf"):
         summary["bounds"] = [lo, hi]
     return summary
@@ -198,7 +207,10 @@ def type_ok(expected_type, kind):
     return (expected_type == "mesh") == (kind == "mesh")
 
 
-MESH_CAPS = {"polygons": True, "triangles": True, "materials": "subset", "bounds": True}
+# Vertex counts and per-bone weight counts refer to unrolled vertices, blend shapes are in
+# neither output, and UV sets have no names there.
+MESH_CAPS = {"polygons": True, "triangles": True, "materials": "subset", "bounds": True,
+             "uv_sets": "count", "normals": True, "color_sets": True, "skin": "names"}
 
 
 def check(fbx_path, expected, program="assimp"):

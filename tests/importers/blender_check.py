@@ -90,6 +90,21 @@ def mesh_summary(obj):
         "materials": [slot.material.name if slot.material else None
                       for slot in obj.material_slots],
     }
+    groups = {g.index: g.name for g in obj.vertex_groups}
+    influenced = {name: 0 for name in groups.values()}
+    for v in me.vertices:
+        for e in v.groups:
+            if e.weight > 0 and e.group in groups:
+                influenced[groups[e.group]] += 1
+    armatures = [m.object for m in obj.modifiers if m.type == "ARMATURE" and m.object]
+    summary.update({
+        "uv_sets": [layer.name for layer in me.uv_layers],
+        "normals": bool(me.has_custom_normals),
+        "color_sets": len(me.color_attributes),
+        "skin": {name: n for name, n in influenced.items() if n},
+        "skinned_by": armatures[0].name if armatures else None,
+        "shapes": [k.name for k in me.shape_keys.key_blocks[1:]] if me.shape_keys else [],
+    })
     if len(me.vertices):
         cos = [v.co for v in me.vertices]
         summary["bounds"] = [[min(c[i] for c in cos) for i in range(3)],
@@ -161,7 +176,8 @@ def type_ok(expected_type, kind):
 
 
 MESH_CAPS = {"vertices": True, "polygons": True, "triangles": True, "materials": "ordered",
-             "bounds": True}
+             "bounds": True, "uv_sets": "names", "normals": True, "color_sets": True,
+             "skin": "counts", "shapes": True}
 
 
 def expected_name(node):
@@ -180,10 +196,14 @@ def check(fbx_path, expected):
     bpy.context.view_layer.update()
     problems = []
     root = build_tree(expected)
-    # Material names go through the same renaming as node names.
+    # Names of materials, bones (vertex groups) and shape keys are renamed like node names.
     for node in expected["nodes"]:
-        if node["mesh"] and "materials" in node["mesh"]:
-            node["mesh"]["materials"] = [blender_name(m) for m in node["mesh"]["materials"]]
+        mesh = node["mesh"] or {}
+        for key in ("materials", "shapes"):
+            if key in mesh:
+                mesh[key] = [blender_name(m) for m in mesh[key]]
+        if "skin" in mesh:
+            mesh["skin"] = {blender_name(b): n for b, n in mesh["skin"].items()}
     problems += scenecheck.compare_scene(expected, root, "blender", expected_name, type_ok,
                                          MESH_CAPS)
     materials = {m.name: {"diffuse": list(m.diffuse_color)[:3]} for m in bpy.data.materials}

@@ -18,6 +18,9 @@ import struct
 import sys
 import zlib
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import scenecheck  # noqa: E402  (matrix helpers for the bind matrices of skins)
+
 VERSION = 7400
 CREATOR = "importer-check fixture generator"
 CREATION = (2024, 1, 2, 3, 4, 5, 6)  # year, month, day, hour, minute, second, millisecond
@@ -212,10 +215,13 @@ def encode_ascii(records):
 
 class Node:
     def __init__(self, name, parent=None, t=(0, 0, 0), r=(0, 0, 0), s=(1, 1, 1), kind="null",
-                 mesh=None, material=None, pivots=None):
+                 mesh=None, material=None, pivots=None, extra=None):
         self.name, self.parent = name, parent
         # {"pre_rotation": xyz, "rotation_pivot": xyz, ...}: the further transform properties
         self.pivots = pivots or {}
+        # Mesh attributes: "normals", "colors" (per control point), "uv_sets" [(name, uvs)],
+        # "skin" [(bone name, [(index, weight)])], "shapes" [(name, [(index, offset)])]
+        self.extra = extra or {}
         self.t, self.r, self.s = t, r, s
         self.kind = kind  # "null", "mesh" or "bone"
         self.mesh = mesh  # (vertices, triangles) for kind "mesh"
@@ -257,6 +263,130 @@ def header_extension():
         Rec("Day", [I(d)]), Rec("Hour", [I(h)]), Rec("Minute", [I(mi)]),
         Rec("Second", [I(s)]), Rec("Millisecond", [I(ms)])])
     return stamp
+
+
+def layer_element(kind, index, name, values_name, values, mapping="ByVertice"):
+    return Rec(kind, [I(index)], [
+        Rec("Version", [I(101)]), Rec("Name", [S(name)]),
+        Rec("MappingInformationType", [S(mapping)]),
+        Rec("ReferenceInformationType", [S("Direct")]),
+        Rec(values_name, [ArrD(values)])])
+
+
+def layer(index, entries):
+    return Rec("Layer", [I(index)], [Rec("Version", [I(100)])] + [
+        Rec("LayerElement", [], [Rec("Type", [S(kind)]), Rec("TypedIndex", [I(typed)])])
+        for kind, typed in entries])
+
+
+def fbx_matrix(m):
+    """16 doubles as FBX stores a matrix: column after column, translation last."""
+    return [m[r][c] for c in range(4) for r in range(4)]
+
+
+def world_matrix(scene, node):
+    m = scenecheck.local_matrix(scenecheck.parse_node(expected_node(node), 0))
+    parent = next((n for n in scene.nodes if n.name == node.parent), None)
+    return scenecheck.mat_mul(world_matrix(scene, parent), m) if parent else m
+
+
+def mesh_records(scene, node, node_id, ids, new_id, counts):
+    """Geometry, its layer elements, material, skin and blend shape records of a mesh node."""
+    objects, links = [], []
+    geom_id = new_id()
+    vertices, triangles = node.mesh
+    index = []
+    for tri in triangles:
+        index += [tri[0], tri[1], -tri[2] - 1]
+    geom = [
+        Rec("Vertices", [ArrD([c for v in vertices for c in v])]),
+        Rec("PolygonVertexIndex", [ArrI(index)]),
+        Rec("GeometryVersion", [I(124)]),
+    ]
+    layers = [[]]
+    extra = node.extra
+    if "normals" in extra:
+        geom.append(layer_element("LayerElementNormal", 0, "", "Normals",
+                                  [c for n in extra["normals"] for c in n]))
+        layers[0].append(("LayerElementNormal", 0))
+    if "colors" in extra:
+        geom.append(layer_element("LayerElementColor", 0, "", "Colors",
+                                  [c for col in extra["colors"] for c in col]))
+        layers[0].append(("LayerElementColor", 0))
+    for i, (uv_name, uvs) in enumerate(extra.get("uv_sets", [])):
+        geom.append(layer_element("LayerElementUV", i, uv_name, "UV",
+                                  [c for uv in uvs for c in uv]))
+        if i >= len(layers):
+            layers.append([])
+        layers[i].append(("LayerElementUV", i))
+    if node.material:
+        geom.append(Rec("LayerElementMaterial", [I(0)], [
+            Rec("Version", [I(101)]), Rec("Name", [S("")]),
+            Rec("MappingInformationType", [S("AllSame")]),
+            Rec("ReferenceInformationType", [S("IndexToDirect")]),
+            Rec("Materials", [ArrI([0])])]))
+        layers[0].append(("LayerElementMaterial", 0))
+    geom += [layer(i, entries) for i, entries in enumerate(layers)]
+    objects.append(Rec("Geometry", [L(geom_id), S("Geometry::" + node.name), S("Mesh")], geom))
+    counts["Geometry"] += 1
+    links.append(Rec("C", [S("OO"), L(geom_id), L(node_id)]))
+
+    if node.material:
+        mat_id = new_id()
+        mat_name, diffuse = node.material
+        objects.append(Rec("Material", [L(mat_id), S("Material::" + mat_name), S("")], [
+            Rec("Version", [I(102)]), Rec("ShadingModel", [S("phong")]),
+            Rec("MultiLayer", [I(0)]),
+            Rec("Properties70", [], [
+                P("DiffuseColor", "Color", "", "A", *[D(c) for c in diffuse])])]))
+        counts["Material"] += 1
+        links.append(Rec("C", [S("OO"), L(mat_id), L(node_id)]))
+
+    if "skin" in extra:
+        skin_id = new_id()
+        objects.append(Rec("Deformer", [L(skin_id), S("Deformer::"), S("Skin")], [
+            Rec("Version", [I(101)]), Rec("Link_DeformAcuracy", [D(50)])]))
+        counts["Deformer"] += 1
+        links.append(Rec("C", [S("OO"), L(skin_id), L(geom_id)]))
+        mesh_world = world_matrix(scene, node)
+        for bone_name, weights in extra["skin"]:
+            bone = next(n for n in scene.nodes if n.name == bone_name)
+            cluster_id = new_id()
+            objects.append(Rec("Deformer", [L(cluster_id), S("SubDeformer::"), S("Cluster")], [
+                Rec("Version", [I(100)]), Rec("UserData", [S(""), S("")]),
+                Rec("Indexes", [ArrI([i for i, _ in weights])]),
+                Rec("Weights", [ArrD([w for _, w in weights])]),
+                # "Transform" is the mesh's bind matrix relative to the bone's.
+                Rec("Transform", [ArrD(fbx_matrix(scenecheck.mat_mul(
+                    scenecheck.mat_inverse(world_matrix(scene, bone)), mesh_world)))]),
+                Rec("TransformLink", [ArrD(fbx_matrix(world_matrix(scene, bone)))])]))
+            counts["Deformer"] += 1
+            links.append(Rec("C", [S("OO"), L(cluster_id), L(skin_id)]))
+            links.append(Rec("C", [S("OO"), L(ids[bone_name]), L(cluster_id)]))
+
+    if "shapes" in extra:
+        blend_id = new_id()
+        objects.append(Rec("Deformer", [L(blend_id), S("Deformer::" + node.name), S("BlendShape")],
+                           [Rec("Version", [I(100)])]))
+        counts["Deformer"] += 1
+        links.append(Rec("C", [S("OO"), L(blend_id), L(geom_id)]))
+        for shape_name, offsets in extra["shapes"]:
+            channel_id, shape_id = new_id(), new_id()
+            objects.append(Rec("Deformer", [L(channel_id), S("SubDeformer::" + shape_name),
+                                            S("BlendShapeChannel")], [
+                Rec("Version", [I(100)]), Rec("DeformPercent", [D(0)]),
+                Rec("FullWeights", [ArrD([100])])]))
+            objects.append(Rec("Geometry", [L(shape_id), S("Geometry::" + shape_name),
+                                            S("Shape")], [
+                Rec("Version", [I(100)]),
+                Rec("Indexes", [ArrI([i for i, _ in offsets])]),
+                Rec("Vertices", [ArrD([c for _, d in offsets for c in d])]),
+                Rec("Normals", [ArrD([0.0] * (3 * len(offsets)))])]))
+            counts["Deformer"] += 1
+            counts["Geometry"] += 1
+            links.append(Rec("C", [S("OO"), L(shape_id), L(channel_id)]))
+            links.append(Rec("C", [S("OO"), L(channel_id), L(blend_id)]))
+    return objects, links
 
 
 def build_records(scene, binary):
@@ -301,7 +431,7 @@ def build_records(scene, binary):
     records.append(Rec("References", [], []))
 
     objects, connections = [], []
-    counts = {"Model": 0, "Geometry": 0, "Material": 0, "NodeAttribute": 0}
+    counts = {"Model": 0, "Geometry": 0, "Material": 0, "NodeAttribute": 0, "Deformer": 0}
     for node, node_id in zip(scene.nodes, node_ids):
         parent_id = ids[node.parent] if node.parent else 0
         type_name = {"null": "Null", "mesh": "Mesh", "bone": "LimbNode"}[node.kind]
@@ -333,41 +463,9 @@ def build_records(scene, binary):
             counts["NodeAttribute"] += 1
             connections.append(Rec("C", [S("OO"), L(attr_id), L(node_id)]))
         if node.kind == "mesh":
-            geom_id = new_id()
-            vertices, triangles = node.mesh
-            flat = [c for v in vertices for c in v]
-            index = []
-            for tri in triangles:
-                index += [tri[0], tri[1], -tri[2] - 1]
-            layers = [Rec("Version", [I(100)])]
-            geom = [
-                Rec("Vertices", [ArrD(flat)]),
-                Rec("PolygonVertexIndex", [ArrI(index)]),
-                Rec("GeometryVersion", [I(124)]),
-            ]
-            if node.material:
-                geom.append(Rec("LayerElementMaterial", [I(0)], [
-                    Rec("Version", [I(101)]), Rec("Name", [S("")]),
-                    Rec("MappingInformationType", [S("AllSame")]),
-                    Rec("ReferenceInformationType", [S("IndexToDirect")]),
-                    Rec("Materials", [ArrI([0])])]))
-                layers.append(Rec("LayerElement", [], [
-                    Rec("Type", [S("LayerElementMaterial")]), Rec("TypedIndex", [I(0)])]))
-            geom.append(Rec("Layer", [I(0)], layers))
-            objects.append(Rec("Geometry", [L(geom_id), S("Geometry::" + node.name), S("Mesh")],
-                               geom))
-            counts["Geometry"] += 1
-            connections.append(Rec("C", [S("OO"), L(geom_id), L(node_id)]))
-            if node.material:
-                mat_id = new_id()
-                mat_name, diffuse = node.material
-                objects.append(Rec("Material", [L(mat_id), S("Material::" + mat_name), S("")], [
-                    Rec("Version", [I(102)]), Rec("ShadingModel", [S("phong")]),
-                    Rec("MultiLayer", [I(0)]),
-                    Rec("Properties70", [], [
-                        P("DiffuseColor", "Color", "", "A", *[D(c) for c in diffuse])])]))
-                counts["Material"] += 1
-                connections.append(Rec("C", [S("OO"), L(mat_id), L(node_id)]))
+            mesh_objects, mesh_links = mesh_records(scene, node, node_id, ids, new_id, counts)
+            objects += mesh_objects
+            connections += mesh_links
 
     definitions = [Rec("Version", [I(100)]), Rec("Count", [I(1 + sum(counts.values()))]),
                    Rec("ObjectType", [S("GlobalSettings")], [Rec("Count", [I(1)])])]
@@ -389,26 +487,43 @@ def axis_text(axis):
     return ("+" if sign > 0 else "-") + AXIS_NAMES[index]
 
 
+def expected_node(node):
+    entry = {
+        "name": node.name,
+        "parent": node.parent,
+        "type": node.kind,
+        "translation": list(node.t),
+        "rotation": list(node.r),
+        "scale": list(node.s),
+    }
+    for key, value in sorted(node.pivots.items()):
+        entry[key] = list(value)
+    if node.kind == "mesh":
+        vertices, triangles = node.mesh
+        mesh = {"vertices": len(vertices), "polygons": len(triangles),
+                "triangles": len(triangles),
+                "bounds": [[min(v[i] for v in vertices) for i in range(3)],
+                           [max(v[i] for v in vertices) for i in range(3)]]}
+        if node.material:
+            mesh["materials"] = [node.material[0]]
+        extra = node.extra
+        if "uv_sets" in extra:
+            mesh["uv_sets"] = [name for name, _ in extra["uv_sets"]]
+        if "normals" in extra:
+            mesh["normals"] = True
+        if "colors" in extra:
+            mesh["color_sets"] = 1
+        if "skin" in extra:
+            mesh["skin"] = {bone: sum(1 for _, w in weights if w > 0)
+                            for bone, weights in extra["skin"]}
+        if "shapes" in extra:
+            mesh["shapes"] = [name for name, _ in extra["shapes"]]
+        entry["mesh"] = mesh
+    return entry
+
+
 def expected_json(scene):
-    nodes = []
-    for node in scene.nodes:
-        entry = {
-            "name": node.name,
-            "parent": node.parent,
-            "type": node.kind,
-            "translation": list(node.t),
-            "rotation": list(node.r),
-            "scale": list(node.s),
-        }
-        for key, value in sorted(node.pivots.items()):
-            entry[key] = list(value)
-        if node.kind == "mesh":
-            vertices, triangles = node.mesh
-            entry["mesh"] = {"vertices": len(vertices), "polygons": len(triangles),
-                             "triangles": len(triangles)}
-            if node.material:
-                entry["mesh"]["materials"] = [node.material[0]]
-        nodes.append(entry)
+    nodes = [expected_node(node) for node in scene.nodes]
     result = {
         "scene": {"up_axis": axis_text(scene.up), "front_axis": axis_text(scene.front),
                   "coord_axis": axis_text(scene.coord), "unit_scale_factor": scene.unit},
@@ -462,8 +577,23 @@ def scenes():
         Node("", None, t=(3, 3, 3)),
         Node("RootNode", None, t=(4, 4, 4)),
     ]
+    body_vertices, body_triangles = cube
+    body = {
+        "normals": [tuple(c / 3 ** 0.5 for c in v) for v in body_vertices],
+        "colors": [((x + 1) / 2, (y + 1) / 2, (z + 1) / 2, 1.0) for x, y, z in body_vertices],
+        "uv_sets": [("UV0", [((x + 1) / 2, (y + 1) / 2) for x, y, _ in body_vertices]),
+                    ("UV1", [((z + 1) / 2, (x + 1) / 2) for x, _, z in body_vertices])],
+        "skin": [("Hips", [(0, 1.0), (1, 1.0), (2, 0.5), (3, 0.5)]),
+                 ("Spine", [(2, 0.5), (3, 0.5), (4, 1.0), (5, 1.0), (6, 1.0), (7, 1.0)])],
+        "shapes": [("Smile", [(6, (0, 0.5, 0)), (7, (0, 0.5, 0))]),
+                   ("Blink", [(0, (0.25, 0, 0))])],
+    }
+    skinned_nodes = skeleton_nodes[:4] + [
+        Node("Body", "Rig", t=(0, 100, 0), s=(10, 10, 10), kind="mesh", mesh=cube,
+             material=("Skin", (0.9, 0.7, 0.6)), extra=body)]
     return [
         Scene("basic", basic_nodes),
+        Scene("skinned", skinned_nodes),
         Scene("names", name_nodes),
         Scene("pivots", pivot_nodes),
         Scene("skeleton", skeleton_nodes),

@@ -24,7 +24,8 @@ NODE_KEYS = {
     "pre_rotation", "post_rotation", "rotation_offset", "rotation_pivot", "scaling_offset",
     "scaling_pivot", "mesh", "names",
 }
-MESH_KEYS = {"vertices", "polygons", "triangles", "materials", "bounds"}
+MESH_KEYS = {"vertices", "polygons", "triangles", "materials", "bounds", "uv_sets", "normals",
+             "color_sets", "skin", "shapes"}
 MATERIAL_KEYS = {"name", "diffuse"}
 SCENE_KEYS = {"up_axis", "front_axis", "coord_axis", "unit_scale_factor"}
 TOP_KEYS = {"scene", "tolerance", "nodes", "materials", "skip"}
@@ -334,6 +335,25 @@ def parse_node(n, index):
                 raise ExpectationError("%s.mesh.bounds must be [[min xyz], [max xyz]]" % what)
             mesh["bounds"] = [vector(b[0], what + ".mesh.bounds[0]"),
                               vector(b[1], what + ".mesh.bounds[1]")]
+        for key in ("uv_sets", "shapes"):
+            if key in n["mesh"]:
+                names = n["mesh"][key]
+                if not isinstance(names, list) or not all(isinstance(m, str) for m in names):
+                    raise ExpectationError("%s.mesh.%s must be a list of names" % (what, key))
+                mesh[key] = list(names)
+        if "normals" in n["mesh"]:
+            if not isinstance(n["mesh"]["normals"], bool):
+                raise ExpectationError("%s.mesh.normals must be true or false" % what)
+            mesh["normals"] = n["mesh"]["normals"]
+        if "color_sets" in n["mesh"]:
+            mesh["color_sets"] = count(n["mesh"]["color_sets"], what + ".mesh.color_sets")
+        if "skin" in n["mesh"]:
+            skin = n["mesh"]["skin"]
+            if not isinstance(skin, dict):
+                raise ExpectationError("%s.mesh.skin must map bone names to vertex counts"
+                                       % what)
+            mesh["skin"] = {bone: count(c, "%s.mesh.skin.%s" % (what, bone))
+                            for bone, c in skin.items()}
         node["mesh"] = mesh
         if node["type"] != "mesh":
             raise ExpectationError("%s has a mesh but its type is %r" % (what, node["type"]))
@@ -508,6 +528,30 @@ def compare_mesh(expected, actual, tol, importer_caps):
                 problems.append("materials %s, expected %s" % (got, expected["materials"]))
         elif not got and expected["materials"] or not set(got) <= set(expected["materials"]):
             problems.append("materials %s, expected among %s" % (got, expected["materials"]))
+    if "uv_sets" in expected and "uv_sets" in importer_caps:
+        got = actual.get("uv_sets")
+        if importer_caps["uv_sets"] == "names":
+            if got != expected["uv_sets"]:
+                problems.append("UV sets %s, expected %s" % (got, expected["uv_sets"]))
+        elif got != len(expected["uv_sets"]):
+            problems.append("%s UV sets, expected %d" % (got, len(expected["uv_sets"])))
+    for key, label in (("normals", "normals"), ("color_sets", "colour sets")):
+        if key in expected and key in importer_caps and actual.get(key) != expected[key]:
+            problems.append("%s %s, expected %s" % (label, actual.get(key), expected[key]))
+    if "skin" in expected and "skin" in importer_caps:
+        got = actual.get("skin", {})
+        if importer_caps["skin"] == "counts":
+            if got != expected["skin"]:
+                problems.append("skin weights %s, expected %s"
+                                % (sorted(got.items()), sorted(expected["skin"].items())))
+        elif sorted(got) != sorted(expected["skin"]):
+            problems.append("skin bones %s, expected %s" % (sorted(got), sorted(expected["skin"])))
+        if expected["skin"] and actual.get("skinned_by", True) is None:
+            problems.append("not deformed by an armature")
+    if "shapes" in expected and "shapes" in importer_caps:
+        if actual.get("shapes", []) != expected["shapes"]:
+            problems.append("shapes %s, expected %s" % (actual.get("shapes", []),
+                                                        expected["shapes"]))
     if "bounds" in expected and "bounds" in importer_caps:
         got = actual.get("bounds")
         if got is None:
