@@ -26,6 +26,7 @@ Exit status 0 when the file matches, 1 when it does not, 2 when the check could 
 """
 
 import hashlib
+import math
 import os
 import re
 import sys
@@ -170,6 +171,25 @@ def build_tree(expected):
     return root
 
 
+def tree_at(expected, seconds):
+    """The tree posed at a time of the file's animation.
+
+    The importer puts file time 0 on frame 1 and converts with the scene's (whole) frame rate.
+    """
+    scene = bpy.context.scene
+    frame = 1.0 + seconds * scene.render.fps
+    whole = int(math.floor(frame))
+    scene.frame_set(whole, subframe=frame - whole)
+    bpy.context.view_layer.update()
+    return build_tree(expected)
+
+
+def stack_names():
+    """Animation stacks seen through the actions' names, "object|stack" or
+    "object|stack|layer"."""
+    return sorted({a.name.split("|")[1] for a in bpy.data.actions if a.name.count("|") >= 1})
+
+
 def type_ok(expected_type, kind):
     allowed = {"mesh": {"mesh"}, "bone": {"bone"}, "null": {"empty", "armature"}}
     return kind in allowed[expected_type]
@@ -206,6 +226,10 @@ def check(fbx_path, expected):
             mesh["skin"] = {blender_name(b): n for b, n in mesh["skin"].items()}
     problems += scenecheck.compare_scene(expected, root, "blender", expected_name, type_ok,
                                          MESH_CAPS)
+    if expected["animation"] is not None:
+        problems += scenecheck.compare_animation(
+            expected, lambda seconds: tree_at(expected, seconds), stack_names(), "blender",
+            expected_name, type_ok)
     materials = {m.name: {"diffuse": list(m.diffuse_color)[:3]} for m in bpy.data.materials}
     problems += scenecheck.compare_materials(
         dict(expected, materials=[dict(m, name=blender_name(m["name"]))

@@ -73,6 +73,14 @@ def ArrI(v):
     return ("i", [int(x) for x in v])
 
 
+def ArrL(v):
+    return ("l", [int(x) for x in v])
+
+
+def ArrF(v):
+    return ("f", [float(x) for x in v])
+
+
 def P(name, type_name, label, flags, *values):
     """A Properties70 "P" record; values are already typed."""
     return Rec("P", [S(name), S(type_name), S(label), S(flags)] + list(values))
@@ -109,8 +117,8 @@ def encode_value(kind, value):
         return b"S" + struct.pack("<I", len(data)) + data
     if kind == "R":
         return b"R" + struct.pack("<I", len(value)) + value
-    if kind in ("d", "i"):
-        fmt = "<%d%s" % (len(value), "d" if kind == "d" else "i")
+    if kind in ARRAY_FORMATS:
+        fmt = "<%d%s" % (len(value), ARRAY_FORMATS[kind])
         raw = struct.pack(fmt, *value)
         if len(raw) >= COMPRESS_MIN_BYTES:
             data, encoding = zlib.compress(raw, 1), 1
@@ -121,6 +129,7 @@ def encode_value(kind, value):
 
 
 NULL_RECORD = b"\0" * 13
+ARRAY_FORMATS = {"d": "d", "f": "f", "i": "i", "l": "q"}
 
 
 def encode_record(rec, offset):
@@ -157,6 +166,8 @@ def encode_binary(records):
 
 
 def ascii_number(kind, value):
+    if kind == "f":
+        return format(value, ".7g")
     if kind in ("D", "d"):
         text = format(value, ".15g")
         return text
@@ -178,7 +189,7 @@ def ascii_values(rec, depth):
             import base64
 
             parts.append(("," if i else "") + '"' + base64.b64encode(value).decode() + '"')
-        elif kind in ("d", "i"):
+        elif kind in ARRAY_FORMATS:
             tabs = "\t" * (depth + 1)
             elems = ",".join(ascii_number(kind, x) for x in value)
             parts.append(("," if i else "") + "*%d {\n%sa: %s\n%s} " % (
@@ -236,9 +247,98 @@ PIVOT_PROPERTIES = {
 
 
 class Scene:
-    def __init__(self, name, nodes, up=(1, 1), front=(2, 1), coord=(0, 1), unit=1.0):
+    def __init__(self, name, nodes, up=(1, 1), front=(2, 1), coord=(0, 1), unit=1.0,
+                 animation=None):
         self.name, self.nodes = name, nodes
         self.up, self.front, self.coord, self.unit = up, front, coord, unit
+        # {"stack": name, "curves": [(node, "T"|"R"|"S", axis, [(seconds, value), ...])]}
+        self.animation = animation
+
+
+KTIME_PER_SECOND = 46186158000
+TIME_MODE_30_FPS = 6
+CURVE_PROPERTIES = {"T": "Lcl Translation", "R": "Lcl Rotation", "S": "Lcl Scaling"}
+LINEAR_KEY_FLAGS = 0x104  # linear interpolation, automatic tangents
+
+
+def animation_records(scene, ids, new_id, counts):
+    anim = scene.animation
+    objects, links = [], []
+    stack_id, layer_id = new_id(), new_id()
+    times = sorted({t for *_, keys in anim["curves"] for t, _ in keys})
+    start, stop = (int(round(t * KTIME_PER_SECOND)) for t in (times[0], times[-1]))
+    objects.append(Rec("AnimationStack", [L(stack_id), S("AnimStack::" + anim["stack"]), S("")], [
+        Rec("Properties70", [], [
+            P("LocalStart", "KTime", "Time", "", L(start)),
+            P("LocalStop", "KTime", "Time", "", L(stop)),
+            P("ReferenceStart", "KTime", "Time", "", L(start)),
+            P("ReferenceStop", "KTime", "Time", "", L(stop))])]))
+    objects.append(Rec("AnimationLayer", [L(layer_id), S("AnimLayer::BaseLayer"), S("")], []))
+    counts["AnimationStack"] += 1
+    counts["AnimationLayer"] += 1
+    links.append(Rec("C", [S("OO"), L(layer_id), L(stack_id)]))
+    curve_nodes = {}
+    for node_name, prop, axis, keys in anim["curves"]:
+        node = next(n for n in scene.nodes if n.name == node_name)
+        if (node_name, prop) not in curve_nodes:
+            cn_id = new_id()
+            curve_nodes[(node_name, prop)] = cn_id
+            static = {"T": node.t, "R": node.r, "S": node.s}[prop]
+            objects.append(Rec("AnimationCurveNode", [L(cn_id), S("AnimCurveNode::" + prop),
+                                                      S("")], [
+                Rec("Properties70", [], [P("d|" + "XYZ"[i], "Number", "", "A", D(static[i]))
+                                         for i in range(3)])]))
+            counts["AnimationCurveNode"] += 1
+            links.append(Rec("C", [S("OO"), L(cn_id), L(layer_id)]))
+            links.append(Rec("C", [S("OP"), L(cn_id), L(ids[node_name]),
+                                   S(CURVE_PROPERTIES[prop])]))
+        curve_id = new_id()
+        objects.append(Rec("AnimationCurve", [L(curve_id), S("AnimCurve::"), S("")], [
+            Rec("Default", [D(keys[0][1])]),
+            Rec("KeyVer", [I(4008)]),
+            Rec("KeyTime", [ArrL([int(round(t * KTIME_PER_SECOND)) for t, _ in keys])]),
+            Rec("KeyValueFloat", [ArrF([v for _, v in keys])]),
+            Rec("KeyAttrFlags", [ArrI([LINEAR_KEY_FLAGS])]),
+            Rec("KeyAttrDataFloat", [ArrF([0, 0, 0, 0])]),
+            Rec("KeyAttrRefCount", [ArrI([len(keys)])])]))
+        counts["AnimationCurve"] += 1
+        links.append(Rec("C", [S("OP"), L(curve_id), L(curve_nodes[(node_name, prop)]),
+                               S("d|" + "XYZ"[axis])]))
+    return objects, links
+
+
+def curve_value(keys, t):
+    """Linear interpolation of a key list at time t, held constant outside it."""
+    if t <= keys[0][0]:
+        return keys[0][1]
+    for (t0, v0), (t1, v1) in zip(keys, keys[1:]):
+        if t <= t1:
+            return v0 + (v1 - v0) * (t - t0) / (t1 - t0)
+    return keys[-1][1]
+
+
+def expected_animation(scene):
+    anim = scene.animation
+    times = sorted({t for *_, keys in anim["curves"] for t, _ in keys})
+    animated = []
+    for node_name, *_ in anim["curves"]:
+        if node_name not in animated:
+            animated.append(node_name)
+    samples = []
+    for t in times:
+        nodes = {}
+        for name in animated:
+            node = next(n for n in scene.nodes if n.name == name)
+            values = {"T": list(node.t), "R": list(node.r), "S": list(node.s)}
+            for node_name, prop, axis, keys in anim["curves"]:
+                if node_name == name:
+                    # Key values are stored as single-precision floats.
+                    values[prop][axis] = struct.unpack("<f", struct.pack(
+                        "<f", curve_value(keys, t)))[0]
+            nodes[name] = {"translation": values["T"], "rotation": values["R"],
+                           "scale": values["S"]}
+        samples.append({"time": t, "nodes": nodes})
+    return {"stack": anim["stack"], "samples": samples}
 
 
 def tetrahedron():
@@ -424,6 +524,7 @@ def build_records(scene, binary):
             P("OriginalUpAxisSign", "int", "Integer", "", I(1)),
             P("UnitScaleFactor", "double", "Number", "", D(scene.unit)),
             P("OriginalUnitScaleFactor", "double", "Number", "", D(scene.unit)),
+            P("TimeMode", "enum", "", "", I(TIME_MODE_30_FPS)),
         ])]))
     records.append(Rec("Documents", [], [
         Rec("Count", [I(1)]),
@@ -431,7 +532,9 @@ def build_records(scene, binary):
     records.append(Rec("References", [], []))
 
     objects, connections = [], []
-    counts = {"Model": 0, "Geometry": 0, "Material": 0, "NodeAttribute": 0, "Deformer": 0}
+    counts = {"Model": 0, "Geometry": 0, "Material": 0, "NodeAttribute": 0, "Deformer": 0,
+              "AnimationStack": 0, "AnimationLayer": 0, "AnimationCurveNode": 0,
+              "AnimationCurve": 0}
     for node, node_id in zip(scene.nodes, node_ids):
         parent_id = ids[node.parent] if node.parent else 0
         type_name = {"null": "Null", "mesh": "Mesh", "bone": "LimbNode"}[node.kind]
@@ -466,6 +569,11 @@ def build_records(scene, binary):
             mesh_objects, mesh_links = mesh_records(scene, node, node_id, ids, new_id, counts)
             objects += mesh_objects
             connections += mesh_links
+
+    if scene.animation:
+        anim_objects, anim_links = animation_records(scene, ids, new_id, counts)
+        objects += anim_objects
+        connections += anim_links
 
     definitions = [Rec("Version", [I(100)]), Rec("Count", [I(1 + sum(counts.values()))]),
                    Rec("ObjectType", [S("GlobalSettings")], [Rec("Count", [I(1)])])]
@@ -529,6 +637,8 @@ def expected_json(scene):
                   "coord_axis": axis_text(scene.coord), "unit_scale_factor": scene.unit},
         "nodes": nodes,
     }
+    if scene.animation:
+        result["animation"] = expected_animation(scene)
     materials = [{"name": n.material[0], "diffuse": list(n.material[1])}
                  for n in scene.nodes if n.material]
     if materials:
@@ -591,7 +701,23 @@ def scenes():
     skinned_nodes = skeleton_nodes[:4] + [
         Node("Body", "Rig", t=(0, 100, 0), s=(10, 10, 10), kind="mesh", mesh=cube,
              material=("Skin", (0.9, 0.7, 0.6)), extra=body)]
+    animated_nodes = [
+        Node("Mover", None, t=(0, 0, 0), r=(0, 0, 0)),
+        Node("Swing", "Mover", t=(0, 10, 0), r=(10, 0, 0), s=(1, 2, 1)),
+        Node("Pelvis", None, t=(0, 90, 0), kind="bone"),
+        Node("Thigh", "Pelvis", t=(5, -10, 0), kind="bone"),
+    ]
+    walk = {"stack": "Walk", "curves": [
+        ("Mover", "T", 0, [(0.0, 0.0), (0.5, 15.0), (1.0, 40.0)]),
+        ("Mover", "T", 2, [(0.0, 0.0), (1.0, -8.5)]),
+        ("Swing", "R", 0, [(0.0, 10.0), (0.5, 55.0), (1.0, -20.0)]),
+        ("Swing", "R", 1, [(0.5, 0.0), (1.0, 33.0)]),
+        ("Swing", "S", 2, [(0.0, 1.0), (1.0, 1.5)]),
+        ("Thigh", "R", 2, [(0.0, 0.0), (0.5, 30.0), (1.0, -15.0)]),
+        ("Pelvis", "T", 1, [(0.0, 90.0), (0.5, 88.0), (1.0, 90.0)]),
+    ]}
     return [
+        Scene("animated", animated_nodes, animation=walk),
         Scene("basic", basic_nodes),
         Scene("skinned", skinned_nodes),
         Scene("names", name_nodes),

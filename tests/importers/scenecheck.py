@@ -28,7 +28,10 @@ MESH_KEYS = {"vertices", "polygons", "triangles", "materials", "bounds", "uv_set
              "color_sets", "skin", "shapes"}
 MATERIAL_KEYS = {"name", "diffuse"}
 SCENE_KEYS = {"up_axis", "front_axis", "coord_axis", "unit_scale_factor"}
-TOP_KEYS = {"scene", "tolerance", "nodes", "materials", "skip"}
+TOP_KEYS = {"scene", "tolerance", "nodes", "materials", "skip", "animation"}
+ANIMATION_KEYS = {"stack", "samples"}
+SAMPLE_KEYS = {"time", "nodes"}
+SAMPLE_NODE_KEYS = {"translation", "rotation", "scale"}
 
 
 class ExpectationError(Exception):
@@ -283,8 +286,41 @@ def parse_expected(data):
         if "diffuse" in m:
             entry["diffuse"] = vector(m["diffuse"], "materials[%d].diffuse" % i)
         materials.append(entry)
+    animation = parse_animation(data["animation"], nodes) if "animation" in data else None
     return {"scene": parsed, "tolerance": float(tol), "nodes": nodes, "materials": materials,
-            "skip": dict(skip)}
+            "skip": dict(skip), "animation": animation}
+
+
+def parse_animation(anim, nodes):
+    check_keys(anim, ANIMATION_KEYS, "animation")
+    stack = anim.get("stack")
+    if stack is not None and not isinstance(stack, str):
+        raise ExpectationError("animation.stack must be a name")
+    by_name = {}
+    for n in nodes:
+        by_name.setdefault(n["name"], []).append(n)
+    samples = []
+    for i, sample in enumerate(anim.get("samples", [])):
+        what = "animation.samples[%d]" % i
+        check_keys(sample, SAMPLE_KEYS, what)
+        t = sample.get("time")
+        if not isinstance(t, (int, float)) or isinstance(t, bool):
+            raise ExpectationError("%s.time must be a number of seconds" % what)
+        values = {}
+        for name, value in sample.get("nodes", {}).items():
+            check_keys(value, SAMPLE_NODE_KEYS, "%s.nodes.%s" % (what, name))
+            if len(by_name.get(name, [])) != 1:
+                raise ExpectationError("%s names %r, which is not exactly one node"
+                                       % (what, name))
+            node = by_name[name][0]
+            sampled = dict(node)
+            for key in SAMPLE_NODE_KEYS:
+                sampled[key] = vector(value.get(key, node[key]), "%s.nodes.%s.%s"
+                                      % (what, name, key))
+            sampled["local"] = local_matrix(sampled)
+            values[id(node)] = sampled
+        samples.append({"time": float(t), "nodes": values})
+    return {"stack": stack, "samples": samples}
 
 
 def parse_node(n, index):
@@ -566,8 +602,9 @@ def compare_mesh(expected, actual, tol, importer_caps):
 class Matcher:
     """Matches expected nodes to an importer's tree, parent by parent."""
 
-    def __init__(self, expected, importer, name_of, type_ok, mesh_caps):
+    def __init__(self, expected, importer, name_of, type_ok, mesh_caps, sample=None):
         self.expected = expected
+        self.sample = sample  # id(expected node) -> its values at one time; None: static check
         self.importer = importer
         self.name_of = name_of  # expected node -> the name the importer gives it
         self.type_ok = type_ok  # (expected type, actual kind) -> bool
@@ -612,11 +649,12 @@ class Matcher:
         for node in expected_children:
             if id(node) in matched:
                 self.check_node(node, matched[id(node)])
-            else:
+            elif self.sample is None or id(node) in self.sample:
                 self.problems.append("node %r missing under %s%s"
                                      % (node["name"], where, self.elsewhere(node)))
-        for extra in remaining:
-            self.problems.append("unexpected node %r under %s" % (extra.name, where))
+        if self.sample is None:
+            for extra in remaining:
+                self.problems.append("unexpected node %r under %s" % (extra.name, where))
 
     def elsewhere(self, node):
         wanted = self.name_of(node)
@@ -633,6 +671,13 @@ class Matcher:
 
     def check_node(self, node, actual):
         prefix = "node %r: " % node["name"]
+        if self.sample is not None:
+            if id(node) in self.sample:
+                for p in compare_transform(self.sample[id(node)], actual, self.tol):
+                    self.problems.append(prefix + p)
+            self.match_level(node["children"], self.children_of(actual, node["children"]),
+                             repr(node["name"]))
+            return
         for p in compare_transform(node, actual, self.tol):
             self.problems.append(prefix + p)
         if actual.kind is not None and not self.type_ok(node["type"], actual.kind):
@@ -659,6 +704,25 @@ def compare_scene(expected, root, importer, name_of, type_ok, mesh_caps):
     `root` stands for the FBX root node: its children are the scene's top-level nodes.
     """
     return Matcher(expected, importer, name_of, type_ok, mesh_caps).run(root)
+
+
+def compare_animation(expected, tree_at, stacks, importer, name_of, type_ok):
+    """Problems of the expected animation samples.
+
+    tree_at(seconds) gives the importer's tree posed at that time; stacks lists the names of
+    the animation stacks the importer shows.
+    """
+    anim = expected["animation"]
+    if anim is None:
+        return []
+    problems = []
+    if anim["stack"] is not None and anim["stack"] not in stacks:
+        problems.append("animation stack %r missing (have %s)" % (anim["stack"], sorted(stacks)))
+    for sample in anim["samples"]:
+        matcher = Matcher(expected, importer, name_of, type_ok, {}, sample=sample["nodes"])
+        for p in matcher.run(tree_at(sample["time"])):
+            problems.append("at %g s: %s" % (sample["time"], p))
+    return problems
 
 
 def compare_materials(expected, actual, tol):

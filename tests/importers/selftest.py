@@ -239,6 +239,20 @@ CASES = {
                            "blender": ("FAIL", "mesh skin weights")}),
     "shape_missing": (edit("skinned.bin", set_mesh("Body", "shapes", ["Smile"])),
                       {"assimp": "PASS", "blender": ("FAIL", "mesh shapes ['Smile', 'Blink']")}),
+    "animation_value_off": (edit("animated.bin", lambda e: e["animation"]["samples"][1]["nodes"][
+        "Mover"].update(translation=[16, 0, -4.25])),
+        {"assimp": ("FAIL", "at 0.5 s: node 'Mover': translation (15, 0, -4.25)"),
+         "blender": ("FAIL", "at 0.5 s: node 'Mover': translation (15, 0, -4.25)")}),
+    "animation_bone_off": (edit("animated.bin", lambda e: e["animation"]["samples"][2]["nodes"][
+        "Thigh"].update(rotation=[0, 0, -14])),
+        {"assimp": ("FAIL", "at 1 s: node 'Thigh': rotation"),
+         "blender": ("FAIL", "at 1 s: node 'Thigh': rotation")}),
+    "animation_in_ascii_off": (edit("animated.ascii", lambda e: e["animation"]["samples"][2][
+        "nodes"]["Swing"].update(scale=[1, 2, 1.4])),
+        {"assimp": ("FAIL", "at 1 s: node 'Swing': scale")}),
+    "animation_stack_renamed": (edit("animated.bin", lambda e: e["animation"].update(stack="Run")),
+                                {"assimp": ("FAIL", "animation stack 'Run' missing"),
+                                 "blender": ("FAIL", "animation stack 'Run' missing")}),
     "truncated_binary": (damage("basic.bin", lambda d: d[:len(d) // 2]),
                          {"footer": ("FAIL", "does not end with the binary footer"),
                           "assimp": ("FAIL", "assimp could not read the file"),
