@@ -3,9 +3,11 @@
 
 Usage: assimp_check.py [--assimp PROGRAM] FILE.fbx EXPECTED.json
 
-Runs `assimp export FILE.fbx OUT.json -f assjson` (the command-line tool of Debian's
-assimp-utils, no post-processing), reads the node tree, meshes and materials from the JSON
-and compares them with the expected scene. assimp keeps the file's own axes and units, so
+Runs the command-line tool of Debian's assimp-utils twice, without post-processing:
+`assimp export FILE.fbx OUT.json -f assjson` for meshes and materials, and
+`assimp dump FILE.fbx OUT.assbin -b` for the node tree and animations, whose binary dump keeps
+the exact single-precision matrices and keys (the JSON rounds them to six digits). Then it
+compares all of that with the expected scene. assimp keeps the file's own axes and units, so
 node matrices are compared as they are. It does rename or add some things, which the
 comparison undoes:
 - "Model::" and the other class prefixes are stripped from names; a "::" inside a name stays.
@@ -49,7 +51,7 @@ def run_assimp(program, args):
         return "assimp did not finish within %d s" % TIMEOUT_SECONDS
     output = proc.stdout.decode("utf-8", "replace")
     if proc.returncode != 0 or not os.path.exists(args[2]):
-        errors = [l for l in output.splitlines() if "ERROR" in l]
+        errors = [line for line in output.splitlines() if "ERROR" in line]
         return "assimp could not read the file (exit %d): %s" % (
             proc.returncode, " / ".join(errors[-3:]) or output.strip()[-300:])
     return None
@@ -300,6 +302,10 @@ def collect_meshes(jnode):
     return found
 
 
+def assimp_name(node):
+    return node["names"].get("assimp", node["name"])
+
+
 def type_ok(expected_type, kind):
     # assimp has no notion of bones on nodes; it only tells whether meshes hang there.
     return (expected_type == "mesh") == (kind == "mesh")
@@ -329,9 +335,7 @@ def check(fbx_path, expected, program="assimp"):
             return ["cannot read assimp's output: %s" % e]
     problems = []
     root = build_tree(tree, data, problems)
-    problems += scenecheck.compare_scene(expected, root, "assimp",
-                                         lambda n: n["names"].get("assimp", n["name"]),
-                                         type_ok, MESH_CAPS)
+    problems += scenecheck.compare_scene(expected, root, assimp_name, type_ok, MESH_CAPS)
     materials = {}
     for m in data.get("materials", []):
         diffuse = material_property(m, "$clr.diffuse")
@@ -343,8 +347,7 @@ def check(fbx_path, expected, program="assimp"):
                       animations[0] if animations else None)
         problems += scenecheck.compare_animation(
             expected, lambda seconds: build_tree(posed(tree, chosen, seconds), data, []),
-            [a["name"] for a in animations], "assimp",
-            lambda n: n["names"].get("assimp", n["name"]), type_ok)
+            [a["name"] for a in animations], assimp_name, type_ok)
     return problems
 
 

@@ -224,12 +224,11 @@ def check(fbx_path, expected):
                 mesh[key] = [blender_name(m) for m in mesh[key]]
         if "skin" in mesh:
             mesh["skin"] = {blender_name(b): n for b, n in mesh["skin"].items()}
-    problems += scenecheck.compare_scene(expected, root, "blender", expected_name, type_ok,
-                                         MESH_CAPS)
+    problems += scenecheck.compare_scene(expected, root, expected_name, type_ok, MESH_CAPS)
     if expected["animation"] is not None:
         problems += scenecheck.compare_animation(
-            expected, lambda seconds: tree_at(expected, seconds), stack_names(), "blender",
-            expected_name, type_ok)
+            expected, lambda seconds: tree_at(expected, seconds), stack_names(), expected_name,
+            type_ok)
     materials = {m.name: {"diffuse": list(m.diffuse_color)[:3]} for m in bpy.data.materials}
     problems += scenecheck.compare_materials(
         dict(expected, materials=[dict(m, name=blender_name(m["name"]))

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Writes small FBX 7.4 test scenes, binary and ASCII, with their expected-scene JSON.
+"""Writes small FBX 7.4 and 7.5 test scenes, binary and ASCII, with their expected-scene JSON.
 
 These files exist only to develop and test the importer checks (blender_check.py,
 assimp_check.py, check_fbx.py) independently of the library's own writer: each scene is
 described once as data, turned into a tree of FBX records, and that tree is encoded both as
-binary and as ASCII FBX 7.4. The expected JSON is derived from the same description, so an
-importer that reads either file must report exactly what it says.
+binary (32-bit record headers up to 7.4, 64-bit from 7.5) and as ASCII. The expected JSON is
+derived from the same description, so an importer that reads either file must report exactly
+what it says.
 
 Usage: make_fixture.py OUTPUT_FOLDER
 Writes <scene>.bin.fbx, <scene>.ascii.fbx and a <name>.expected.json beside each.
@@ -21,7 +22,7 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import scenecheck  # noqa: E402  (matrix helpers for the bind matrices of skins)
 
-VERSION = 7400
+DEFAULT_VERSION = 7400
 CREATOR = "importer-check fixture generator"
 CREATION = (2024, 1, 2, 3, 4, 5, 6)  # year, month, day, hour, minute, second, millisecond
 FOOTER_MAGIC = bytes.fromhex("f85a8c6adef5d97eece90ce3758f290b")
@@ -128,36 +129,41 @@ def encode_value(kind, value):
     raise ValueError("unknown value kind %r" % kind)
 
 
-NULL_RECORD = b"\0" * 13
 ARRAY_FORMATS = {"d": "d", "f": "f", "i": "i", "l": "q"}
 
 
-def encode_record(rec, offset):
+def record_layout(version):
+    """Record header format and null record: 32-bit fields up to 7.4, 64-bit from 7.5."""
+    return ("<QQQB", b"\0" * 25) if version >= 7500 else ("<IIIB", b"\0" * 13)
+
+
+def encode_record(rec, offset, version):
     """Encodes rec starting at absolute file offset `offset`."""
+    header_format, null_record = record_layout(version)
     props = b"".join(encode_value(k, v) for k, v in rec.values)
     name = rec.name.encode("ascii")
-    header_size = 13 + len(name)
+    header_size = struct.calcsize(header_format) + len(name)
     body = b""
     if rec.children is not None:
         pos = offset + header_size + len(props)
         for child in rec.children:
-            data = encode_record(child, pos)
+            data = encode_record(child, pos, version)
             body += data
             pos += len(data)
-        body += NULL_RECORD
+        body += null_record
     end = offset + header_size + len(props) + len(body)
-    header = struct.pack("<IIIB", end, len(rec.values), len(props), len(name))
+    header = struct.pack(header_format, end, len(rec.values), len(props), len(name))
     return header + name + props + body
 
 
-def encode_binary(records):
-    out = bytearray(b"Kaydara FBX Binary  \x00\x1a\x00" + struct.pack("<I", VERSION))
+def encode_binary(records, version):
+    out = bytearray(b"Kaydara FBX Binary  \x00\x1a\x00" + struct.pack("<I", version))
     for rec in records:
-        out += encode_record(rec, len(out))
-    out += NULL_RECORD
+        out += encode_record(rec, len(out), version)
+    out += record_layout(version)[1]
     out += bytes(range(0x10, 0x20))  # footer code: importers do not verify it
     out += b"\0" * (16 - len(out) % 16)
-    out += struct.pack("<II", 0, VERSION) + b"\0" * 120 + FOOTER_MAGIC
+    out += struct.pack("<II", 0, version) + b"\0" * 120 + FOOTER_MAGIC
     return bytes(out)
 
 
@@ -210,8 +216,8 @@ def encode_ascii_record(rec, depth):
     return text + tabs + "}\n"
 
 
-def encode_ascii(records):
-    major, minor, rev = VERSION // 1000, VERSION % 1000 // 100, VERSION % 100
+def encode_ascii(records, version):
+    major, minor, rev = version // 1000, version % 1000 // 100, version % 100
     text = "; FBX %d.%d.%d project file\n" % (major, minor, rev)
     text += "; ----------------------------------------------------\n\n"
     for rec in records:
@@ -248,8 +254,8 @@ PIVOT_PROPERTIES = {
 
 class Scene:
     def __init__(self, name, nodes, up=(1, 1), front=(2, 1), coord=(0, 1), unit=1.0,
-                 animation=None):
-        self.name, self.nodes = name, nodes
+                 animation=None, version=DEFAULT_VERSION):
+        self.name, self.nodes, self.version = name, nodes, version
         self.up, self.front, self.coord, self.unit = up, front, coord, unit
         # {"stack": name, "curves": [(node, "T"|"R"|"S", axis, [(seconds, value), ...])]}
         self.animation = animation
@@ -501,7 +507,7 @@ def build_records(scene, binary):
     for node, node_id in zip(scene.nodes, node_ids):
         ids.setdefault(node.name, node_id)
 
-    header = [Rec("FBXHeaderVersion", [I(1003)]), Rec("FBXVersion", [I(VERSION)])]
+    header = [Rec("FBXHeaderVersion", [I(1003)]), Rec("FBXVersion", [I(scene.version)])]
     if binary:
         header.append(Rec("EncryptionType", [I(0)]))
     header += [header_extension(), Rec("Creator", [S(CREATOR)])]
@@ -720,6 +726,7 @@ def scenes():
         Scene("animated", animated_nodes, animation=walk),
         Scene("basic", basic_nodes),
         Scene("skinned", skinned_nodes),
+        Scene("skinned_7500", skinned_nodes, version=7500),
         Scene("names", name_nodes),
         Scene("pivots", pivot_nodes),
         Scene("skeleton", skeleton_nodes),
@@ -732,7 +739,8 @@ def write_scene(scene, folder):
     expected = expected_json(scene)
     for encoding, binary in (("bin", True), ("ascii", False)):
         records = build_records(scene, binary)
-        data = encode_binary(records) if binary else encode_ascii(records)
+        data = (encode_binary(records, scene.version) if binary
+                else encode_ascii(records, scene.version))
         base = os.path.join(folder, "%s.%s" % (scene.name, encoding))
         with open(base + ".fbx", "wb") as f:
             f.write(data)

@@ -482,7 +482,7 @@ class ActualNode:
     def __init__(self, name, local, kind, helper=False):
         self.name = name
         self.local = local
-        self.kind = kind  # "null", "mesh", "bone" or None when the importer cannot tell
+        self.kind = kind  # the importer's word for it ("mesh", "bone", "empty", ...) or None
         self.helper = helper  # importer-made node that the file does not contain
         self.children = []
         self.parent = None
@@ -602,10 +602,9 @@ def compare_mesh(expected, actual, tol, importer_caps):
 class Matcher:
     """Matches expected nodes to an importer's tree, parent by parent."""
 
-    def __init__(self, expected, importer, name_of, type_ok, mesh_caps, sample=None):
+    def __init__(self, expected, name_of, type_ok, mesh_caps, sample=None):
         self.expected = expected
         self.sample = sample  # id(expected node) -> its values at one time; None: static check
-        self.importer = importer
         self.name_of = name_of  # expected node -> the name the importer gives it
         self.type_ok = type_ok  # (expected type, actual kind) -> bool
         self.mesh_caps = mesh_caps
@@ -698,15 +697,15 @@ class Matcher:
         return self.problems
 
 
-def compare_scene(expected, root, importer, name_of, type_ok, mesh_caps):
+def compare_scene(expected, root, name_of, type_ok, mesh_caps):
     """Problems found between the expected scene and an importer's tree under `root`.
 
     `root` stands for the FBX root node: its children are the scene's top-level nodes.
     """
-    return Matcher(expected, importer, name_of, type_ok, mesh_caps).run(root)
+    return Matcher(expected, name_of, type_ok, mesh_caps).run(root)
 
 
-def compare_animation(expected, tree_at, stacks, importer, name_of, type_ok):
+def compare_animation(expected, tree_at, stacks, name_of, type_ok):
     """Problems of the expected animation samples.
 
     tree_at(seconds) gives the importer's tree posed at that time; stacks lists the names of
@@ -719,7 +718,7 @@ def compare_animation(expected, tree_at, stacks, importer, name_of, type_ok):
     if anim["stack"] is not None and anim["stack"] not in stacks:
         problems.append("animation stack %r missing (have %s)" % (anim["stack"], sorted(stacks)))
     for sample in anim["samples"]:
-        matcher = Matcher(expected, importer, name_of, type_ok, {}, sample=sample["nodes"])
+        matcher = Matcher(expected, name_of, type_ok, {}, sample=sample["nodes"])
         for p in matcher.run(tree_at(sample["time"])):
             problems.append("at %g s: %s" % (sample["time"], p))
     return problems
