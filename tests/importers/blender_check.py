@@ -26,6 +26,7 @@ Exit status 0 when the file matches, 1 when it does not, 2 when the check could 
 """
 
 import hashlib
+import math
 import os
 import re
 import sys
@@ -90,6 +91,21 @@ def mesh_summary(obj):
         "materials": [slot.material.name if slot.material else None
                       for slot in obj.material_slots],
     }
+    groups = {g.index: g.name for g in obj.vertex_groups}
+    influenced = {name: 0 for name in groups.values()}
+    for v in me.vertices:
+        for e in v.groups:
+            if e.weight > 0 and e.group in groups:
+                influenced[groups[e.group]] += 1
+    armatures = [m.object for m in obj.modifiers if m.type == "ARMATURE" and m.object]
+    summary.update({
+        "uv_sets": [layer.name for layer in me.uv_layers],
+        "normals": bool(me.has_custom_normals),
+        "color_sets": len(me.color_attributes),
+        "skin": {name: n for name, n in influenced.items() if n},
+        "skinned_by": armatures[0].name if armatures else None,
+        "shapes": [k.name for k in me.shape_keys.key_blocks[1:]] if me.shape_keys else [],
+    })
     if len(me.vertices):
         cos = [v.co for v in me.vertices]
         summary["bounds"] = [[min(c[i] for c in cos) for i in range(3)],
@@ -155,13 +171,33 @@ def build_tree(expected):
     return root
 
 
+def tree_at(expected, seconds):
+    """The tree posed at a time of the file's animation.
+
+    The importer puts file time 0 on frame 1 and converts with the scene's (whole) frame rate.
+    """
+    scene = bpy.context.scene
+    frame = 1.0 + seconds * scene.render.fps
+    whole = int(math.floor(frame))
+    scene.frame_set(whole, subframe=frame - whole)
+    bpy.context.view_layer.update()
+    return build_tree(expected)
+
+
+def stack_names():
+    """Animation stacks seen through the actions' names, "object|stack" or
+    "object|stack|layer"."""
+    return sorted({a.name.split("|")[1] for a in bpy.data.actions if a.name.count("|") >= 1})
+
+
 def type_ok(expected_type, kind):
     allowed = {"mesh": {"mesh"}, "bone": {"bone"}, "null": {"empty", "armature"}}
     return kind in allowed[expected_type]
 
 
 MESH_CAPS = {"vertices": True, "polygons": True, "triangles": True, "materials": "ordered",
-             "bounds": True}
+             "bounds": True, "uv_sets": "names", "normals": True, "color_sets": True,
+             "skin": "counts", "shapes": True}
 
 
 def expected_name(node):
@@ -180,12 +216,19 @@ def check(fbx_path, expected):
     bpy.context.view_layer.update()
     problems = []
     root = build_tree(expected)
-    # Material names go through the same renaming as node names.
+    # Names of materials, bones (vertex groups) and shape keys are renamed like node names.
     for node in expected["nodes"]:
-        if node["mesh"] and "materials" in node["mesh"]:
-            node["mesh"]["materials"] = [blender_name(m) for m in node["mesh"]["materials"]]
-    problems += scenecheck.compare_scene(expected, root, "blender", expected_name, type_ok,
-                                         MESH_CAPS)
+        mesh = node["mesh"] or {}
+        for key in ("materials", "shapes"):
+            if key in mesh:
+                mesh[key] = [blender_name(m) for m in mesh[key]]
+        if "skin" in mesh:
+            mesh["skin"] = {blender_name(b): n for b, n in mesh["skin"].items()}
+    problems += scenecheck.compare_scene(expected, root, expected_name, type_ok, MESH_CAPS)
+    if expected["animation"] is not None:
+        problems += scenecheck.compare_animation(
+            expected, lambda seconds: tree_at(expected, seconds), stack_names(), expected_name,
+            type_ok)
     materials = {m.name: {"diffuse": list(m.diffuse_color)[:3]} for m in bpy.data.materials}
     problems += scenecheck.compare_materials(
         dict(expected, materials=[dict(m, name=blender_name(m["name"]))

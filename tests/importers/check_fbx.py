@@ -82,8 +82,9 @@ def check_footer(path, version):
 
 
 def parse_check_output(output):
-    problems = [l[len("problem: "):] for l in output.splitlines() if l.startswith("problem: ")]
-    results = [l.split()[1] for l in output.splitlines() if l.startswith("RESULT ")]
+    lines = output.splitlines()
+    problems = [line[len("problem: "):] for line in lines if line.startswith("problem: ")]
+    results = [line.split()[1] for line in lines if line.startswith("RESULT ")]
     return problems, (results[-1] if results else None)
 
 
@@ -101,9 +102,9 @@ def run_blender(program, fbx, expected_path):
     if proc.returncode == 0 and result == "PASS":
         return []
     if not problems:
-        tail = [l for l in output.splitlines() if l.strip()][-8:]
+        tail = [line for line in output.splitlines() if line.strip()][-8:]
         problems = ["Blender exited with %d without a result; its last lines:" % proc.returncode]
-        problems += ["  " + l for l in tail]
+        problems += ["  " + line for line in tail]
     return problems
 
 
@@ -158,7 +159,8 @@ def plan(files, only, programs, optional):
             elif check in skips:
                 known.append(Result(check, rel, "SKIP", [skips[check]]))
             elif check == "blender" and not binary:
-                known.append(Result(check, rel, "SKIP", ["Blender's importer reads binary FBX only"]))
+                known.append(Result(check, rel, "SKIP",
+                                    ["Blender's importer reads binary FBX only"]))
             elif check in missing:
                 if optional:
                     known.append(Result(check, rel, "SKIP",

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Writes small FBX 7.4 test scenes, binary and ASCII, with their expected-scene JSON.
+"""Writes small FBX 7.4 and 7.5 test scenes, binary and ASCII, with their expected-scene JSON.
 
 These files exist only to develop and test the importer checks (blender_check.py,
 assimp_check.py, check_fbx.py) independently of the library's own writer: each scene is
 described once as data, turned into a tree of FBX records, and that tree is encoded both as
-binary and as ASCII FBX 7.4. The expected JSON is derived from the same description, so an
-importer that reads either file must report exactly what it says.
+binary (32-bit record headers up to 7.4, 64-bit from 7.5) and as ASCII. The expected JSON is
+derived from the same description, so an importer that reads either file must report exactly
+what it says.
 
 Usage: make_fixture.py OUTPUT_FOLDER
 Writes <scene>.bin.fbx, <scene>.ascii.fbx and a <name>.expected.json beside each.
@@ -18,7 +19,10 @@ import struct
 import sys
 import zlib
 
-VERSION = 7400
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import scenecheck  # noqa: E402  (matrix helpers for the bind matrices of skins)
+
+DEFAULT_VERSION = 7400
 CREATOR = "importer-check fixture generator"
 CREATION = (2024, 1, 2, 3, 4, 5, 6)  # year, month, day, hour, minute, second, millisecond
 FOOTER_MAGIC = bytes.fromhex("f85a8c6adef5d97eece90ce3758f290b")
@@ -70,6 +74,14 @@ def ArrI(v):
     return ("i", [int(x) for x in v])
 
 
+def ArrL(v):
+    return ("l", [int(x) for x in v])
+
+
+def ArrF(v):
+    return ("f", [float(x) for x in v])
+
+
 def P(name, type_name, label, flags, *values):
     """A Properties70 "P" record; values are already typed."""
     return Rec("P", [S(name), S(type_name), S(label), S(flags)] + list(values))
@@ -106,8 +118,8 @@ def encode_value(kind, value):
         return b"S" + struct.pack("<I", len(data)) + data
     if kind == "R":
         return b"R" + struct.pack("<I", len(value)) + value
-    if kind in ("d", "i"):
-        fmt = "<%d%s" % (len(value), "d" if kind == "d" else "i")
+    if kind in ARRAY_FORMATS:
+        fmt = "<%d%s" % (len(value), ARRAY_FORMATS[kind])
         raw = struct.pack(fmt, *value)
         if len(raw) >= COMPRESS_MIN_BYTES:
             data, encoding = zlib.compress(raw, 1), 1
@@ -117,35 +129,41 @@ def encode_value(kind, value):
     raise ValueError("unknown value kind %r" % kind)
 
 
-NULL_RECORD = b"\0" * 13
+ARRAY_FORMATS = {"d": "d", "f": "f", "i": "i", "l": "q"}
 
 
-def encode_record(rec, offset):
+def record_layout(version):
+    """Record header format and null record: 32-bit fields up to 7.4, 64-bit from 7.5."""
+    return ("<QQQB", b"\0" * 25) if version >= 7500 else ("<IIIB", b"\0" * 13)
+
+
+def encode_record(rec, offset, version):
     """Encodes rec starting at absolute file offset `offset`."""
+    header_format, null_record = record_layout(version)
     props = b"".join(encode_value(k, v) for k, v in rec.values)
     name = rec.name.encode("ascii")
-    header_size = 13 + len(name)
+    header_size = struct.calcsize(header_format) + len(name)
     body = b""
     if rec.children is not None:
         pos = offset + header_size + len(props)
         for child in rec.children:
-            data = encode_record(child, pos)
+            data = encode_record(child, pos, version)
             body += data
             pos += len(data)
-        body += NULL_RECORD
+        body += null_record
     end = offset + header_size + len(props) + len(body)
-    header = struct.pack("<IIIB", end, len(rec.values), len(props), len(name))
+    header = struct.pack(header_format, end, len(rec.values), len(props), len(name))
     return header + name + props + body
 
 
-def encode_binary(records):
-    out = bytearray(b"Kaydara FBX Binary  \x00\x1a\x00" + struct.pack("<I", VERSION))
+def encode_binary(records, version):
+    out = bytearray(b"Kaydara FBX Binary  \x00\x1a\x00" + struct.pack("<I", version))
     for rec in records:
-        out += encode_record(rec, len(out))
-    out += NULL_RECORD
+        out += encode_record(rec, len(out), version)
+    out += record_layout(version)[1]
     out += bytes(range(0x10, 0x20))  # footer code: importers do not verify it
     out += b"\0" * (16 - len(out) % 16)
-    out += struct.pack("<II", 0, VERSION) + b"\0" * 120 + FOOTER_MAGIC
+    out += struct.pack("<II", 0, version) + b"\0" * 120 + FOOTER_MAGIC
     return bytes(out)
 
 
@@ -154,6 +172,8 @@ def encode_binary(records):
 
 
 def ascii_number(kind, value):
+    if kind == "f":
+        return format(value, ".7g")
     if kind in ("D", "d"):
         text = format(value, ".15g")
         return text
@@ -175,7 +195,7 @@ def ascii_values(rec, depth):
             import base64
 
             parts.append(("," if i else "") + '"' + base64.b64encode(value).decode() + '"')
-        elif kind in ("d", "i"):
+        elif kind in ARRAY_FORMATS:
             tabs = "\t" * (depth + 1)
             elems = ",".join(ascii_number(kind, x) for x in value)
             parts.append(("," if i else "") + "*%d {\n%sa: %s\n%s} " % (
@@ -196,8 +216,8 @@ def encode_ascii_record(rec, depth):
     return text + tabs + "}\n"
 
 
-def encode_ascii(records):
-    major, minor, rev = VERSION // 1000, VERSION % 1000 // 100, VERSION % 100
+def encode_ascii(records, version):
+    major, minor, rev = version // 1000, version % 1000 // 100, version % 100
     text = "; FBX %d.%d.%d project file\n" % (major, minor, rev)
     text += "; ----------------------------------------------------\n\n"
     for rec in records:
@@ -212,10 +232,13 @@ def encode_ascii(records):
 
 class Node:
     def __init__(self, name, parent=None, t=(0, 0, 0), r=(0, 0, 0), s=(1, 1, 1), kind="null",
-                 mesh=None, material=None, pivots=None):
+                 mesh=None, material=None, pivots=None, extra=None):
         self.name, self.parent = name, parent
         # {"pre_rotation": xyz, "rotation_pivot": xyz, ...}: the further transform properties
         self.pivots = pivots or {}
+        # Mesh attributes: "normals", "colors" (per control point), "uv_sets" [(name, uvs)],
+        # "skin" [(bone name, [(index, weight)])], "shapes" [(name, [(index, offset)])]
+        self.extra = extra or {}
         self.t, self.r, self.s = t, r, s
         self.kind = kind  # "null", "mesh" or "bone"
         self.mesh = mesh  # (vertices, triangles) for kind "mesh"
@@ -230,9 +253,98 @@ PIVOT_PROPERTIES = {
 
 
 class Scene:
-    def __init__(self, name, nodes, up=(1, 1), front=(2, 1), coord=(0, 1), unit=1.0):
-        self.name, self.nodes = name, nodes
+    def __init__(self, name, nodes, up=(1, 1), front=(2, 1), coord=(0, 1), unit=1.0,
+                 animation=None, version=DEFAULT_VERSION):
+        self.name, self.nodes, self.version = name, nodes, version
         self.up, self.front, self.coord, self.unit = up, front, coord, unit
+        # {"stack": name, "curves": [(node, "T"|"R"|"S", axis, [(seconds, value), ...])]}
+        self.animation = animation
+
+
+KTIME_PER_SECOND = 46186158000
+TIME_MODE_30_FPS = 6
+CURVE_PROPERTIES = {"T": "Lcl Translation", "R": "Lcl Rotation", "S": "Lcl Scaling"}
+LINEAR_KEY_FLAGS = 0x104  # linear interpolation, automatic tangents
+
+
+def animation_records(scene, ids, new_id, counts):
+    anim = scene.animation
+    objects, links = [], []
+    stack_id, layer_id = new_id(), new_id()
+    times = sorted({t for *_, keys in anim["curves"] for t, _ in keys})
+    start, stop = (int(round(t * KTIME_PER_SECOND)) for t in (times[0], times[-1]))
+    objects.append(Rec("AnimationStack", [L(stack_id), S("AnimStack::" + anim["stack"]), S("")], [
+        Rec("Properties70", [], [
+            P("LocalStart", "KTime", "Time", "", L(start)),
+            P("LocalStop", "KTime", "Time", "", L(stop)),
+            P("ReferenceStart", "KTime", "Time", "", L(start)),
+            P("ReferenceStop", "KTime", "Time", "", L(stop))])]))
+    objects.append(Rec("AnimationLayer", [L(layer_id), S("AnimLayer::BaseLayer"), S("")], []))
+    counts["AnimationStack"] += 1
+    counts["AnimationLayer"] += 1
+    links.append(Rec("C", [S("OO"), L(layer_id), L(stack_id)]))
+    curve_nodes = {}
+    for node_name, prop, axis, keys in anim["curves"]:
+        node = next(n for n in scene.nodes if n.name == node_name)
+        if (node_name, prop) not in curve_nodes:
+            cn_id = new_id()
+            curve_nodes[(node_name, prop)] = cn_id
+            static = {"T": node.t, "R": node.r, "S": node.s}[prop]
+            objects.append(Rec("AnimationCurveNode", [L(cn_id), S("AnimCurveNode::" + prop),
+                                                      S("")], [
+                Rec("Properties70", [], [P("d|" + "XYZ"[i], "Number", "", "A", D(static[i]))
+                                         for i in range(3)])]))
+            counts["AnimationCurveNode"] += 1
+            links.append(Rec("C", [S("OO"), L(cn_id), L(layer_id)]))
+            links.append(Rec("C", [S("OP"), L(cn_id), L(ids[node_name]),
+                                   S(CURVE_PROPERTIES[prop])]))
+        curve_id = new_id()
+        objects.append(Rec("AnimationCurve", [L(curve_id), S("AnimCurve::"), S("")], [
+            Rec("Default", [D(keys[0][1])]),
+            Rec("KeyVer", [I(4008)]),
+            Rec("KeyTime", [ArrL([int(round(t * KTIME_PER_SECOND)) for t, _ in keys])]),
+            Rec("KeyValueFloat", [ArrF([v for _, v in keys])]),
+            Rec("KeyAttrFlags", [ArrI([LINEAR_KEY_FLAGS])]),
+            Rec("KeyAttrDataFloat", [ArrF([0, 0, 0, 0])]),
+            Rec("KeyAttrRefCount", [ArrI([len(keys)])])]))
+        counts["AnimationCurve"] += 1
+        links.append(Rec("C", [S("OP"), L(curve_id), L(curve_nodes[(node_name, prop)]),
+                               S("d|" + "XYZ"[axis])]))
+    return objects, links
+
+
+def curve_value(keys, t):
+    """Linear interpolation of a key list at time t, held constant outside it."""
+    if t <= keys[0][0]:
+        return keys[0][1]
+    for (t0, v0), (t1, v1) in zip(keys, keys[1:]):
+        if t <= t1:
+            return v0 + (v1 - v0) * (t - t0) / (t1 - t0)
+    return keys[-1][1]
+
+
+def expected_animation(scene):
+    anim = scene.animation
+    times = sorted({t for *_, keys in anim["curves"] for t, _ in keys})
+    animated = []
+    for node_name, *_ in anim["curves"]:
+        if node_name not in animated:
+            animated.append(node_name)
+    samples = []
+    for t in times:
+        nodes = {}
+        for name in animated:
+            node = next(n for n in scene.nodes if n.name == name)
+            values = {"T": list(node.t), "R": list(node.r), "S": list(node.s)}
+            for node_name, prop, axis, keys in anim["curves"]:
+                if node_name == name:
+                    # Key values are stored as single-precision floats.
+                    values[prop][axis] = struct.unpack("<f", struct.pack(
+                        "<f", curve_value(keys, t)))[0]
+            nodes[name] = {"translation": values["T"], "rotation": values["R"],
+                           "scale": values["S"]}
+        samples.append({"time": t, "nodes": nodes})
+    return {"stack": anim["stack"], "samples": samples}
 
 
 def tetrahedron():
@@ -259,6 +371,130 @@ def header_extension():
     return stamp
 
 
+def layer_element(kind, index, name, values_name, values, mapping="ByVertice"):
+    return Rec(kind, [I(index)], [
+        Rec("Version", [I(101)]), Rec("Name", [S(name)]),
+        Rec("MappingInformationType", [S(mapping)]),
+        Rec("ReferenceInformationType", [S("Direct")]),
+        Rec(values_name, [ArrD(values)])])
+
+
+def layer(index, entries):
+    return Rec("Layer", [I(index)], [Rec("Version", [I(100)])] + [
+        Rec("LayerElement", [], [Rec("Type", [S(kind)]), Rec("TypedIndex", [I(typed)])])
+        for kind, typed in entries])
+
+
+def fbx_matrix(m):
+    """16 doubles as FBX stores a matrix: column after column, translation last."""
+    return [m[r][c] for c in range(4) for r in range(4)]
+
+
+def world_matrix(scene, node):
+    m = scenecheck.local_matrix(scenecheck.parse_node(expected_node(node), 0))
+    parent = next((n for n in scene.nodes if n.name == node.parent), None)
+    return scenecheck.mat_mul(world_matrix(scene, parent), m) if parent else m
+
+
+def mesh_records(scene, node, node_id, ids, new_id, counts):
+    """Geometry, its layer elements, material, skin and blend shape records of a mesh node."""
+    objects, links = [], []
+    geom_id = new_id()
+    vertices, triangles = node.mesh
+    index = []
+    for tri in triangles:
+        index += [tri[0], tri[1], -tri[2] - 1]
+    geom = [
+        Rec("Vertices", [ArrD([c for v in vertices for c in v])]),
+        Rec("PolygonVertexIndex", [ArrI(index)]),
+        Rec("GeometryVersion", [I(124)]),
+    ]
+    layers = [[]]
+    extra = node.extra
+    if "normals" in extra:
+        geom.append(layer_element("LayerElementNormal", 0, "", "Normals",
+                                  [c for n in extra["normals"] for c in n]))
+        layers[0].append(("LayerElementNormal", 0))
+    if "colors" in extra:
+        geom.append(layer_element("LayerElementColor", 0, "", "Colors",
+                                  [c for col in extra["colors"] for c in col]))
+        layers[0].append(("LayerElementColor", 0))
+    for i, (uv_name, uvs) in enumerate(extra.get("uv_sets", [])):
+        geom.append(layer_element("LayerElementUV", i, uv_name, "UV",
+                                  [c for uv in uvs for c in uv]))
+        if i >= len(layers):
+            layers.append([])
+        layers[i].append(("LayerElementUV", i))
+    if node.material:
+        geom.append(Rec("LayerElementMaterial", [I(0)], [
+            Rec("Version", [I(101)]), Rec("Name", [S("")]),
+            Rec("MappingInformationType", [S("AllSame")]),
+            Rec("ReferenceInformationType", [S("IndexToDirect")]),
+            Rec("Materials", [ArrI([0])])]))
+        layers[0].append(("LayerElementMaterial", 0))
+    geom += [layer(i, entries) for i, entries in enumerate(layers)]
+    objects.append(Rec("Geometry", [L(geom_id), S("Geometry::" + node.name), S("Mesh")], geom))
+    counts["Geometry"] += 1
+    links.append(Rec("C", [S("OO"), L(geom_id), L(node_id)]))
+
+    if node.material:
+        mat_id = new_id()
+        mat_name, diffuse = node.material
+        objects.append(Rec("Material", [L(mat_id), S("Material::" + mat_name), S("")], [
+            Rec("Version", [I(102)]), Rec("ShadingModel", [S("phong")]),
+            Rec("MultiLayer", [I(0)]),
+            Rec("Properties70", [], [
+                P("DiffuseColor", "Color", "", "A", *[D(c) for c in diffuse])])]))
+        counts["Material"] += 1
+        links.append(Rec("C", [S("OO"), L(mat_id), L(node_id)]))
+
+    if "skin" in extra:
+        skin_id = new_id()
+        objects.append(Rec("Deformer", [L(skin_id), S("Deformer::"), S("Skin")], [
+            Rec("Version", [I(101)]), Rec("Link_DeformAcuracy", [D(50)])]))
+        counts["Deformer"] += 1
+        links.append(Rec("C", [S("OO"), L(skin_id), L(geom_id)]))
+        mesh_world = world_matrix(scene, node)
+        for bone_name, weights in extra["skin"]:
+            bone = next(n for n in scene.nodes if n.name == bone_name)
+            cluster_id = new_id()
+            objects.append(Rec("Deformer", [L(cluster_id), S("SubDeformer::"), S("Cluster")], [
+                Rec("Version", [I(100)]), Rec("UserData", [S(""), S("")]),
+                Rec("Indexes", [ArrI([i for i, _ in weights])]),
+                Rec("Weights", [ArrD([w for _, w in weights])]),
+                # "Transform" is the mesh's bind matrix relative to the bone's.
+                Rec("Transform", [ArrD(fbx_matrix(scenecheck.mat_mul(
+                    scenecheck.mat_inverse(world_matrix(scene, bone)), mesh_world)))]),
+                Rec("TransformLink", [ArrD(fbx_matrix(world_matrix(scene, bone)))])]))
+            counts["Deformer"] += 1
+            links.append(Rec("C", [S("OO"), L(cluster_id), L(skin_id)]))
+            links.append(Rec("C", [S("OO"), L(ids[bone_name]), L(cluster_id)]))
+
+    if "shapes" in extra:
+        blend_id = new_id()
+        objects.append(Rec("Deformer", [L(blend_id), S("Deformer::" + node.name), S("BlendShape")],
+                           [Rec("Version", [I(100)])]))
+        counts["Deformer"] += 1
+        links.append(Rec("C", [S("OO"), L(blend_id), L(geom_id)]))
+        for shape_name, offsets in extra["shapes"]:
+            channel_id, shape_id = new_id(), new_id()
+            objects.append(Rec("Deformer", [L(channel_id), S("SubDeformer::" + shape_name),
+                                            S("BlendShapeChannel")], [
+                Rec("Version", [I(100)]), Rec("DeformPercent", [D(0)]),
+                Rec("FullWeights", [ArrD([100])])]))
+            objects.append(Rec("Geometry", [L(shape_id), S("Geometry::" + shape_name),
+                                            S("Shape")], [
+                Rec("Version", [I(100)]),
+                Rec("Indexes", [ArrI([i for i, _ in offsets])]),
+                Rec("Vertices", [ArrD([c for _, d in offsets for c in d])]),
+                Rec("Normals", [ArrD([0.0] * (3 * len(offsets)))])]))
+            counts["Deformer"] += 1
+            counts["Geometry"] += 1
+            links.append(Rec("C", [S("OO"), L(shape_id), L(channel_id)]))
+            links.append(Rec("C", [S("OO"), L(channel_id), L(blend_id)]))
+    return objects, links
+
+
 def build_records(scene, binary):
     next_id = [1000000]
 
@@ -271,7 +507,7 @@ def build_records(scene, binary):
     for node, node_id in zip(scene.nodes, node_ids):
         ids.setdefault(node.name, node_id)
 
-    header = [Rec("FBXHeaderVersion", [I(1003)]), Rec("FBXVersion", [I(VERSION)])]
+    header = [Rec("FBXHeaderVersion", [I(1003)]), Rec("FBXVersion", [I(scene.version)])]
     if binary:
         header.append(Rec("EncryptionType", [I(0)]))
     header += [header_extension(), Rec("Creator", [S(CREATOR)])]
@@ -294,6 +530,7 @@ def build_records(scene, binary):
             P("OriginalUpAxisSign", "int", "Integer", "", I(1)),
             P("UnitScaleFactor", "double", "Number", "", D(scene.unit)),
             P("OriginalUnitScaleFactor", "double", "Number", "", D(scene.unit)),
+            P("TimeMode", "enum", "", "", I(TIME_MODE_30_FPS)),
         ])]))
     records.append(Rec("Documents", [], [
         Rec("Count", [I(1)]),
@@ -301,7 +538,9 @@ def build_records(scene, binary):
     records.append(Rec("References", [], []))
 
     objects, connections = [], []
-    counts = {"Model": 0, "Geometry": 0, "Material": 0, "NodeAttribute": 0}
+    counts = {"Model": 0, "Geometry": 0, "Material": 0, "NodeAttribute": 0, "Deformer": 0,
+              "AnimationStack": 0, "AnimationLayer": 0, "AnimationCurveNode": 0,
+              "AnimationCurve": 0}
     for node, node_id in zip(scene.nodes, node_ids):
         parent_id = ids[node.parent] if node.parent else 0
         type_name = {"null": "Null", "mesh": "Mesh", "bone": "LimbNode"}[node.kind]
@@ -333,41 +572,14 @@ def build_records(scene, binary):
             counts["NodeAttribute"] += 1
             connections.append(Rec("C", [S("OO"), L(attr_id), L(node_id)]))
         if node.kind == "mesh":
-            geom_id = new_id()
-            vertices, triangles = node.mesh
-            flat = [c for v in vertices for c in v]
-            index = []
-            for tri in triangles:
-                index += [tri[0], tri[1], -tri[2] - 1]
-            layers = [Rec("Version", [I(100)])]
-            geom = [
-                Rec("Vertices", [ArrD(flat)]),
-                Rec("PolygonVertexIndex", [ArrI(index)]),
-                Rec("GeometryVersion", [I(124)]),
-            ]
-            if node.material:
-                geom.append(Rec("LayerElementMaterial", [I(0)], [
-                    Rec("Version", [I(101)]), Rec("Name", [S("")]),
-                    Rec("MappingInformationType", [S("AllSame")]),
-                    Rec("ReferenceInformationType", [S("IndexToDirect")]),
-                    Rec("Materials", [ArrI([0])])]))
-                layers.append(Rec("LayerElement", [], [
-                    Rec("Type", [S("LayerElementMaterial")]), Rec("TypedIndex", [I(0)])]))
-            geom.append(Rec("Layer", [I(0)], layers))
-            objects.append(Rec("Geometry", [L(geom_id), S("Geometry::" + node.name), S("Mesh")],
-                               geom))
-            counts["Geometry"] += 1
-            connections.append(Rec("C", [S("OO"), L(geom_id), L(node_id)]))
-            if node.material:
-                mat_id = new_id()
-                mat_name, diffuse = node.material
-                objects.append(Rec("Material", [L(mat_id), S("Material::" + mat_name), S("")], [
-                    Rec("Version", [I(102)]), Rec("ShadingModel", [S("phong")]),
-                    Rec("MultiLayer", [I(0)]),
-                    Rec("Properties70", [], [
-                        P("DiffuseColor", "Color", "", "A", *[D(c) for c in diffuse])])]))
-                counts["Material"] += 1
-                connections.append(Rec("C", [S("OO"), L(mat_id), L(node_id)]))
+            mesh_objects, mesh_links = mesh_records(scene, node, node_id, ids, new_id, counts)
+            objects += mesh_objects
+            connections += mesh_links
+
+    if scene.animation:
+        anim_objects, anim_links = animation_records(scene, ids, new_id, counts)
+        objects += anim_objects
+        connections += anim_links
 
     definitions = [Rec("Version", [I(100)]), Rec("Count", [I(1 + sum(counts.values()))]),
                    Rec("ObjectType", [S("GlobalSettings")], [Rec("Count", [I(1)])])]
@@ -389,31 +601,50 @@ def axis_text(axis):
     return ("+" if sign > 0 else "-") + AXIS_NAMES[index]
 
 
+def expected_node(node):
+    entry = {
+        "name": node.name,
+        "parent": node.parent,
+        "type": node.kind,
+        "translation": list(node.t),
+        "rotation": list(node.r),
+        "scale": list(node.s),
+    }
+    for key, value in sorted(node.pivots.items()):
+        entry[key] = list(value)
+    if node.kind == "mesh":
+        vertices, triangles = node.mesh
+        mesh = {"vertices": len(vertices), "polygons": len(triangles),
+                "triangles": len(triangles),
+                "bounds": [[min(v[i] for v in vertices) for i in range(3)],
+                           [max(v[i] for v in vertices) for i in range(3)]]}
+        if node.material:
+            mesh["materials"] = [node.material[0]]
+        extra = node.extra
+        if "uv_sets" in extra:
+            mesh["uv_sets"] = [name for name, _ in extra["uv_sets"]]
+        if "normals" in extra:
+            mesh["normals"] = True
+        if "colors" in extra:
+            mesh["color_sets"] = 1
+        if "skin" in extra:
+            mesh["skin"] = {bone: sum(1 for _, w in weights if w > 0)
+                            for bone, weights in extra["skin"]}
+        if "shapes" in extra:
+            mesh["shapes"] = [name for name, _ in extra["shapes"]]
+        entry["mesh"] = mesh
+    return entry
+
+
 def expected_json(scene):
-    nodes = []
-    for node in scene.nodes:
-        entry = {
-            "name": node.name,
-            "parent": node.parent,
-            "type": node.kind,
-            "translation": list(node.t),
-            "rotation": list(node.r),
-            "scale": list(node.s),
-        }
-        for key, value in sorted(node.pivots.items()):
-            entry[key] = list(value)
-        if node.kind == "mesh":
-            vertices, triangles = node.mesh
-            entry["mesh"] = {"vertices": len(vertices), "polygons": len(triangles),
-                             "triangles": len(triangles)}
-            if node.material:
-                entry["mesh"]["materials"] = [node.material[0]]
-        nodes.append(entry)
+    nodes = [expected_node(node) for node in scene.nodes]
     result = {
         "scene": {"up_axis": axis_text(scene.up), "front_axis": axis_text(scene.front),
                   "coord_axis": axis_text(scene.coord), "unit_scale_factor": scene.unit},
         "nodes": nodes,
     }
+    if scene.animation:
+        result["animation"] = expected_animation(scene)
     materials = [{"name": n.material[0], "diffuse": list(n.material[1])}
                  for n in scene.nodes if n.material]
     if materials:
@@ -462,8 +693,40 @@ def scenes():
         Node("", None, t=(3, 3, 3)),
         Node("RootNode", None, t=(4, 4, 4)),
     ]
+    body_vertices, body_triangles = cube
+    body = {
+        "normals": [tuple(c / 3 ** 0.5 for c in v) for v in body_vertices],
+        "colors": [((x + 1) / 2, (y + 1) / 2, (z + 1) / 2, 1.0) for x, y, z in body_vertices],
+        "uv_sets": [("UV0", [((x + 1) / 2, (y + 1) / 2) for x, y, _ in body_vertices]),
+                    ("UV1", [((z + 1) / 2, (x + 1) / 2) for x, _, z in body_vertices])],
+        "skin": [("Hips", [(0, 1.0), (1, 1.0), (2, 0.5), (3, 0.5)]),
+                 ("Spine", [(2, 0.5), (3, 0.5), (4, 1.0), (5, 1.0), (6, 1.0), (7, 1.0)])],
+        "shapes": [("Smile", [(6, (0, 0.5, 0)), (7, (0, 0.5, 0))]),
+                   ("Blink", [(0, (0.25, 0, 0))])],
+    }
+    skinned_nodes = skeleton_nodes[:4] + [
+        Node("Body", "Rig", t=(0, 100, 0), s=(10, 10, 10), kind="mesh", mesh=cube,
+             material=("Skin", (0.9, 0.7, 0.6)), extra=body)]
+    animated_nodes = [
+        Node("Mover", None, t=(0, 0, 0), r=(0, 0, 0)),
+        Node("Swing", "Mover", t=(0, 10, 0), r=(10, 0, 0), s=(1, 2, 1)),
+        Node("Pelvis", None, t=(0, 90, 0), kind="bone"),
+        Node("Thigh", "Pelvis", t=(5, -10, 0), kind="bone"),
+    ]
+    walk = {"stack": "Walk", "curves": [
+        ("Mover", "T", 0, [(0.0, 0.0), (0.5, 15.0), (1.0, 40.0)]),
+        ("Mover", "T", 2, [(0.0, 0.0), (1.0, -8.5)]),
+        ("Swing", "R", 0, [(0.0, 10.0), (0.5, 55.0), (1.0, -20.0)]),
+        ("Swing", "R", 1, [(0.5, 0.0), (1.0, 33.0)]),
+        ("Swing", "S", 2, [(0.0, 1.0), (1.0, 1.5)]),
+        ("Thigh", "R", 2, [(0.0, 0.0), (0.5, 30.0), (1.0, -15.0)]),
+        ("Pelvis", "T", 1, [(0.0, 90.0), (0.5, 88.0), (1.0, 90.0)]),
+    ]}
     return [
+        Scene("animated", animated_nodes, animation=walk),
         Scene("basic", basic_nodes),
+        Scene("skinned", skinned_nodes),
+        Scene("skinned_7500", skinned_nodes, version=7500),
         Scene("names", name_nodes),
         Scene("pivots", pivot_nodes),
         Scene("skeleton", skeleton_nodes),
@@ -476,7 +739,8 @@ def write_scene(scene, folder):
     expected = expected_json(scene)
     for encoding, binary in (("bin", True), ("ascii", False)):
         records = build_records(scene, binary)
-        data = encode_binary(records) if binary else encode_ascii(records)
+        data = (encode_binary(records, scene.version) if binary
+                else encode_ascii(records, scene.version))
         base = os.path.join(folder, "%s.%s" % (scene.name, encoding))
         with open(base + ".fbx", "wb") as f:
             f.write(data)

@@ -24,10 +24,14 @@ NODE_KEYS = {
     "pre_rotation", "post_rotation", "rotation_offset", "rotation_pivot", "scaling_offset",
     "scaling_pivot", "mesh", "names",
 }
-MESH_KEYS = {"vertices", "polygons", "triangles", "materials", "bounds"}
+MESH_KEYS = {"vertices", "polygons", "triangles", "materials", "bounds", "uv_sets", "normals",
+             "color_sets", "skin", "shapes"}
 MATERIAL_KEYS = {"name", "diffuse"}
 SCENE_KEYS = {"up_axis", "front_axis", "coord_axis", "unit_scale_factor"}
-TOP_KEYS = {"scene", "tolerance", "nodes", "materials", "skip"}
+TOP_KEYS = {"scene", "tolerance", "nodes", "materials", "skip", "animation"}
+ANIMATION_KEYS = {"stack", "samples"}
+SAMPLE_KEYS = {"time", "nodes"}
+SAMPLE_NODE_KEYS = {"translation", "rotation", "scale"}
 
 
 class ExpectationError(Exception):
@@ -282,8 +286,41 @@ def parse_expected(data):
         if "diffuse" in m:
             entry["diffuse"] = vector(m["diffuse"], "materials[%d].diffuse" % i)
         materials.append(entry)
+    animation = parse_animation(data["animation"], nodes) if "animation" in data else None
     return {"scene": parsed, "tolerance": float(tol), "nodes": nodes, "materials": materials,
-            "skip": dict(skip)}
+            "skip": dict(skip), "animation": animation}
+
+
+def parse_animation(anim, nodes):
+    check_keys(anim, ANIMATION_KEYS, "animation")
+    stack = anim.get("stack")
+    if stack is not None and not isinstance(stack, str):
+        raise ExpectationError("animation.stack must be a name")
+    by_name = {}
+    for n in nodes:
+        by_name.setdefault(n["name"], []).append(n)
+    samples = []
+    for i, sample in enumerate(anim.get("samples", [])):
+        what = "animation.samples[%d]" % i
+        check_keys(sample, SAMPLE_KEYS, what)
+        t = sample.get("time")
+        if not isinstance(t, (int, float)) or isinstance(t, bool):
+            raise ExpectationError("%s.time must be a number of seconds" % what)
+        values = {}
+        for name, value in sample.get("nodes", {}).items():
+            check_keys(value, SAMPLE_NODE_KEYS, "%s.nodes.%s" % (what, name))
+            if len(by_name.get(name, [])) != 1:
+                raise ExpectationError("%s names %r, which is not exactly one node"
+                                       % (what, name))
+            node = by_name[name][0]
+            sampled = dict(node)
+            for key in SAMPLE_NODE_KEYS:
+                sampled[key] = vector(value.get(key, node[key]), "%s.nodes.%s.%s"
+                                      % (what, name, key))
+            sampled["local"] = local_matrix(sampled)
+            values[id(node)] = sampled
+        samples.append({"time": float(t), "nodes": values})
+    return {"stack": stack, "samples": samples}
 
 
 def parse_node(n, index):
@@ -334,6 +371,25 @@ def parse_node(n, index):
                 raise ExpectationError("%s.mesh.bounds must be [[min xyz], [max xyz]]" % what)
             mesh["bounds"] = [vector(b[0], what + ".mesh.bounds[0]"),
                               vector(b[1], what + ".mesh.bounds[1]")]
+        for key in ("uv_sets", "shapes"):
+            if key in n["mesh"]:
+                names = n["mesh"][key]
+                if not isinstance(names, list) or not all(isinstance(m, str) for m in names):
+                    raise ExpectationError("%s.mesh.%s must be a list of names" % (what, key))
+                mesh[key] = list(names)
+        if "normals" in n["mesh"]:
+            if not isinstance(n["mesh"]["normals"], bool):
+                raise ExpectationError("%s.mesh.normals must be true or false" % what)
+            mesh["normals"] = n["mesh"]["normals"]
+        if "color_sets" in n["mesh"]:
+            mesh["color_sets"] = count(n["mesh"]["color_sets"], what + ".mesh.color_sets")
+        if "skin" in n["mesh"]:
+            skin = n["mesh"]["skin"]
+            if not isinstance(skin, dict):
+                raise ExpectationError("%s.mesh.skin must map bone names to vertex counts"
+                                       % what)
+            mesh["skin"] = {bone: count(c, "%s.mesh.skin.%s" % (what, bone))
+                            for bone, c in skin.items()}
         node["mesh"] = mesh
         if node["type"] != "mesh":
             raise ExpectationError("%s has a mesh but its type is %r" % (what, node["type"]))
@@ -426,7 +482,7 @@ class ActualNode:
     def __init__(self, name, local, kind, helper=False):
         self.name = name
         self.local = local
-        self.kind = kind  # "null", "mesh", "bone" or None when the importer cannot tell
+        self.kind = kind  # the importer's word for it ("mesh", "bone", "empty", ...) or None
         self.helper = helper  # importer-made node that the file does not contain
         self.children = []
         self.parent = None
@@ -508,6 +564,30 @@ def compare_mesh(expected, actual, tol, importer_caps):
                 problems.append("materials %s, expected %s" % (got, expected["materials"]))
         elif not got and expected["materials"] or not set(got) <= set(expected["materials"]):
             problems.append("materials %s, expected among %s" % (got, expected["materials"]))
+    if "uv_sets" in expected and "uv_sets" in importer_caps:
+        got = actual.get("uv_sets")
+        if importer_caps["uv_sets"] == "names":
+            if got != expected["uv_sets"]:
+                problems.append("UV sets %s, expected %s" % (got, expected["uv_sets"]))
+        elif got != len(expected["uv_sets"]):
+            problems.append("%s UV sets, expected %d" % (got, len(expected["uv_sets"])))
+    for key, label in (("normals", "normals"), ("color_sets", "colour sets")):
+        if key in expected and key in importer_caps and actual.get(key) != expected[key]:
+            problems.append("%s %s, expected %s" % (label, actual.get(key), expected[key]))
+    if "skin" in expected and "skin" in importer_caps:
+        got = actual.get("skin", {})
+        if importer_caps["skin"] == "counts":
+            if got != expected["skin"]:
+                problems.append("skin weights %s, expected %s"
+                                % (sorted(got.items()), sorted(expected["skin"].items())))
+        elif sorted(got) != sorted(expected["skin"]):
+            problems.append("skin bones %s, expected %s" % (sorted(got), sorted(expected["skin"])))
+        if expected["skin"] and actual.get("skinned_by", True) is None:
+            problems.append("not deformed by an armature")
+    if "shapes" in expected and "shapes" in importer_caps:
+        if actual.get("shapes", []) != expected["shapes"]:
+            problems.append("shapes %s, expected %s" % (actual.get("shapes", []),
+                                                        expected["shapes"]))
     if "bounds" in expected and "bounds" in importer_caps:
         got = actual.get("bounds")
         if got is None:
@@ -522,9 +602,9 @@ def compare_mesh(expected, actual, tol, importer_caps):
 class Matcher:
     """Matches expected nodes to an importer's tree, parent by parent."""
 
-    def __init__(self, expected, importer, name_of, type_ok, mesh_caps):
+    def __init__(self, expected, name_of, type_ok, mesh_caps, sample=None):
         self.expected = expected
-        self.importer = importer
+        self.sample = sample  # id(expected node) -> its values at one time; None: static check
         self.name_of = name_of  # expected node -> the name the importer gives it
         self.type_ok = type_ok  # (expected type, actual kind) -> bool
         self.mesh_caps = mesh_caps
@@ -568,11 +648,12 @@ class Matcher:
         for node in expected_children:
             if id(node) in matched:
                 self.check_node(node, matched[id(node)])
-            else:
+            elif self.sample is None or id(node) in self.sample:
                 self.problems.append("node %r missing under %s%s"
                                      % (node["name"], where, self.elsewhere(node)))
-        for extra in remaining:
-            self.problems.append("unexpected node %r under %s" % (extra.name, where))
+        if self.sample is None:
+            for extra in remaining:
+                self.problems.append("unexpected node %r under %s" % (extra.name, where))
 
     def elsewhere(self, node):
         wanted = self.name_of(node)
@@ -589,6 +670,13 @@ class Matcher:
 
     def check_node(self, node, actual):
         prefix = "node %r: " % node["name"]
+        if self.sample is not None:
+            if id(node) in self.sample:
+                for p in compare_transform(self.sample[id(node)], actual, self.tol):
+                    self.problems.append(prefix + p)
+            self.match_level(node["children"], self.children_of(actual, node["children"]),
+                             repr(node["name"]))
+            return
         for p in compare_transform(node, actual, self.tol):
             self.problems.append(prefix + p)
         if actual.kind is not None and not self.type_ok(node["type"], actual.kind):
@@ -609,12 +697,31 @@ class Matcher:
         return self.problems
 
 
-def compare_scene(expected, root, importer, name_of, type_ok, mesh_caps):
+def compare_scene(expected, root, name_of, type_ok, mesh_caps):
     """Problems found between the expected scene and an importer's tree under `root`.
 
     `root` stands for the FBX root node: its children are the scene's top-level nodes.
     """
-    return Matcher(expected, importer, name_of, type_ok, mesh_caps).run(root)
+    return Matcher(expected, name_of, type_ok, mesh_caps).run(root)
+
+
+def compare_animation(expected, tree_at, stacks, name_of, type_ok):
+    """Problems of the expected animation samples.
+
+    tree_at(seconds) gives the importer's tree posed at that time; stacks lists the names of
+    the animation stacks the importer shows.
+    """
+    anim = expected["animation"]
+    if anim is None:
+        return []
+    problems = []
+    if anim["stack"] is not None and anim["stack"] not in stacks:
+        problems.append("animation stack %r missing (have %s)" % (anim["stack"], sorted(stacks)))
+    for sample in anim["samples"]:
+        matcher = Matcher(expected, name_of, type_ok, {}, sample=sample["nodes"])
+        for p in matcher.run(tree_at(sample["time"])):
+            problems.append("at %g s: %s" % (sample["time"], p))
+    return problems
 
 
 def compare_materials(expected, actual, tol):
