@@ -37,14 +37,11 @@ void FbxIOPluginRegistry::RegisterWriter(const FbxWriterPluginInfo& pInfo) {
     for (const char* description : pInfo.mDescriptions) {
         mWriters.push_back(WriterFormat{description != nullptr ? description : "",
                                         pInfo.mExtension != nullptr ? pInfo.mExtension : "",
-                                        pInfo.mVersions, pInfo.mFactory, pInfo.mFillOptions,
-                                        baseID, pInfo.mIsFBX});
+                                        pInfo.mVersions, pInfo.mFactory, baseID,
+                                        pInfo.mIsFBX});
     }
     if (mNativeWriterFormat < 0 && !pInfo.mDescriptions.empty()) {
         mNativeWriterFormat = baseID;
-    }
-    if (pInfo.mFillOptions != nullptr) {
-        mOptionFillers.push_back(pInfo.mFillOptions);
     }
 }
 
@@ -64,12 +61,6 @@ std::unique_ptr<FbxWriter> FbxIOPluginRegistry::CreateWriter(FbxManager& pManage
         return nullptr;
     }
     return format->mFactory(pManager, pExporter, pWriterID - format->mBaseID, pWriterID, pStatus);
-}
-
-void FbxIOPluginRegistry::FillWriterOptions(FbxIOSettings& pSettings) const {
-    for (FbxWriterOptionFiller fill : mOptionFillers) {
-        fill(pSettings);
-    }
 }
 
 int FbxIOPluginRegistry::FindWriterIDByExtension(std::string_view pExtension) const {

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "fileio/fbxiopluginregistry.h"
 
 namespace vkfbx {
 
@@ -73,7 +72,9 @@ void FbxIOSettings::ConstructProperties(bool pForceSet) {
     const int cacheSize = 8;
     AddProperty(cache, "CacheSize", FbxIntDT, "Cache Size (KB)", &cacheSize, eFbxInt);
 
-    FbxIOPluginRegistry::GetDefault().FillWriterOptions(*this);
+    // The FBX 7 writer's versions first, then the FBX 6 writer's: the writers' registry order.
+    AddFbxWriterOptions(FbxFbx7WritableVersions());
+    AddFbxWriterOptions(FbxFbx6WritableVersions());
     mSetDefaults = false;
 }
 

@@ -19,10 +19,6 @@ constexpr std::array<const char*, 3> kDescriptions{
     "FBX 6.0 encrypted (*.fbx)",
 };
 
-void FillOptions(FbxIOSettings& pSettings) {
-    pSettings.AddFbxWriterOptions(FbxFbx6WritableVersions());
-}
-
 }  // namespace
 
 FbxWriterFbx6::FbxWriterFbx6(FbxManager& pManager, FbxExporter& pExporter, EExportMode pMode,
@@ -40,7 +36,7 @@ FbxWriterFbx6::~FbxWriterFbx6() {
 
 FbxWriterPluginInfo FbxWriterFbx6::GetPluginInfo() {
     return FbxWriterPluginInfo{kDescriptions, "fbx", FbxFbx6WritableVersions(),
-                               &FbxWriterFbx6::Create, &FillOptions, true};
+                               &FbxWriterFbx6::Create, true};
 }
 
 std::unique_ptr<FbxWriter> FbxWriterFbx6::Create(FbxManager& pManager, FbxExporter& pExporter,

@@ -25,10 +25,6 @@ constexpr const char* kNewestVersion = "FBX202000";
 // Versions up to this one have no "Visibility Inheritance" in their node records.
 constexpr int kLastVersionWithoutVisibilityInheritance = 201100;
 
-void FillOptions(FbxIOSettings& pSettings) {
-    pSettings.AddFbxWriterOptions(FbxFbx7WritableVersions());
-}
-
 }  // namespace
 
 FbxWriterFbx7::FbxWriterFbx7(FbxManager& pManager, FbxExporter& pExporter, EExportMode pMode,
@@ -46,7 +42,7 @@ FbxWriterFbx7::~FbxWriterFbx7() {
 
 FbxWriterPluginInfo FbxWriterFbx7::GetPluginInfo() {
     return FbxWriterPluginInfo{kDescriptions, "fbx", FbxFbx7WritableVersions(),
-                               &FbxWriterFbx7::Create, &FillOptions, true};
+                               &FbxWriterFbx7::Create, true};
 }
 
 std::unique_ptr<FbxWriter> FbxWriterFbx7::Create(FbxManager& pManager, FbxExporter& pExporter,

@@ -566,7 +566,7 @@ static void test_failed_exports(void) {
 
     /* A folder without write permission (the super-user may write anyway). */
     if (geteuid() != 0) {
-        char locked[1024];
+        char locked[1100];
         snprintf(locked, sizeof locked, "%s/locked", folder);
         HT_CHECK(mkdir(locked, 0555) == 0);
         snprintf(path, sizeof path, "%s/out.fbx", locked);
