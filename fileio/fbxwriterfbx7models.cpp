@@ -106,7 +106,7 @@ void FbxWriterFbx7Document::WriteModel(FbxNode& pNode) {
     if (const char shading = ShadingCharacter(pNode.GetShadingMode())) {
         mStream.FieldWriteCH("Shading", shading);
     }
-    mStream.FieldWriteS("Culling", CullingText(pNode.GetCulling()));
+    mStream.FieldWriteS("Culling", CullingText(static_cast<int>(pNode.GetCullingType())));
     mStream.FieldWriteBlockEnd();
     mStream.FieldWriteEnd();
 }
