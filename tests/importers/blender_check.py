@@ -14,8 +14,10 @@ would open it. The comparison then undoes what the importer documents that it do
   becomes the armature object itself; bones with any other parent (the scene root included)
   get a new armature object named "Armature", which is not in the file and is dissolved.
   Objects under a bone are parented to the bone; Blender places them at the bone's tail and
-  compensates, which cancels out in the world matrices compared here. An armature's rest pose
-  cannot hold scale, so a bone's scale is not compared (assimp checks it).
+  compensates, which the check undoes by the bone's length. An armature's rest pose
+  cannot hold scale, so a bone's scale is not compared (assimp checks it). A skinned mesh is
+  moved under the armature of its bones, keeping its place in the world; the expectation is
+  moved likewise.
 - Names: the class prefix is removed ("Model::Hips" becomes "Hips"; a "::" inside the name
   stays), names longer than 63 bytes are cut to 55 bytes plus "_" and 7 hex digits of their
   SHA-1, an empty name becomes "Object", and repeated names get ".001", ".002"...
@@ -201,7 +203,45 @@ MESH_CAPS = {"vertices": True, "polygons": True, "triangles": True, "materials":
 
 
 def expected_name(node):
-    return node["names"].get("blender", base_name(blender_name(node["name"])))
+    """Name to look for: repeats are told apart by transform, so ".001" suffixes go."""
+    return base_name(node["names"].get("blender", blender_name(node["name"])))
+
+
+def reparent_skinned_meshes(expected):
+    """Moves skinned meshes in the expectation to where Blender puts them.
+
+    Blender parents a skinned mesh to the armature of its bones, which sits at the first
+    non-bone ancestor of those bones (the ancestor itself when it is a null, else an added
+    "Armature" under it that the matcher dissolves). The mesh keeps its place in the world.
+    """
+    by_name = {}
+    for n in expected["nodes"]:
+        by_name.setdefault(n["name"], n)
+
+    def world(n):
+        return scenecheck.mat_mul(world(n["parent"]), n["local"]) if n["parent"] else n["local"]
+
+    moves = []
+    for n in expected["nodes"]:
+        skin = (n["mesh"] or {}).get("skin")
+        bone = by_name.get(next(iter(skin))) if skin else None
+        if bone is None or bone["type"] != "bone":
+            continue
+        target = bone
+        while target is not None and target["type"] == "bone":
+            target = target["parent"]
+        if target is not n["parent"]:
+            moves.append((n, target, world(n)))
+    for n, target, n_world in moves:
+        if n["parent"] is not None:
+            n["parent"]["children"].remove(n)
+        n["parent"] = target
+        if target is not None:
+            target["children"].append(n)
+            n["local"] = scenecheck.mat_mul(scenecheck.mat_inverse(world(target)), n_world)
+        else:
+            n["local"] = n_world
+        n["has_pivots"] = True  # compare and report the moved node by its matrix
 
 
 def check(fbx_path, expected):
@@ -215,6 +255,7 @@ def check(fbx_path, expected):
                 % ", ".join(sorted(result))]
     bpy.context.view_layer.update()
     problems = []
+    reparent_skinned_meshes(expected)
     root = build_tree(expected)
     # Names of materials, bones (vertex groups) and shape keys are renamed like node names.
     for node in expected["nodes"]:

@@ -722,8 +722,13 @@ def scenes():
         ("Thigh", "R", 2, [(0.0, 0.0), (0.5, 30.0), (1.0, -15.0)]),
         ("Pelvis", "T", 1, [(0.0, 90.0), (0.5, 88.0), (1.0, 90.0)]),
     ]}
+    # The same, with the skinned mesh beside the rig instead of inside it.
+    apart_nodes = skinned_nodes[:4] + [
+        Node("Body", None, t=(0, 100, 5), s=(10, 10, 10), kind="mesh", mesh=cube,
+             material=("Skin", (0.9, 0.7, 0.6)), extra=body)]
     return [
         Scene("animated", animated_nodes, animation=walk),
+        Scene("skinned_apart", apart_nodes),
         Scene("basic", basic_nodes),
         Scene("skinned", skinned_nodes),
         Scene("skinned_7500", skinned_nodes, version=7500),

@@ -211,6 +211,10 @@ CASES = {
     "duplicate_name_off": (edit("names.bin", lambda e: node(e, "Dup").update(
         translation=[2, 2, 2.5])),
         fails_in_both("node 'Dup'")),
+    "importer_name_override": (edit("names.bin", set_value("Space Name", "names",
+                                                           {"blender": "Other"})),
+                               {"assimp": "PASS",
+                                "blender": ("FAIL", "node 'Space Name' missing")}),
     "uv_set_renamed": (edit("skinned.bin", set_mesh("Body", "uv_sets", ["UV0", "map1"])),
                        {"assimp": "PASS", "blender": ("FAIL", "mesh UV sets ['UV0', 'UV1']")}),
     "uv_set_missing": (edit("skinned.bin", set_mesh("Body", "uv_sets", ["UV0"])),
@@ -239,6 +243,8 @@ CASES = {
         {"assimp": ("FAIL", "at 1 s: node 'Swing': scale")}),
     "animation_stack_renamed": (edit("animated.bin", lambda e: e["animation"].update(stack="Run")),
                                 fails_in_both("animation stack 'Run' missing")),
+    "skinned_apart_translation_off": (edit("skinned_apart.bin", set_value(
+        "Body", "translation", [0, 100, 6])), fails_in_both("node 'Body'")),
     "v7500_translation_off": (edit("skinned_7500.bin", set_value("Spine", "translation",
                                                                   [0, 11, 0])),
                               fails_in_both("node 'Spine': translation")),
