@@ -56,8 +56,9 @@ public:
     void CompressMinimumSize(int pBytes) { mCompressMinimumSize = pBytes; }
     // zlib level 0 to 9; other values compress at level 3. 1 by default.
     void CompressLevel(int pLevel) { mCompressLevel = pLevel; }
-    // Write cache in KiB, used from the next created file; 0 means the default of 8.
-    void CacheSize(unsigned pKiB) { mCacheSizeKiB = pKiB; }
+    // Write cache in KiB, used from the next created file; 0 means the default of 8, and
+    // sizes above 65536 (64 MiB) are cut to it.
+    void CacheSize(unsigned pKiB) { mCacheSizeKiB = pKiB < 65536u ? pKiB : 65536u; }
     unsigned CacheSize() const { return mCacheSizeKiB; }
     // Set when the writer is not one of the library's own (adds "FlagIOPlugin").
     void IOPluginWriter(bool pPlugin) { mPluginWriter = pPlugin; }
