@@ -1,0 +1,32 @@
+// Converts between per-axis Euler angles in a given rotation order and rotation matrices.
+#ifndef VKFBX_CORE_FBXROTATIONORDER_H
+#define VKFBX_CORE_FBXROTATIONORDER_H
+
+#include "core/fbxamatrix.h"
+#include "core/fbxeuler.h"
+#include "core/fbxvector4.h"
+
+namespace vkfbx {
+
+class FbxRotationOrder {
+public:
+    // Orders outside eOrderXYZ..eOrderSphericXYZ give eOrderXYZ.
+    explicit FbxRotationOrder(FbxEuler::EOrder order = FbxEuler::eOrderXYZ);
+
+    FbxEuler::EOrder GetOrder() const { return mOrder; }
+    // Orders outside the six Euler orders give eOrderXYZ.
+    void SetOrder(FbxEuler::EOrder order) { mOrder = FbxEuler::EulerOrder(order); }
+
+    // Rotation of the angles `v` (v.x about X, v.y about Y, v.z about Z, in degrees) applied
+    // in this order. XYZ keeps the translation row of `matrix`; the other orders reset it.
+    void V2M(FbxAMatrix& matrix, const FbxVector4& v) const;
+    // The per-axis angles of the rotation rows of `matrix` in this order.
+    void M2V(FbxVector4& v, const FbxAMatrix& matrix) const;
+
+private:
+    FbxEuler::EOrder mOrder;
+};
+
+}  // namespace vkfbx
+
+#endif  // VKFBX_CORE_FBXROTATIONORDER_H
