@@ -44,9 +44,8 @@ std::string BenchFolder() {
 
 void WriteArray(benchmark::State& pState, bool pCompress) {
     const std::vector<double>& values = Values();
-    const std::string path =
-        BenchFolder() + "/vkfbx-bench-" + std::to_string(getpid()) + (pCompress ? "-z" : "-r") +
-        ".fbx";
+    const std::string path = BenchFolder() + "/vkfbx-bench-" + std::to_string(getpid()) +
+                             (pCompress ? "-z" : "-r") + ".fbx";
     std::uintmax_t fileSize = 0;
     for (auto _ : pState) {
         vkfbx::FbxStatus status;
@@ -66,12 +65,17 @@ void WriteArray(benchmark::State& pState, bool pCompress) {
     }
     fileSize = std::filesystem::exists(path) ? std::filesystem::file_size(path) : 0;
     std::filesystem::remove(path);
-    pState.SetBytesProcessed(pState.iterations() * static_cast<std::int64_t>(kCount * sizeof(double)));
+    pState.SetBytesProcessed(pState.iterations() *
+                             static_cast<std::int64_t>(kCount * sizeof(double)));
     pState.counters["output_bytes"] = static_cast<double>(fileSize);
 }
 
-void BM_FieldStreamArrayCompressed(benchmark::State& pState) { WriteArray(pState, true); }
-void BM_FieldStreamArrayRaw(benchmark::State& pState) { WriteArray(pState, false); }
+void BM_FieldStreamArrayCompressed(benchmark::State& pState) {
+    WriteArray(pState, true);
+}
+void BM_FieldStreamArrayRaw(benchmark::State& pState) {
+    WriteArray(pState, false);
+}
 
 void BM_Compress2(benchmark::State& pState) {
     const std::vector<double>& values = Values();

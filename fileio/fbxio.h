@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/fbxtime.h"
+#include "core/fbxtimespan.h"
 #include "fileio/fbxcreationtime.h"
 #include "fileio/fbxiofieldzlib.h"
 #include "fileio/fbxiofileheaderinfo.h"
@@ -152,8 +154,12 @@ public:
     void FieldWriteR(const void* pData, std::size_t pSize);  // 'R'
     // A time in internal ticks (141,120,000 per second), stored in file ticks.
     void FieldWriteT(std::int64_t pTicks);
+    void FieldWriteT(const FbxTime& pTime) { FieldWriteT(pTime.Get()); }
     // Start and stop times.
     void FieldWriteTS(std::int64_t pStartTicks, std::int64_t pStopTicks);
+    void FieldWriteTS(const FbxTimeSpan& pSpan) {
+        FieldWriteTS(pSpan.GetStart().Get(), pSpan.GetStop().Get());
+    }
     void FieldWriteFn(const float* pValues, int pCount);
     void FieldWriteDn(const double* pValues, int pCount);
     void FieldWrite3D(const double* pValues) { FieldWriteDn(pValues, 3); }
@@ -201,7 +207,13 @@ public:
     void FieldWriteObjectReference(std::string_view pName, std::string_view pObjectName);
     void FieldWriteR(std::string_view pName, const void* pData, std::size_t pSize);
     void FieldWriteT(std::string_view pName, std::int64_t pTicks);
+    void FieldWriteT(std::string_view pName, const FbxTime& pTime) {
+        FieldWriteT(pName, pTime.Get());
+    }
     void FieldWriteTS(std::string_view pName, std::int64_t pStartTicks, std::int64_t pStopTicks);
+    void FieldWriteTS(std::string_view pName, const FbxTimeSpan& pSpan) {
+        FieldWriteTS(pName, pSpan.GetStart().Get(), pSpan.GetStop().Get());
+    }
     void FieldWriteFn(std::string_view pName, const float* pValues, int pCount);
     void FieldWriteDn(std::string_view pName, const double* pValues, int pCount);
     void FieldWrite3D(std::string_view pName, const double* pValues);

@@ -59,8 +59,7 @@ TEST(FbxIOAscii, EachValueTypeHasItsText) {
         {"integral double", [](FbxIO& io) { io.FieldWriteD(100.0); }, "V: 100\n"},
         {"object name keeps its order", [](FbxIO& io) { io.FieldWriteS("Model::Cube"); },
          "V: \"Model::Cube\"\n"},
-        {"escapes", [](FbxIO& io) { io.FieldWriteS("a\"b\nc\rd"); },
-         "V: \"a&quot;b&lf;c&cr;d\"\n"},
+        {"escapes", [](FbxIO& io) { io.FieldWriteS("a\"b\nc\rd"); }, "V: \"a&quot;b&lf;c&cr;d\"\n"},
         {"format directives stay literal", [](FbxIO& io) { io.FieldWriteS("100%s %d"); },
          "V: \"100%s %d\"\n"},
         {"empty string", [](FbxIO& io) { io.FieldWriteC(""); }, "V: \"\"\n"},
@@ -98,16 +97,11 @@ TEST(FbxIOAscii, EachValueTypeHasItsText) {
 
 TEST(FbxIOAscii, RecordNamesAreQuotedWhenTheyWouldEndEarly) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Plain", "Plain"},
-        {"With space", "\"With space\""},
-        {"a:b", "\"a:b\""},
-        {"a@b", "\"a@b\""},
-        {"a;b", "\"a;b\""},
-        {"a,b", "\"a,b\""},
-        {"a\tb", "\"a\tb\""},
-        {"a\nb", "\"a\nb\""},
-        {"\"Quoted\"", "\"Quoted\""},
-        {"\"Open", "\"Open\""},
+        {"Plain", "Plain"},           {"With space", "\"With space\""},
+        {"a:b", "\"a:b\""},           {"a@b", "\"a@b\""},
+        {"a;b", "\"a;b\""},           {"a,b", "\"a,b\""},
+        {"a\tb", "\"a\tb\""},         {"a\nb", "\"a\nb\""},
+        {"\"Quoted\"", "\"Quoted\""}, {"\"Open", "\"Open\""},
         {"Close\"", "\"Close\"\""},
     };
     for (const auto& [name, written] : cases) {
@@ -199,8 +193,7 @@ TEST(FbxIOAscii, ScalarValuesWrapAtTheLineLimit) {
             io.FieldWriteEnd();
         });
     };
-    EXPECT_EQ(block(10),
-              "B:  {\n\tV: \"" + escapedFirst + "\"" + Repeat(", \"x\"", 10) + "\n}\n");
+    EXPECT_EQ(block(10), "B:  {\n\tV: \"" + escapedFirst + "\"" + Repeat(", \"x\"", 10) + "\n}\n");
     EXPECT_EQ(block(11), "B:  {\n\tV: \"" + escapedFirst + "\"" + Repeat(", \"x\"", 10) +
                              "\n     , \"x\"\n}\n");
 }
@@ -253,8 +246,7 @@ TEST(FbxIOAscii, ArrayLayout) {
              io.FieldWriteEnd();
          },
          "A: *2 {\n\ta: -1,2\n} \n"},
-        {"empty", [&](FbxIO& io) { io.FieldWriteArrayD("A", 0, nullptr); },
-         "A: *0 {\n\ta: \n} \n"},
+        {"empty", [&](FbxIO& io) { io.FieldWriteArrayD("A", 0, nullptr); }, "A: *0 {\n\ta: \n} \n"},
         {"after another value",
          [&](FbxIO& io) {
              io.FieldWriteBegin("A");
@@ -334,9 +326,9 @@ TEST(FbxIOAscii, Comments) {
 
 TEST(FbxIOAscii, BinaryFilesCarryNoComments) {
     ScratchFolder scratch;
-    const std::string bytes = WriteThroughStream(scratch.File("c.fbx"), StreamSetup{}, [](FbxIO& io) {
-        io.WriteComments(" Object definitions");
-    });
+    const std::string bytes =
+        WriteThroughStream(scratch.File("c.fbx"), StreamSetup{},
+                           [](FbxIO& io) { io.WriteComments(" Object definitions"); });
     EXPECT_TRUE(bytes.empty());
     EXPECT_TRUE(std::filesystem::exists(scratch.File("c.fbx")));
 }

@@ -200,8 +200,8 @@ TEST(FbxIOFailure, FileThatBecomesUnwritableMidExportLeavesThePreviousFile) {
     const std::string path = scratch.File("scene.fbx");
     WriteBytes(path, kPrevious);
     // 1.6 MB of array data against a 64 KiB file size limit: the write fails mid-array.
-    const std::string result =
-        RunInChild([] { return LimitFileSize(64 * 1024); }, [&] { return ExportLargeFile(path, 200000); });
+    const std::string result = RunInChild([] { return LimitFileSize(64 * 1024); },
+                                          [&] { return ExportLargeFile(path, 200000); });
     EXPECT_EQ(result, "failed|Write error: File too large");
     EXPECT_EQ(ReadBytes(path), kPrevious);
     EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"scene.fbx"});

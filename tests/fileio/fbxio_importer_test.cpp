@@ -10,7 +10,9 @@
 namespace vkfbx {
 namespace {
 
-bool HaveAssimp() { return std::system("command -v assimp >/dev/null 2>&1") == 0; }
+bool HaveAssimp() {
+    return std::system("command -v assimp >/dev/null 2>&1") == 0;
+}
 
 std::string RunAssimpInfo(const std::string& pPath) {
     const std::string command = "assimp info '" + pPath + "' 2>&1";

@@ -1,9 +1,9 @@
 // Numbers in ASCII files do not depend on the host's numeric locale, and writing a file
 // leaves the locale as it was.
+#include <gtest/gtest.h>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <gtest/gtest.h>
 
 #include "fbxiotesting.h"
 
@@ -14,8 +14,9 @@ namespace {
 class CommaLocale {
 public:
     CommaLocale() : mSaved(std::setlocale(LC_ALL, nullptr)) {
-        static const char* const kNames[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8",
-                                             "nl_NL.UTF-8", "it_IT.UTF-8", "es_ES.UTF-8"};
+        static const char* const kNames[] = {"de_DE.UTF-8", "de_DE.utf8",  "de_DE",
+                                             "fr_FR.UTF-8", "nl_NL.UTF-8", "it_IT.UTF-8",
+                                             "es_ES.UTF-8"};
         for (const char* name : kNames) {
             if (TrySet(name)) {
                 return;
@@ -37,9 +38,13 @@ public:
         }
 #endif
     }
-    ~CommaLocale() { std::setlocale(LC_ALL, mSaved.c_str()); }
+    ~CommaLocale() {
+        std::setlocale(LC_ALL, mSaved.c_str());
+    }
 
-    const std::string& Name() const { return mName; }
+    const std::string& Name() const {
+        return mName;
+    }
 
 private:
     bool TrySet(const char* pName) {
@@ -74,15 +79,15 @@ TEST(FbxIOLocale, AsciiNumbersUseADecimalPointUnderACommaLocale) {
     setup.mBinary = false;
     const double doubles[3] = {0.5, -1.25, 1e-7};
     const float floats[2] = {0.1f, 2.75f};
-    const std::string text = testing::WriteThroughStream(scratch.File("l.fbx"), setup,
-                                                         [&](FbxIO& io) {
-                                                             io.FieldWriteBegin("P");
-                                                             io.FieldWriteD(0.5);
-                                                             io.FieldWriteF(1.5f);
-                                                             io.FieldWriteEnd();
-                                                             io.FieldWriteArrayD("D", 3, doubles);
-                                                             io.FieldWriteArrayF("F", 2, floats);
-                                                         });
+    const std::string text =
+        testing::WriteThroughStream(scratch.File("l.fbx"), setup, [&](FbxIO& io) {
+            io.FieldWriteBegin("P");
+            io.FieldWriteD(0.5);
+            io.FieldWriteF(1.5f);
+            io.FieldWriteEnd();
+            io.FieldWriteArrayD("D", 3, doubles);
+            io.FieldWriteArrayF("F", 2, floats);
+        });
     EXPECT_EQ(text,
               "P: 0.5,1.500000\n"
               "D: *3 {\n\ta: 0.5,-1.25,1e-07\n} \n"

@@ -111,8 +111,7 @@ TEST(FbxReader, RejectsDamagedBinaryFiles) {
              Poke<std::uint32_t>(b, name - 8, 2);
          },
          "bytes more than its values"},
-        {"unknown type code",
-         [](std::string& b) { b[Find(b, "\x08Geometry") + 9] = 'Q'; },
+        {"unknown type code", [](std::string& b) { b[Find(b, "\x08Geometry") + 9] = 'Q'; },
          "unknown property type code"},
         {"damaged zlib data",
          [](std::string& b) {
@@ -139,12 +138,11 @@ TEST(FbxReader, RejectsDamagedBinaryFiles) {
              b[file.mSections[0].mNullRecordOffset + 5] = 1;
          },
          "null record with non-zero fields"},
-        {"footer magic",
-         [](std::string& b) { b[b.size() - 1] ^= 1; }, "footer magic is wrong"},
-        {"footer version",
-         [](std::string& b) { b[b.size() - 16 - 120 - 4] ^= 1; }, "footer version"},
-        {"footer padding",
-         [](std::string& b) { b[b.size() - 16 - 120 - 8 - 1] = 1; }, "footer padding"},
+        {"footer magic", [](std::string& b) { b[b.size() - 1] ^= 1; }, "footer magic is wrong"},
+        {"footer version", [](std::string& b) { b[b.size() - 16 - 120 - 4] ^= 1; },
+         "footer version"},
+        {"footer padding", [](std::string& b) { b[b.size() - 16 - 120 - 8 - 1] = 1; },
+         "footer padding"},
         {"footer code",
          [](std::string& b) {
              reader::File file;
@@ -154,7 +152,12 @@ TEST(FbxReader, RejectsDamagedBinaryFiles) {
          },
          "footer code does not match CreationTime"},
         {"file id",
-         [](std::string& b) { b[Find(b, "\x06" "FileId") + 7 + 5] ^= 1; },
+         [](std::string& b) {
+             b[Find(b,
+                    "\x06"
+                    "FileId") +
+               7 + 5] ^= 1;
+         },
          "FileId does not match CreationTime"},
         {"version in the header extension",
          [](std::string& b) { Poke<std::uint32_t>(b, 23, 7300); }, "footer version"},
