@@ -69,10 +69,10 @@ bool BuildContext(VkFbxContext& pContext, const char* pFileName, int pVersionInd
         options.SetBoolProp(option.mPath, option.mValue);
     }
 
-    FbxGlobalSettings& settings = scene.GetGlobalSettings();
-    settings.SetSystemUnit(FbxSystemUnit(static_cast<double>(pScaleFactor), 1.0));
+    FbxGlobalSettings* settings = scene.GetGlobalSettings();
+    settings->SetSystemUnit(FbxSystemUnit(static_cast<double>(pScaleFactor), 1.0));
     if (pIs60Fps) {
-        settings.SetTimeMode(FbxTime::eFrames60);
+        settings->SetTimeMode(FbxTime::eFrames60);
     }
 
     pContext.pExporter = FbxExporter::Create(&scene, "");

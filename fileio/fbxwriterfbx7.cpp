@@ -186,12 +186,14 @@ bool FbxWriterFbx7::WriteFileHeader(FbxIO& pStream, FbxWriterFbx7Document& pDocu
 }
 
 bool FbxWriterFbx7::PreprocessScene(FbxScene& pScene) {
+    // Before FileCreate the version string may still be empty, which stands for the newest.
     const int version = mVersionNumber >= 0 ? mVersionNumber
-                                            : FbxFileVersionStrToInt(GetFileExportVersion());
+                        : GetFileExportVersion().empty()
+                            ? FbxFileVersionStrToInt(kNewestVersion)
+                            : FbxFileVersionStrToInt(GetFileExportVersion());
     if (version <= kLastVersionWithoutVisibilityInheritance) {
-        for (int i = 0, count = pScene.GetSrcObjectCount<FbxNode>(); i < count; ++i) {
-            mSavableState.ExcludeProperty(*pScene.GetSrcObject<FbxNode>(i),
-                                          "Visibility Inheritance");
+        for (int i = 0, count = pScene.GetNodeCount(); i < count; ++i) {
+            mSavableState.ExcludeProperty(*pScene.GetNode(i), "Visibility Inheritance");
         }
     }
     return true;

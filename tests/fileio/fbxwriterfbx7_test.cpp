@@ -8,6 +8,7 @@
 
 #include "exporttesting.h"
 #include "fileio/fbxexporter.h"
+#include "fileio/fbxio.h"
 #include "fileio/fbxiopluginregistry.h"
 #include "fileio/fbxsavablestate.h"
 #include "fileio/fbxwriterfbx6.h"
