@@ -87,12 +87,12 @@ void FbxWriterFbx7Document::WriteDocumentInfo(const FbxDocumentInfo& pInfo) {
     mStream.FieldWriteBegin("MetaData");
     mStream.FieldWriteBlockBegin();
     mStream.FieldWriteI("Version", 100);
-    mStream.FieldWriteS("Title", pInfo.mTitle);
-    mStream.FieldWriteS("Subject", pInfo.mSubject);
-    mStream.FieldWriteS("Author", pInfo.mAuthor);
-    mStream.FieldWriteS("Keywords", pInfo.mKeywords);
-    mStream.FieldWriteS("Revision", pInfo.mRevision);
-    mStream.FieldWriteS("Comment", pInfo.mComment);
+    mStream.FieldWriteS("Title", pInfo.GetTitle());
+    mStream.FieldWriteS("Subject", pInfo.GetSubject());
+    mStream.FieldWriteS("Author", pInfo.GetAuthor());
+    mStream.FieldWriteS("Keywords", pInfo.GetKeywords());
+    mStream.FieldWriteS("Revision", pInfo.GetRevision());
+    mStream.FieldWriteS("Comment", pInfo.GetComment());
     mStream.FieldWriteBlockEnd();
     mStream.FieldWriteEnd();
     // The document info has no template: every savable property is written.
