@@ -245,8 +245,8 @@ CASES = {
                                 fails_in_both("animation stack 'Run' missing")),
     "skinned_apart_translation_off": (edit("skinned_apart.bin", set_value(
         "Body", "translation", [0, 100, 6])), fails_in_both("node 'Body'")),
-    "v7500_translation_off": (edit("skinned_7500.bin", set_value("Spine", "translation",
-                                                                  [0, 11, 0])),
+    "v7500_translation_off": (edit("skinned_7500.bin",
+                                   set_value("Spine", "translation", [0, 11, 0])),
                               fails_in_both("node 'Spine': translation")),
     "v7500_truncated": (damage("skinned_7500.bin", lambda d: d[:len(d) * 2 // 3]),
                         {"footer": "FAIL", "assimp": "FAIL", "blender": "FAIL"}),
