@@ -306,9 +306,9 @@ def assimp_name(node):
     return node["names"].get("assimp", node["name"])
 
 
-def type_ok(expected_type, kind):
+def type_ok(node, kind):
     # assimp has no notion of bones on nodes; it only tells whether meshes hang there.
-    return (expected_type == "mesh") == (kind == "mesh")
+    return (node["type"] == "mesh") == (kind == "mesh")
 
 
 # Vertex counts and per-bone weight counts refer to unrolled vertices, blend shapes are in

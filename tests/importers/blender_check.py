@@ -10,14 +10,17 @@ would open it. The comparison then undoes what the importer documents that it do
   and the scale "UnitScaleFactor" / 100 (file centimetres to Blender metres). Every node is
   taken back into the file's space with the conversion computed from the expected scene's
   axes and unit, so a file whose GlobalSettings are wrong fails here.
-- Bones: nodes of type "LimbNode" become bones of an armature. A null that parents bones
-  becomes the armature object itself; bones with any other parent (the scene root included)
-  get a new armature object named "Armature", which is not in the file and is dissolved.
-  Objects under a bone are parented to the bone; Blender places them at the bone's tail and
-  compensates, which the check undoes by the bone's length. An armature's rest pose
-  cannot hold scale, so a bone's scale is not compared (assimp checks it). A skinned mesh is
-  moved under the armature of its bones, keeping its place in the world; the expectation is
-  moved likewise.
+- Bones: nodes of type "LimbNode" become bones of an armature, and so does a null with bones
+  above and below it. A null that parents bones becomes the armature object itself; bones
+  with any other parent (the scene root included) get a new armature object named
+  "Armature", which is not in the file and is dissolved. Objects under a bone are parented to
+  the bone; Blender places them at the bone's tail and compensates, which the check undoes by
+  the bone's length. An armature's rest pose cannot hold scale, so a bone's scale is not
+  compared (assimp checks it). A skinned mesh is moved under the armature of its bones,
+  keeping its place in the world; the expectation is moved likewise.
+- Object rotations are kept as single-precision Euler angles and compared within 0.001
+  degrees at least.
+- Animation: file time 0 is frame 1; samples are read after setting the scene to their frame.
 - Names: the class prefix is removed ("Model::Hips" becomes "Hips"; a "::" inside the name
   stays), names longer than 63 bytes are cut to 55 bytes plus "_" and 7 hex digits of their
   SHA-1, an empty name becomes "Object", and repeated names get ".001", ".002"...
@@ -192,9 +195,20 @@ def stack_names():
     return sorted({a.name.split("|")[1] for a in bpy.data.actions if a.name.count("|") >= 1})
 
 
-def type_ok(expected_type, kind):
+def type_ok(node, kind):
     allowed = {"mesh": {"mesh"}, "bone": {"bone"}, "null": {"empty", "armature"}}
-    return kind in allowed[expected_type]
+    return kind in allowed[node["type"]] or (kind == "bone" and becomes_bone(node))
+
+
+def becomes_bone(node):
+    """Blender turns a null between bones (a bone above it and one below) into a bone too."""
+    def has_bone_below(n):
+        return any(c["type"] == "bone" or has_bone_below(c) for c in n["children"])
+
+    above, p = False, node["parent"]
+    while p is not None and not above:
+        above, p = p["type"] == "bone", p["parent"]
+    return node["type"] == "null" and above and has_bone_below(node)
 
 
 MESH_CAPS = {"vertices": True, "polygons": True, "triangles": True, "materials": "ordered",

@@ -666,7 +666,9 @@ def scenes():
         Node("Rig", None, t=(0, 0, 5)),
         Node("Hips", "Rig", t=(0, 100, 0), kind="bone"),
         Node("Spine", "Hips", t=(0, 10, 0), r=(5, 0, 0), kind="bone"),
-        Node("Head", "Spine", t=(0, 20, 0), r=(0, 10, -15), s=(1.25, 1.25, 1.25), kind="bone"),
+        # A plain node between bones, which Blender turns into a bone as well.
+        Node("Twist", "Spine", t=(0, 4, 0), r=(0, 15, 0)),
+        Node("Head", "Twist", t=(0, 16, 0), r=(0, 10, -15), s=(1.25, 1.25, 1.25), kind="bone"),
         Node("Hat", "Head", t=(0, 5, 0), r=(0, 30, 0), kind="mesh", mesh=tetra),
         Node("Tail", None, t=(0, 50, -10), r=(-90, 0, 0), kind="bone"),
         Node("TailTip", "Tail", t=(0, 15, 0), r=(20, 0, 0), kind="bone"),
@@ -704,7 +706,7 @@ def scenes():
         "shapes": [("Smile", [(6, (0, 0.5, 0)), (7, (0, 0.5, 0))]),
                    ("Blink", [(0, (0.25, 0, 0))])],
     }
-    skinned_nodes = skeleton_nodes[:4] + [
+    skinned_nodes = skeleton_nodes[:3] + [
         Node("Body", "Rig", t=(0, 100, 0), s=(10, 10, 10), kind="mesh", mesh=cube,
              material=("Skin", (0.9, 0.7, 0.6)), extra=body)]
     animated_nodes = [
@@ -723,7 +725,7 @@ def scenes():
         ("Pelvis", "T", 1, [(0.0, 90.0), (0.5, 88.0), (1.0, 90.0)]),
     ]}
     # The same, with the skinned mesh beside the rig instead of inside it.
-    apart_nodes = skinned_nodes[:4] + [
+    apart_nodes = skinned_nodes[:3] + [
         Node("Body", None, t=(0, 100, 5), s=(10, 10, 10), kind="mesh", mesh=cube,
              material=("Skin", (0.9, 0.7, 0.6)), extra=body)]
     return [

@@ -606,7 +606,7 @@ class Matcher:
         self.expected = expected
         self.sample = sample  # id(expected node) -> its values at one time; None: static check
         self.name_of = name_of  # expected node -> the name the importer gives it
-        self.type_ok = type_ok  # (expected type, actual kind) -> bool
+        self.type_ok = type_ok  # (expected node, actual kind) -> bool
         self.mesh_caps = mesh_caps
         self.tol = expected["tolerance"]
         self.problems = []
@@ -679,7 +679,7 @@ class Matcher:
             return
         for p in compare_transform(node, actual, self.tol):
             self.problems.append(prefix + p)
-        if actual.kind is not None and not self.type_ok(node["type"], actual.kind):
+        if actual.kind is not None and not self.type_ok(node, actual.kind):
             self.problems.append(prefix + "imported as %s, expected %s"
                                  % (actual.kind, node["type"]))
         if node["mesh"] is not None:

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Tests the importer checks themselves, before any file of the library is checked with them.
 
+0. The comparison spots shear and tiny rotations, and composes Euler angles in FBX order.
 1. The committed fixtures are exactly what make_fixture.py writes.
 2. Every fixture passes every check that applies to it.
 3. A table of broken files and wrong expectations: each must give the stated result for each
@@ -14,6 +15,7 @@ Usage: selftest.py [-j JOBS]      Exit status 1 when any case misbehaves.
 import copy
 import filecmp
 import json
+import math
 import os
 import re
 import shutil
@@ -195,9 +197,9 @@ CASES = {
                    {"assimp": "PASS", "blender": ("FAIL", "node 'Root'")}),
     "unit_wrong": (edit("basic.bin", set_scene("unit_scale_factor", 100.0)),
                    {"assimp": "PASS", "blender": ("FAIL", "node 'Root': scale")}),
-    "bone_expected_as_null": (edit("skeleton.bin", set_value("Spine", "type", "null")),
+    "bone_expected_as_null": (edit("skeleton.bin", set_value("Hips", "type", "null")),
                               {"assimp": "PASS",
-                               "blender": ("FAIL", "node 'Spine': imported as bone")}),
+                               "blender": ("FAIL", "node 'Hips': imported as bone")}),
     "bone_translation_off": (edit("skeleton.bin", set_value("Head", "translation", [0, 21, 0])),
                              fails_in_both("node 'Head': translation")),
     "under_bone_rotation_off": (edit("skeleton.bin", shift("Hat", "rotation", 1, 1.0)),
@@ -245,8 +247,8 @@ CASES = {
                                 fails_in_both("animation stack 'Run' missing")),
     "skinned_apart_translation_off": (edit("skinned_apart.bin", set_value(
         "Body", "translation", [0, 100, 6])), fails_in_both("node 'Body'")),
-    "v7500_translation_off": (edit("skinned_7500.bin", set_value("Spine", "translation",
-                                                                  [0, 11, 0])),
+    "v7500_translation_off": (edit("skinned_7500.bin",
+                                   set_value("Spine", "translation", [0, 11, 0])),
                               fails_in_both("node 'Spine': translation")),
     "v7500_truncated": (damage("skinned_7500.bin", lambda d: d[:len(d) * 2 // 3]),
                         {"footer": "FAIL", "assimp": "FAIL", "blender": "FAIL"}),
@@ -341,9 +343,47 @@ def check_missing_importer(jobs, failures):
            failures)
 
 
+def check_comparison(failures):
+    """The comparison itself on matrices no importer produces from these fixtures."""
+    sys.path.insert(0, HERE)
+    import scenecheck
+
+    def expected_node(**values):
+        return scenecheck.parse_expected({"nodes": [dict(name="N", **values)]})["nodes"][0]
+
+    def actual(matrix):
+        return scenecheck.ActualNode("N", matrix, None)
+
+    node = expected_node(translation=[1, 2, 3], rotation=[10, 20, 30], scale=[2, 3, 4])
+    exact = [row[:] for row in node["local"]]
+    # Tilt the third axis towards the first, keeping its length: scales, mirroring and the
+    # rotation (taken from the first two axes) stay as they were; only shear tells.
+    sheared = [row[:] for row in exact]
+    c0, c2 = scenecheck.column(exact, 0), scenecheck.column(exact, 2)
+    len0, len2 = (math.sqrt(sum(v * v for v in c)) for c in (c0, c2))
+    tilt = math.radians(0.1)
+    for i in range(3):
+        sheared[i][2] = c2[i] * math.cos(tilt) + c0[i] / len0 * len2 * math.sin(tilt)
+    cases = [
+        ("exact matrix", exact, ""),
+        ("sheared matrix", sheared, "sheared"),
+        ("0.0005 degrees about Z", scenecheck.mat_mul(exact, scenecheck.euler_matrix(
+            [0, 0, 5e-4])), "rotation"),
+    ]
+    for label, matrix, wanted in cases:
+        problems = scenecheck.compare_transform(node, actual(matrix), 1e-4)
+        if wanted and not any(wanted in p for p in problems) or not wanted and problems:
+            failures.append("comparison, %s: %s" % (label, problems or "no problem found"))
+    # X then Y then Z, as FBX's default rotation order applies them.
+    r = scenecheck.euler_matrix([90, 0, 90])
+    if any(abs(a - b) > 1e-12 for a, b in zip([r[0][0], r[0][1], r[0][2]], [0, 0, 1])):
+        failures.append("comparison: euler_matrix([90, 0, 90]) row 0 is %s" % r[0])
+
+
 def main(argv):
     jobs = int(argv[argv.index("-j") + 1]) if "-j" in argv else min(4, os.cpu_count() or 1)
     failures = []
+    check_comparison(failures)
     with tempfile.TemporaryDirectory(prefix="vkfbx-importers-") as tmp:
         fresh = check_fixtures_current(tmp, failures)
         check_fixtures_pass(fresh, jobs, failures)
