@@ -93,7 +93,8 @@ TEST_F(FramesTest, PoseHoldsEachFramesGlobalMatrixInCreationOrder) {
         const FbxMatrix global(
             pose.GetNode(i)->EvaluateGlobalTransform(FbxTime::Infinite(), FbxNode::eSourcePivot,
                                                      false, true));
-        EXPECT_TRUE(pose.GetMatrix(i).Compare(global, 1e-12)) << "entry " << i;
+        // Compare answers 0 for matrices equal within the tolerance.
+        EXPECT_EQ(pose.GetMatrix(i).Compare(global, 1e-12), 0) << "entry " << i;
     }
     // The child sits one unit along the parent's x axis, turned to y and doubled.
     EXPECT_NEAR(pose.GetMatrix(1).Get(3, 0), 1.0, 1e-12);
@@ -234,12 +235,12 @@ TEST_P(FramesBytesTest, SameCallsAndCreationTimeGiveTheSameBytes) {
     const auto [versionIndex, ascii] = GetParam();
     FbxCreationTime pinned;
     ASSERT_TRUE(FbxCreationTime::Parse("2024-05-06 07:08:09:010", pinned));
+    // One path for both runs: the file records where it was written.
+    const std::string path = (ScratchFolder() / ("same_" + std::to_string(versionIndex) + "_" +
+                                                 std::to_string(ascii) + ".fbx"))
+                                 .string();
     std::string bytes[2];
     for (int run = 0; run < 2; ++run) {
-        const std::string path =
-            (ScratchFolder() / ("same_" + std::to_string(versionIndex) + "_" +
-                                std::to_string(ascii) + "_" + std::to_string(run) + ".fbx"))
-                .string();
         VkFbxContext* context = VkFbxCreateContext();
         ASSERT_TRUE(
             VkFbxInitializeContext(context, path.c_str(), versionIndex, ascii, 0, nullptr, 1.0f));
@@ -248,8 +249,8 @@ TEST_P(FramesBytesTest, SameCallsAndCreationTimeGiveTheSameBytes) {
         EXPECT_TRUE(VkFbxExportScene(context)) << VkFbxGetExportErrorText(context);
         VkFbxDisposeContext(&context);
         bytes[run] = ReadAll(path);
-        std::remove(path.c_str());
     }
+    std::remove(path.c_str());
     ASSERT_FALSE(bytes[0].empty());
     EXPECT_TRUE(bytes[0] == bytes[1]);
 }
