@@ -313,8 +313,9 @@ static inline void ht_dump_free(HtDump* dump) {
 /* The first child of `record` named `name` after `after` (null: from the start), or null. */
 static inline const HtRecord* ht_find_next(const HtRecord* record, const char* name,
                                     const HtRecord* after) {
-    size_t i = after == NULL ? 0 : (size_t)(after - record->children) + 1;
+    size_t i;
     if (record == NULL) return NULL;
+    i = after == NULL ? 0 : (size_t)(after - record->children) + 1;
     for (; i < record->childCount; ++i) {
         if (strcmp(record->children[i].name, name) == 0) return &record->children[i];
     }
