@@ -45,14 +45,13 @@ bool PassesFramePaths(const VkFbxContext& pContext, const char* pFramePath) {
 }
 
 FbxDouble3 Widened(float pX, float pY, float pZ) {
-    return FbxDouble3(static_cast<double>(pX), static_cast<double>(pY),
-                      static_cast<double>(pZ));
+    return FbxDouble3(static_cast<double>(pX), static_cast<double>(pY), static_cast<double>(pZ));
 }
 
 // The local values, each through the equality-checking set so that a class default stays
 // inherited; then the preferred angle, which follows the rotation as stored.
-void SetLocalTransform(FbxNode& pNode, const FbxDouble3& pTranslation,
-                       const FbxDouble3& pRotation, const FbxDouble3& pScaling) {
+void SetLocalTransform(FbxNode& pNode, const FbxDouble3& pTranslation, const FbxDouble3& pRotation,
+                       const FbxDouble3& pScaling) {
     pNode.LclScaling.Set(pScaling);
     pNode.LclRotation.Set(pRotation);
     pNode.LclTranslation.Set(pTranslation);
@@ -90,9 +89,9 @@ extern "C" {
 VKFBX_API VkFbxNode* VkFbxExportSingleFrame(VkFbxContext* pContext, VkFbxNode* pParentNode,
                                             const char* pFramePath, const char* pFrameName,
                                             float pTranslationX, float pTranslationY,
-                                            float pTranslationZ, float pRotationX,
-                                            float pRotationY, float pRotationZ, float pScaleX,
-                                            float pScaleY, float pScaleZ) {
+                                            float pTranslationZ, float pRotationX, float pRotationY,
+                                            float pRotationZ, float pScaleX, float pScaleY,
+                                            float pScaleZ) {
     if (!HasScene(pContext)) {
         return nullptr;
     }

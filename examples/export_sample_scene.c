@@ -83,9 +83,33 @@ typedef struct SampleFrame {
     Joint joint;
 } SampleFrame;
 
-enum { CHARACTER, HIPS, SPINE, CHEST, NECK, HEAD, L_SHOULDER, L_ARM, L_FOREARM, L_HAND,
-       R_SHOULDER, R_ARM, R_FOREARM, R_HAND, L_UPLEG, L_LEG, L_FOOT, R_UPLEG, R_LEG, R_FOOT,
-       PROPS, SWORD, LANTERN, MARKER, FRAME_COUNT };
+enum {
+    CHARACTER,
+    HIPS,
+    SPINE,
+    CHEST,
+    NECK,
+    HEAD,
+    L_SHOULDER,
+    L_ARM,
+    L_FOREARM,
+    L_HAND,
+    R_SHOULDER,
+    R_ARM,
+    R_FOREARM,
+    R_HAND,
+    L_UPLEG,
+    L_LEG,
+    L_FOOT,
+    R_UPLEG,
+    R_LEG,
+    R_FOOT,
+    PROPS,
+    SWORD,
+    LANTERN,
+    MARKER,
+    FRAME_COUNT
+};
 
 static const SampleFrame kFrames[FRAME_COUNT] = {
     {"Character", -1, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, JOINT_GENERIC},
@@ -124,7 +148,9 @@ static const char* expected_type(int index) {
         return "bone";
     }
     for (i = index + 1; i < FRAME_COUNT; ++i) {
-        if (kFrames[i].parent == index && kFrames[i].joint == JOINT_BONE_IN_PATH) return "bone";
+        if (kFrames[i].parent == index && kFrames[i].joint == JOINT_BONE_IN_PATH) {
+            return "bone";
+        }
     }
     return "null";
 }
@@ -136,9 +162,8 @@ static int build_scene(const Api* api, VkFbxContext* context) {
     for (i = 0; i < FRAME_COUNT; ++i) {
         const SampleFrame* f = &kFrames[i];
         VkFbxNode* parent = f->parent < 0 ? api->sceneRootNode(context) : nodes[f->parent];
-        nodes[i] = api->exportFrame(context, parent, f->name, f->name, f->t[0], f->t[1],
-                                    f->t[2], f->r[0], f->r[1], f->r[2], f->s[0], f->s[1],
-                                    f->s[2]);
+        nodes[i] = api->exportFrame(context, parent, f->name, f->name, f->t[0], f->t[1], f->t[2],
+                                    f->r[0], f->r[1], f->r[2], f->s[0], f->s[1], f->s[2]);
         if (nodes[i] == NULL) {
             fprintf(stderr, "export_sample_scene: frame %s was not created\n", f->name);
             return 0;
@@ -146,10 +171,17 @@ static int build_scene(const Api* api, VkFbxContext* context) {
     }
     for (i = 0; i < FRAME_COUNT; ++i) {
         switch (kFrames[i].joint) {
-            case JOINT_GENERIC: api->makeGeneric(context, nodes[i]); break;
-            case JOINT_BONE: api->castToBone(context, nodes[i], kBoneSize); break;
-            case JOINT_BONE_IN_PATH: api->boneInPath(context, nodes[i], kBoneSize); break;
-            case JOINT_NONE: break;
+            case JOINT_GENERIC:
+                api->makeGeneric(context, nodes[i]);
+                break;
+            case JOINT_BONE:
+                api->castToBone(context, nodes[i], kBoneSize);
+                break;
+            case JOINT_BONE_IN_PATH:
+                api->boneInPath(context, nodes[i], kBoneSize);
+                break;
+            case JOINT_NONE:
+                break;
         }
     }
     return 1;
@@ -165,9 +197,12 @@ static void json_vector(FILE* out, const char* key, const float* v) {
 static int write_expected(const char* path) {
     FILE* out = fopen(path, "w");
     int i;
-    if (out == NULL) return 0;
-    fprintf(out, "{\n  \"scene\": {\"up_axis\": \"+Y\", \"front_axis\": \"+Z\", "
-                 "\"coord_axis\": \"+X\", \"unit_scale_factor\": 1.0},\n");
+    if (out == NULL) {
+        return 0;
+    }
+    fprintf(out,
+            "{\n  \"scene\": {\"up_axis\": \"+Y\", \"front_axis\": \"+Z\", "
+            "\"coord_axis\": \"+X\", \"unit_scale_factor\": 1.0},\n");
     fprintf(out, "  \"tolerance\": 1e-4,\n  \"nodes\": [\n");
     for (i = 0; i < FRAME_COUNT; ++i) {
         const SampleFrame* f = &kFrames[i];
@@ -190,8 +225,7 @@ static int write_expected(const char* path) {
 /* ----------------------------------------------------------------------------------------
  * One export per version and encoding. */
 
-static const char* const kVersionNames[6] = {"fbx61", "fbx71", "fbx72",
-                                             "fbx73", "fbx74", "fbx75"};
+static const char* const kVersionNames[6] = {"fbx61", "fbx71", "fbx72", "fbx73", "fbx74", "fbx75"};
 
 static double seconds_now(void) {
     struct timespec now;
@@ -282,7 +316,9 @@ int main(int argc, char** argv) {
     printf("Sample scene: %d frames, into %s\n", FRAME_COUNT, folder);
     for (versionIndex = 0; versionIndex <= 5; ++versionIndex) {
         for (ascii = 0; ascii <= 1; ++ascii) {
-            if (!export_one(&api, folder, versionIndex, ascii)) ++failures;
+            if (!export_one(&api, folder, versionIndex, ascii)) {
+                ++failures;
+            }
         }
     }
     dlclose(library);

@@ -27,9 +27,8 @@ namespace {
 std::filesystem::path ScratchFolder() {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() /
-        ("vkfbx_frames_" + std::string(::testing::UnitTest::GetInstance()
-                                           ->current_test_info()
-                                           ->test_suite_name()));
+        ("vkfbx_frames_" +
+         std::string(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()));
     std::filesystem::create_directories(folder);
     return folder;
 }
@@ -46,8 +45,8 @@ protected:
         mContext = VkFbxCreateContext();
         ASSERT_NE(mContext, nullptr);
         const char* error = nullptr;
-        ASSERT_TRUE(VkFbxInitializeContext(mContext, mPath.c_str(), pVersionIndex, pAscii, 0,
-                                           &error, 1.0f))
+        ASSERT_TRUE(
+            VkFbxInitializeContext(mContext, mPath.c_str(), pVersionIndex, pAscii, 0, &error, 1.0f))
             << error;
     }
 
@@ -55,8 +54,8 @@ protected:
     VkFbxNode* Frame(VkFbxNode* pParent, const char* pName, float pTx = 0, float pTy = 0,
                      float pTz = 0, float pRx = 0, float pRy = 0, float pRz = 0, float pSx = 1,
                      float pSy = 1, float pSz = 1) {
-        return VkFbxExportSingleFrame(mContext, pParent, pName, pName, pTx, pTy, pTz, pRx, pRy,
-                                      pRz, pSx, pSy, pSz);
+        return VkFbxExportSingleFrame(mContext, pParent, pName, pName, pTx, pTy, pTz, pRx, pRy, pRz,
+                                      pSx, pSy, pSz);
     }
     static FbxNode& Node(VkFbxNode* pHandle) { return *FromHandle(pHandle); }
     FbxScene& Scene() { return *mContext->pScene; }
@@ -90,9 +89,8 @@ TEST_F(FramesTest, PoseHoldsEachFramesGlobalMatrixInCreationOrder) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(pose.GetNode(i), FromHandle(const_cast<VkFbxNode*>(order[i])));
         EXPECT_FALSE(pose.IsLocalMatrix(i));
-        const FbxMatrix global(
-            pose.GetNode(i)->EvaluateGlobalTransform(FbxTime::Infinite(), FbxNode::eSourcePivot,
-                                                     false, true));
+        const FbxMatrix global(pose.GetNode(i)->EvaluateGlobalTransform(
+            FbxTime::Infinite(), FbxNode::eSourcePivot, false, true));
         // Compare answers 0 for matrices equal within the tolerance.
         EXPECT_EQ(pose.GetMatrix(i).Compare(global, 1e-12), 0) << "entry " << i;
     }
@@ -167,14 +165,13 @@ TEST_F(FramesTest, FramePathsAccumulateAsAByteSet) {
 TEST_F(FramesTest, RejectedFramesLeaveNothingBehind) {
     const char* const only[] = {"keep"};
     const int before = Scene().GetSrcObjectCount<FbxNode>();
-    EXPECT_EQ(VkFbxExportSingleFrame(mContext, nullptr, "x", "NoParent", 0, 0, 0, 0, 0, 0, 1, 1,
-                                     1),
+    EXPECT_EQ(VkFbxExportSingleFrame(mContext, nullptr, "x", "NoParent", 0, 0, 0, 0, 0, 0, 1, 1, 1),
               nullptr);
     VkFbxSetFramePaths(mContext, only, 1);
     EXPECT_EQ(Frame(Root(), "dropped"), nullptr);
-    EXPECT_EQ(VkFbxExportSingleFrame(mContext, Root(), nullptr, "NullPath", 0, 0, 0, 0, 0, 0, 1,
-                                     1, 1),
-              nullptr);
+    EXPECT_EQ(
+        VkFbxExportSingleFrame(mContext, Root(), nullptr, "NullPath", 0, 0, 0, 0, 0, 0, 1, 1, 1),
+        nullptr);
     EXPECT_EQ(Scene().GetSrcObjectCount<FbxNode>(), before);
     EXPECT_EQ(mContext->pBindPose->GetCount(), 0);
     EXPECT_EQ(Node(Root()).GetChildCount(), 0);
@@ -205,22 +202,22 @@ std::string ReadAll(const std::string& pPath) {
 }
 
 void BuildCharacter(VkFbxContext* pContext) {
-    const char* const paths[] = {"Hips", "Hips/Spine", "Hips/Spine/Head", "Hips/LeftLeg",
-                                 "Hips/RightLeg", "Lamp"};
+    const char* const paths[] = {"Hips",         "Hips/Spine",    "Hips/Spine/Head",
+                                 "Hips/LeftLeg", "Hips/RightLeg", "Lamp"};
     VkFbxSetFramePaths(pContext, paths, 6);
     VkFbxNode* root = VkFbxGetSceneRootNode(pContext);
     VkFbxNode* hips =
         VkFbxExportSingleFrame(pContext, root, "Hips", "Hips", 0, 95, 0, 0, 0, 0, 1, 1, 1);
-    VkFbxNode* spine = VkFbxExportSingleFrame(pContext, hips, "Hips/Spine", "Spine", 0, 10, 0,
-                                              -5, 0, 0, 1, 1, 1);
-    VkFbxNode* head = VkFbxExportSingleFrame(pContext, spine, "Hips/Spine/Head", "Head", 0, 30,
-                                             0, 10, 20, 30, 1, 1, 1);
-    VkFbxNode* left = VkFbxExportSingleFrame(pContext, hips, "Hips/LeftLeg", "Left Leg", 9, -5,
-                                             0, 0, 0, 180, 1, 1, 1);
-    VkFbxNode* right = VkFbxExportSingleFrame(pContext, hips, "Hips/RightLeg", "Right Leg", -9,
-                                              -5, 0, 0, 0, 180, 1, 1, 1);
-    VkFbxNode* lamp = VkFbxExportSingleFrame(pContext, root, "Lamp", "ns::Lamp", 50, 0, 0, 0, 45,
-                                             0, 1, 3, 0.5f);
+    VkFbxNode* spine =
+        VkFbxExportSingleFrame(pContext, hips, "Hips/Spine", "Spine", 0, 10, 0, -5, 0, 0, 1, 1, 1);
+    VkFbxNode* head = VkFbxExportSingleFrame(pContext, spine, "Hips/Spine/Head", "Head", 0, 30, 0,
+                                             10, 20, 30, 1, 1, 1);
+    VkFbxNode* left = VkFbxExportSingleFrame(pContext, hips, "Hips/LeftLeg", "Left Leg", 9, -5, 0,
+                                             0, 0, 180, 1, 1, 1);
+    VkFbxNode* right = VkFbxExportSingleFrame(pContext, hips, "Hips/RightLeg", "Right Leg", -9, -5,
+                                              0, 0, 0, 180, 1, 1, 1);
+    VkFbxNode* lamp =
+        VkFbxExportSingleFrame(pContext, root, "Lamp", "ns::Lamp", 50, 0, 0, 0, 45, 0, 1, 3, 0.5f);
     VkFbxExportSingleFrame(pContext, root, "Unlisted", "Unlisted", 0, 0, 0, 0, 0, 0, 1, 1, 1);
     VkFbxSetJointsNode_CastToBone(pContext, hips, 4.0f);
     VkFbxSetJointsNode_BoneInPath(pContext, head, 3.0f);

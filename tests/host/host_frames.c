@@ -40,8 +40,8 @@ typedef struct Frame {
     int parent;       /* index into the frame table, -1 for the scene's root node */
     float t[3], r[3], s[3];
     Kind kind;
-    double boneSize;   /* KIND_BONE: the size the skeleton holds */
-    int lookNone;      /* KIND_NULL: "Look" set to 0 */
+    double boneSize; /* KIND_BONE: the size the skeleton holds */
+    int lookNone;    /* KIND_NULL: "Look" set to 0 */
     VkFbxNode* handle;
     double global[16]; /* expected global matrix, storage order (rows, translation last) */
 } Frame;
@@ -55,7 +55,9 @@ typedef struct Scene {
 /* Row-vector matrices, as the library stores them: p' = p * M, translation in row 3. */
 static void mat_identity(double* m) {
     int i;
-    for (i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0 : 0.0;
+    for (i = 0; i < 16; ++i) {
+        m[i] = (i % 5 == 0) ? 1.0 : 0.0;
+    }
 }
 
 static void mat_mul(const double* a, const double* b, double* out) {
@@ -64,7 +66,9 @@ static void mat_mul(const double* a, const double* b, double* out) {
     for (i = 0; i < 4; ++i) {
         for (j = 0; j < 4; ++j) {
             double sum = 0.0;
-            for (k = 0; k < 4; ++k) sum += a[i * 4 + k] * b[k * 4 + j];
+            for (k = 0; k < 4; ++k) {
+                sum += a[i * 4 + k] * b[k * 4 + j];
+            }
             r[i * 4 + j] = sum;
         }
     }
@@ -87,12 +91,16 @@ static void mat_local(const Frame* f, double* m) {
     double step[16];
     int axis;
     mat_identity(m);
-    for (axis = 0; axis < 3; ++axis) m[axis * 5] = (double)f->s[axis];
+    for (axis = 0; axis < 3; ++axis) {
+        m[axis * 5] = (double)f->s[axis];
+    }
     for (axis = 0; axis < 3; ++axis) {
         mat_axis(axis, (double)f->r[axis], step);
         mat_mul(m, step, m);
     }
-    for (axis = 0; axis < 3; ++axis) m[12 + axis] = m[12 + axis] + (double)f->t[axis];
+    for (axis = 0; axis < 3; ++axis) {
+        m[12 + axis] = m[12 + axis] + (double)f->t[axis];
+    }
 }
 
 /* Adds a frame through the library and records what the file must hold for it. The global
@@ -108,9 +116,9 @@ static int add_frame(Scene* scene, VkFbxContext* context, int parent, const char
     memcpy(f->t, t, sizeof f->t);
     memcpy(f->r, r, sizeof f->r);
     memcpy(f->s, s, sizeof f->s);
-    f->handle = exportFrame(context,
-                            parent < 0 ? sceneRootNode(context) : scene->frames[parent].handle,
-                            "path", name, t[0], t[1], t[2], r[0], r[1], r[2], s[0], s[1], s[2]);
+    f->handle =
+        exportFrame(context, parent < 0 ? sceneRootNode(context) : scene->frames[parent].handle,
+                    "path", name, t[0], t[1], t[2], r[0], r[1], r[2], s[0], s[1], s[2]);
     HT_CHECK(f->handle != NULL);
     mat_local(f, local);
     if (parent < 0) {
@@ -130,7 +138,9 @@ static void set_bone(Scene* scene, VkFbxContext* context, int index, float size)
 static void set_bone_in_path(Scene* scene, VkFbxContext* context, int index, float size) {
     Frame* parent = &scene->frames[scene->frames[index].parent];
     boneInPath(context, scene->frames[index].handle, size);
-    if (parent->kind == KIND_BONE) ++scene->orphanSkeletons;
+    if (parent->kind == KIND_BONE) {
+        ++scene->orphanSkeletons;
+    }
     scene->frames[index].kind = KIND_BONE;
     scene->frames[index].boneSize = (double)size;
     parent->kind = KIND_BONE;
@@ -176,9 +186,9 @@ static void build_scene(Scene* scene, VkFbxContext* context) {
 
     set_bone(scene, context, hips, 100.0f);
     set_bone(scene, context, spine, 1.5f);
-    set_bone_in_path(scene, context, neck, 2.5f);  /* the chest becomes a bone too */
-    set_bone_in_path(scene, context, armL, 3.0f);  /* replaces the chest's skeleton */
-    set_bone_in_path(scene, context, armR, 3.0f);  /* and again */
+    set_bone_in_path(scene, context, neck, 2.5f); /* the chest becomes a bone too */
+    set_bone_in_path(scene, context, armL, 3.0f); /* replaces the chest's skeleton */
+    set_bone_in_path(scene, context, armR, 3.0f); /* and again */
     set_bone(scene, context, handL, 0.75f);
     set_generic(scene, context, props, 1);
     set_generic(scene, context, prop, 0);
@@ -205,7 +215,9 @@ static int objects_of(const HtDump* dump, const char* kind, const HtRecord** out
     const HtRecord* record = NULL;
     int n = 0;
     while ((record = ht_find_next(objects, kind, record)) != NULL) {
-        if (n < max) out[n] = record;
+        if (n < max) {
+            out[n] = record;
+        }
         ++n;
     }
     return n;
@@ -218,7 +230,9 @@ static int links_from(const HtDump* dump, int64_t source, int64_t* out, int max)
     int n = 0;
     while ((c = ht_find_next(connections, "C", c)) != NULL) {
         if (is_string(c, 0, "OO") && ht_integer(c, 1) == source) {
-            if (n < max) out[n] = ht_integer(c, 2);
+            if (n < max) {
+                out[n] = ht_integer(c, 2);
+            }
             ++n;
         }
     }
@@ -227,7 +241,9 @@ static int links_from(const HtDump* dump, int64_t source, int64_t* out, int max)
 
 static void check_vector(const HtRecord* p, double x, double y, double z) {
     HT_CHECK(p != NULL);
-    if (p == NULL) return;
+    if (p == NULL) {
+        return;
+    }
     HT_CHECK(p->valueCount == 7);
     HT_CHECK_NEAR(ht_real(p, 4), x, 0.0);
     HT_CHECK_NEAR(ht_real(p, 5), y, 0.0);
@@ -237,8 +253,7 @@ static void check_vector(const HtRecord* p, double x, double y, double z) {
 /* The transform properties of one model: a local value is written only when it differs from
  * its default, and the preferred angles follow the rotation. */
 static void check_model_properties(const HtRecord* model, const Frame* f) {
-    static const char* const angleNames[3] = {"PreferedAngleX", "PreferedAngleY",
-                                              "PreferedAngleZ"};
+    static const char* const angleNames[3] = {"PreferedAngleX", "PreferedAngleY", "PreferedAngleZ"};
     const int hasT = f->t[0] != 0 || f->t[1] != 0 || f->t[2] != 0;
     const int hasR = f->r[0] != 0 || f->r[1] != 0 || f->r[2] != 0;
     const int hasS = f->s[0] != 1 || f->s[1] != 1 || f->s[2] != 1;
@@ -255,12 +270,18 @@ static void check_model_properties(const HtRecord* model, const Frame* f) {
         HT_CHECK(is_string(translation, 2, ""));
         HT_CHECK(is_string(translation, 3, "A"));
     }
-    if (hasR) check_vector(rotation, f->r[0], f->r[1], f->r[2]);
-    if (hasS) check_vector(scaling, f->s[0], f->s[1], f->s[2]);
+    if (hasR) {
+        check_vector(rotation, f->r[0], f->r[1], f->r[2]);
+    }
+    if (hasS) {
+        check_vector(scaling, f->s[0], f->s[1], f->s[2]);
+    }
     for (axis = 0; axis < 3; ++axis) {
         const HtRecord* angle = ht_property(model, angleNames[axis]);
         HT_CHECK((angle != NULL) == (f->r[axis] != 0));
-        if (angle != NULL) HT_CHECK_NEAR(ht_real(angle, 4), (double)f->r[axis], 0.0);
+        if (angle != NULL) {
+            HT_CHECK_NEAR(ht_real(angle, 4), (double)f->r[axis], 0.0);
+        }
     }
 }
 
@@ -275,13 +296,17 @@ static void check_attribute(const HtRecord* attribute, const Frame* f) {
         HT_CHECK(is_string(attribute, 2, "LimbNode"));
         HT_CHECK(is_string(flags, 0, "Skeleton"));
         HT_CHECK((size != NULL) == (f->boneSize != 100.0));
-        if (size != NULL) HT_CHECK_NEAR(ht_real(size, 4), f->boneSize, 0.0);
+        if (size != NULL) {
+            HT_CHECK_NEAR(ht_real(size, 4), f->boneSize, 0.0);
+        }
     } else {
         const HtRecord* look = ht_property(attribute, "Look");
         HT_CHECK(is_string(attribute, 2, "Null"));
         HT_CHECK(is_string(flags, 0, "Null"));
         HT_CHECK((look != NULL) == f->lookNone);
-        if (look != NULL) HT_CHECK(ht_integer(look, 4) == 0);
+        if (look != NULL) {
+            HT_CHECK(ht_integer(look, 4) == 0);
+        }
         HT_CHECK(ht_property(attribute, "Size") == NULL);
     }
 }
@@ -293,14 +318,18 @@ static void check_ids(const HtDump* dump) {
     int64_t ids[4 * MAX_FRAMES];
     size_t n = 0, i, j;
     HT_CHECK(objects != NULL);
-    if (objects == NULL) return;
+    if (objects == NULL) {
+        return;
+    }
     for (i = 0; i < objects->childCount && n < sizeof ids / sizeof ids[0]; ++i) {
         const int64_t id = ht_integer(&objects->children[i], 0);
         HT_CHECK(id > 0 && id < ((int64_t)1 << 53));
         ids[n++] = id;
     }
     for (i = 0; i < n; ++i) {
-        for (j = i + 1; j < n; ++j) HT_CHECK(ids[i] != ids[j]);
+        for (j = i + 1; j < n; ++j) {
+            HT_CHECK(ids[i] != ids[j]);
+        }
     }
 }
 
@@ -325,8 +354,8 @@ static void check_pose(const HtDump* dump, const Scene* scene, const int64_t* mo
         int k;
         HT_CHECK(ht_integer(ht_find(entry, "Node"), 0) == modelIds[i]);
         HT_CHECK(ht_integer(ht_find(entry, "Local"), 0) == 0);
-        HT_CHECK(matrix != NULL && matrix->valueCount == 1 &&
-                 matrix->values[0].kind == HT_ARRAY && matrix->values[0].count == 16);
+        HT_CHECK(matrix != NULL && matrix->valueCount == 1 && matrix->values[0].kind == HT_ARRAY &&
+                 matrix->values[0].count == 16);
         if (matrix != NULL && matrix->valueCount == 1 && matrix->values[0].count == 16) {
             for (k = 0; k < 16; ++k) {
                 HT_CHECK_NEAR(matrix->values[0].reals[k], scene->frames[i].global[k], 1e-9);
@@ -384,13 +413,19 @@ static void check_scene_file(const char* path, const Scene* scene, int binary, i
         const HtRecord* connections = ht_find(&dump.root, "Connections");
         const HtRecord* c = NULL;
         int lastChild[MAX_FRAMES + 1];
-        for (i = 0; i <= MAX_FRAMES; ++i) lastChild[i] = -1;
+        for (i = 0; i <= MAX_FRAMES; ++i) {
+            lastChild[i] = -1;
+        }
         while ((c = ht_find_next(connections, "C", c)) != NULL) {
             int child = -1, parent = -2, k;
             for (k = 0; k < scene->count; ++k) {
-                if (ht_integer(c, 1) == modelIds[k]) child = k;
+                if (ht_integer(c, 1) == modelIds[k]) {
+                    child = k;
+                }
             }
-            if (child < 0 || !is_string(c, 0, "OO")) continue;
+            if (child < 0 || !is_string(c, 0, "OO")) {
+                continue;
+            }
             parent = scene->frames[child].parent;
             HT_CHECK(child > lastChild[parent + 1]);
             lastChild[parent + 1] = child;
@@ -414,10 +449,14 @@ static void check_scene_file(const char* path, const Scene* scene, int binary, i
             continue;
         }
         for (k = 0; k < scene->count; ++k) {
-            if (destinations[0] == modelIds[k]) owner = k;
+            if (destinations[0] == modelIds[k]) {
+                owner = k;
+            }
         }
         HT_CHECK(owner >= 0 && scene->frames[owner].kind != KIND_NONE);
-        if (owner < 0) continue;
+        if (owner < 0) {
+            continue;
+        }
         HT_CHECK(!attributeUsed[owner]);
         attributeUsed[owner] = 1;
         check_attribute(attributes[i], &scene->frames[owner]);
@@ -461,7 +500,9 @@ static int write_expected(const char* fbxPath, const Scene* scene) {
     const size_t length = strlen(fbxPath);
     snprintf(path, sizeof path, "%.*s.expected.json", (int)(length - 4), fbxPath);
     out = fopen(path, "w");
-    if (out == NULL) return 0;
+    if (out == NULL) {
+        return 0;
+    }
     fprintf(out, "{\n  \"tolerance\": 1e-4,\n  \"nodes\": [\n");
     for (i = 0; i < scene->count; ++i) {
         const Frame* f = &scene->frames[i];
@@ -564,7 +605,7 @@ static void test_frame_paths(void) {
 
     ht_scratch_path(path, sizeof path, "frame_paths.fbx");
     context = open_context(path, 4, 0);
-    setFramePaths(context, ab, 0);  /* count 0: nothing is added */
+    setFramePaths(context, ab, 0); /* count 0: nothing is added */
     setFramePaths(context, ab, -1);
     setFramePaths(context, NULL, 2);
     setFramePaths(NULL, ab, 2);
@@ -577,11 +618,11 @@ static void test_frame_paths(void) {
     HT_CHECK(frame_at(context, "Root/C", "C") == NULL);
     setFramePaths(context, a, 1); /* already there: the set keeps A and B */
     HT_CHECK(frame_at(context, "Root/B", "B") != NULL);
-    HT_CHECK(frame_at(context, "Root/a", "a") == NULL);       /* bytes, not case-folded */
-    HT_CHECK(frame_at(context, "Root/A/", "A2") == NULL);     /* whole strings only */
-    HT_CHECK(frame_at(context, "Root", "Root") == NULL);      /* nor prefixes */
-    HT_CHECK(frame_at(context, NULL, "NoPath") == NULL);      /* no path is in no set */
-    setFramePaths(context, withNull, 3); /* null entries are skipped */
+    HT_CHECK(frame_at(context, "Root/a", "a") == NULL);   /* bytes, not case-folded */
+    HT_CHECK(frame_at(context, "Root/A/", "A2") == NULL); /* whole strings only */
+    HT_CHECK(frame_at(context, "Root", "Root") == NULL);  /* nor prefixes */
+    HT_CHECK(frame_at(context, NULL, "NoPath") == NULL);  /* no path is in no set */
+    setFramePaths(context, withNull, 3);                  /* null entries are skipped */
     HT_CHECK(frame_at(context, "Root/D", "D") != NULL);
     export_and_close(context);
     check_model_names(path, kept, 3);
@@ -690,9 +731,17 @@ static void test_raw_names(void) {
 /* A context without frames: the sections in their order, only the pose among the objects,
  * no links. */
 static void test_empty_scene(void) {
-    static const char* const binaryOrder[] = {
-        "FBXHeaderExtension", "FileId", "CreationTime", "Creator", "GlobalSettings",
-        "Documents", "References", "Definitions", "Objects", "Connections", "Takes"};
+    static const char* const binaryOrder[] = {"FBXHeaderExtension",
+                                              "FileId",
+                                              "CreationTime",
+                                              "Creator",
+                                              "GlobalSettings",
+                                              "Documents",
+                                              "References",
+                                              "Definitions",
+                                              "Objects",
+                                              "Connections",
+                                              "Takes"};
     char path[1024];
     int ascii;
     for (ascii = 0; ascii <= 1; ++ascii) {
@@ -706,7 +755,9 @@ static void test_empty_scene(void) {
         export_and_close(open_context(path, 4, ascii));
         HT_CHECK(ht_dump_read(path, &dump));
         for (i = 0; i < sizeof binaryOrder / sizeof binaryOrder[0]; ++i) {
-            if (ascii && (i >= 1 && i <= 3)) continue; /* the binary section header */
+            if (ascii && i >= 1 && i <= 3) {
+                continue; /* the binary section header */
+            }
             HT_CHECK(j < dump.root.childCount &&
                      strcmp(dump.root.children[j].name, binaryOrder[i]) == 0);
             ++j;

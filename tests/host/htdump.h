@@ -25,13 +25,13 @@ typedef enum HtValueKind { HT_STRING, HT_NUMBER, HT_WORD, HT_ARRAY } HtValueKind
 
 typedef struct HtValue {
     HtValueKind kind;
-    char type;        /* binary type code ('S', 'L', 'I', 'D', 'd'...); 0 for ASCII scalars */
-    char* text;       /* strings: the bytes, unescaped; numbers and words: their text */
-    size_t length;    /* byte length of text (strings may hold zero bytes) */
-    int64_t integer;  /* numbers: the value when it is an integer */
-    double real;      /* numbers: the value */
-    double* reals;    /* arrays: the elements */
-    size_t count;     /* arrays: element count */
+    char type;       /* binary type code ('S', 'L', 'I', 'D', 'd'...); 0 for ASCII scalars */
+    char* text;      /* strings: the bytes, unescaped; numbers and words: their text */
+    size_t length;   /* byte length of text (strings may hold zero bytes) */
+    int64_t integer; /* numbers: the value when it is an integer */
+    double real;     /* numbers: the value */
+    double* reals;   /* arrays: the elements */
+    size_t count;    /* arrays: element count */
 } HtValue;
 
 typedef struct HtRecord {
@@ -72,9 +72,15 @@ static inline void* ht_grow(void* items, size_t count, size_t size) {
 }
 
 static inline int ht_hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
     return -1;
 }
 
@@ -83,7 +89,9 @@ static inline int ht_parse_string(const char** p, HtValue* value) {
     const char* s = *p + 1;
     char* out = (char*)malloc(strlen(s) + 1);
     size_t n = 0;
-    if (out == NULL) return 0;
+    if (out == NULL) {
+        return 0;
+    }
     while (*s != '\0' && *s != '"') {
         if (*s == '\\') {
             ++s;
@@ -97,7 +105,9 @@ static inline int ht_parse_string(const char** p, HtValue* value) {
                 s += 3;
                 continue;
             }
-            if (*s == '\0') break;
+            if (*s == '\0') {
+                break;
+            }
         }
         out[n++] = *s++;
     }
@@ -125,19 +135,27 @@ static inline void ht_set_number(HtValue* value, const char* text, size_t length
 /* Parses the "{a,b,c}" element list at *p (at the brace). */
 static inline int ht_parse_elements(const char** p, HtValue* value) {
     const char* s = *p;
-    if (*s != '{') return 0;
+    if (*s != '{') {
+        return 0;
+    }
     ++s;
     value->kind = HT_ARRAY;
     while (*s != '}' && *s != '\0') {
         char* end = NULL;
         double element = strtod(s, &end);
-        if (end == s) return 0;
+        if (end == s) {
+            return 0;
+        }
         value->reals = (double*)ht_grow(value->reals, value->count, sizeof(double));
         value->reals[value->count++] = element;
         s = end;
-        if (*s == ',') ++s;
+        if (*s == ',') {
+            ++s;
+        }
     }
-    if (*s != '}') return 0;
+    if (*s != '}') {
+        return 0;
+    }
     *p = s + 1;
     return 1;
 }
@@ -145,7 +163,9 @@ static inline int ht_parse_elements(const char** p, HtValue* value) {
 /* Parses one value at *p; advances past it. */
 static inline int ht_parse_value(const char** p, HtValue* value) {
     const char* s = *p;
-    if (*s == '"') return ht_parse_string(p, value);
+    if (*s == '"') {
+        return ht_parse_string(p, value);
+    }
     if (s[0] != '\0' && s[1] == ' ' && s[2] == '"' && s[0] == 'S') {
         value->type = 'S';
         *p = s + 2;
@@ -154,18 +174,22 @@ static inline int ht_parse_value(const char** p, HtValue* value) {
     if (*s == '*' || (s[0] != '\0' && s[1] == '[')) {
         const char* brace = strchr(s, '{');
         value->type = *s == '*' ? 0 : s[0];
-        if (brace == NULL) return 0;
+        if (brace == NULL) {
+            return 0;
+        }
         *p = brace;
         return ht_parse_elements(p, value);
     }
-    if (s[0] != '\0' && s[0] != '-' && (s[0] < '0' || s[0] > '9') && s[1] == ' ' &&
-        s[2] != '{' && s[2] != '\0') {
+    if (s[0] != '\0' && s[0] != '-' && (s[0] < '0' || s[0] > '9') && s[1] == ' ' && s[2] != '{' &&
+        s[2] != '\0') {
         value->type = s[0]; /* binary scalar: type letter, blank, number */
         s += 2;
     }
     {
         size_t length = strcspn(s, ",{");
-        while (length > 0 && s[length - 1] == ' ') --length;
+        while (length > 0 && s[length - 1] == ' ') {
+            --length;
+        }
         ht_set_number(value, s, length);
         *p = s + length;
     }
@@ -176,21 +200,33 @@ static inline int ht_parse_value(const char** p, HtValue* value) {
 static inline int ht_parse_record_line(const char* line, HtRecord* record) {
     const char* colon = strchr(line, ':');
     const char* s;
-    if (colon == NULL) return 0;
+    if (colon == NULL) {
+        return 0;
+    }
     record->name = ht_strndup(line, (size_t)(colon - line));
     s = colon + 1;
     for (;;) {
-        while (*s == ' ') ++s;
-        if (*s == '\0') return 1;
+        while (*s == ' ') {
+            ++s;
+        }
+        if (*s == '\0') {
+            return 1;
+        }
         if (*s == '{' && s[1] == '\0') {
             record->hasBlock = 1;
             return 1;
         }
         record->values = (HtValue*)ht_grow(record->values, record->valueCount, sizeof(HtValue));
-        if (!ht_parse_value(&s, &record->values[record->valueCount])) return 0;
+        if (!ht_parse_value(&s, &record->values[record->valueCount])) {
+            return 0;
+        }
         ++record->valueCount;
-        while (*s == ' ') ++s;
-        if (*s == ',') ++s;
+        while (*s == ' ') {
+            ++s;
+        }
+        if (*s == ',') {
+            ++s;
+        }
     }
 }
 
@@ -210,18 +246,26 @@ static inline int ht_parse_block(HtLines* in, HtRecord* parent, size_t depth) {
             continue;
         }
         if (strcmp(line + indent, "}") == 0) {
-            if (indent != depth * 2 - 2) return 0;
+            if (indent != depth * 2 - 2) {
+                return 0;
+            }
             ++in->next;
             return 1;
         }
-        if (indent != depth * 2) return 0;
+        if (indent != depth * 2) {
+            return 0;
+        }
         ++in->next;
         parent->children =
             (HtRecord*)ht_grow(parent->children, parent->childCount, sizeof(HtRecord));
         {
             HtRecord* record = &parent->children[parent->childCount++];
-            if (!ht_parse_record_line(line + indent, record)) return 0;
-            if (record->hasBlock && !ht_parse_block(in, record, depth + 1)) return 0;
+            if (!ht_parse_record_line(line + indent, record)) {
+                return 0;
+            }
+            if (record->hasBlock && !ht_parse_block(in, record, depth + 1)) {
+                return 0;
+            }
         }
     }
     return depth == 0;
@@ -245,20 +289,28 @@ static inline int ht_dump_read(const char* path, HtDump* dump) {
     }
     snprintf(command, sizeof command, "'%s' --full '%s'", tool, path);
     pipe = popen(command, "r");
-    if (pipe == NULL) return 0;
+    if (pipe == NULL) {
+        return 0;
+    }
     for (;;) {
         size_t got;
         if (capacity - size < 65536) {
             capacity = capacity * 2 + 65536;
             text = (char*)realloc(text, capacity);
-            if (text == NULL) exit(2);
+            if (text == NULL) {
+                exit(2);
+            }
         }
         got = fread(text + size, 1, capacity - size - 1, pipe);
-        if (got == 0) break;
+        if (got == 0) {
+            break;
+        }
         size += got;
     }
     status = pclose(pipe);
-    if (text == NULL) return 0;
+    if (text == NULL) {
+        return 0;
+    }
     text[size] = '\0';
     if (status != 0) {
         fprintf(stderr, "fbxdump rejects %s (status %d)\n", path, status);
@@ -269,10 +321,14 @@ static inline int ht_dump_read(const char* path, HtDump* dump) {
         char* line = text;
         while (*line != '\0') {
             char* end = strchr(line, '\n');
-            if (end != NULL) *end = '\0';
+            if (end != NULL) {
+                *end = '\0';
+            }
             in.lines = (char**)ht_grow(in.lines, in.count, sizeof(char*));
             in.lines[in.count++] = line;
-            if (end == NULL) break;
+            if (end == NULL) {
+                break;
+            }
             line = end + 1;
         }
     }
@@ -284,8 +340,8 @@ static inline int ht_dump_read(const char* path, HtDump* dump) {
     dump->root.hasBlock = 1;
     ok = ht_parse_block(&in, &dump->root, 0);
     if (!ok) {
-        fprintf(stderr, "unexpected fbxdump output for %s near line %zu: %s\n", path,
-                in.next + 1, in.next < in.count ? in.lines[in.next] : "(end)");
+        fprintf(stderr, "unexpected fbxdump output for %s near line %zu: %s\n", path, in.next + 1,
+                in.next < in.count ? in.lines[in.next] : "(end)");
     }
     free(in.lines);
     free(text);
@@ -299,7 +355,9 @@ static inline void ht_record_free(HtRecord* record) {
         free(record->values[i].reals);
     }
     free(record->values);
-    for (i = 0; i < record->childCount; ++i) ht_record_free(&record->children[i]);
+    for (i = 0; i < record->childCount; ++i) {
+        ht_record_free(&record->children[i]);
+    }
     free(record->children);
     free(record->name);
 }
@@ -312,12 +370,16 @@ static inline void ht_dump_free(HtDump* dump) {
 
 /* The first child of `record` named `name` after `after` (null: from the start), or null. */
 static inline const HtRecord* ht_find_next(const HtRecord* record, const char* name,
-                                    const HtRecord* after) {
+                                           const HtRecord* after) {
     size_t i;
-    if (record == NULL) return NULL;
+    if (record == NULL) {
+        return NULL;
+    }
     i = after == NULL ? 0 : (size_t)(after - record->children) + 1;
     for (; i < record->childCount; ++i) {
-        if (strcmp(record->children[i].name, name) == 0) return &record->children[i];
+        if (strcmp(record->children[i].name, name) == 0) {
+            return &record->children[i];
+        }
     }
     return NULL;
 }
@@ -329,25 +391,33 @@ static inline const HtRecord* ht_find(const HtRecord* record, const char* name) 
 static inline size_t ht_count(const HtRecord* record, const char* name) {
     size_t n = 0;
     const HtRecord* child = NULL;
-    while ((child = ht_find_next(record, name, child)) != NULL) ++n;
+    while ((child = ht_find_next(record, name, child)) != NULL) {
+        ++n;
+    }
     return n;
 }
 
 /* Value `index` of `record` as a string (null when it is none), as an integer, as a real. */
 static inline const char* ht_string(const HtRecord* record, size_t index) {
-    if (record == NULL || index >= record->valueCount) return NULL;
+    if (record == NULL || index >= record->valueCount) {
+        return NULL;
+    }
     return record->values[index].kind == HT_STRING || record->values[index].kind == HT_WORD
                ? record->values[index].text
                : NULL;
 }
 
 static inline int64_t ht_integer(const HtRecord* record, size_t index) {
-    if (record == NULL || index >= record->valueCount) return INT64_MIN;
+    if (record == NULL || index >= record->valueCount) {
+        return INT64_MIN;
+    }
     return record->values[index].kind == HT_NUMBER ? record->values[index].integer : INT64_MIN;
 }
 
 static inline double ht_real(const HtRecord* record, size_t index) {
-    if (record == NULL || index >= record->valueCount) return NAN;
+    if (record == NULL || index >= record->valueCount) {
+        return NAN;
+    }
     return record->values[index].kind == HT_NUMBER ? record->values[index].real : NAN;
 }
 
@@ -357,7 +427,9 @@ static inline const HtRecord* ht_property(const HtRecord* object, const char* pr
     const HtRecord* p = NULL;
     while ((p = ht_find_next(block, "P", p)) != NULL) {
         const char* name = ht_string(p, 0);
-        if (name != NULL && strcmp(name, property) == 0) return p;
+        if (name != NULL && strcmp(name, property) == 0) {
+            return p;
+        }
     }
     return NULL;
 }
