@@ -1,0 +1,85 @@
+#include "fileio/fbxchainedfile.h"
+
+#include <algorithm>
+
+namespace vkfbx {
+
+namespace {
+constexpr std::size_t kDefaultCacheBytes = 8 * 1024;
+}
+
+FbxChainedFile::FbxChainedFile(std::size_t pCacheBytes)
+    : mBuffer(pCacheBytes == 0 ? kDefaultCacheBytes : pCacheBytes) {}
+
+bool FbxChainedFile::Create(const std::string& pPath) {
+    mUsed = 0;
+    mFlushed = 0;
+    return mFile.Create(pPath);
+}
+
+bool FbxChainedFile::Flush() {
+    if (mUsed == 0) {
+        return true;
+    }
+    if (!mFile.Write(mBuffer.data(), mUsed)) {
+        return false;
+    }
+    mFlushed += mUsed;
+    mUsed = 0;
+    return true;
+}
+
+bool FbxChainedFile::WriteSlow(const void* pData, std::size_t pSize) {
+    if (!Flush()) {
+        return false;
+    }
+    if (pSize >= mBuffer.size()) {
+        // Large blocks (array data, compressed chunks) go straight to the file.
+        if (!mFile.Write(pData, pSize)) {
+            return false;
+        }
+        mFlushed += pSize;
+        return true;
+    }
+    std::memcpy(mBuffer.data(), pData, pSize);
+    mUsed = pSize;
+    return true;
+}
+
+bool FbxChainedFile::WriteAt(std::uint64_t pOffset, const void* pData, std::size_t pSize) {
+    const auto* bytes = static_cast<const std::uint8_t*>(pData);
+    if (pOffset < mFlushed) {
+        const std::size_t onDisk =
+            static_cast<std::size_t>(std::min<std::uint64_t>(pSize, mFlushed - pOffset));
+        if (!mFile.WriteAt(pOffset, bytes, onDisk)) {
+            return false;
+        }
+        bytes += onDisk;
+        pSize -= onDisk;
+        pOffset += onDisk;
+    }
+    if (pSize > 0) {
+        const std::size_t start = static_cast<std::size_t>(pOffset - mFlushed);
+        if (start + pSize > mUsed) {
+            // Patching past the end would leave a hole; callers only patch what they wrote.
+            return false;
+        }
+        std::memcpy(mBuffer.data() + start, bytes, pSize);
+    }
+    return true;
+}
+
+bool FbxChainedFile::Commit() {
+    if (!Flush()) {
+        mFile.Discard();
+        return false;
+    }
+    return mFile.Commit();
+}
+
+void FbxChainedFile::Discard() {
+    mUsed = 0;
+    mFile.Discard();
+}
+
+}  // namespace vkfbx

@@ -1,0 +1,62 @@
+// Write cache in front of the file sink: the many small writes of record headers and values
+// are gathered into one buffer, and record headers written earlier are patched in place.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fileio/fbxfile.h"
+
+namespace vkfbx {
+
+class FbxChainedFile {
+public:
+    // pCacheBytes is the size of the write cache; 0 selects the default of 8 KiB.
+    explicit FbxChainedFile(std::size_t pCacheBytes = 0);
+
+    // Creates the file (through a temporary file, see FbxFile).
+    bool Create(const std::string& pPath);
+
+    // Appends bytes at the current end.
+    bool Write(const void* pData, std::size_t pSize) {
+        if (pSize <= mBuffer.size() - mUsed) {
+            if (pSize == 0) {
+                return true;  // Empty values may come with a null pointer.
+            }
+            std::memcpy(mBuffer.data() + mUsed, pData, pSize);
+            mUsed += pSize;
+            return true;
+        }
+        return WriteSlow(pData, pSize);
+    }
+
+    // Overwrites bytes already written (at positions below Tell()).
+    bool WriteAt(std::uint64_t pOffset, const void* pData, std::size_t pSize);
+
+    // The position of the next appended byte, counted from the start of the file.
+    std::uint64_t Tell() const { return mFlushed + mUsed; }
+
+    // Flushes the cache and commits the file (see FbxFile::Commit).
+    bool Commit();
+
+    // Throws the file away.
+    void Discard();
+
+    bool IsOpen() const { return mFile.IsOpen(); }
+    const std::string& GetErrorText() const { return mFile.GetErrorText(); }
+    const FbxFile& GetFile() const { return mFile; }
+
+private:
+    bool WriteSlow(const void* pData, std::size_t pSize);
+    bool Flush();
+
+    FbxFile mFile;
+    std::vector<std::uint8_t> mBuffer;
+    std::size_t mUsed = 0;
+    std::uint64_t mFlushed = 0;
+};
+
+}  // namespace vkfbx

@@ -1,0 +1,1170 @@
+#include "fileio/fbxio.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
+#include "fileio/fbxasciinumber.h"
+#include "fileio/fbxasciitext.h"
+#include "fileio/fbxchainedfile.h"
+#include "fileio/fbxfileid.h"
+#include "fileio/fbxlibraryinfo.h"
+#include "fileio/fbxpathutils.h"
+#include "fileio/fbxtimecode.h"
+
+namespace vkfbx {
+
+static_assert(std::endian::native == std::endian::little,
+              "the binary encoding copies values as little-endian bytes");
+
+namespace {
+
+constexpr char kBinaryMagic[] = "Kaydara FBX Binary  ";
+constexpr std::uint8_t kBinaryMagicTail[] = {0x00, 0x1A, 0x00};
+constexpr std::uint8_t kFooterMagic[16] = {0xf8, 0x5a, 0x8c, 0x6a, 0xde, 0xf5, 0xd9, 0x7e,
+                                           0xec, 0xe9, 0x0c, 0xe3, 0x75, 0x8f, 0x29, 0x0b};
+constexpr std::uint64_t kMaxArrayEntries = 1073741824;
+constexpr std::uint64_t kMaxStoredLength = std::numeric_limits<std::uint32_t>::max();
+constexpr int kMaxBlockDepth = 200;
+constexpr std::size_t kAsciiArrayLineLength = 2048;
+constexpr std::size_t kBinaryRawLimit = 2147483647;
+constexpr std::size_t kAsciiRawLimitFbx7 = 2688;
+constexpr std::size_t kAsciiRawLimit = 762;
+constexpr std::size_t kGatherBytes = 64 * 1024;
+constexpr std::size_t kReservedFooterBytes = 120;
+
+constexpr const char* kFieldNotOpened = "Write field error : Field not opened";
+constexpr const char* kTooManyEntries =
+    "Write Array Error : Attempt to write too many entries in the array";
+
+int NormaliseVersion(int pVersion) {
+    if (pVersion == 5800 || pVersion == 6100) {
+        return pVersion;
+    }
+    if (pVersion >= 7100 && pVersion <= 7700 && pVersion % 100 == 0) {
+        return pVersion;
+    }
+    if (pVersion == 7000 || pVersion == 7099) {
+        return 7100;
+    }
+    return 7700;
+}
+
+bool EqualsIgnoringCase(std::string_view pLeft, std::string_view pRight) {
+    return std::equal(pLeft.begin(), pLeft.end(), pRight.begin(), pRight.end(),
+                      [](char pA, char pB) {
+                          const auto lower = [](char pC) {
+                              return pC >= 'A' && pC <= 'Z' ? static_cast<char>(pC + 32) : pC;
+                          };
+                          return lower(pA) == lower(pB);
+                      });
+}
+
+std::string AsciiHeaderTitle(int pVersion) {
+    std::string title = " FBX ";
+    title += FbxFormatInteger(pVersion / 1000).View();
+    title += '.';
+    title += FbxFormatInteger((pVersion % 1000) / 100).View();
+    title += '.';
+    title += FbxFormatInteger(pVersion % 100).View();
+    title += " project file";
+    return title;
+}
+
+// Text of one array element in ASCII: integers as their type, bytes and booleans as numbers.
+template <typename T>
+FbxNumberText FormatElement(T pValue) {
+    if constexpr (std::is_same_v<T, double>) {
+        return FbxFormatDouble(pValue);
+    } else if constexpr (std::is_same_v<T, float>) {
+        return FbxFormatFloatShortest(pValue);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return FbxFormatInteger(pValue ? 1 : 0);
+    } else {
+        return FbxFormatInteger(pValue);
+    }
+}
+
+}  // namespace
+
+FbxIO::EBinaryType FbxIO::BinaryTypeForVersion(int pFileVersion) {
+    return pFileVersion >= 7500 ? eBinary64 : eBinary32;
+}
+
+FbxIO::FbxIO(EBinaryType pBinaryType, FbxStatus& pStatus)
+    : mStatus(pStatus), mBinaryType(pBinaryType), mTCDefinition(FbxTCGetDefinition()) {}
+
+FbxIO::~FbxIO() {
+    if (IsFileOpen()) {
+        ProjectClose();
+    }
+}
+
+void FbxIO::Fbx7Support(bool pSupport) {
+    mFbx7Support = pSupport;
+    mLineLimit = pSupport ? 256 : 120;
+}
+
+bool FbxIO::IsFileOpen() const {
+    return mFile != nullptr && mFile->IsOpen();
+}
+
+int FbxIO::ProjectGetSectionVersion(int pIndex) const {
+    if (pIndex < 0 || static_cast<std::size_t>(pIndex) >= mSections.size()) {
+        return -1;
+    }
+    return mSections[static_cast<std::size_t>(pIndex)].mVersion;
+}
+
+bool FbxIO::SetCreationTime(std::string_view pText) {
+    return FbxCreationTime::Parse(pText, mCreationTime);
+}
+
+// --- Low-level output ----------------------------------------------------------------------
+
+bool FbxIO::CanWrite() const {
+    return !mStatus.Error() && IsFileOpen();
+}
+
+void FbxIO::Fail(FbxStatus::EStatusCode pCode, const char* pText) {
+    // The first failure is the one the host needs to see; later ones are consequences.
+    if (!mStatus.Error()) {
+        mStatus.SetCodeText(pCode, pText);
+    }
+}
+
+void FbxIO::FailWrite() {
+    const std::string text = "Write error: " + mFile->GetErrorText();
+    Fail(FbxStatus::eFailure, text.c_str());
+}
+
+bool FbxIO::Put(const void* pData, std::size_t pSize) {
+    if (!mFile->Write(pData, pSize)) {
+        FailWrite();
+        return false;
+    }
+    return true;
+}
+
+bool FbxIO::PutZeros(std::size_t pCount) {
+    static const std::uint8_t kZeros[128] = {};
+    while (pCount > 0) {
+        const std::size_t piece = std::min(pCount, sizeof kZeros);
+        if (!Put(kZeros, piece)) {
+            return false;
+        }
+        pCount -= piece;
+    }
+    return true;
+}
+
+template <typename T>
+bool FbxIO::PutLittleEndian(T pValue) {
+    return Put(&pValue, sizeof pValue);
+}
+
+bool FbxIO::PutOffset(std::uint64_t pValue) {
+    return mBinaryType == eBinary64 ? PutLittleEndian<std::uint64_t>(pValue)
+                                    : PutLittleEndian(static_cast<std::uint32_t>(pValue));
+}
+
+bool FbxIO::PutIndentation(int pDepth) {
+    static const char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    std::size_t remaining = static_cast<std::size_t>(std::max(pDepth, 0));
+    while (remaining > 0) {
+        const std::size_t piece = std::min(remaining, sizeof kTabs - 1);
+        if (!Put(kTabs, piece)) {
+            return false;
+        }
+        remaining -= piece;
+    }
+    return true;
+}
+
+std::size_t FbxIO::RecordHeaderSize() const {
+    return mBinaryType == eBinary64 ? 25 : 13;
+}
+
+bool FbxIO::PutNullRecord() {
+    return PutZeros(RecordHeaderSize());
+}
+
+bool FbxIO::PatchRecordHeader(const OpenRecord& pRecord, std::uint64_t pEndOffset) {
+    std::uint8_t header[24];
+    std::size_t size = 0;
+    if (mBinaryType == eBinary64) {
+        const std::uint64_t fields[3] = {pEndOffset, pRecord.mPropertyCount,
+                                         pRecord.mPropertyListLength};
+        std::memcpy(header, fields, sizeof fields);
+        size = sizeof fields;
+    } else {
+        if (pEndOffset > kMaxStoredLength || pRecord.mPropertyCount > kMaxStoredLength ||
+            pRecord.mPropertyListLength > kMaxStoredLength) {
+            // A truncated offset would send every reader into the wrong bytes.
+            Fail(FbxStatus::eFailure,
+                 "Write error: the file exceeds the 4 GiB limit of its file version");
+            return false;
+        }
+        const std::uint32_t fields[3] = {static_cast<std::uint32_t>(pEndOffset),
+                                         static_cast<std::uint32_t>(pRecord.mPropertyCount),
+                                         static_cast<std::uint32_t>(pRecord.mPropertyListLength)};
+        std::memcpy(header, fields, sizeof fields);
+        size = sizeof fields;
+    }
+    if (!mFile->WriteAt(pRecord.mStart, header, size)) {
+        FailWrite();
+        return false;
+    }
+    return true;
+}
+
+std::size_t FbxIO::AsciiLineBase() const {
+    const auto depth = static_cast<std::size_t>(mBlockDepth);
+    return depth * depth + 4;
+}
+
+// --- File lifecycle ------------------------------------------------------------------------
+
+void FbxIO::ResetFileState() {
+    mSections.clear();
+    mCurrentSection = -1;
+    mSectionOpen = false;
+    mRecords.clear();
+    mBlockDepth = 0;
+    mColumn = 0;
+}
+
+bool FbxIO::ProjectCreateEmpty(const std::string& pPath, const FbxWriter* pWriter, int pFileVersion,
+                               bool pBinary, bool pEncrypted) {
+    if (IsFileOpen()) {
+        ProjectClose();
+    }
+    ResetFileState();
+    mFile.reset();
+    mCreationTime = mPinnedCreationTime ? *mPinnedCreationTime : FbxCreationTime::Now();
+    mBinary = pBinary || pEncrypted;
+    mEncrypted = pEncrypted;
+    mWriter = pWriter;
+    mFileVersion = NormaliseVersion(pFileVersion);
+
+    std::string path = pPath;
+    if (pEncrypted) {
+        Fail(FbxStatus::eFailure,
+             ("Unable to create file " + path + ": encrypted files are not supported").c_str());
+        return false;
+    }
+    if (path.empty()) {
+        Fail(FbxStatus::eFailure, "Unable to create file : the file name is empty");
+        return false;
+    }
+    if (FbxPathUtils::IsRelative(path.c_str()) &&
+        !FbxPathUtils::BindToCurrentWorkPath(pPath, path)) {
+        Fail(FbxStatus::eFailure,
+             ("Unable to create file " + path + ": the working folder cannot be read").c_str());
+        return false;
+    }
+    const std::string extension = FbxPathUtils::GetExtensionName(path);
+    if (!EqualsIgnoringCase(extension, "fbx") && !EqualsIgnoringCase(extension, "tmp")) {
+        path += ".fbx";
+    }
+    mFullPath = path;
+    mFolder = FbxPathUtils::GetFolderName(path);
+    mFileName = FbxPathUtils::GetFileName(path, true);
+
+    mFile = std::make_unique<FbxChainedFile>(std::size_t{mCacheSizeKiB} * 1024);
+    if (!mFile->Create(path)) {
+        Fail(FbxStatus::eFailure,
+             ("Unable to create file " + path + ": " + mFile->GetErrorText()).c_str());
+        mFile.reset();
+        return false;
+    }
+    return true;
+}
+
+bool FbxIO::ProjectCreate(const std::string& pPath, const FbxWriter* pWriter, bool pBinary,
+                          bool pEncrypted, const FbxIOFileHeaderInfo* pHeaderInfo) {
+    const int version = pHeaderInfo != nullptr ? pHeaderInfo->mFileVersion : 7700;
+    if (!ProjectCreateEmpty(pPath, pWriter, version, pBinary, pEncrypted)) {
+        return false;
+    }
+    return ProjectWriteHeader(pHeaderInfo);
+}
+
+bool FbxIO::ProjectWriteHeader(const FbxIOFileHeaderInfo* pHeaderInfo) {
+    return ProjectWrite_BeginFileHeader() && ProjectWrite_BeginExtendedHeader() &&
+           ProjectWrite_WriteExtendedHeader(pHeaderInfo) && ProjectWrite_EndExtendedHeader() &&
+           ProjectWrite_EndFileHeader();
+}
+
+bool FbxIO::ProjectWrite_BeginFileHeader() {
+    if (!IsFileOpen()) {
+        Fail(FbxStatus::eFailure, ("Unable to create file " + mFullPath).c_str());
+        return false;
+    }
+    if (mStatus.Error()) {
+        return false;
+    }
+    mSections.assign(1, Section{0, mFileVersion});
+    mCurrentSection = 0;
+    mSectionOpen = true;
+    if (mBinary) {
+        const std::uint32_t version =
+            mFileVersion < 6000 ? 3000u : static_cast<std::uint32_t>(mFileVersion);
+        Put(kBinaryMagic, sizeof kBinaryMagic - 1) &&
+            Put(kBinaryMagicTail, sizeof kBinaryMagicTail) && PutLittleEndian(version);
+    } else {
+        WriteComments(AsciiHeaderTitle(mFileVersion));
+        WriteComments(" ----------------------------------------------------");
+        WriteComments("");
+    }
+    return !mStatus.Error();
+}
+
+bool FbxIO::ProjectWrite_BeginExtendedHeader() {
+    FieldWriteBegin("FBXHeaderExtension");
+    FieldWriteBlockBegin();
+    return !mStatus.Error();
+}
+
+bool FbxIO::ProjectWrite_WriteExtendedHeader(const FbxIOFileHeaderInfo* pHeaderInfo) {
+    FieldWriteI("FBXHeaderVersion", mFileVersion >= 7700 ? 1004 : 1003);
+    FieldWriteI("FBXVersion", mFileVersion);
+    if (mBinary) {
+        FieldWriteI("EncryptionType", mEncrypted ? 1 : 0);
+    }
+    if (pHeaderInfo != nullptr && pHeaderInfo->mDefaultRenderResolution.mIsOK) {
+        const FbxDefaultRenderResolution& resolution = pHeaderInfo->mDefaultRenderResolution;
+        FieldWriteBegin("CurrentCameraResolution");
+        FieldWriteBlockBegin();
+        FieldWriteS("CameraName", resolution.mCameraName);
+        FieldWriteS("CameraResolutionMode", resolution.mResolutionMode);
+        FieldWriteD("CameraResolutionW", resolution.mResolutionW);
+        FieldWriteD("CameraResolutionH", resolution.mResolutionH);
+        FieldWriteBlockEnd();
+        FieldWriteEnd();
+    }
+    const FbxCreationTime time = mCreationTime.Clamped();
+    FieldWriteBegin("CreationTimeStamp");
+    FieldWriteBlockBegin();
+    FieldWriteI("Version", 1000);
+    FieldWriteI("Year", time.mYear);
+    FieldWriteI("Month", time.mMonth);
+    FieldWriteI("Day", time.mDay);
+    FieldWriteI("Hour", time.mHour);
+    FieldWriteI("Minute", time.mMinute);
+    FieldWriteI("Second", time.mSecond);
+    FieldWriteI("Millisecond", time.mMillisecond);
+    FieldWriteBlockEnd();
+    FieldWriteEnd();
+    FieldWriteS("Creator", FbxCreatorText());
+    if (mFileVersion >= 7700 || mPluginWriter) {
+        FieldWriteBegin("OtherFlags");
+        FieldWriteBlockBegin();
+        if (mFileVersion >= 7700) {
+            FieldWriteI("TCDefinition", mTCDefinition);
+        }
+        if (mPluginWriter) {
+            FieldWriteI("FlagIOPlugin", 1);
+        }
+        FieldWriteBlockEnd();
+        FieldWriteEnd();
+    }
+    return !mStatus.Error();
+}
+
+bool FbxIO::ProjectWrite_EndExtendedHeader() {
+    FieldWriteBlockEnd();
+    FieldWriteEnd();
+    return !mStatus.Error();
+}
+
+bool FbxIO::ProjectWrite_EndFileHeader() {
+    if (!CanWrite()) {
+        return false;
+    }
+    if (mSections.empty()) {
+        mSections.assign(1, Section{0, mFileVersion});
+        mCurrentSection = 0;
+        mSectionOpen = true;
+    }
+    mSections[0] = Section{mFile->Tell(), mFileVersion};
+    if (mBinary) {
+        PutSectionHeader();
+    }
+    return !mStatus.Error();
+}
+
+bool FbxIO::PutSectionHeader() {
+    const FbxFileIdBytes fileId = FbxMakeFileId(mCreationTime);
+    FieldWriteR("FileId", fileId.data(), fileId.size());
+    FieldWriteS("CreationTime", mCreationTime.ToString());
+    FieldWriteS("Creator", FbxCreatorTextWithBuild());
+    return !mStatus.Error();
+}
+
+bool FbxIO::PutFooter(const Section& pSection) {
+    const FbxFileIdBytes code = FbxMakeFooterCode(mCreationTime);
+    if (!Put(code.data(), code.size())) {
+        return false;
+    }
+    const std::uint64_t misalignment = mFile->Tell() % 16;
+    if (!PutZeros(static_cast<std::size_t>(16 - misalignment))) {
+        return false;
+    }
+    // Only a later section says where it starts, measured back from this field.
+    const std::uint64_t sectionOffset = mCurrentSection == 0 ? 0 : mFile->Tell() - pSection.mStart;
+    if (sectionOffset > kMaxStoredLength) {
+        Fail(FbxStatus::eFailure,
+             "Write error: the file exceeds the 4 GiB limit of its file version");
+        return false;
+    }
+    return PutLittleEndian(static_cast<std::uint32_t>(sectionOffset)) &&
+           PutLittleEndian(static_cast<std::uint32_t>(pSection.mVersion)) &&
+           PutZeros(kReservedFooterBytes) && Put(kFooterMagic, sizeof kFooterMagic);
+}
+
+bool FbxIO::ProjectCloseSection() {
+    if (!mSectionOpen) {
+        return !mStatus.Error();
+    }
+    if (CanWrite()) {
+        if (!mRecords.empty() || mBlockDepth != 0) {
+            Fail(FbxStatus::eFailure, "Close error: last field not closed");
+        } else if (mBinary && PutNullRecord()) {
+            PutFooter(mSections[static_cast<std::size_t>(mCurrentSection)]);
+        }
+    }
+    mSectionOpen = false;
+    mCurrentSection = -1;
+    mRecords.clear();
+    mBlockDepth = 0;
+    return !mStatus.Error();
+}
+
+bool FbxIO::ProjectCreateExtensionSection(bool /*pOverwriteLastExtensionSection*/) {
+    if (!mBinary || !CanWrite() || mSectionOpen) {
+        return false;
+    }
+    mSections.push_back(Section{mFile->Tell(), mFileVersion});
+    mCurrentSection = static_cast<int>(mSections.size()) - 1;
+    mSectionOpen = true;
+    return PutSectionHeader();
+}
+
+bool FbxIO::ProjectClose() {
+    if (!IsFileOpen()) {
+        ResetFileState();
+        mFile.reset();
+        return !mStatus.Error();
+    }
+    ProjectCloseSection();
+    if (!mStatus.Error() && (!mRecords.empty() || mBlockDepth != 0)) {
+        Fail(FbxStatus::eFailure, "Close error: last field not closed");
+    }
+    if (mStatus.Error()) {
+        // Whatever went wrong, the unfinished file must not replace the previous one.
+        mFile->Discard();
+    } else if (!mFile->Commit()) {
+        Fail(FbxStatus::eFailure,
+             ("Unable to save file " + mFullPath + ": " + mFile->GetErrorText()).c_str());
+    }
+    ResetFileState();
+    mFile.reset();
+    return !mStatus.Error();
+}
+
+// --- Records -------------------------------------------------------------------------------
+
+void FbxIO::FieldWriteBegin(std::string_view pName) {
+    if (mStatus.Error()) {
+        return;
+    }
+    if (!IsFileOpen()) {
+        Fail(FbxStatus::eFailure, "File not opened");
+        return;
+    }
+    if (mRecords.size() != static_cast<std::size_t>(mBlockDepth)) {
+        Fail(FbxStatus::eFailure, "Begin Field error: last field not closed");
+        return;
+    }
+    OpenRecord record;
+    record.mStart = mFile->Tell();
+    if (mBinary) {
+        std::string_view name = pName;
+        if (!name.empty() && name.front() == '"') {
+            // A quoted name is stored without its quotes.
+            name = name.size() >= 2 ? name.substr(1, name.size() - 2) : std::string_view();
+        }
+        if (name.size() > 255) {
+            Fail(FbxStatus::eInvalidParameter, "Write field error : record name too long");
+            return;
+        }
+        const auto length = static_cast<std::uint8_t>(name.size());
+        PutZeros(RecordHeaderSize() - 1) && Put(&length, 1) && Put(name);
+    } else {
+        PutIndentation(mBlockDepth) && Put(FbxAsciiRecordName(pName)) && Put(": ");
+        mColumn = AsciiLineBase();
+    }
+    mRecords.push_back(record);
+}
+
+void FbxIO::FieldWriteEnd() {
+    if (mStatus.Error()) {
+        return;
+    }
+    if (mRecords.size() != static_cast<std::size_t>(mBlockDepth) + 1) {
+        Fail(FbxStatus::eInvalidParameter, kFieldNotOpened);
+        return;
+    }
+    const OpenRecord record = mRecords.back();
+    mRecords.pop_back();
+    if (mBinary) {
+        PatchRecordHeader(record, mFile->Tell());
+    } else {
+        Put("\n");
+    }
+}
+
+void FbxIO::FieldWriteBlockBegin() {
+    if (mStatus.Error()) {
+        return;
+    }
+    if (mRecords.size() != static_cast<std::size_t>(mBlockDepth) + 1 ||
+        mRecords.back().mBlockOpened) {
+        Fail(FbxStatus::eInvalidParameter, kFieldNotOpened);
+        return;
+    }
+    if (mBlockDepth >= kMaxBlockDepth) {
+        Fail(FbxStatus::eFailure, "Write field error : too many nested blocks");
+        return;
+    }
+    mRecords.back().mBlockOpened = true;
+    ++mBlockDepth;
+    if (!mBinary) {
+        Put(" {\n");
+    }
+}
+
+void FbxIO::FieldWriteBlockEnd() {
+    if (mStatus.Error()) {
+        return;
+    }
+    if (mBlockDepth == 0) {
+        Fail(FbxStatus::eInvalidParameter, kFieldNotOpened);
+        return;
+    }
+    if (mRecords.size() != static_cast<std::size_t>(mBlockDepth)) {
+        Fail(FbxStatus::eFailure, "Block end error: last field not closed");
+        return;
+    }
+    if (mBinary) {
+        PutNullRecord();
+    }
+    --mBlockDepth;
+    mRecords.back().mBlockClosed = true;
+    if (!mBinary) {
+        PutIndentation(mBlockDepth) && Put("}");
+    }
+}
+
+FbxIO::OpenRecord* FbxIO::RecordForValue() {
+    if (mStatus.Error()) {
+        return nullptr;
+    }
+    // Values belong to the property list, which ends where a block begins.
+    if (mRecords.size() != static_cast<std::size_t>(mBlockDepth) + 1 ||
+        mRecords.back().mBlockOpened) {
+        Fail(FbxStatus::eInvalidParameter, kFieldNotOpened);
+        return nullptr;
+    }
+    return &mRecords.back();
+}
+
+void FbxIO::AddBinaryValue(OpenRecord& pRecord, std::uint64_t pBytes) {
+    ++pRecord.mPropertyCount;
+    pRecord.mPropertyListLength += pBytes;
+}
+
+void FbxIO::AsciiValue(OpenRecord& pRecord, std::string_view pText, EAsciiKind pKind,
+                       std::size_t pCountedLength) {
+    const bool first = pRecord.mValueCount == 0;
+    const std::string_view separator = first ? "" : (pKind == EAsciiKind::eString ? ", " : ",");
+    const std::size_t length = separator.size() + pCountedLength;
+    if (!first && mColumn + length > mLineLimit) {
+        // Continuation lines start with the separator, so a reader can tell them from records.
+        const std::size_t base = AsciiLineBase();
+        if (!Put("\n")) {
+            return;
+        }
+        for (std::size_t written = 0; written < base;) {
+            static const char kSpaces[] = "                                ";
+            const std::size_t piece = std::min(base - written, sizeof kSpaces - 1);
+            if (!Put(kSpaces, piece)) {
+                return;
+            }
+            written += piece;
+        }
+        mColumn = base;
+    }
+    mColumn += length;
+    Put(separator) && Put(pText);
+}
+
+template <typename T>
+void FbxIO::WriteScalar(char pCode, T pValue, std::string_view pAsciiText) {
+    OpenRecord* record = RecordForValue();
+    if (record == nullptr) {
+        return;
+    }
+    if (mBinary) {
+        Put(&pCode, 1) && PutLittleEndian(pValue);
+        AddBinaryValue(*record, 1 + sizeof(T));
+    } else {
+        AsciiValue(*record, pAsciiText, EAsciiKind::eNumber, pAsciiText.size());
+    }
+    ++record->mValueCount;
+}
+
+// The ASCII text is only formatted for ASCII files, so binary writing pays nothing for it.
+#define VKFBX_WRITE_SCALAR(code, value, format)           \
+    do {                                                  \
+        if (mBinary) {                                    \
+            WriteScalar(code, value, std::string_view()); \
+        } else {                                          \
+            const FbxNumberText text = format;            \
+            WriteScalar(code, value, text.View());        \
+        }                                                 \
+    } while (false)
+
+void FbxIO::FieldWriteCH(char pValue) {
+    WriteScalar('C', pValue, std::string_view(&pValue, 1));
+}
+void FbxIO::FieldWriteByte(std::int8_t pValue) {
+    VKFBX_WRITE_SCALAR('Z', pValue, FbxFormatInteger(static_cast<int>(pValue)));
+}
+void FbxIO::FieldWriteUByte(std::uint8_t pValue) {
+    VKFBX_WRITE_SCALAR('Z', pValue, FbxFormatInteger(static_cast<unsigned>(pValue)));
+}
+void FbxIO::FieldWriteShort(std::int16_t pValue) {
+    VKFBX_WRITE_SCALAR('Y', pValue, FbxFormatInteger(pValue));
+}
+void FbxIO::FieldWriteUShort(std::uint16_t pValue) {
+    VKFBX_WRITE_SCALAR('Y', pValue, FbxFormatInteger(pValue));
+}
+void FbxIO::FieldWriteI(std::int32_t pValue) {
+    VKFBX_WRITE_SCALAR('I', pValue, FbxFormatInteger(pValue));
+}
+void FbxIO::FieldWriteUI(std::uint32_t pValue) {
+    VKFBX_WRITE_SCALAR('I', pValue, FbxFormatInteger(pValue));
+}
+void FbxIO::FieldWriteB(bool pValue) {
+    FieldWriteI(pValue ? 1 : 0);
+}
+void FbxIO::FieldWriteLL(std::int64_t pValue) {
+    VKFBX_WRITE_SCALAR('L', pValue, FbxFormatInteger(pValue));
+}
+void FbxIO::FieldWriteULL(std::uint64_t pValue) {
+    VKFBX_WRITE_SCALAR('L', pValue, FbxFormatInteger(pValue));
+}
+void FbxIO::FieldWriteF(float pValue) {
+    VKFBX_WRITE_SCALAR('F', pValue, FbxFormatFloat(pValue));
+}
+void FbxIO::FieldWriteD(double pValue) {
+    VKFBX_WRITE_SCALAR('D', pValue, FbxFormatDouble(pValue));
+}
+
+#undef VKFBX_WRITE_SCALAR
+
+void FbxIO::FieldWriteC(const char* pValue) {
+    WriteString(pValue != nullptr ? std::string_view(pValue) : std::string_view());
+}
+void FbxIO::FieldWriteS(std::string_view pValue) {
+    WriteString(pValue);
+}
+void FbxIO::FieldWriteObjectReference(std::string_view pName) {
+    WriteString(pName);
+}
+
+void FbxIO::WriteString(std::string_view pValue) {
+    OpenRecord* record = RecordForValue();
+    if (record == nullptr) {
+        return;
+    }
+    if (mBinary) {
+        if (pValue.size() > kMaxStoredLength) {
+            Fail(FbxStatus::eInvalidParameter, "Write field error : string too long");
+            return;
+        }
+        const char code = 'S';
+        const auto length = static_cast<std::uint32_t>(pValue.size());
+        const std::size_t swap = pValue.find("::");
+        if (swap == std::string_view::npos) {
+            Put(&code, 1) && PutLittleEndian(length) && Put(pValue);
+        } else {
+            // "Class::Name" is stored as "Name", 0x00, 0x01, "Class": readers look the
+            // name up first and recognise the class by the two marker bytes.
+            static const char kMarker[2] = {0x00, 0x01};
+            Put(&code, 1) && PutLittleEndian(length) && Put(pValue.substr(swap + 2)) &&
+                Put(kMarker, 2) && Put(pValue.substr(0, swap));
+        }
+        AddBinaryValue(*record, 5 + std::uint64_t{length});
+    } else {
+        std::string text;
+        text.reserve(pValue.size() + 2);
+        text += '"';
+        FbxAppendEscaped(text, pValue);
+        text += '"';
+        AsciiValue(*record, text, EAsciiKind::eString, pValue.size() + 2);
+    }
+    ++record->mValueCount;
+}
+
+void FbxIO::FieldWriteR(const void* pData, std::size_t pSize) {
+    OpenRecord* record = RecordForValue();
+    if (record == nullptr) {
+        return;
+    }
+    if (pData == nullptr) {
+        Fail(FbxStatus::eInvalidParameter, "Write field error : NULL value");
+        return;
+    }
+    const std::size_t limit =
+        mBinary ? kBinaryRawLimit : (mFbx7Support ? kAsciiRawLimitFbx7 : kAsciiRawLimit);
+    if (pSize > limit) {
+        Fail(FbxStatus::eFailure, "Raw data size too large for current file mode");
+        return;
+    }
+    if (mBinary) {
+        const char code = 'R';
+        Put(&code, 1) && PutLittleEndian(static_cast<std::uint32_t>(pSize)) && Put(pData, pSize);
+        AddBinaryValue(*record, 5 + std::uint64_t{pSize});
+    } else {
+        std::string text = record->mValueCount == 0 ? "\"" : ",\n \"";
+        FbxAppendBase64(text, pData, pSize);
+        text += '"';
+        Put(text);
+        mColumn = text.size();
+    }
+    ++record->mValueCount;
+}
+
+void FbxIO::FieldWriteT(std::int64_t pTicks) {
+    if (CurrentSectionVersion() < 2001) {
+        FieldWriteD(static_cast<double>(pTicks) / static_cast<double>(kFbxInternalTicksPerSecond));
+        return;
+    }
+    const bool convert = mFileVersion != 7600 && mTCDefinition == kFbxTCDefinitionLegacy;
+    FieldWriteLL(convert ? FbxTCToLegacy(pTicks) : pTicks);
+}
+
+void FbxIO::FieldWriteTS(std::int64_t pStartTicks, std::int64_t pStopTicks) {
+    FieldWriteT(pStartTicks);
+    FieldWriteT(pStopTicks);
+}
+
+void FbxIO::FieldWriteFn(const float* pValues, int pCount) {
+    for (int i = 0; i < pCount; ++i) {
+        FieldWriteF(pValues[i]);
+    }
+}
+
+void FbxIO::FieldWriteDn(const double* pValues, int pCount) {
+    for (int i = 0; i < pCount; ++i) {
+        FieldWriteD(pValues[i]);
+    }
+}
+
+int FbxIO::CurrentSectionVersion() const {
+    return mCurrentSection >= 0 ? mSections[static_cast<std::size_t>(mCurrentSection)].mVersion
+                                : mFileVersion;
+}
+
+// --- Arrays --------------------------------------------------------------------------------
+
+template <typename T>
+void FbxIO::WriteArray(char pCode, int pCount, const T* pValues, int pComponents,
+                       std::size_t pStride) {
+    OpenRecord* record = RecordForValue();
+    if (record == nullptr) {
+        return;
+    }
+    if (pCount < 0) {
+        Fail(FbxStatus::eInvalidParameter, "Write Array Count : negative count");
+        return;
+    }
+    if (pCount > 0 && pValues == nullptr) {
+        Fail(FbxStatus::eInvalidParameter, "Write Field Error : NULL pointer received");
+        return;
+    }
+    if (!mFbx7Support) {
+        Fail(FbxStatus::eInvalidParameter,
+             "Write field error : Arrays are not supported in FBX files versions prior to 7.0");
+        return;
+    }
+    if (pComponents < 1) {
+        Fail(FbxStatus::eInvalidParameter, "Write Array Error : Size must be at least one");
+        return;
+    }
+    // 64-bit arithmetic: count times components times element size overflows 32 bits long
+    // before the entry limit is reached.
+    const std::uint64_t entries =
+        static_cast<std::uint64_t>(pCount) * static_cast<std::uint64_t>(pComponents);
+    const std::uint64_t byteLength = entries * sizeof(T);
+    if (entries > kMaxArrayEntries || byteLength > kMaxStoredLength) {
+        Fail(FbxStatus::eInvalidParameter, kTooManyEntries);
+        return;
+    }
+    const std::size_t valueBytes = static_cast<std::size_t>(pComponents) * sizeof(T);
+    const std::size_t stride = pStride == 0 ? valueBytes : pStride;
+
+    if (!mBinary) {
+        WriteAsciiArray(*record, pValues, static_cast<std::uint64_t>(pCount), pComponents, stride);
+        ++record->mValueCount;
+        return;
+    }
+
+    const bool compress =
+        mCompressArrays && mFbx7Support &&
+        byteLength >= static_cast<std::uint64_t>(std::max(mCompressMinimumSize, 1024));
+    const std::uint64_t headerPosition = mFile->Tell() + 1;
+    const std::uint32_t header[3] = {static_cast<std::uint32_t>(entries), compress ? 1u : 0u,
+                                     static_cast<std::uint32_t>(byteLength)};
+    if (!Put(&pCode, 1) || !Put(header, sizeof header) ||
+        !PutArrayData(pValues, static_cast<std::uint64_t>(pCount), valueBytes, stride, compress)) {
+        return;
+    }
+    std::uint64_t stored = byteLength;
+    if (compress) {
+        stored = mCompressor.GetCompressedSize();
+        if (stored > kMaxStoredLength) {
+            Fail(FbxStatus::eInvalidParameter, kTooManyEntries);
+            return;
+        }
+        if (stored != byteLength) {
+            const auto storedLength = static_cast<std::uint32_t>(stored);
+            if (!mFile->WriteAt(headerPosition + 8, &storedLength, sizeof storedLength)) {
+                FailWrite();
+                return;
+            }
+        }
+    }
+    AddBinaryValue(*record, 13 + stored);
+    ++record->mValueCount;
+}
+
+template <typename T>
+bool FbxIO::PutArrayData(const T* pValues, std::uint64_t pCount, std::size_t pValueBytes,
+                         std::size_t pStride, bool pCompress) {
+    if (pCompress) {
+        const int level = mCompressLevel >= 0 && mCompressLevel <= 9 ? mCompressLevel : 3;
+        if (mCompressor.Begin(level, *mFile) != FbxIOFieldZlib::eOk) {
+            Fail(FbxStatus::eFailure, "Error writing compressed array data");
+            return false;
+        }
+    }
+    const auto emit = [&](const void* pData, std::size_t pSize) {
+        if (!pCompress) {
+            return Put(pData, pSize);
+        }
+        const FbxIOFieldZlib::EResult result = mCompressor.Compress(pData, pSize);
+        if (result == FbxIOFieldZlib::eOutputFailed) {
+            FailWrite();
+        } else if (result != FbxIOFieldZlib::eOk) {
+            Fail(FbxStatus::eFailure, "Error writing compressed array data");
+        }
+        return result == FbxIOFieldZlib::eOk;
+    };
+
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(pValues);
+    bool ok = true;
+    if (pStride == pValueBytes || pCount == 0) {
+        ok = emit(bytes, static_cast<std::size_t>(pCount * pValueBytes));
+    } else if (pValueBytes >= kGatherBytes) {
+        for (std::uint64_t i = 0; ok && i < pCount; ++i) {
+            ok = emit(bytes + i * pStride, pValueBytes);
+        }
+    } else {
+        // Interleaved values are gathered into packed runs before they are written.
+        mGather.resize(kGatherBytes);
+        const std::uint64_t perRun = kGatherBytes / pValueBytes;
+        for (std::uint64_t first = 0; ok && first < pCount; first += perRun) {
+            const std::uint64_t run = std::min(perRun, pCount - first);
+            for (std::uint64_t i = 0; i < run; ++i) {
+                std::memcpy(mGather.data() + i * pValueBytes, bytes + (first + i) * pStride,
+                            pValueBytes);
+            }
+            ok = emit(mGather.data(), static_cast<std::size_t>(run * pValueBytes));
+        }
+    }
+    if (pCompress) {
+        if (!ok) {
+            mCompressor.Finish();
+            return false;
+        }
+        const FbxIOFieldZlib::EResult result = mCompressor.Finish();
+        if (result == FbxIOFieldZlib::eOutputFailed) {
+            FailWrite();
+        } else if (result != FbxIOFieldZlib::eOk) {
+            Fail(FbxStatus::eFailure, "Error writing compressed array data");
+        }
+        return result == FbxIOFieldZlib::eOk;
+    }
+    return ok;
+}
+
+template <typename T>
+void FbxIO::WriteAsciiArray(OpenRecord& pRecord, const T* pValues, std::uint64_t pCount,
+                            int pComponents, std::size_t pStride) {
+    std::size_t counted = mColumn;
+    if (pRecord.mValueCount != 0) {
+        if (!Put(",")) {
+            return;
+        }
+        counted += 1;
+    }
+    std::string opener = "*";
+    opener += FbxFormatInteger(pCount * static_cast<std::uint64_t>(pComponents)).View();
+    opener += " {";
+    counted += opener.size() + 3;
+    opener += '\n';
+    if (!Put(opener) || !PutIndentation(mBlockDepth + 1) || !Put("a: ")) {
+        return;
+    }
+    bool lineHasContent = true;
+    if (counted > kAsciiArrayLineLength) {
+        Put("\n");
+        counted = 0;
+        lineHasContent = false;
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(pValues);
+    for (std::uint64_t i = 0; i < pCount && !mStatus.Error(); ++i) {
+        const std::uint8_t* value = bytes + i * pStride;
+        for (int component = 0; component < pComponents; ++component) {
+            T element;
+            std::memcpy(&element, value + static_cast<std::size_t>(component) * sizeof(T),
+                        sizeof(T));
+            if (component > 0) {
+                Put(",");
+                ++counted;
+            }
+            const FbxNumberText text = FormatElement(element);
+            Put(text.View());
+            counted += text.mLength;
+        }
+        if (i + 1 < pCount) {
+            Put(",");
+            ++counted;
+        }
+        lineHasContent = true;
+        if (counted > kAsciiArrayLineLength) {
+            Put("\n");
+            counted = 0;
+            lineHasContent = false;
+        }
+    }
+    if (lineHasContent) {
+        Put("\n");
+    }
+    PutIndentation(mBlockDepth) && Put("} ");
+    mColumn = AsciiLineBase();
+}
+
+void FbxIO::FieldWriteArrayBytes(int pCount, const std::uint8_t* pValues, int pComponents,
+                                 std::size_t pStride) {
+    WriteArray('c', pCount, pValues, pComponents, pStride);
+}
+void FbxIO::FieldWriteArraySBytes(int pCount, const std::int8_t* pValues, int pComponents,
+                                  std::size_t pStride) {
+    WriteArray('c', pCount, pValues, pComponents, pStride);
+}
+void FbxIO::FieldWriteArrayShort(int pCount, const std::int16_t* pValues, int pComponents,
+                                 std::size_t pStride) {
+    WriteArray('h', pCount, pValues, pComponents, pStride);
+}
+void FbxIO::FieldWriteArrayUShort(int pCount, const std::uint16_t* pValues, int pComponents,
+                                  std::size_t pStride) {
+    WriteArray('h', pCount, pValues, pComponents, pStride);
+}
+void FbxIO::FieldWriteArrayI(int pCount, const std::int32_t* pValues, int pComponents,
+                             std::size_t pStride) {
+    WriteArray('i', pCount, pValues, pComponents, pStride);
+}
+void FbxIO::FieldWriteArrayUI(int pCount, const std::uint32_t* pValues, int pComponents,
+                              std::size_t pStride) {
+    WriteArray('i', pCount, pValues, pComponents, pStride);
+}
+void FbxIO::FieldWriteArrayLL(int pCount, const std::int64_t* pValues, int pComponents,
+                              std::size_t pStride) {
+    WriteArray('l', pCount, pValues, pComponents, pStride);
+}
+void FbxIO::FieldWriteArrayULL(int pCount, const std::uint64_t* pValues, int pComponents,
+                               std::size_t pStride) {
+    WriteArray('l', pCount, pValues, pComponents, pStride);
+}
+void FbxIO::FieldWriteArrayF(int pCount, const float* pValues, int pComponents,
+                             std::size_t pStride) {
+    WriteArray('f', pCount, pValues, pComponents, pStride);
+}
+void FbxIO::FieldWriteArrayD(int pCount, const double* pValues, int pComponents,
+                             std::size_t pStride) {
+    WriteArray('d', pCount, pValues, pComponents, pStride);
+}
+void FbxIO::FieldWriteArrayB(int pCount, const bool* pValues, int pComponents,
+                             std::size_t pStride) {
+    WriteArray('b', pCount, pValues, pComponents, pStride);
+}
+
+// --- One-value records ---------------------------------------------------------------------
+
+#define VKFBX_ONE_VALUE_RECORD(call) \
+    FieldWriteBegin(pName);          \
+    call;                            \
+    FieldWriteEnd()
+
+void FbxIO::FieldWriteCH(std::string_view pName, char pValue) {
+    VKFBX_ONE_VALUE_RECORD(FieldWriteCH(pValue));
+}
+void FbxIO::FieldWriteByte(std::string_view pName, std::int8_t pValue) {
+    VKFBX_ONE_VALUE_RECORD(FieldWriteByte(pValue));
+}
+void FbxIO::FieldWriteUByte(std::string_view pName, std::uint8_t pValue) {
+    VKFBX_ONE_VALUE_RECORD(FieldWriteUByte(pValue));
+}
+void FbxIO::FieldWriteShort(std::string_view pName, std::int16_t pValue) {
+    VKFBX_ONE_VALUE_RECORD(FieldWriteShort(pValue));
+}
+void FbxIO::FieldWriteUShort(std::string_view pName, std::uint16_t pValue) {
+    VKFBX_ONE_VALUE_RECORD(FieldWriteUShort(pValue));
+}
+void FbxIO::FieldWriteI(std::string_view pName, std::int32_t pValue) {
+    VKFBX_ONE_VALUE_RECORD(FieldWriteI(pValue));
+}
+void FbxIO::FieldWriteUI(std::string_view pName, std::uint32_t pValue) {
+    VKFBX_ONE_VALUE_RECORD(FieldWriteUI(pValue));
+}
+void FbxIO::FieldWriteB(std::string_view pName, bool pValue) {
+    VKFBX_ONE_VALUE_RECORD(FieldWriteB(pValue));
+}
+void FbxIO::FieldWriteLL(std::string_view pName, std::int64_t pValue) {
+    VKFBX_ONE_VALUE_RECORD(FieldWriteLL(pValue));
+}
+void FbxIO::FieldWriteULL(std::string_view pName, std::uint64_t pValue) {
+    VKFBX_ONE_VALUE_RECORD(FieldWriteULL(pValue));
+}
+void FbxIO::FieldWriteF(std::string_view pName, float pValue) {
+    VKFBX_ONE_VALUE_RECORD(FieldWriteF(pValue));
+}
+void FbxIO::FieldWriteD(std::string_view pName, double pValue) {
+    VKFBX_ONE_VALUE_RECORD(FieldWriteD(pValue));
+}
+void FbxIO::FieldWriteC(std::string_view pName, const char* pValue) {
+    VKFBX_ONE_VALUE_RECORD(FieldWriteC(pValue));
+}
+void FbxIO::FieldWriteS(std::string_view pName, std::string_view pValue) {
+    VKFBX_ONE_VALUE_RECORD(FieldWriteS(pValue));
+}
+void FbxIO::FieldWriteObjectReference(std::string_view pName, std::string_view pObjectName) {
+    VKFBX_ONE_VALUE_RECORD(FieldWriteObjectReference(pObjectName));
+}
+void FbxIO::FieldWriteR(std::string_view pName, const void* pData, std::size_t pSize) {
+    VKFBX_ONE_VALUE_RECORD(FieldWriteR(pData, pSize));
+}
+void FbxIO::FieldWriteT(std::string_view pName, std::int64_t pTicks) {
+    VKFBX_ONE_VALUE_RECORD(FieldWriteT(pTicks));
+}
+void FbxIO::FieldWriteTS(std::string_view pName, std::int64_t pStartTicks,
+                         std::int64_t pStopTicks) {
+    VKFBX_ONE_VALUE_RECORD(FieldWriteTS(pStartTicks, pStopTicks));
+}
+void FbxIO::FieldWriteFn(std::string_view pName, const float* pValues, int pCount) {
+    VKFBX_ONE_VALUE_RECORD(FieldWriteFn(pValues, pCount));
+}
+void FbxIO::FieldWriteDn(std::string_view pName, const double* pValues, int pCount) {
+    VKFBX_ONE_VALUE_RECORD(FieldWriteDn(pValues, pCount));
+}
+void FbxIO::FieldWrite3D(std::string_view pName, const double* pValues) {
+    VKFBX_ONE_VALUE_RECORD(FieldWriteDn(pValues, 3));
+}
+void FbxIO::FieldWrite4D(std::string_view pName, const double* pValues) {
+    VKFBX_ONE_VALUE_RECORD(FieldWriteDn(pValues, 4));
+}
+void FbxIO::FieldWriteArrayI(std::string_view pName, int pCount, const std::int32_t* pValues,
+                             int pComponents, std::size_t pStride) {
+    VKFBX_ONE_VALUE_RECORD(FieldWriteArrayI(pCount, pValues, pComponents, pStride));
+}
+void FbxIO::FieldWriteArrayLL(std::string_view pName, int pCount, const std::int64_t* pValues,
+                              int pComponents, std::size_t pStride) {
+    VKFBX_ONE_VALUE_RECORD(FieldWriteArrayLL(pCount, pValues, pComponents, pStride));
+}
+void FbxIO::FieldWriteArrayF(std::string_view pName, int pCount, const float* pValues,
+                             int pComponents, std::size_t pStride) {
+    VKFBX_ONE_VALUE_RECORD(FieldWriteArrayF(pCount, pValues, pComponents, pStride));
+}
+void FbxIO::FieldWriteArrayD(std::string_view pName, int pCount, const double* pValues,
+                             int pComponents, std::size_t pStride) {
+    VKFBX_ONE_VALUE_RECORD(FieldWriteArrayD(pCount, pValues, pComponents, pStride));
+}
+void FbxIO::FieldWriteArrayB(std::string_view pName, int pCount, const bool* pValues,
+                             int pComponents, std::size_t pStride) {
+    VKFBX_ONE_VALUE_RECORD(FieldWriteArrayB(pCount, pValues, pComponents, pStride));
+}
+void FbxIO::FieldWriteArrayBytes(std::string_view pName, int pCount, const std::uint8_t* pValues,
+                                 int pComponents, std::size_t pStride) {
+    VKFBX_ONE_VALUE_RECORD(FieldWriteArrayBytes(pCount, pValues, pComponents, pStride));
+}
+
+#undef VKFBX_ONE_VALUE_RECORD
+
+void FbxIO::FieldWriteObjectBegin(std::string_view pRecord, std::string_view pObjectName,
+                                  std::string_view pType) {
+    FieldWriteBegin(pRecord);
+    FieldWriteObjectReference(pObjectName);
+    FieldWriteBlockBegin();
+    if (!pType.empty()) {
+        FieldWriteS("Type", pType);
+    }
+}
+
+void FbxIO::FieldWriteObjectEnd() {
+    FieldWriteBlockEnd();
+    FieldWriteEnd();
+}
+
+// --- Comments ------------------------------------------------------------------------------
+
+void FbxIO::WriteComments(std::string_view pText) {
+    if (mStatus.Error()) {
+        return;
+    }
+    if (!IsFileOpen()) {
+        Fail(FbxStatus::eFailure, "File not opened");
+        return;
+    }
+    if (mBinary) {
+        return;
+    }
+    if (pText.find_first_of("\r\n") == std::string_view::npos) {
+        PutIndentation(mBlockDepth) && (pText.empty() || (Put(";") && Put(pText))) && Put("\n");
+        return;
+    }
+    // A line break inside the text would end the comment and leave the rest of the text in
+    // the record stream, so every line gets its own comment mark.
+    std::size_t start = 0;
+    while (start <= pText.size() && !mStatus.Error()) {
+        std::size_t end = pText.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            end = pText.size();
+        }
+        PutIndentation(mBlockDepth) && Put(";") && Put(pText.substr(start, end - start)) &&
+            Put("\n");
+        if (end < pText.size() && pText[end] == '\r' && end + 1 < pText.size() &&
+            pText[end + 1] == '\n') {
+            ++end;
+        }
+        start = end + 1;
+    }
+}
+
+}  // namespace vkfbx
