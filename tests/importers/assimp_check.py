@@ -1,0 +1,377 @@
+#!/usr/bin/env python3
+"""Checks one FBX file with assimp against an expected-scene JSON.
+
+Usage: assimp_check.py [--assimp PROGRAM] FILE.fbx EXPECTED.json
+
+Runs the command-line tool of Debian's assimp-utils twice, without post-processing:
+`assimp export FILE.fbx OUT.json -f assjson` for meshes and materials, and
+`assimp dump FILE.fbx OUT.assbin -b` for the node tree and animations, whose binary dump keeps
+the exact single-precision matrices and keys (the JSON rounds them to six digits). Then it
+compares all of that with the expected scene. assimp keeps the file's own axes and units, so
+node matrices are compared as they are. It does rename or add some things, which the
+comparison undoes:
+- "Model::" and the other class prefixes are stripped from names; a "::" inside a name stays.
+- Transforms with pivots, offsets, pre- or post-rotation become a chain of helper nodes named
+  "<node>_$AssimpFbx$_<part>" above the node; their matrices are multiplied into the node.
+  Geometric transforms become helper children ("_$AssimpFbx$_Geometric..."), which carry the
+  node's meshes; those meshes are counted for the node and the helpers are reported, since the
+  checked scenes never hold geometric transforms.
+- Each mesh is split per material and its vertices are unrolled per polygon corner, so the
+  vertex count of a mesh is not comparable; polygons, triangles, bounds and the materials used
+  are.
+
+Prints one "problem: ..." line per mismatch and ends with "RESULT PASS" or "RESULT FAIL".
+Exit status 0 when the file matches, 1 when it does not, 2 when the check could not run.
+"""
+
+import json
+import math
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import scenecheck  # noqa: E402
+
+HELPER_MARK = "_$AssimpFbx$_"
+TIMEOUT_SECONDS = 300
+
+
+def run_assimp(program, args):
+    """Runs assimp; returns an error text, or None when it succeeded."""
+    cmd = [program] + args
+    try:
+        proc = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                              timeout=TIMEOUT_SECONDS, stdin=subprocess.DEVNULL)
+    except FileNotFoundError:
+        return "assimp program %r not found" % program
+    except subprocess.TimeoutExpired:
+        return "assimp did not finish within %d s" % TIMEOUT_SECONDS
+    output = proc.stdout.decode("utf-8", "replace")
+    if proc.returncode != 0 or not os.path.exists(args[2]):
+        errors = [line for line in output.splitlines() if "ERROR" in line]
+        return "assimp could not read the file (exit %d): %s" % (
+            proc.returncode, " / ".join(errors[-3:]) or output.strip()[-300:])
+    return None
+
+
+class AssbinError(Exception):
+    pass
+
+
+ASSBIN_HEADER_SIZE = 512
+ASSBIN_CHUNK_SCENE = 0x1239
+ASSBIN_CHUNK_NODE = 0x123C
+ASSBIN_CHUNK_ANIMATION = 0x123B
+ASSBIN_CHUNK_NODE_ANIM = 0x1238
+ASSBIN_SCENE_FIELDS = 7  # flags and the counts of meshes, materials, animations, ...
+
+
+def parse_assbin(data):
+    """Node tree and animations of an uncompressed assbin dump.
+
+    The JSON export prints matrices and keys with six significant digits, too coarse for a
+    1e-4 check of rotations, so these are read from the binary dump, which holds the exact
+    single-precision values. Only node and animation chunks are decoded; everything else is
+    skipped by its chunk size. Returns (root node, animations): a node is a dict with name,
+    transformation (16 numbers, row after row), meshes and children; an animation a dict with
+    name, ticks_per_second and channels (node name -> position, rotation and scaling keys).
+    """
+    if not data.startswith(b"ASSIMP.binary-dump."):
+        raise AssbinError("not an assbin dump")
+    shortened, compressed = struct.unpack_from("<HH", data, 60)
+    if shortened or compressed:
+        raise AssbinError("shortened or compressed dumps are not supported")
+    magic, size = struct.unpack_from("<II", data, ASSBIN_HEADER_SIZE)
+    if magic != ASSBIN_CHUNK_SCENE:
+        raise AssbinError("no scene chunk")
+    end = ASSBIN_HEADER_SIZE + 8 + size
+    node, pos = parse_assbin_node(data, ASSBIN_HEADER_SIZE + 8 + 4 * ASSBIN_SCENE_FIELDS)
+    animations = []
+    while pos < end:
+        magic, size = struct.unpack_from("<II", data, pos)
+        if magic == ASSBIN_CHUNK_ANIMATION:
+            animations.append(parse_assbin_animation(data, pos + 8))
+        pos += 8 + size
+    return node, animations
+
+
+def read_string(data, pos):
+    (length,) = struct.unpack_from("<I", data, pos)
+    return data[pos + 4:pos + 4 + length].decode("utf-8", "replace"), pos + 4 + length
+
+
+def parse_assbin_animation(data, pos):
+    name, pos = read_string(data, pos)
+    _duration, ticks, n_channels = struct.unpack_from("<ddI", data, pos)
+    pos += 20
+    channels = {}
+    for _ in range(n_channels):
+        magic, size = struct.unpack_from("<II", data, pos)
+        if magic != ASSBIN_CHUNK_NODE_ANIM:
+            raise AssbinError("expected a node animation chunk at offset %d" % pos)
+        end = pos + 8 + size
+        node_name, p = read_string(data, pos + 8)
+        n_pos, n_rot, n_scale, _pre, _post = struct.unpack_from("<5I", data, p)
+        p += 20
+        keys = {}
+        for kind, count, fmt in (("position", n_pos, "<d3f"), ("rotation", n_rot, "<d4f"),
+                                 ("scaling", n_scale, "<d3f")):
+            step = struct.calcsize(fmt)
+            keys[kind] = [(k[0], k[1:]) for k in (struct.unpack_from(fmt, data, p + i * step)
+                                                  for i in range(count))]
+            p += count * step
+        if p > end:
+            raise AssbinError("animation channel %r overruns its size" % node_name)
+        channels[node_name] = keys
+        pos = end
+    return {"name": name, "ticks_per_second": ticks or 25.0, "channels": channels}
+
+
+def parse_assbin_node(data, pos):
+    magic, size = struct.unpack_from("<II", data, pos)
+    if magic != ASSBIN_CHUNK_NODE:
+        raise AssbinError("expected a node chunk at offset %d" % pos)
+    end = pos + 8 + size
+    pos += 8
+    (length,) = struct.unpack_from("<I", data, pos)
+    name = data[pos + 4:pos + 4 + length].decode("utf-8", "replace")
+    pos += 4 + length
+    matrix = struct.unpack_from("<16f", data, pos)
+    pos += 64
+    n_children, n_meshes, _n_metadata = struct.unpack_from("<III", data, pos)
+    pos += 12
+    meshes = list(struct.unpack_from("<%dI" % n_meshes, data, pos))
+    pos += 4 * n_meshes
+    children = []
+    for _ in range(n_children):
+        child, pos = parse_assbin_node(data, pos)
+        children.append(child)
+    if pos > end:
+        raise AssbinError("node chunk %r overruns its size" % name)
+    return {"name": name, "transformation": list(matrix), "meshes": meshes,
+            "children": children}, end
+
+
+def mesh_summary(mesh_indices, data):
+    meshes = data.get("meshes", [])
+    materials = data.get("materials", [])
+    polygons = triangles = 0
+    lo, hi = [float("inf")] * 3, [float("-inf")] * 3
+    used = []
+    uv_sets = color_sets = 0
+    normals = bool(mesh_indices)
+    bones = {}
+    for index in mesh_indices:
+        mesh = meshes[index]
+        faces = mesh.get("faces", [])
+        polygons += len(faces)
+        uv_sets = max(uv_sets, len(mesh.get("texturecoords", [])))
+        color_sets = max(color_sets, len(mesh.get("colors", [])))
+        normals = normals and bool(mesh.get("normals"))
+        for bone in mesh.get("bones", []):
+            bones[bone["name"]] = None
+        triangles += sum(max(0, len(f) - 2) for f in faces)
+        v = mesh.get("vertices", [])
+        for i in range(0, len(v) - 2, 3):
+            for axis in range(3):
+                lo[axis] = min(lo[axis], v[i + axis])
+                hi[axis] = max(hi[axis], v[i + axis])
+        name = material_name(materials[mesh["materialindex"]]) \
+            if 0 <= mesh.get("materialindex", -1) < len(materials) else None
+        if name is not None and name not in used:
+            used.append(name)
+    summary = {"polygons": polygons, "triangles": triangles, "materials": used,
+               "uv_sets": uv_sets, "color_sets": color_sets, "normals": normals, "skin": bones}
+    if lo[0] != float("inf"):
+        summary["bounds"] = [lo, hi]
+    return summary
+
+
+def material_property(material, key):
+    for prop in material.get("properties", []):
+        if prop.get("key") == key:
+            return prop.get("value")
+    return None
+
+
+def material_name(material):
+    return material_property(material, "?mat.name")
+
+
+def build_tree(jroot, data, problems):
+    """ActualNode tree under a stand-in for the FBX root node."""
+    root = scenecheck.ActualNode("RootNode", scenecheck.identity(), None)
+    for child in jroot.get("children", []):
+        convert(child, root, scenecheck.identity(), None, data, problems)
+    return root
+
+
+def convert(jnode, parent, pending, pending_base, data, problems):
+    name = jnode.get("name", "")
+    local = scenecheck.mat_mul(pending, scenecheck.matrix_from_rows(jnode["transformation"]))
+    children = jnode.get("children", [])
+    if HELPER_MARK in name:
+        base, part = name.split(HELPER_MARK, 1)
+        if pending_base is not None and base != pending_base:
+            problems.append("helper node %r interrupts the chain of %r" % (name, pending_base))
+        if len(children) != 1 or jnode.get("meshes"):
+            problems.append("helper node %r does not lead to exactly one node" % name)
+        for child in children:
+            convert(child, parent, local, base, data, problems)
+        return
+    if pending_base is not None and name != pending_base:
+        problems.append("helper chain of %r ends at %r" % (pending_base, name))
+    mesh_indices = list(jnode.get("meshes", []))
+    real_children = []
+    for child in children:
+        child_name = child.get("name", "")
+        if child_name.startswith(name + HELPER_MARK + "Geometric"):
+            problems.append("node %r has a geometric transform (%s)"
+                            % (name, child_name[len(name + HELPER_MARK):]))
+            mesh_indices += collect_meshes(child)
+        else:
+            real_children.append(child)
+    node = parent.add(scenecheck.ActualNode(name, local, "mesh" if mesh_indices else "node"))
+    if mesh_indices:
+        node.mesh = mesh_summary(mesh_indices, data)
+    for child in real_children:
+        convert(child, node, scenecheck.identity(), None, data, problems)
+
+
+def key_at(keys, ticks, rotation=False):
+    """Value of a key list at a time: exact at keys, interpolated between, held outside."""
+    if not keys:
+        return None
+    if ticks <= keys[0][0]:
+        return keys[0][1]
+    for (t0, v0), (t1, v1) in zip(keys, keys[1:]):
+        if ticks <= t1:
+            f = (ticks - t0) / (t1 - t0) if t1 > t0 else 1.0
+            if rotation:
+                return slerp(v0, v1, f)
+            return tuple(a + (b - a) * f for a, b in zip(v0, v1))
+    return keys[-1][1]
+
+
+def slerp(q0, q1, f):
+    dot = sum(a * b for a, b in zip(q0, q1))
+    if dot < 0:
+        q1, dot = tuple(-c for c in q1), -dot
+    if dot > 0.9995:
+        q = tuple(a + (b - a) * f for a, b in zip(q0, q1))
+    else:
+        theta = math.acos(dot)
+        w0, w1 = math.sin((1 - f) * theta), math.sin(f * theta)
+        q = tuple((a * w0 + b * w1) / math.sin(theta) for a, b in zip(q0, q1))
+    length = math.sqrt(sum(c * c for c in q))
+    return tuple(c / length for c in q)
+
+
+def quaternion_matrix(q):
+    w, x, y, z = q
+    return [[1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (x * z + y * w), 0.0],
+            [2 * (x * y + z * w), 1 - 2 * (x * x + z * z), 2 * (y * z - x * w), 0.0],
+            [2 * (x * z - y * w), 2 * (y * z + x * w), 1 - 2 * (x * x + y * y), 0.0],
+            [0.0, 0.0, 0.0, 1.0]]
+
+
+def posed(jnode, animation, seconds):
+    """A copy of the raw node tree with each animated node's matrix at the given time."""
+    node = dict(jnode)
+    channel = animation["channels"].get(jnode["name"]) if animation else None
+    if channel:
+        static = scenecheck.decompose(scenecheck.matrix_from_rows(jnode["transformation"]))
+        ticks = seconds * animation["ticks_per_second"]
+        t = key_at(channel["position"], ticks) or static[0]
+        q = key_at(channel["rotation"], ticks, rotation=True)
+        r = quaternion_matrix(q) if q else static[1]
+        sc = key_at(channel["scaling"], ticks) or static[2]
+        m = scenecheck.mat_chain(scenecheck.translation_matrix(t), r, scenecheck.scale_matrix(sc))
+        node["transformation"] = [v for row in m for v in row]
+    node["children"] = [posed(c, animation, seconds) for c in jnode.get("children", [])]
+    return node
+
+
+def collect_meshes(jnode):
+    found = list(jnode.get("meshes", []))
+    for child in jnode.get("children", []):
+        found += collect_meshes(child)
+    return found
+
+
+def assimp_name(node):
+    return node["names"].get("assimp", node["name"])
+
+
+def type_ok(node, kind):
+    # assimp has no notion of bones on nodes; it only tells whether meshes hang there.
+    return (node["type"] == "mesh") == (kind == "mesh")
+
+
+# Vertex counts and per-bone weight counts refer to unrolled vertices, blend shapes are in
+# neither output, and UV sets have no names there.
+MESH_CAPS = {"polygons": True, "triangles": True, "materials": "subset", "bounds": True,
+             "uv_sets": "count", "normals": True, "color_sets": True, "skin": "names"}
+
+
+def check(fbx_path, expected, program="assimp"):
+    """Problems found; a failure to import counts as one."""
+    with tempfile.TemporaryDirectory(prefix="vkfbx-assimp-") as tmp:
+        json_path = os.path.join(tmp, "scene.json")
+        dump_path = os.path.join(tmp, "scene.assbin")
+        error = (run_assimp(program, ["export", fbx_path, json_path, "-f", "assjson"])
+                 or run_assimp(program, ["dump", fbx_path, dump_path, "-b"]))
+        if error:
+            return [error]
+        try:
+            with open(json_path, encoding="utf-8") as f:
+                data = json.load(f)
+            with open(dump_path, "rb") as f:
+                tree, animations = parse_assbin(f.read())
+        except (ValueError, struct.error, AssbinError) as e:
+            return ["cannot read assimp's output: %s" % e]
+    problems = []
+    root = build_tree(tree, data, problems)
+    problems += scenecheck.compare_scene(expected, root, assimp_name, type_ok, MESH_CAPS)
+    materials = {}
+    for m in data.get("materials", []):
+        diffuse = material_property(m, "$clr.diffuse")
+        materials[material_name(m)] = {"diffuse": diffuse[:3] if diffuse else None}
+    problems += scenecheck.compare_materials(expected, materials, expected["tolerance"])
+    if expected["animation"] is not None:
+        stack = expected["animation"]["stack"]
+        chosen = next((a for a in animations if a["name"] == stack),
+                      animations[0] if animations else None)
+        problems += scenecheck.compare_animation(
+            expected, lambda seconds: build_tree(posed(tree, chosen, seconds), data, []),
+            [a["name"] for a in animations], assimp_name, type_ok)
+    return problems
+
+
+def main(argv):
+    args = argv[1:]
+    program = "assimp"
+    if len(args) >= 2 and args[0] == "--assimp":
+        program, args = args[1], args[2:]
+    if len(args) != 2:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    fbx_path, expected_path = args
+    try:
+        expected = scenecheck.load_expected(expected_path)
+    except scenecheck.ExpectationError as e:
+        print("problem: expected scene: %s" % e)
+        print("RESULT ERROR")
+        return 2
+    problems = check(fbx_path, expected, program)
+    for p in problems:
+        print("problem: %s" % p)
+    print("RESULT %s" % ("FAIL" if problems else "PASS"))
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,318 @@
+"""Checks one binary FBX file with Blender's own FBX importer against an expected-scene JSON.
+
+Run inside Blender:
+    blender -b --factory-startup --python-exit-code 1 -P blender_check.py -- FILE.fbx EXPECTED.json
+
+The file is imported into an empty scene with the importer's default options, as a user
+would open it. The comparison then undoes what the importer documents that it does:
+- Axes and units: the top-level objects get the conversion from the file's axis system
+  (GlobalSettings "UpAxis", "FrontAxis", "CoordAxis" with signs) to Blender's Z up, -Y front,
+  and the scale "UnitScaleFactor" / 100 (file centimetres to Blender metres). Every node is
+  taken back into the file's space with the conversion computed from the expected scene's
+  axes and unit, so a file whose GlobalSettings are wrong fails here.
+- Bones: nodes of type "LimbNode" become bones of an armature, and so does a null with bones
+  above and below it. A null that parents bones becomes the armature object itself; bones
+  with any other parent (the scene root included) get a new armature object named
+  "Armature", which is not in the file and is dissolved. Objects under a bone are parented to
+  the bone; Blender places them at the bone's tail and compensates, which the check undoes by
+  the bone's length. An armature's rest pose cannot hold scale, so a bone's scale is not
+  compared (assimp checks it). A skinned mesh is moved under the armature of its bones,
+  keeping its place in the world; the expectation is moved likewise.
+- Object rotations are kept as single-precision Euler angles and compared within 0.001
+  degrees at least.
+- Animation: file time 0 is frame 1; samples are read after setting the scene to their frame.
+- Names: the class prefix is removed ("Model::Hips" becomes "Hips"; a "::" inside the name
+  stays), names longer than 63 bytes are cut to 55 bytes plus "_" and 7 hex digits of their
+  SHA-1, an empty name becomes "Object", and repeated names get ".001", ".002"...
+- ASCII files and files older than 7.1 are refused by the importer.
+
+Prints one "problem: ..." line per mismatch and ends with "RESULT PASS" or "RESULT FAIL".
+Exit status 0 when the file matches, 1 when it does not, 2 when the check could not run.
+"""
+
+import hashlib
+import math
+import os
+import re
+import sys
+
+import bpy
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import scenecheck  # noqa: E402
+
+MAX_NAME_BYTES = 63
+# Blender keeps an object's rotation as three single-precision Euler angles, rebuilt from the
+# imported matrix; near a pitch of +-90 degrees that loses up to about 1e-3 degrees.
+OBJECT_ROTATION_TOLERANCE = 1e-3
+
+
+def blender_name(name):
+    """The name Blender's FBX importer gives an object, bone or material called `name`."""
+    raw = name.encode("utf-8")
+    if not raw:
+        return "Object"
+    if len(raw) <= MAX_NAME_BYTES:
+        return name
+    digest = hashlib.sha1(raw).hexdigest()[:7]
+    n = 55
+    short = raw[:n].decode("utf-8", "replace") + "_" + digest
+    while len(short.encode()) > MAX_NAME_BYTES:
+        n -= 1
+        short = raw[:n].decode("utf-8", "replace") + "_" + digest
+    return short
+
+
+DUPLICATE_SUFFIX = re.compile(r"\.\d{3}$")
+
+
+def base_name(name):
+    """Blender renames repeats "Dup", "Dup.001", ...; matching goes by the name before that."""
+    return DUPLICATE_SUFFIX.sub("", name)
+
+
+def to_list(matrix):
+    return [[float(matrix[i][j]) for j in range(4)] for i in range(4)]
+
+
+def conversion(expected):
+    """The matrix the importer puts in front of top-level objects (file space -> Blender)."""
+    scale = expected["scene"]["unit"] / 100.0 / blender_unit_factor()
+    axes = scenecheck.axis_conversion_to_blender(expected["scene"])
+    return scenecheck.mat_mul(scenecheck.scale_matrix((scale, scale, scale)), axes)
+
+
+def blender_unit_factor():
+    units = bpy.context.scene.unit_settings
+    return 1.0 if units.system == "NONE" else units.scale_length
+
+
+def mesh_summary(obj):
+    me = obj.data
+    summary = {
+        "vertices": len(me.vertices),
+        "polygons": len(me.polygons),
+        "triangles": sum(max(0, len(p.vertices) - 2) for p in me.polygons),
+        "materials": [slot.material.name if slot.material else None
+                      for slot in obj.material_slots],
+    }
+    groups = {g.index: g.name for g in obj.vertex_groups}
+    influenced = {name: 0 for name in groups.values()}
+    for v in me.vertices:
+        for e in v.groups:
+            if e.weight > 0 and e.group in groups:
+                influenced[groups[e.group]] += 1
+    armatures = [m.object for m in obj.modifiers if m.type == "ARMATURE" and m.object]
+    summary.update({
+        "uv_sets": [layer.name for layer in me.uv_layers],
+        "normals": bool(me.has_custom_normals),
+        "color_sets": len(me.color_attributes),
+        "skin": {name: n for name, n in influenced.items() if n},
+        "skinned_by": armatures[0].name if armatures else None,
+        "shapes": [k.name for k in me.shape_keys.key_blocks[1:]] if me.shape_keys else [],
+    })
+    if len(me.vertices):
+        cos = [v.co for v in me.vertices]
+        summary["bounds"] = [[min(c[i] for c in cos) for i in range(3)],
+                             [max(c[i] for c in cos) for i in range(3)]]
+    return summary
+
+
+def build_tree(expected):
+    """ActualNode tree in file space under a stand-in for the FBX root node.
+
+    Local matrices are taken from what Blender stores per object and bone (its basis and rest
+    matrices) rather than from world matrices, which Blender keeps in single precision: going
+    through them would amplify rounding under non-uniformly scaled parents.
+    """
+    to_file = scenecheck.mat_inverse(conversion(expected))
+    nodes = {}  # key -> ActualNode
+    parent_of = {}
+
+    for obj in bpy.data.objects:
+        key = ("object", obj.name)
+        kind = {"EMPTY": "empty", "MESH": "mesh", "ARMATURE": "armature"}.get(
+            obj.type, obj.type.lower())
+        # The importer names an armature it had to add "Armature"; a null that parents bones
+        # keeps its own name. The matcher only dissolves a helper that no expected node names.
+        helper = obj.type == "ARMATURE" and base_name(obj.name) == "Armature"
+        local = scenecheck.mat_mul(to_list(obj.matrix_parent_inverse), to_list(obj.matrix_basis))
+        node = scenecheck.ActualNode(base_name(obj.name), local, kind, helper=helper)
+        node.rotation_tolerance = OBJECT_ROTATION_TOLERANCE
+        if obj.type == "MESH":
+            node.mesh = mesh_summary(obj)
+        nodes[key] = node
+        if obj.parent is None:
+            parent_of[key] = None
+            node.local = scenecheck.mat_mul(to_file, node.local)
+        elif obj.parent_type == "BONE" and obj.parent_bone:
+            parent_of[key] = ("bone", obj.parent.name, obj.parent_bone)
+            # Blender attaches to the bone's tail, FBX to the bone's own origin.
+            bone = obj.parent.data.bones[obj.parent_bone]
+            tail = scenecheck.translation_matrix((0.0, bone.length, 0.0))
+            node.local = scenecheck.mat_mul(tail, node.local)
+        else:
+            parent_of[key] = ("object", obj.parent.name)
+        if obj.type == "ARMATURE":
+            for bone in obj.data.bones:
+                bkey = ("bone", obj.name, bone.name)
+                rest = to_list(bone.matrix_local)  # armature space
+                if bone.parent:
+                    rest = scenecheck.mat_mul(
+                        scenecheck.mat_inverse(to_list(bone.parent.matrix_local)), rest)
+                    parent_of[bkey] = ("bone", obj.name, bone.parent.name)
+                else:
+                    parent_of[bkey] = key
+                # Rest pose and whatever pose the importer set on top of it.
+                local = scenecheck.mat_mul(rest, to_list(obj.pose.bones[bone.name].matrix_basis))
+                bnode = scenecheck.ActualNode(base_name(bone.name), local, "bone")
+                bnode.check_scale = False
+                nodes[bkey] = bnode
+
+    root = scenecheck.ActualNode("(root)", scenecheck.identity(), None)
+    for key in sorted(nodes):
+        parent = parent_of[key]
+        (root if parent is None else nodes[parent]).add(nodes[key])
+    return root
+
+
+def tree_at(expected, seconds):
+    """The tree posed at a time of the file's animation.
+
+    The importer puts file time 0 on frame 1 and converts with the scene's (whole) frame rate.
+    """
+    scene = bpy.context.scene
+    frame = 1.0 + seconds * scene.render.fps
+    whole = int(math.floor(frame))
+    scene.frame_set(whole, subframe=frame - whole)
+    bpy.context.view_layer.update()
+    return build_tree(expected)
+
+
+def stack_names():
+    """Animation stacks seen through the actions' names, "object|stack" or
+    "object|stack|layer"."""
+    return sorted({a.name.split("|")[1] for a in bpy.data.actions if a.name.count("|") >= 1})
+
+
+def type_ok(node, kind):
+    allowed = {"mesh": {"mesh"}, "bone": {"bone"}, "null": {"empty", "armature"}}
+    return kind in allowed[node["type"]] or (kind == "bone" and becomes_bone(node))
+
+
+def becomes_bone(node):
+    """Blender turns a null between bones (a bone above it and one below) into a bone too."""
+    def has_bone_below(n):
+        return any(c["type"] == "bone" or has_bone_below(c) for c in n["children"])
+
+    above, p = False, node["parent"]
+    while p is not None and not above:
+        above, p = p["type"] == "bone", p["parent"]
+    return node["type"] == "null" and above and has_bone_below(node)
+
+
+MESH_CAPS = {"vertices": True, "polygons": True, "triangles": True, "materials": "ordered",
+             "bounds": True, "uv_sets": "names", "normals": True, "color_sets": True,
+             "skin": "counts", "shapes": True}
+
+
+def expected_name(node):
+    """Name to look for: repeats are told apart by transform, so ".001" suffixes go."""
+    return base_name(node["names"].get("blender", blender_name(node["name"])))
+
+
+def reparent_skinned_meshes(expected):
+    """Moves skinned meshes in the expectation to where Blender puts them.
+
+    Blender parents a skinned mesh to the armature of its bones, which sits at the first
+    non-bone ancestor of those bones (the ancestor itself when it is a null, else an added
+    "Armature" under it that the matcher dissolves). The mesh keeps its place in the world.
+    """
+    by_name = {}
+    for n in expected["nodes"]:
+        by_name.setdefault(n["name"], n)
+
+    def world(n):
+        return scenecheck.mat_mul(world(n["parent"]), n["local"]) if n["parent"] else n["local"]
+
+    moves = []
+    for n in expected["nodes"]:
+        skin = (n["mesh"] or {}).get("skin")
+        bone = by_name.get(next(iter(skin))) if skin else None
+        if bone is None or bone["type"] != "bone":
+            continue
+        target = bone
+        while target is not None and target["type"] == "bone":
+            target = target["parent"]
+        if target is not n["parent"]:
+            moves.append((n, target, world(n)))
+    for n, target, n_world in moves:
+        if n["parent"] is not None:
+            n["parent"]["children"].remove(n)
+        n["parent"] = target
+        if target is not None:
+            target["children"].append(n)
+            n["local"] = scenecheck.mat_mul(scenecheck.mat_inverse(world(target)), n_world)
+        else:
+            n["local"] = n_world
+        n["has_pivots"] = True  # compare and report the moved node by its matrix
+
+
+def check(fbx_path, expected):
+    bpy.ops.wm.read_factory_settings(use_empty=True)
+    try:
+        result = bpy.ops.import_scene.fbx(filepath=fbx_path)
+    except Exception as e:  # the importer raises on files it cannot make sense of
+        return ["Blender's FBX importer failed: %s" % str(e).strip().splitlines()[-1]]
+    if result != {"FINISHED"}:
+        return ["Blender's FBX importer refused the file (%s; its reason is printed above)"
+                % ", ".join(sorted(result))]
+    bpy.context.view_layer.update()
+    problems = []
+    reparent_skinned_meshes(expected)
+    root = build_tree(expected)
+    # Names of materials, bones (vertex groups) and shape keys are renamed like node names.
+    for node in expected["nodes"]:
+        mesh = node["mesh"] or {}
+        for key in ("materials", "shapes"):
+            if key in mesh:
+                mesh[key] = [blender_name(m) for m in mesh[key]]
+        if "skin" in mesh:
+            mesh["skin"] = {blender_name(b): n for b, n in mesh["skin"].items()}
+    problems += scenecheck.compare_scene(expected, root, expected_name, type_ok, MESH_CAPS)
+    if expected["animation"] is not None:
+        problems += scenecheck.compare_animation(
+            expected, lambda seconds: tree_at(expected, seconds), stack_names(), expected_name,
+            type_ok)
+    materials = {m.name: {"diffuse": list(m.diffuse_color)[:3]} for m in bpy.data.materials}
+    problems += scenecheck.compare_materials(
+        dict(expected, materials=[dict(m, name=blender_name(m["name"]))
+                                  for m in expected["materials"]]),
+        materials, expected["tolerance"])
+    return problems
+
+
+def main():
+    argv = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []
+    if len(argv) != 2:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    fbx_path, expected_path = argv
+    try:
+        expected = scenecheck.load_expected(expected_path)
+    except scenecheck.ExpectationError as e:
+        print("problem: expected scene: %s" % e)
+        print("RESULT ERROR")
+        return 2
+    problems = check(os.path.abspath(fbx_path), expected)
+    for p in problems:
+        print("problem: %s" % p)
+    print("RESULT %s" % ("FAIL" if problems else "PASS"))
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.stdout.flush()
+    code = main()
+    sys.stdout.flush()
+    sys.exit(code)

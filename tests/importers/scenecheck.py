@@ -1,0 +1,740 @@
+"""Expected-scene files and their comparison with what an FBX importer read.
+
+Shared by blender_check.py (runs inside Blender's Python) and assimp_check.py (runs in the
+system Python), so it uses the standard library only and no Blender module.
+
+An importer adapter turns what its importer produced into a tree of `ActualNode`s whose
+`local` matrices are in the FBX file's own space (the importer's documented axis and unit
+conversions already undone). `compare_scene` then matches that tree against the expected
+nodes and returns a list of human-readable problems (empty when everything matches).
+See README.md for the layout of the expected JSON.
+"""
+
+import json
+import math
+import re
+
+DEFAULT_TOLERANCE = 1e-4
+ROTATION_ORDERS = ("XYZ", "XZY", "YZX", "YXZ", "ZXY", "ZYX")
+NODE_TYPES = ("null", "mesh", "bone")
+IMPORTERS = ("blender", "assimp")
+
+NODE_KEYS = {
+    "name", "id", "parent", "type", "translation", "rotation", "scale", "rotation_order",
+    "pre_rotation", "post_rotation", "rotation_offset", "rotation_pivot", "scaling_offset",
+    "scaling_pivot", "mesh", "names",
+}
+MESH_KEYS = {"vertices", "polygons", "triangles", "materials", "bounds", "uv_sets", "normals",
+             "color_sets", "skin", "shapes"}
+MATERIAL_KEYS = {"name", "diffuse"}
+SCENE_KEYS = {"up_axis", "front_axis", "coord_axis", "unit_scale_factor"}
+TOP_KEYS = {"scene", "tolerance", "nodes", "materials", "skip", "animation"}
+ANIMATION_KEYS = {"stack", "samples"}
+SAMPLE_KEYS = {"time", "nodes"}
+SAMPLE_NODE_KEYS = {"translation", "rotation", "scale"}
+
+
+class ExpectationError(Exception):
+    """The expected JSON itself is malformed."""
+
+
+# ----------------------------------------------------------------------------------------
+# Small 4x4 matrix toolkit (row-major lists of lists, column vectors: M @ v).
+
+
+def identity():
+    return [[1.0 if i == j else 0.0 for j in range(4)] for i in range(4)]
+
+
+def mat_mul(a, b):
+    return [[sum(a[i][k] * b[k][j] for k in range(4)) for j in range(4)] for i in range(4)]
+
+
+def mat_chain(*mats):
+    result = identity()
+    for m in mats:
+        result = mat_mul(result, m)
+    return result
+
+
+def mat_inverse(m):
+    """Gauss-Jordan inverse with partial pivoting; raises ValueError when singular."""
+    n = 4
+    a = [list(map(float, row)) + [1.0 if i == j else 0.0 for j in range(n)]
+         for i, row in enumerate(m)]
+    for col in range(n):
+        pivot = max(range(col, n), key=lambda r: abs(a[r][col]))
+        if abs(a[pivot][col]) < 1e-300:
+            raise ValueError("singular matrix")
+        a[col], a[pivot] = a[pivot], a[col]
+        p = a[col][col]
+        a[col] = [v / p for v in a[col]]
+        for r in range(n):
+            if r != col and a[r][col] != 0.0:
+                f = a[r][col]
+                a[r] = [rv - f * cv for rv, cv in zip(a[r], a[col])]
+    return [row[n:] for row in a]
+
+
+def translation_matrix(t):
+    m = identity()
+    m[0][3], m[1][3], m[2][3] = map(float, t)
+    return m
+
+
+def scale_matrix(s):
+    m = identity()
+    m[0][0], m[1][1], m[2][2] = map(float, s)
+    return m
+
+
+def axis_rotation(axis, degrees):
+    c, s = math.cos(math.radians(degrees)), math.sin(math.radians(degrees))
+    m = identity()
+    i, j = {"X": (1, 2), "Y": (2, 0), "Z": (0, 1)}[axis]
+    m[i][i], m[i][j], m[j][i], m[j][j] = c, -s, s, c
+    return m
+
+
+def euler_matrix(angles, order="XYZ"):
+    """Rotation that applies the axes in `order` (FBX eEulerXYZ: X first, then Y, then Z)."""
+    by_axis = dict(zip("XYZ", angles))
+    result = identity()
+    for axis in order:
+        result = mat_mul(axis_rotation(axis, by_axis[axis]), result)
+    return result
+
+
+def matrix_from_rows(values):
+    """4x4 from 16 numbers, row after row (translation in elements 3, 7 and 11)."""
+    values = [float(v) for v in values]
+    if len(values) != 16:
+        raise ValueError("expected 16 matrix elements, got %d" % len(values))
+    return [values[i * 4:i * 4 + 4] for i in range(4)]
+
+
+def column(m, j):
+    return [m[0][j], m[1][j], m[2][j]]
+
+
+def det3(m):
+    return (m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1])
+            - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0])
+            + m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]))
+
+
+def quaternion(r):
+    """Unit quaternion (w, x, y, z) of the rotation in the upper 3x3 of r (orthonormalised)."""
+    # Orthonormalise first (Gram-Schmidt) so slightly noisy input still gives a unit result.
+    cols = [column(r, j) for j in range(3)]
+
+    def norm(v):
+        length = math.sqrt(sum(c * c for c in v)) or 1.0
+        return [c / length for c in v]
+
+    x = norm(cols[0])
+    y = norm([a - sum(p * q for p, q in zip(cols[1], x)) * b for a, b in zip(cols[1], x)])
+    z = [x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]]
+    m = [[x[i], y[i], z[i]] for i in range(3)]
+    trace = m[0][0] + m[1][1] + m[2][2]
+    if trace > 0:
+        s = math.sqrt(trace + 1.0) * 2
+        q = (0.25 * s, (m[2][1] - m[1][2]) / s, (m[0][2] - m[2][0]) / s, (m[1][0] - m[0][1]) / s)
+    elif m[0][0] > m[1][1] and m[0][0] > m[2][2]:
+        s = math.sqrt(1.0 + m[0][0] - m[1][1] - m[2][2]) * 2
+        q = ((m[2][1] - m[1][2]) / s, 0.25 * s, (m[0][1] + m[1][0]) / s, (m[0][2] + m[2][0]) / s)
+    elif m[1][1] > m[2][2]:
+        s = math.sqrt(1.0 + m[1][1] - m[0][0] - m[2][2]) * 2
+        q = ((m[0][2] - m[2][0]) / s, (m[0][1] + m[1][0]) / s, 0.25 * s, (m[1][2] + m[2][1]) / s)
+    else:
+        s = math.sqrt(1.0 + m[2][2] - m[0][0] - m[1][1]) * 2
+        q = ((m[1][0] - m[0][1]) / s, (m[0][2] + m[2][0]) / s, (m[1][2] + m[2][1]) / s, 0.25 * s)
+    length = math.sqrt(sum(c * c for c in q))
+    return tuple(c / length for c in q)
+
+
+def rotation_difference_degrees(a, b):
+    """Angle of the rotation that takes a to b, well conditioned for tiny angles."""
+    qa, qb = quaternion(a), quaternion(b)
+    # Relative rotation qa^-1 * qb; only its vector part's length and |w| are needed.
+    w = sum(x * y for x, y in zip(qa, qb))
+    aw, ax, ay, az = qa
+    bw, bx, by, bz = qb
+    vx = aw * bx - ax * bw - (ay * bz - az * by)
+    vy = aw * by - ay * bw - (az * bx - ax * bz)
+    vz = aw * bz - az * bw - (ax * by - ay * bx)
+    return math.degrees(2.0 * math.atan2(math.sqrt(vx * vx + vy * vy + vz * vz), abs(w)))
+
+
+def euler_xyz(r, near=(0.0, 0.0, 0.0)):
+    """XYZ Euler angles in degrees of rotation r, choosing the solution nearest to `near`."""
+    sy = max(-1.0, min(1.0, -r[2][0]))
+    y = math.asin(sy)
+    if abs(r[2][0]) < 1.0 - 1e-9:
+        x = math.atan2(r[2][1], r[2][2])
+        z = math.atan2(r[1][0], r[0][0])
+    else:  # gimbal lock: only x - z (or x + z) is defined; keep z at its expected value
+        z = math.radians(near[2])
+        x = math.atan2(-r[1][2], r[1][1]) + (z if sy > 0 else -z)
+    first = [math.degrees(v) for v in (x, y, z)]
+    second = [first[0] + 180.0, 180.0 - first[1], first[2] + 180.0]
+
+    def wrap(angles):
+        return [a + 360.0 * round((n - a) / 360.0) for a, n in zip(angles, near)]
+
+    candidates = [wrap(first), wrap(second)]
+    return min(candidates, key=lambda c: sum(abs(a - n) for a, n in zip(c, near)))
+
+
+def decompose(m, scale_signs=(1, 1, 1)):
+    """Translation, 3x3 rotation (as 4x4) and scale of an affine matrix without shear.
+
+    A mirrored matrix cannot tell which axis was negated; `scale_signs` (the expected signs)
+    picks the reading, so a matrix equal to the expected one always decomposes to it.
+    """
+    t = [m[0][3], m[1][3], m[2][3]]
+    s = [math.sqrt(sum(c * c for c in column(m, j))) for j in range(3)]
+    s = [v * (1 if sign >= 0 else -1) for v, sign in zip(s, scale_signs)]
+    r = identity()
+    for j in range(3):
+        for i in range(3):
+            r[i][j] = m[i][j] / s[j] if s[j] else 0.0
+    return t, r, s
+
+
+# ----------------------------------------------------------------------------------------
+# Expected scene
+
+
+AXIS_RE = re.compile(r"^([+-])([XYZ])$")
+
+
+def parse_axis(text, what):
+    match = AXIS_RE.match(str(text))
+    if not match:
+        raise ExpectationError("scene.%s must look like \"+Y\" or \"-Z\", not %r" % (what, text))
+    return "XYZ".index(match.group(2)), 1 if match.group(1) == "+" else -1
+
+
+def vector(value, what, length=3):
+    if not isinstance(value, list) or len(value) != length or not all(
+            isinstance(v, (int, float)) and not isinstance(v, bool) for v in value):
+        raise ExpectationError("%s must be a list of %d numbers" % (what, length))
+    return [float(v) for v in value]
+
+
+def check_keys(obj, allowed, what):
+    if not isinstance(obj, dict):
+        raise ExpectationError("%s must be an object" % what)
+    unknown = set(obj) - allowed
+    if unknown:
+        raise ExpectationError("%s has unknown keys: %s" % (what, ", ".join(sorted(unknown))))
+
+
+def count(value, what):
+    if not isinstance(value, int) or isinstance(value, bool) or value < 0:
+        raise ExpectationError("%s must be a non-negative integer" % what)
+    return value
+
+
+def load_expected(path):
+    try:
+        with open(path, encoding="utf-8") as f:
+            data = json.load(f)
+    except (OSError, ValueError) as e:
+        raise ExpectationError("cannot read %s: %s" % (path, e))
+    return parse_expected(data)
+
+
+def parse_expected(data):
+    check_keys(data, TOP_KEYS, "expected scene")
+    scene = data.get("scene", {})
+    check_keys(scene, SCENE_KEYS, "scene")
+    unit = scene.get("unit_scale_factor", 1.0)
+    if not isinstance(unit, (int, float)) or unit <= 0:
+        raise ExpectationError("scene.unit_scale_factor must be a positive number")
+    parsed = {
+        "up": parse_axis(scene.get("up_axis", "+Y"), "up_axis"),
+        "front": parse_axis(scene.get("front_axis", "+Z"), "front_axis"),
+        "coord": parse_axis(scene.get("coord_axis", "+X"), "coord_axis"),
+        "unit": float(unit),
+    }
+    if len({parsed["up"][0], parsed["front"][0], parsed["coord"][0]}) != 3:
+        raise ExpectationError("scene axes must name three different axes")
+    tol = data.get("tolerance", DEFAULT_TOLERANCE)
+    if not isinstance(tol, (int, float)) or tol <= 0:
+        raise ExpectationError("tolerance must be a positive number")
+
+    skip = data.get("skip", {})
+    check_keys(skip, set(IMPORTERS), "skip")
+    for importer, reason in skip.items():
+        if not isinstance(reason, str) or not reason:
+            raise ExpectationError("skip.%s must be a non-empty reason" % importer)
+
+    nodes_in = data.get("nodes")
+    if not isinstance(nodes_in, list):
+        raise ExpectationError("nodes must be a list")
+    nodes = [parse_node(n, i) for i, n in enumerate(nodes_in)]
+    resolve_parents(nodes)
+
+    materials = []
+    for i, m in enumerate(data.get("materials", [])):
+        check_keys(m, MATERIAL_KEYS, "materials[%d]" % i)
+        if not isinstance(m.get("name"), str):
+            raise ExpectationError("materials[%d].name must be a string" % i)
+        entry = {"name": m["name"]}
+        if "diffuse" in m:
+            entry["diffuse"] = vector(m["diffuse"], "materials[%d].diffuse" % i)
+        materials.append(entry)
+    animation = parse_animation(data["animation"], nodes) if "animation" in data else None
+    return {"scene": parsed, "tolerance": float(tol), "nodes": nodes, "materials": materials,
+            "skip": dict(skip), "animation": animation}
+
+
+def parse_animation(anim, nodes):
+    check_keys(anim, ANIMATION_KEYS, "animation")
+    stack = anim.get("stack")
+    if stack is not None and not isinstance(stack, str):
+        raise ExpectationError("animation.stack must be a name")
+    by_name = {}
+    for n in nodes:
+        by_name.setdefault(n["name"], []).append(n)
+    samples = []
+    for i, sample in enumerate(anim.get("samples", [])):
+        what = "animation.samples[%d]" % i
+        check_keys(sample, SAMPLE_KEYS, what)
+        t = sample.get("time")
+        if not isinstance(t, (int, float)) or isinstance(t, bool):
+            raise ExpectationError("%s.time must be a number of seconds" % what)
+        values = {}
+        for name, value in sample.get("nodes", {}).items():
+            check_keys(value, SAMPLE_NODE_KEYS, "%s.nodes.%s" % (what, name))
+            if len(by_name.get(name, [])) != 1:
+                raise ExpectationError("%s names %r, which is not exactly one node"
+                                       % (what, name))
+            node = by_name[name][0]
+            sampled = dict(node)
+            for key in SAMPLE_NODE_KEYS:
+                sampled[key] = vector(value.get(key, node[key]), "%s.nodes.%s.%s"
+                                      % (what, name, key))
+            sampled["local"] = local_matrix(sampled)
+            values[id(node)] = sampled
+        samples.append({"time": float(t), "nodes": values})
+    return {"stack": stack, "samples": samples}
+
+
+def parse_node(n, index):
+    what = "nodes[%d]" % index
+    check_keys(n, NODE_KEYS, what)
+    if not isinstance(n.get("name"), str):
+        raise ExpectationError("%s.name must be a string" % what)
+    what = "node %r" % n["name"]
+    if "parent" in n and n["parent"] is not None and not isinstance(n["parent"], str):
+        raise ExpectationError("%s: parent must be a name or null" % what)
+    node = {
+        "name": n["name"],
+        "id": n.get("id", None),
+        "parent_ref": n.get("parent"),
+        "type": n.get("type", "null"),
+        "rotation_order": n.get("rotation_order", "XYZ"),
+        "names": n.get("names", {}),
+    }
+    if node["type"] not in NODE_TYPES:
+        raise ExpectationError("%s: type must be one of %s" % (what, ", ".join(NODE_TYPES)))
+    if node["rotation_order"] not in ROTATION_ORDERS:
+        raise ExpectationError("%s: rotation_order must be one of %s"
+                               % (what, ", ".join(ROTATION_ORDERS)))
+    check_keys(node["names"], set(IMPORTERS), what + ".names")
+    defaults = {"translation": [0, 0, 0], "rotation": [0, 0, 0], "scale": [1, 1, 1],
+                "pre_rotation": [0, 0, 0], "post_rotation": [0, 0, 0],
+                "rotation_offset": [0, 0, 0], "rotation_pivot": [0, 0, 0],
+                "scaling_offset": [0, 0, 0], "scaling_pivot": [0, 0, 0]}
+    for key, default in defaults.items():
+        node[key] = vector(n.get(key, default), "%s.%s" % (what, key))
+    node["has_pivots"] = any(key in n for key in (
+        "pre_rotation", "post_rotation", "rotation_offset", "rotation_pivot", "scaling_offset",
+        "scaling_pivot"))
+    if "mesh" in n:
+        check_keys(n["mesh"], MESH_KEYS, what + ".mesh")
+        mesh = {}
+        for key in ("vertices", "polygons", "triangles"):
+            if key in n["mesh"]:
+                mesh[key] = count(n["mesh"][key], "%s.mesh.%s" % (what, key))
+        if "materials" in n["mesh"]:
+            mats = n["mesh"]["materials"]
+            if not isinstance(mats, list) or not all(isinstance(m, str) for m in mats):
+                raise ExpectationError("%s.mesh.materials must be a list of names" % what)
+            mesh["materials"] = list(mats)
+        if "bounds" in n["mesh"]:
+            b = n["mesh"]["bounds"]
+            if not isinstance(b, list) or len(b) != 2:
+                raise ExpectationError("%s.mesh.bounds must be [[min xyz], [max xyz]]" % what)
+            mesh["bounds"] = [vector(b[0], what + ".mesh.bounds[0]"),
+                              vector(b[1], what + ".mesh.bounds[1]")]
+        for key in ("uv_sets", "shapes"):
+            if key in n["mesh"]:
+                names = n["mesh"][key]
+                if not isinstance(names, list) or not all(isinstance(m, str) for m in names):
+                    raise ExpectationError("%s.mesh.%s must be a list of names" % (what, key))
+                mesh[key] = list(names)
+        if "normals" in n["mesh"]:
+            if not isinstance(n["mesh"]["normals"], bool):
+                raise ExpectationError("%s.mesh.normals must be true or false" % what)
+            mesh["normals"] = n["mesh"]["normals"]
+        if "color_sets" in n["mesh"]:
+            mesh["color_sets"] = count(n["mesh"]["color_sets"], what + ".mesh.color_sets")
+        if "skin" in n["mesh"]:
+            skin = n["mesh"]["skin"]
+            if not isinstance(skin, dict):
+                raise ExpectationError("%s.mesh.skin must map bone names to vertex counts"
+                                       % what)
+            mesh["skin"] = {bone: count(c, "%s.mesh.skin.%s" % (what, bone))
+                            for bone, c in skin.items()}
+        node["mesh"] = mesh
+        if node["type"] != "mesh":
+            raise ExpectationError("%s has a mesh but its type is %r" % (what, node["type"]))
+    else:
+        node["mesh"] = None
+    node["local"] = local_matrix(node)
+    return node
+
+
+def resolve_parents(nodes):
+    by_id = {n["id"]: n for n in nodes if n["id"] is not None}
+    if len(by_id) != len([n for n in nodes if n["id"] is not None]):
+        raise ExpectationError("node ids must be unique")
+    by_name = {}
+    for n in nodes:
+        by_name.setdefault(n["name"], []).append(n)
+    for n in nodes:
+        ref = n["parent_ref"]
+        n["children"] = []
+        if ref is None:
+            n["parent"] = None
+        elif ref in by_id:
+            n["parent"] = by_id[ref]
+        elif len(by_name.get(ref, [])) == 1:
+            n["parent"] = by_name[ref][0]
+        elif ref in by_name:
+            raise ExpectationError("node %r: parent name %r is not unique; give the nodes ids"
+                                   % (n["name"], ref))
+        else:
+            raise ExpectationError("node %r: parent %r is not among the nodes" % (n["name"], ref))
+    for n in nodes:
+        if n["parent"] is not None:
+            n["parent"]["children"].append(n)
+    for n in nodes:  # a cycle would never reach a root
+        seen, p = set(), n
+        while p is not None:
+            if id(p) in seen:
+                raise ExpectationError("node %r is part of a parent cycle" % n["name"])
+            seen.add(id(p))
+            p = p["parent"]
+
+
+def local_matrix(node):
+    """The node's local matrix as FBX composes it from its transform properties.
+
+    T * Roff * Rp * Rpre * R * Rpost^-1 * Rp^-1 * Soff * Sp * S * Sp^-1, with pre- and
+    post-rotation always in XYZ order.
+    """
+    rp = translation_matrix(node["rotation_pivot"])
+    sp = translation_matrix(node["scaling_pivot"])
+    return mat_chain(
+        translation_matrix(node["translation"]),
+        translation_matrix(node["rotation_offset"]),
+        rp,
+        euler_matrix(node["pre_rotation"]),
+        euler_matrix(node["rotation"], node["rotation_order"]),
+        mat_inverse(euler_matrix(node["post_rotation"])),
+        mat_inverse(rp),
+        translation_matrix(node["scaling_offset"]),
+        sp,
+        scale_matrix(node["scale"]),
+        mat_inverse(sp),
+    )
+
+
+def axis_conversion_to_blender(expected_scene):
+    """Rotation (4x4) that takes the file's axes to Blender's (Z up, -Y front, X right).
+
+    This is the conversion Blender's FBX importer applies to the scene's top-level objects
+    when the file's axis system is one of the 24 right-handed ones; for any other it applies
+    none.
+    """
+    up, front, coord = expected_scene["up"], expected_scene["front"], expected_scene["coord"]
+    m = identity()
+    for (axis, sign), target in ((coord, (1, 0, 0)), (up, (0, 0, 1)), (front, (0, -1, 0))):
+        for i in range(3):
+            m[i][axis] = sign * target[i]
+    if det3(m) < 0:  # left-handed file axes: Blender leaves them alone
+        return identity()
+    return m
+
+
+# ----------------------------------------------------------------------------------------
+# What an importer produced
+
+
+class ActualNode:
+    """One node as an importer presents it, its local matrix in the FBX file's space."""
+
+    def __init__(self, name, local, kind, helper=False):
+        self.name = name
+        self.local = local
+        self.kind = kind  # the importer's word for it ("mesh", "bone", "empty", ...) or None
+        self.helper = helper  # importer-made node that the file does not contain
+        self.children = []
+        self.parent = None
+        self.mesh = None  # dict with any of vertices, polygons, triangles, materials, bounds
+        self.check_scale = True
+        self.rotation_tolerance = None  # degrees; None means the scene's tolerance
+
+    def add(self, child):
+        child.parent = self
+        self.children.append(child)
+        return child
+
+
+def fmt(values):
+    return "(" + ", ".join("%.6g" % v for v in values) + ")"
+
+
+def close(a, e, tol):
+    return abs(a - e) <= tol * max(1.0, abs(e))
+
+
+def compare_transform(node, actual, tol):
+    problems = []
+    expected_m = node["local"]
+    signs = [1 if v >= 0 else -1 for v in node["scale"]] if not node["has_pivots"] else [1, 1, 1]
+    e_t, e_r, e_s = decompose(expected_m, signs)
+    a_t, a_r, a_s = decompose(actual.local, signs)
+    label = "local matrix translation" if node["has_pivots"] else "translation"
+    if not all(close(a, e, tol) for a, e in zip(a_t, e_t)):
+        problems.append("%s %s, expected %s" % (label, fmt(a_t), fmt(e_t)))
+    if actual.check_scale:
+        if not all(close(a, e, tol) for a, e in zip(a_s, e_s)):
+            problems.append("scale %s, expected %s" % (fmt(a_s), fmt(e_s)))
+        elif (det3(actual.local) < 0) != (det3(expected_m) < 0):
+            problems.append("mirroring differs (determinant sign)")
+    angle = rotation_difference_degrees(a_r, e_r)
+    rotation_tol = max(tol, actual.rotation_tolerance or 0.0)
+    if angle > rotation_tol:
+        e_angles = node["rotation"] if not node["has_pivots"] else euler_xyz(e_r)
+        if node["rotation_order"] == "XYZ" and not node["has_pivots"]:
+            problems.append("rotation %s, expected %s (off by %.3g degrees)"
+                            % (fmt(euler_xyz(a_r, e_angles)), fmt(e_angles), angle))
+        else:
+            problems.append("rotation off by %.3g degrees" % angle)
+    if not problems:
+        # Rotation, scale and mirroring agree; what is left is shear, which none of them sees.
+        scales = e_s if actual.check_scale else [1.0 if v >= 0 else -1.0 for v in e_s]
+        limit = max(tol, math.radians(rotation_tol)) * max(1.0, *[abs(v) for v in scales])
+        worst = 0.0
+        for j in range(3):
+            a_col = column(actual.local, j)
+            if not actual.check_scale:
+                length = math.sqrt(sum(c * c for c in a_col)) or 1.0
+                a_col = [c / length for c in a_col]
+            for i in range(3):
+                worst = max(worst, abs(a_col[i] - e_r[i][j] * scales[j]))
+        if worst > limit:
+            problems.append("local matrix is sheared or otherwise off by %.3g" % worst)
+    return problems
+
+
+def transform_distance(node, actual):
+    """A rough measure of how far an actual node's transform is from the expected one."""
+    return sum(abs(a - e) for ra, re_ in zip(actual.local[:3], node["local"][:3])
+               for a, e in zip(ra, re_))
+
+
+def compare_mesh(expected, actual, tol, importer_caps):
+    problems = []
+    if actual is None:
+        return ["has no mesh"]
+    for key in ("vertices", "polygons", "triangles"):
+        if key in expected and key in importer_caps and actual.get(key) != expected[key]:
+            problems.append("%s %s, expected %d" % (key, actual.get(key), expected[key]))
+    if "materials" in expected and "materials" in importer_caps:
+        got = actual.get("materials", [])
+        if importer_caps["materials"] == "ordered":
+            if got != expected["materials"]:
+                problems.append("materials %s, expected %s" % (got, expected["materials"]))
+        elif not got and expected["materials"] or not set(got) <= set(expected["materials"]):
+            problems.append("materials %s, expected among %s" % (got, expected["materials"]))
+    if "uv_sets" in expected and "uv_sets" in importer_caps:
+        got = actual.get("uv_sets")
+        if importer_caps["uv_sets"] == "names":
+            if got != expected["uv_sets"]:
+                problems.append("UV sets %s, expected %s" % (got, expected["uv_sets"]))
+        elif got != len(expected["uv_sets"]):
+            problems.append("%s UV sets, expected %d" % (got, len(expected["uv_sets"])))
+    for key, label in (("normals", "normals"), ("color_sets", "colour sets")):
+        if key in expected and key in importer_caps and actual.get(key) != expected[key]:
+            problems.append("%s %s, expected %s" % (label, actual.get(key), expected[key]))
+    if "skin" in expected and "skin" in importer_caps:
+        got = actual.get("skin", {})
+        if importer_caps["skin"] == "counts":
+            if got != expected["skin"]:
+                problems.append("skin weights %s, expected %s"
+                                % (sorted(got.items()), sorted(expected["skin"].items())))
+        elif sorted(got) != sorted(expected["skin"]):
+            problems.append("skin bones %s, expected %s" % (sorted(got), sorted(expected["skin"])))
+        if expected["skin"] and actual.get("skinned_by", True) is None:
+            problems.append("not deformed by an armature")
+    if "shapes" in expected and "shapes" in importer_caps:
+        if actual.get("shapes", []) != expected["shapes"]:
+            problems.append("shapes %s, expected %s" % (actual.get("shapes", []),
+                                                        expected["shapes"]))
+    if "bounds" in expected and "bounds" in importer_caps:
+        got = actual.get("bounds")
+        if got is None:
+            problems.append("has no vertices, expected bounds %s" % expected["bounds"])
+        elif not all(close(a, e, tol) for g, x in zip(got, expected["bounds"])
+                     for a, e in zip(g, x)):
+            problems.append("bounds %s..%s, expected %s..%s" % (
+                fmt(got[0]), fmt(got[1]), fmt(expected["bounds"][0]), fmt(expected["bounds"][1])))
+    return problems
+
+
+class Matcher:
+    """Matches expected nodes to an importer's tree, parent by parent."""
+
+    def __init__(self, expected, name_of, type_ok, mesh_caps, sample=None):
+        self.expected = expected
+        self.sample = sample  # id(expected node) -> its values at one time; None: static check
+        self.name_of = name_of  # expected node -> the name the importer gives it
+        self.type_ok = type_ok  # (expected node, actual kind) -> bool
+        self.mesh_caps = mesh_caps
+        self.tol = expected["tolerance"]
+        self.problems = []
+
+    def children_of(self, actual, expected_children):
+        """Children of an actual node, importer-made helpers dissolved into their children.
+
+        A helper that carries the name of an expected child is taken as that child instead
+        (a file may well hold a node named like an importer's helper).
+        """
+        wanted = {self.name_of(n) for n in expected_children}
+        result = []
+        for child in actual.children:
+            if child.helper and child.name not in wanted:
+                for grandchild in self.children_of(child, expected_children):
+                    grandchild.local = mat_mul(child.local, grandchild.local)
+                    result.append(grandchild)
+            else:
+                result.append(child)
+        return result
+
+    def match_level(self, expected_children, actual_children, where):
+        remaining = list(actual_children)
+        groups = {}  # the name the importer gives -> expected nodes, in file order
+        for node in expected_children:
+            groups.setdefault(self.name_of(node), []).append(node)
+        matched = {}
+        for wanted, group in groups.items():
+            candidates = [a for a in remaining if a.name == wanted]
+            # Several nodes may share a name: pair off the closest transforms first.
+            scored = sorted((transform_distance(n, a), i, j)
+                            for i, n in enumerate(group) for j, a in enumerate(candidates))
+            used = set()
+            for _, i, j in scored:
+                if id(group[i]) not in matched and j not in used:
+                    matched[id(group[i])] = candidates[j]
+                    used.add(j)
+                    remaining.remove(candidates[j])
+        for node in expected_children:
+            if id(node) in matched:
+                self.check_node(node, matched[id(node)])
+            elif self.sample is None or id(node) in self.sample:
+                self.problems.append("node %r missing under %s%s"
+                                     % (node["name"], where, self.elsewhere(node)))
+        if self.sample is None:
+            for extra in remaining:
+                self.problems.append("unexpected node %r under %s" % (extra.name, where))
+
+    def elsewhere(self, node):
+        wanted = self.name_of(node)
+        found = []
+
+        def walk(a, path):
+            for c in a.children:
+                if c.name == wanted:
+                    found.append(path or "the scene root")
+                walk(c, repr(c.name))
+
+        walk(self.root, "")
+        return (" (found under %s)" % ", ".join(found)) if found else ""
+
+    def check_node(self, node, actual):
+        prefix = "node %r: " % node["name"]
+        if self.sample is not None:
+            if id(node) in self.sample:
+                for p in compare_transform(self.sample[id(node)], actual, self.tol):
+                    self.problems.append(prefix + p)
+            self.match_level(node["children"], self.children_of(actual, node["children"]),
+                             repr(node["name"]))
+            return
+        for p in compare_transform(node, actual, self.tol):
+            self.problems.append(prefix + p)
+        if actual.kind is not None and not self.type_ok(node, actual.kind):
+            self.problems.append(prefix + "imported as %s, expected %s"
+                                 % (actual.kind, node["type"]))
+        if node["mesh"] is not None:
+            for p in compare_mesh(node["mesh"], actual.mesh, self.tol, self.mesh_caps):
+                self.problems.append(prefix + "mesh " + p)
+        elif node["type"] != "mesh" and actual.mesh is not None:
+            self.problems.append(prefix + "has a mesh, expected none")
+        self.match_level(node["children"], self.children_of(actual, node["children"]),
+                         repr(node["name"]))
+
+    def run(self, root):
+        self.root = root
+        roots = [n for n in self.expected["nodes"] if n["parent"] is None]
+        self.match_level(roots, self.children_of(root, roots), "the scene root")
+        return self.problems
+
+
+def compare_scene(expected, root, name_of, type_ok, mesh_caps):
+    """Problems found between the expected scene and an importer's tree under `root`.
+
+    `root` stands for the FBX root node: its children are the scene's top-level nodes.
+    """
+    return Matcher(expected, name_of, type_ok, mesh_caps).run(root)
+
+
+def compare_animation(expected, tree_at, stacks, name_of, type_ok):
+    """Problems of the expected animation samples.
+
+    tree_at(seconds) gives the importer's tree posed at that time; stacks lists the names of
+    the animation stacks the importer shows.
+    """
+    anim = expected["animation"]
+    if anim is None:
+        return []
+    problems = []
+    if anim["stack"] is not None and anim["stack"] not in stacks:
+        problems.append("animation stack %r missing (have %s)" % (anim["stack"], sorted(stacks)))
+    for sample in anim["samples"]:
+        matcher = Matcher(expected, name_of, type_ok, {}, sample=sample["nodes"])
+        for p in matcher.run(tree_at(sample["time"])):
+            problems.append("at %g s: %s" % (sample["time"], p))
+    return problems
+
+
+def compare_materials(expected, actual, tol):
+    """actual: name -> dict with optional "diffuse"; returns problems."""
+    problems = []
+    for m in expected["materials"]:
+        got = actual.get(m["name"])
+        if got is None:
+            problems.append("material %r missing (have %s)" % (m["name"], sorted(actual)))
+            continue
+        if "diffuse" in m:
+            d = got.get("diffuse")
+            if d is None or not all(close(a, e, tol) for a, e in zip(d, m["diffuse"])):
+                problems.append("material %r: diffuse %s, expected %s"
+                                % (m["name"], fmt(d) if d else None, fmt(m["diffuse"])))
+    return problems

@@ -1,0 +1,402 @@
+#!/usr/bin/env python3
+"""Tests the importer checks themselves, before any file of the library is checked with them.
+
+0. The comparison spots shear and tiny rotations, and composes Euler angles in FBX order.
+1. The committed fixtures are exactly what make_fixture.py writes.
+2. Every fixture passes every check that applies to it.
+3. A table of broken files and wrong expectations: each must give the stated result for each
+   check (a failure must also name the right problem), which shows that the checks can fail
+   and do so for the right reason, and that values within the tolerance still pass.
+4. A missing importer fails the run unless VKFBX_IMPORTERS_OPTIONAL=1.
+
+Usage: selftest.py [-j JOBS]      Exit status 1 when any case misbehaves.
+"""
+
+import copy
+import filecmp
+import json
+import math
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FIXTURES = os.path.join(HERE, "fixtures")
+CHECK = [sys.executable, os.path.join(HERE, "check_fbx.py")]
+LINE = re.compile(r"^(PASS|FAIL|SKIP) +(\S+) +(.+?\.(?:fbx|json))(?:: (.*))?$")
+
+
+def run_check(paths, jobs, env=None):
+    proc = subprocess.run(CHECK + ["-j", str(jobs)] + paths, stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, env=env, stdin=subprocess.DEVNULL)
+    output = proc.stdout.decode("utf-8", "replace")
+    results = {}  # (file base name, check) -> (status, text of reason and details)
+    last = None
+    for line in output.splitlines():
+        match = LINE.match(line)
+        if match:
+            status, check, path, reason = match.groups()
+            last = (os.path.basename(path), check)
+            results[last] = [status, reason or ""]
+        elif line.startswith("       ") and last:
+            results[last][1] += "\n" + line.strip()
+    return proc.returncode, results, output
+
+
+def load_fixture_expected(name):
+    with open(os.path.join(FIXTURES, name + ".expected.json")) as f:
+        return json.load(f)
+
+
+def node(expected, name):
+    return next(n for n in expected["nodes"] if n["name"] == name)
+
+
+def edit(fixture, change):
+    """A case from a fixture file with its expectation changed by `change(expected)`."""
+    def make(folder, case):
+        shutil.copy(os.path.join(FIXTURES, fixture + ".fbx"), os.path.join(folder, case + ".fbx"))
+        expected = copy.deepcopy(load_fixture_expected(fixture))
+        change(expected)
+        with open(os.path.join(folder, case + ".expected.json"), "w") as f:
+            json.dump(expected, f)
+    return make
+
+
+def set_value(node_name, key, value):
+    def change(expected):
+        node(expected, node_name)[key] = value
+    return change
+
+
+def shift(node_name, key, index, delta):
+    def change(expected):
+        n = node(expected, node_name)
+        n[key] = list(n.get(key, [1, 1, 1] if key == "scale" else [0, 0, 0]))
+        n[key][index] += delta
+    return change
+
+
+def damage(fixture, transform, with_expected=True):
+    """A case whose file bytes are changed by `transform(data)`."""
+    def make(folder, case):
+        with open(os.path.join(FIXTURES, fixture + ".fbx"), "rb") as f:
+            data = f.read()
+        with open(os.path.join(folder, case + ".fbx"), "wb") as f:
+            f.write(transform(data))
+        if with_expected:
+            shutil.copy(os.path.join(FIXTURES, fixture + ".expected.json"),
+                        os.path.join(folder, case + ".expected.json"))
+    return make
+
+
+def as_version(version):
+    def transform(data):
+        data = bytearray(data)
+        struct.pack_into("<I", data, 23, version)
+        struct.pack_into("<I", data, len(data) - 140, version)  # footer version field
+        return bytes(data)
+    return transform
+
+
+def remove_node(name):
+    def change(expected):
+        expected["nodes"] = [n for n in expected["nodes"] if n["name"] != name]
+    return change
+
+
+def equivalent_euler(name):
+    """The same orientation written as the other XYZ Euler solution."""
+    def change(expected):
+        n = node(expected, name)
+        x, y, z = n["rotation"]
+        n["rotation"] = [x + 180, 180 - y, z - 180]
+    return change
+
+
+def chain(*changes):
+    def change(expected):
+        for c in changes:
+            c(expected)
+    return change
+
+
+def set_mesh(name, key, value):
+    def change(expected):
+        node(expected, name)["mesh"][key] = value
+    return change
+
+
+def set_scene(key, value):
+    def change(expected):
+        expected.setdefault("scene", {})[key] = value
+    return change
+
+
+def set_material(name, key, value):
+    def change(expected):
+        next(m for m in expected["materials"] if m["name"] == name)[key] = value
+    return change
+
+
+def fails_in_both(text):
+    return {"assimp": ("FAIL", text), "blender": ("FAIL", text)}
+
+
+# case name: (maker, {check: expected status, or (status, text the reason must contain)})
+# Checks left out of a case are not looked at.
+CASES = {
+    "translation_swapped": (edit("basic.bin", set_value("Arm", "translation", [4, 6, -5])),
+                            fails_in_both("node 'Arm': translation")),
+    "translation_within_tolerance": (edit("basic.bin", shift("Root", "translation", 0, 5e-5)),
+                                     {"assimp": "PASS", "blender": "PASS"}),
+    "translation_beyond_tolerance": (edit("basic.bin", shift("Root", "translation", 0, 3e-4)),
+                                     fails_in_both("node 'Root': translation")),
+    "translation_large_relative": (edit("skeleton.bin", shift("Hips", "translation", 1, 5e-3)),
+                                   {"assimp": "PASS", "blender": "PASS"}),
+    "rotation_off": (edit("basic.bin", shift("Crate", "rotation", 2, 0.01)),
+                     fails_in_both("node 'Crate': rotation")),
+    "rotation_off_in_ascii": (edit("basic.ascii", shift("Arm", "rotation", 0, 3e-4)),
+                              {"assimp": ("FAIL", "node 'Arm': rotation")}),
+    "rotation_beyond_assimp_tolerance": (edit("basic.bin", shift("Arm", "rotation", 0, 3e-4)),
+                                         {"assimp": ("FAIL", "node 'Arm': rotation"),
+                                          "blender": "PASS"}),
+    "rotation_other_euler_solution": (edit("basic.bin", equivalent_euler("Crate")),
+                                      {"assimp": "PASS", "blender": "PASS"}),
+    "scale_off": (edit("basic.bin", set_value("Arm", "scale", [2, 0.5, 1.6])),
+                  fails_in_both("node 'Arm': scale")),
+    "mirrored": (edit("basic.bin", set_value("Crate", "scale", [3, 3, -3])),
+                 fails_in_both("node 'Crate'")),
+    "wrong_parent": (edit("basic.bin", set_value("Tetra", "parent", "Root")),
+                     fails_in_both("node 'Tetra' missing under 'Root' (found under 'Arm')")),
+    "renamed": (edit("basic.bin", set_value("Crate", "name", "Box")),
+                fails_in_both("node 'Box' missing")),
+    "node_not_expected": (edit("basic.bin", remove_node("Crate")),
+                          fails_in_both("unexpected node 'Crate'")),
+    "triangles_off": (edit("basic.bin", set_mesh("Tetra", "triangles", 5)),
+                      fails_in_both("mesh triangles 4, expected 5")),
+    "vertices_off": (edit("basic.bin", set_mesh("Crate", "vertices", 9)),
+                     {"assimp": "PASS", "blender": ("FAIL", "mesh vertices 8, expected 9")}),
+    "bounds_off": (edit("basic.bin", set_mesh("Crate", "bounds", [[-1, -1, -1], [1, 1, 2]])),
+                   fails_in_both("mesh bounds")),
+    "material_named_wrong": (edit("basic.bin", set_mesh("Tetra", "materials", ["Blue"])),
+                             fails_in_both("mesh materials")),
+    "diffuse_off": (edit("basic.bin", set_material("Red", "diffuse", [0, 1, 0])),
+                    fails_in_both("material 'Red': diffuse")),
+    "mesh_expected_as_null": (edit("basic.bin", chain(set_value("Crate", "type", "null"),
+                                                      lambda e: node(e, "Crate").pop("mesh"))),
+                              fails_in_both("node 'Crate': imported as mesh")),
+    # Wrong scene axes or unit change how Blender places the top-level nodes; assimp keeps
+    # the file's space, so only Blender can notice.
+    "axes_wrong": (edit("basic.bin", chain(set_scene("up_axis", "+Z"),
+                                           set_scene("front_axis", "-Y"))),
+                   {"assimp": "PASS", "blender": ("FAIL", "node 'Root'")}),
+    "unit_wrong": (edit("basic.bin", set_scene("unit_scale_factor", 100.0)),
+                   {"assimp": "PASS", "blender": ("FAIL", "node 'Root': scale")}),
+    "bone_expected_as_null": (edit("skeleton.bin", set_value("Hips", "type", "null")),
+                              {"assimp": "PASS",
+                               "blender": ("FAIL", "node 'Hips': imported as bone")}),
+    "bone_translation_off": (edit("skeleton.bin", set_value("Head", "translation", [0, 21, 0])),
+                             fails_in_both("node 'Head': translation")),
+    "under_bone_rotation_off": (edit("skeleton.bin", shift("Hat", "rotation", 1, 1.0)),
+                                fails_in_both("node 'Hat': rotation")),
+    "pre_rotation_not_expected": (edit("pivots.bin", lambda e: node(e, "Door").pop("pre_rotation")),
+                                  fails_in_both("node 'Door'")),
+    "duplicate_names_swapped": (edit("names.bin", lambda e: [
+        n.update(translation=[3 - v for v in n["translation"]])
+        for n in e["nodes"] if n["name"] == "Dup"]),
+        {"assimp": "PASS", "blender": "PASS"}),
+    "duplicate_name_off": (edit("names.bin", lambda e: node(e, "Dup").update(
+        translation=[2, 2, 2.5])),
+        fails_in_both("node 'Dup'")),
+    "importer_name_override": (edit("names.bin", set_value("Space Name", "names",
+                                                           {"blender": "Other"})),
+                               {"assimp": "PASS",
+                                "blender": ("FAIL", "node 'Space Name' missing")}),
+    "uv_set_renamed": (edit("skinned.bin", set_mesh("Body", "uv_sets", ["UV0", "map1"])),
+                       {"assimp": "PASS", "blender": ("FAIL", "mesh UV sets ['UV0', 'UV1']")}),
+    "uv_set_missing": (edit("skinned.bin", set_mesh("Body", "uv_sets", ["UV0"])),
+                       {"assimp": ("FAIL", "mesh 2 UV sets, expected 1"),
+                        "blender": ("FAIL", "mesh UV sets")}),
+    "no_normals_expected": (edit("skinned.bin", set_mesh("Body", "normals", False)),
+                            fails_in_both("mesh normals True, expected False")),
+    "colour_sets_off": (edit("skinned.bin", set_mesh("Body", "color_sets", 2)),
+                        fails_in_both("mesh colour sets 1, expected 2")),
+    "skin_weight_count_off": (edit("skinned.bin",
+                                   set_mesh("Body", "skin", {"Hips": 4, "Spine": 5})),
+                              {"assimp": "PASS", "blender": ("FAIL", "mesh skin weights")}),
+    "skin_bone_missing": (edit("skinned.bin", set_mesh("Body", "skin", {"Hips": 4})),
+                          {"assimp": ("FAIL", "skin bones ['Hips', 'Spine'], expected ['Hips']"),
+                           "blender": ("FAIL", "mesh skin weights")}),
+    "shape_missing": (edit("skinned.bin", set_mesh("Body", "shapes", ["Smile"])),
+                      {"assimp": "PASS", "blender": ("FAIL", "mesh shapes ['Smile', 'Blink']")}),
+    "animation_value_off": (edit("animated.bin", lambda e: e["animation"]["samples"][1]["nodes"][
+        "Mover"].update(translation=[16, 0, -4.25])),
+        fails_in_both("at 0.5 s: node 'Mover': translation (15, 0, -4.25)")),
+    "animation_bone_off": (edit("animated.bin", lambda e: e["animation"]["samples"][2]["nodes"][
+        "Thigh"].update(rotation=[0, 0, -14])),
+        fails_in_both("at 1 s: node 'Thigh': rotation")),
+    "animation_in_ascii_off": (edit("animated.ascii", lambda e: e["animation"]["samples"][2][
+        "nodes"]["Swing"].update(scale=[1, 2, 1.4])),
+        {"assimp": ("FAIL", "at 1 s: node 'Swing': scale")}),
+    "animation_stack_renamed": (edit("animated.bin", lambda e: e["animation"].update(stack="Run")),
+                                fails_in_both("animation stack 'Run' missing")),
+    "skinned_apart_translation_off": (edit("skinned_apart.bin", set_value(
+        "Body", "translation", [0, 100, 6])), fails_in_both("node 'Body'")),
+    "v7500_translation_off": (edit("skinned_7500.bin",
+                                   set_value("Spine", "translation", [0, 11, 0])),
+                              fails_in_both("node 'Spine': translation")),
+    "v7500_truncated": (damage("skinned_7500.bin", lambda d: d[:len(d) * 2 // 3]),
+                        {"footer": "FAIL", "assimp": "FAIL", "blender": "FAIL"}),
+    "truncated_binary": (damage("basic.bin", lambda d: d[:len(d) // 2]),
+                         {"footer": ("FAIL", "does not end with the binary footer"),
+                          "assimp": ("FAIL", "assimp could not read the file"),
+                          "blender": ("FAIL", "Blender's FBX importer")}),
+    "truncated_footer": (damage("basic.bin", lambda d: d[:-100]),
+                         {"footer": ("FAIL", "does not end with the binary footer")}),
+    "truncated_ascii": (damage("basic.ascii", lambda d: d[:len(d) // 2]),
+                        {"assimp": ("FAIL", "assimp could not read the file")}),
+    "corrupted_binary": (damage("basic.bin", lambda d: d[:200] + bytes(range(256)) * 4 + d[1224:]),
+                         {"footer": "PASS", "assimp": "FAIL", "blender": "FAIL"}),
+    "not_fbx": (damage("basic.ascii", lambda d: b"just some text\n"),
+                {"format": ("FAIL", "neither a binary FBX header")}),
+    "no_expected": (damage("basic.bin", lambda d: d, with_expected=False),
+                    {"expected": ("FAIL", "no no_expected.expected.json beside it")}),
+    "expected_with_typo": (edit("basic.bin", set_value("Root", "translaton", [1, 2, 3])),
+                           {"expected": ("FAIL", "unknown keys: translaton")}),
+    "fbx_6100": (damage("basic.bin", as_version(6100)),
+                 {"footer": "PASS", "assimp": ("SKIP", "reads only 7.1 and later"),
+                  "blender": ("SKIP", "reads only 7.1 and later")}),
+    "skipped_by_expectation": (edit("basic.bin", lambda e: e.update(skip={"blender": "why not"})),
+                               {"assimp": "PASS", "blender": ("SKIP", "why not")}),
+}
+
+
+def expect(results, case, wanted, failures):
+    for check, want in wanted.items():
+        status, text = (want, "") if isinstance(want, str) else want
+        got = results.get((case + ".fbx", check)) or results.get(
+            (case + ".expected.json", check))
+        if got is None:
+            failures.append("%s: no %s result" % (case, check))
+        elif got[0] != status or text not in got[1]:
+            failures.append("%s: %s gave %s %r, wanted %s containing %r"
+                            % (case, check, got[0], got[1], status, text))
+
+
+def check_fixtures_current(tmp, failures):
+    fresh = os.path.join(tmp, "fresh")
+    subprocess.run([sys.executable, os.path.join(HERE, "make_fixture.py"), fresh], check=True)
+    names = sorted(os.listdir(fresh))
+    if names != sorted(os.listdir(FIXTURES)):
+        failures.append("fixtures: committed files differ from make_fixture.py's set")
+    for name in names:
+        if not filecmp.cmp(os.path.join(fresh, name), os.path.join(FIXTURES, name), shallow=False):
+            failures.append("fixtures: %s differs from make_fixture.py's output" % name)
+    return fresh
+
+
+def check_fixtures_pass(fresh, jobs, failures):
+    code, results, output = run_check([fresh], jobs)
+    if code != 0:
+        failures.append("fixtures: check_fbx.py exited %d:\n%s" % (code, output))
+    for name in sorted(os.listdir(fresh)):
+        if not name.endswith(".fbx"):
+            continue
+        case = name[:-4]
+        wanted = {"assimp": "PASS"}
+        if name.endswith(".bin.fbx"):
+            wanted.update(footer="PASS", blender="PASS")
+        expect(results, case, wanted, failures)
+
+
+def check_cases(tmp, jobs, failures):
+    folder = os.path.join(tmp, "cases")
+    os.makedirs(folder)
+    for case, (make, _) in CASES.items():
+        make(folder, case)
+    code, results, output = run_check([folder], jobs)
+    if code != 1:
+        failures.append("cases: check_fbx.py exited %d, wanted 1" % code)
+    for case, (_, wanted) in CASES.items():
+        expect(results, case, wanted, failures)
+
+
+def check_missing_importer(jobs, failures):
+    one = [os.path.join(FIXTURES, "basic.bin.fbx")]
+    env = dict(os.environ, VKFBX_BLENDER="/nonexistent/blender")
+    env.pop("VKFBX_IMPORTERS_OPTIONAL", None)
+    code, results, _ = run_check(one, jobs, env)
+    if code != 1:
+        failures.append("missing importer: exit %d, wanted 1" % code)
+    expect(results, "basic.bin", {"blender": ("FAIL", "is not installed"), "assimp": "PASS"},
+           failures)
+    env["VKFBX_IMPORTERS_OPTIONAL"] = "1"
+    code, results, _ = run_check(one, jobs, env)
+    if code != 0:
+        failures.append("optional missing importer: exit %d, wanted 0" % code)
+    expect(results, "basic.bin", {"blender": ("SKIP", "is not installed"), "assimp": "PASS"},
+           failures)
+
+
+def check_comparison(failures):
+    """The comparison itself on matrices no importer produces from these fixtures."""
+    sys.path.insert(0, HERE)
+    import scenecheck
+
+    def expected_node(**values):
+        return scenecheck.parse_expected({"nodes": [dict(name="N", **values)]})["nodes"][0]
+
+    def actual(matrix):
+        return scenecheck.ActualNode("N", matrix, None)
+
+    node = expected_node(translation=[1, 2, 3], rotation=[10, 20, 30], scale=[2, 3, 4])
+    exact = [row[:] for row in node["local"]]
+    # Tilt the third axis towards the first, keeping its length: scales, mirroring and the
+    # rotation (taken from the first two axes) stay as they were; only shear tells.
+    sheared = [row[:] for row in exact]
+    c0, c2 = scenecheck.column(exact, 0), scenecheck.column(exact, 2)
+    len0, len2 = (math.sqrt(sum(v * v for v in c)) for c in (c0, c2))
+    tilt = math.radians(0.1)
+    for i in range(3):
+        sheared[i][2] = c2[i] * math.cos(tilt) + c0[i] / len0 * len2 * math.sin(tilt)
+    cases = [
+        ("exact matrix", exact, ""),
+        ("sheared matrix", sheared, "sheared"),
+        ("0.0005 degrees about Z", scenecheck.mat_mul(exact, scenecheck.euler_matrix(
+            [0, 0, 5e-4])), "rotation"),
+    ]
+    for label, matrix, wanted in cases:
+        problems = scenecheck.compare_transform(node, actual(matrix), 1e-4)
+        if wanted and not any(wanted in p for p in problems) or not wanted and problems:
+            failures.append("comparison, %s: %s" % (label, problems or "no problem found"))
+    # X then Y then Z, as FBX's default rotation order applies them.
+    r = scenecheck.euler_matrix([90, 0, 90])
+    if any(abs(a - b) > 1e-12 for a, b in zip([r[0][0], r[0][1], r[0][2]], [0, 0, 1])):
+        failures.append("comparison: euler_matrix([90, 0, 90]) row 0 is %s" % r[0])
+
+
+def main(argv):
+    jobs = int(argv[argv.index("-j") + 1]) if "-j" in argv else min(4, os.cpu_count() or 1)
+    failures = []
+    check_comparison(failures)
+    with tempfile.TemporaryDirectory(prefix="vkfbx-importers-") as tmp:
+        fresh = check_fixtures_current(tmp, failures)
+        check_fixtures_pass(fresh, jobs, failures)
+        check_cases(tmp, jobs, failures)
+        check_missing_importer(jobs, failures)
+    for f in failures:
+        print("FAILED " + f)
+    if failures:
+        print("importer harness self-test failed")
+        return 1
+    print("importer harness self-test passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
