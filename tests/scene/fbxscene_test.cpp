@@ -129,6 +129,29 @@ TEST_F(SceneTest, OnlyPosesCreatedInTheSceneArePosesOfTheScene) {
     EXPECT_EQ(mScene->GetNodeCount(), 1) << "producer cameras are not scene nodes";
 }
 
+TEST_F(SceneTest, TheSceneForgetsAnEvaluatorOrStackThatLeavesIt) {
+    FbxNode* node = FbxNode::Create(mScene, "Node");
+    node->LclTranslation.Set({0, 0, 2});
+    mScene->GetAnimationEvaluator()->Destroy();
+    EXPECT_EQ(mScene->GetAnimationEvaluator(), nullptr);
+    EXPECT_EQ(node->GetAnimationEvaluator(), FbxAnimEvaluator::GetDefaultEvaluator(mManager));
+    EXPECT_EQ(node->EvaluateGlobalTransform().GetT(), FbxVector4(0, 0, 2, 0));
+
+    FbxAnimEvaluator* replacement = FbxAnimEvalClassic::Create(mManager, "Replacement");
+    mScene->SetAnimationEvaluator(replacement);
+    EXPECT_EQ(mScene->GetAnimationEvaluator(), replacement);
+    EXPECT_TRUE(mScene->IsConnectedSrcObject(replacement)) << "the evaluator joins the scene";
+
+    FbxObject* outside = FbxObject::Create(mManager, "Outside");
+    mScene->SetCurrentAnimationStackObject(outside);
+    EXPECT_EQ(mScene->GetCurrentAnimationStackObject(), nullptr);
+    FbxObject* member = FbxObject::Create(mScene, "Member");
+    mScene->SetCurrentAnimationStackObject(member);
+    EXPECT_EQ(mScene->GetCurrentAnimationStackObject(), member);
+    member->Destroy();
+    EXPECT_EQ(mScene->GetCurrentAnimationStackObject(), nullptr);
+}
+
 TEST_F(SceneTest, DestroyingTheSceneDestroysItsMembersAndCameras) {
     const int before = mManager->GetObjectCount();
     FbxScene* scene = FbxScene::Create(mManager, "Temporary");
