@@ -13,6 +13,8 @@ FbxWriterFbx7Document::FbxWriterFbx7Document(FbxWriterFbx7& pWriter, FbxIO& pStr
 // top-level record list.
 void FbxWriterFbx7Document::WriteHeaderExtensionRecords() {}
 
-bool FbxWriterFbx7Document::WriteSections() { return !mWriter.GetStatus().Error(); }
+bool FbxWriterFbx7Document::WriteSections() {
+    return !mWriter.GetStatus().Error();
+}
 
 }  // namespace vkfbx
