@@ -114,9 +114,19 @@ FbxObject* FbxScene::GetVideoObject(int index) const {
     return GetSrcObject(BuiltIn(EFbxBuiltInClass::eVideo), index);
 }
 
-FbxAnimEvaluator* FbxScene::GetAnimationEvaluator() const {
-    // The pointer is only compared, never followed, until the link confirms it is alive.
-    return mEvaluator && IsConnectedSrcObject(mEvaluator) ? mEvaluator : nullptr;
+bool FbxScene::ConnectNotify(const FbxConnectEvent& event) {
+    if (event.GetType() == FbxConnectEvent::eDisconnected && event.GetDst() == RootProperty) {
+        // A member that leaves (destroyed ones leave too) is no longer the scene's evaluator
+        // or current stack.
+        const FbxObject* member = event.GetSrc().GetFbxObject();
+        if (member != nullptr && member == mEvaluator) {
+            mEvaluator = nullptr;
+        }
+        if (member != nullptr && member == mCurrentAnimationStack) {
+            mCurrentAnimationStack = nullptr;
+        }
+    }
+    return ParentClass::ConnectNotify(event);
 }
 
 void FbxScene::SetAnimationEvaluator(FbxAnimEvaluator* evaluator) {
@@ -129,10 +139,8 @@ void FbxScene::SetAnimationEvaluator(FbxAnimEvaluator* evaluator) {
     mEvaluator = evaluator;
 }
 
-FbxObject* FbxScene::GetCurrentAnimationStackObject() const {
-    return mCurrentAnimationStack && IsConnectedSrcObject(mCurrentAnimationStack)
-               ? mCurrentAnimationStack
-               : nullptr;
+void FbxScene::SetCurrentAnimationStackObject(FbxObject* stack) {
+    mCurrentAnimationStack = stack && IsConnectedSrcObject(stack) ? stack : nullptr;
 }
 
 }  // namespace vkfbx

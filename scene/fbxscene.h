@@ -83,16 +83,16 @@ class FbxScene : public FbxDocument {
 
     // The evaluator named "FbxSceneEvaluator", created with the scene; null once it is no
     // longer a member of the scene.
-    FbxAnimEvaluator* GetAnimationEvaluator() const;
+    FbxAnimEvaluator* GetAnimationEvaluator() const { return mEvaluator; }
     // Makes `evaluator` the scene's (and a member when it is not one yet). Null keeps the
     // current evaluator.
     void SetAnimationEvaluator(FbxAnimEvaluator* evaluator);
 
-    // The stack that evaluation at finite times plays; null when none is set or the stack
-    // is no longer a member of the scene. The typed forms compile where FbxAnimStack is
-    // complete.
-    FbxObject* GetCurrentAnimationStackObject() const;
-    void SetCurrentAnimationStackObject(FbxObject* stack) { mCurrentAnimationStack = stack; }
+    // The stack that evaluation at finite times plays: a member of the scene (setting any
+    // other object sets none), and none again once it leaves the scene. The typed forms
+    // compile where FbxAnimStack is complete.
+    FbxObject* GetCurrentAnimationStackObject() const { return mCurrentAnimationStack; }
+    void SetCurrentAnimationStackObject(FbxObject* stack);
     template <class TStack = FbxAnimStack>
     TStack* GetCurrentAnimationStack() const {
         return static_cast<TStack*>(GetCurrentAnimationStackObject());
@@ -101,6 +101,8 @@ class FbxScene : public FbxDocument {
     void SetCurrentAnimationStack(TStack* stack) {
         SetCurrentAnimationStackObject(stack);
     }
+
+    bool ConnectNotify(const FbxConnectEvent& event) override;
 
 protected:
     FbxScene(FbxManager& manager, const char* name) : FbxDocument(manager, name) {}

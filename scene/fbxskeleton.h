@@ -13,8 +13,10 @@ namespace vkfbx {
 class FbxSkeleton : public FbxNodeAttribute {
     FBXSDK_OBJECT_DECLARE(FbxSkeleton, FbxNodeAttribute)
 
-    // The values are those the writers map to type names ("Root", "Limb", "LimbNode").
-    enum EType { eRoot, eLimb, eLimbNode, eEffector };
+    // The values are those the writers map to type names ("Root", "Limb", "LimbNode"). The
+    // underlying type is fixed because any stored number is a value: the writers name the
+    // unknown ones "".
+    enum EType : int { eRoot, eLimb, eLimbNode, eEffector };
 
     static constexpr const char* sSize = "Size";
     static constexpr const char* sLimbLength = "LimbLength";

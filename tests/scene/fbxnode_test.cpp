@@ -239,7 +239,7 @@ TEST_F(SceneTest, SetNodeAttributeReturnsTheFormerDefaultStillInTheScene) {
     EXPECT_EQ(node->GetNodeAttributeCount(), 1);
     EXPECT_EQ(first->GetNodeCount(), 0);
     EXPECT_EQ(first->GetScene(), mScene) << "a detached attribute stays a member";
-    EXPECT_TRUE(mScene->IsConnectedSrcObject(first));
+    EXPECT_TRUE(HasMember(first));
 }
 
 TEST_F(SceneTest, SetNodeAttributeWithNullDetachesAndKeepsTheIndex) {
@@ -279,8 +279,8 @@ TEST_F(SceneTest, SetNodeAttributeDestroysFormerNonDefaultAttributes) {
     const int members = mScene->GetSrcObjectCount();
     EXPECT_EQ(node->SetNodeAttribute(FbxSkeleton::Create(mScene, "")), keep);
     EXPECT_EQ(mScene->GetSrcObjectCount(), members) << "one destroyed, one created";
-    EXPECT_TRUE(mScene->IsConnectedSrcObject(keep));
-    EXPECT_FALSE(mScene->IsConnectedSrcObject(drop));
+    EXPECT_TRUE(HasMember(keep));
+    EXPECT_FALSE(HasMember(drop));
 }
 
 // An attribute another node still uses must survive being replaced on this node.
@@ -295,7 +295,7 @@ TEST_F(SceneTest, SetNodeAttributeKeepsAReplacedAttributeThatIsShared) {
     ASSERT_EQ(shared->GetNodeCount(), 2);
 
     EXPECT_EQ(a->SetNodeAttribute(FbxNull::Create(mScene, "")), own);
-    ASSERT_TRUE(mScene->IsConnectedSrcObject(shared));
+    ASSERT_TRUE(HasMember(shared));
     EXPECT_EQ(b->GetNodeAttribute(), shared);
     EXPECT_EQ(shared->GetNodeCount(), 1);
     EXPECT_EQ(shared->GetNode(0), b);

@@ -58,6 +58,10 @@ struct SkeletonTypeCase {
     bool mColorSavable;
 };
 
+void PrintTo(const SkeletonTypeCase& c, std::ostream* os) {
+    *os << "type " << c.mType;
+}
+
 class SkeletonType : public SceneTest, public testing::WithParamInterface<SkeletonTypeCase> {};
 
 TEST_P(SkeletonType, NamesFlagsAndColorSaving) {
@@ -152,7 +156,7 @@ TEST_F(SceneTest, SharedSkeletonCountsItsNodesAndOutlivesOne) {
     EXPECT_EQ(skeleton->GetNode(1), b);
     EXPECT_EQ(skeleton->GetNode(2), nullptr);
     a->Destroy();
-    ASSERT_TRUE(mScene->IsConnectedSrcObject(skeleton));
+    ASSERT_TRUE(HasMember(skeleton));
     EXPECT_EQ(skeleton->GetNodeCount(), 1);
     EXPECT_EQ(skeleton->GetNode(0), b);
 }

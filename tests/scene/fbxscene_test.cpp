@@ -10,6 +10,7 @@
 #include "scene/fbxcamera.h"
 #include "scene/fbxdocumentinfo.h"
 #include "scene/fbxglobalsettings.h"
+#include "scene/fbxlibrary.h"
 #include "scene/fbxnode.h"
 #include "scene/fbxpose.h"
 #include "scene/scenefixture.h"
@@ -129,6 +130,29 @@ TEST_F(SceneTest, OnlyPosesCreatedInTheSceneArePosesOfTheScene) {
     EXPECT_EQ(mScene->GetNodeCount(), 1) << "producer cameras are not scene nodes";
 }
 
+TEST_F(SceneTest, TheSceneForgetsAnEvaluatorOrStackThatLeavesIt) {
+    FbxNode* node = FbxNode::Create(mScene, "Node");
+    node->LclTranslation.Set({0, 0, 2});
+    mScene->GetAnimationEvaluator()->Destroy();
+    EXPECT_EQ(mScene->GetAnimationEvaluator(), nullptr);
+    EXPECT_EQ(node->GetAnimationEvaluator(), FbxAnimEvaluator::GetDefaultEvaluator(mManager));
+    EXPECT_EQ(node->EvaluateGlobalTransform().GetT(), FbxVector4(0, 0, 2, 0));
+
+    FbxAnimEvaluator* replacement = FbxAnimEvalClassic::Create(mManager, "Replacement");
+    mScene->SetAnimationEvaluator(replacement);
+    EXPECT_EQ(mScene->GetAnimationEvaluator(), replacement);
+    EXPECT_TRUE(mScene->IsConnectedSrcObject(replacement)) << "the evaluator joins the scene";
+
+    FbxObject* outside = FbxObject::Create(mManager, "Outside");
+    mScene->SetCurrentAnimationStackObject(outside);
+    EXPECT_EQ(mScene->GetCurrentAnimationStackObject(), nullptr);
+    FbxObject* member = FbxObject::Create(mScene, "Member");
+    mScene->SetCurrentAnimationStackObject(member);
+    EXPECT_EQ(mScene->GetCurrentAnimationStackObject(), member);
+    member->Destroy();
+    EXPECT_EQ(mScene->GetCurrentAnimationStackObject(), nullptr);
+}
+
 TEST_F(SceneTest, DestroyingTheSceneDestroysItsMembersAndCameras) {
     const int before = mManager->GetObjectCount();
     FbxScene* scene = FbxScene::Create(mManager, "Temporary");
@@ -138,6 +162,26 @@ TEST_F(SceneTest, DestroyingTheSceneDestroysItsMembersAndCameras) {
     EXPECT_GT(mManager->GetObjectCount(), before);
     scene->Destroy();
     EXPECT_EQ(mManager->GetObjectCount(), before);
+}
+
+// The manager's three libraries are documents of this layer's library class.
+TEST_F(SceneTest, ManagerLibrariesAreSystemDocuments) {
+    FbxObject* root = mManager->GetRootLibraryObject();
+    FbxObject* system = mManager->GetSystemLibraryObject();
+    FbxObject* user = mManager->GetUserLibraryObject();
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(system, nullptr);
+    ASSERT_NE(user, nullptr);
+    EXPECT_STREQ(root->GetName(), "Fbx Libraries");
+    EXPECT_STREQ(system->GetName(), "Fbx System Libraries");
+    EXPECT_STREQ(user->GetName(), "Fbx User   Libraries");
+    for (FbxObject* library : {root, system, user}) {
+        EXPECT_TRUE(library->Is<FbxLibrary>());
+        EXPECT_TRUE(library->GetObjectFlags(FbxObject::eSystem));
+        EXPECT_NE(static_cast<FbxLibrary*>(library)->GetDocumentInfo(), nullptr);
+    }
+    EXPECT_TRUE(root->IsConnectedSrcObject(system));
+    EXPECT_TRUE(root->IsConnectedSrcObject(user));
 }
 
 TEST_F(SceneTest, DocumentPropertiesInCreationOrder) {

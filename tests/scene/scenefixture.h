@@ -24,6 +24,17 @@ protected:
         mManager->Destroy();
     }
 
+    // Whether `object` is a member of the scene, by address only: safe to ask about an object
+    // that may have been destroyed.
+    bool HasMember(const void* object) const {
+        for (int i = 0; i < mScene->GetSrcObjectCount(); ++i) {
+            if (mScene->GetSrcObject(i) == object) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     FbxManager* mManager = nullptr;
     FbxScene* mScene = nullptr;
 };
