@@ -21,16 +21,16 @@ class FbxWriter;
 // Creates the writer of format pSubID of a plugin (0 binary, 1 ASCII, 2 encrypted) under the
 // writer id pID; null for a sub-id the plugin does not have.
 using FbxWriterFactory = std::unique_ptr<FbxWriter> (*)(FbxManager& pManager,
-                                                       FbxExporter& pExporter, int pSubID,
-                                                       int pID, FbxStatus& pStatus);
+                                                        FbxExporter& pExporter, int pSubID, int pID,
+                                                        FbxStatus& pStatus);
 
 // What one writer plugin registers: one format per description, with sub-ids in list order.
 struct FbxWriterPluginInfo {
-    std::span<const char* const> mDescriptions;    // e.g. "FBX binary (*.fbx)", per sub-id.
-    const char* mExtension;                        // File extension without dot, e.g. "fbx".
+    std::span<const char* const> mDescriptions;     // e.g. "FBX binary (*.fbx)", per sub-id.
+    const char* mExtension;                         // File extension without dot, e.g. "fbx".
     std::span<const FbxWritableVersion> mVersions;  // Writable version strings, newest first.
-    FbxWriterFactory mFactory;                     // Null: the formats exist but are not written.
-    bool mIsFBX;                                   // The formats are FBX.
+    FbxWriterFactory mFactory;                      // Null: the formats exist but are not written.
+    bool mIsFBX;                                    // The formats are FBX.
 };
 
 class FbxIOPluginRegistry {

@@ -57,13 +57,19 @@ std::unique_ptr<FbxWriter> FbxWriterFbx7::Create(FbxManager& pManager, FbxExport
 
 int FbxWriterFbx7::FileVersionForVersionNumber(int pVersionNumber) {
     switch (pVersionNumber) {
-        case 201100: return 7100;
-        case 201200: return 7200;
-        case 201300: return 7300;
-        case 201400: return 7400;
+        case 201100:
+            return 7100;
+        case 201200:
+            return 7200;
+        case 201300:
+            return 7300;
+        case 201400:
+            return 7400;
         case 201600:
-        case 201800: return 7500;
-        default: return 7700;
+        case 201800:
+            return 7500;
+        default:
+            return 7700;
     }
 }
 
@@ -79,16 +85,14 @@ bool FbxWriterFbx7::FileCreate(const char* pFileName) {
     if (mStream == nullptr || mStream->GetBinaryType() != layout) {
         mStream = std::make_unique<FbxIO>(layout, GetStatus());
     }
-    mStream->CacheSize(
-        static_cast<unsigned>(GetIntOption("Export|AdvOptGrp|Cache|CacheSize", 8)));
+    mStream->CacheSize(GetCacheSizeOption());
     mStream->PinCreationTime(GetCreationTime());
 
     // The stream binds a relative name to the working folder and says why a file cannot be
     // created.
     const std::string path = pFileName != nullptr ? pFileName : "";
     mStream->Fbx7Support(true);
-    if (!mStream->ProjectCreateEmpty(path, this, mFileVersion, IsBinaryMode(),
-                                     IsEncryptedMode())) {
+    if (!mStream->ProjectCreateEmpty(path, this, mFileVersion, IsBinaryMode(), IsEncryptedMode())) {
         mStream.reset();
         return false;
     }
@@ -105,7 +109,9 @@ bool FbxWriterFbx7::FileClose() {
     return closed;
 }
 
-bool FbxWriterFbx7::IsFileOpen() const { return mStream != nullptr && mStream->IsFileOpen(); }
+bool FbxWriterFbx7::IsFileOpen() const {
+    return mStream != nullptr && mStream->IsFileOpen();
+}
 
 bool FbxWriterFbx7::Write(FbxDocument* pDocument) {
     if (pDocument == nullptr) {

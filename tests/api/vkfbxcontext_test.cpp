@@ -85,8 +85,8 @@ TEST_F(ContextTest, BuildsSceneOptionTreeAndOnePose) {
     ASSERT_NE(options, nullptr);
     EXPECT_STREQ(options->GetName(), "IOSRoot");
     // Every option the context sets equals its default, so the tree stays unmodified.
-    for (const char* name : {"Material", "Texture", "EMBEDDED", "Shape", "Gobo", "Animation",
-                             "Global_Settings"}) {
+    for (const char* name :
+         {"Material", "Texture", "EMBEDDED", "Shape", "Gobo", "Animation", "Global_Settings"}) {
         const std::string path = std::string("Export|AdvOptGrp|Fbx|") + name;
         EXPECT_FALSE(options->GetProperty(path.c_str()).Modified()) << name;
     }
