@@ -32,6 +32,11 @@ struct FbxConnection {
     }
 };
 
+constexpr FbxConnection::EType operator|(FbxConnection::EType a, FbxConnection::EType b) {
+    return static_cast<FbxConnection::EType>(static_cast<std::uint32_t>(a) |
+                                             static_cast<std::uint32_t>(b));
+}
+
 }  // namespace vkfbx
 
 #endif  // VKFBX_CORE_FBXCONNECTION_H

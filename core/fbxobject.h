@@ -40,16 +40,11 @@ public:                                               \
     static ::vkfbx::FbxObject* Allocate(::vkfbx::FbxManager& manager, const char* name, \
                                         const ::vkfbx::FbxObject* cloneSource);
 
-// Defines the members and binds the C++ class to the registered class of the same name when
-// the first manager registers the classes (a class of the built-in table takes the table's
-// parent and file names; any other class is registered below its C++ parent). Use at
-// namespace scope in the class's source file, inside namespace vkfbx.
-#define FBXSDK_ABSTRACT_OBJECT_IMPLEMENT(Class)                              \
-    ::vkfbx::FbxClassId Class::ClassId;                                      \
-    static const ::vkfbx::FbxClassBindingRegistrar sFbxClassBinding_##Class( \
-        ::vkfbx::FbxClassBinding{#Class, &Class::ClassId, nullptr, &Class::ParentClass::ClassId})
+// Defines the members declared above. Use at namespace scope in the class's source file,
+// inside namespace vkfbx.
+#define FBXSDK_ABSTRACT_OBJECT_DEFINE(Class) ::vkfbx::FbxClassId Class::ClassId
 
-#define FBXSDK_OBJECT_IMPLEMENT(Class)                                                    \
+#define FBXSDK_OBJECT_DEFINE(Class)                                                       \
     ::vkfbx::FbxClassId Class::ClassId;                                                   \
     Class* Class::Create(::vkfbx::FbxManager* manager, const char* name) {                \
         return static_cast<Class*>(::vkfbx::FbxCreateObject(manager, ClassId, name));     \
@@ -60,10 +55,30 @@ public:                                               \
     ::vkfbx::FbxObject* Class::Allocate(::vkfbx::FbxManager& manager, const char* name,   \
                                         const ::vkfbx::FbxObject* cloneSource) {          \
         return FinishAllocation(new Class(manager, name), cloneSource);                   \
-    }                                                                                     \
-    static const ::vkfbx::FbxClassBindingRegistrar sFbxClassBinding_##Class(              \
-        ::vkfbx::FbxClassBinding{#Class, &Class::ClassId, &Class::Allocate,               \
+    }
+
+// Binds the C++ class to the registered class of the same name, every time the first
+// manager registers the classes: the static id is set and the allocator installed. A class
+// of the built-in table (FbxClassTable) takes the table's parent and file names; any other
+// class is registered below its C++ parent. Without a binding, a class is registered at run
+// time with FbxManager::RegisterFbxClass.
+#define FBXSDK_ABSTRACT_OBJECT_BIND(Class)                                   \
+    static const ::vkfbx::FbxClassBindingRegistrar sFbxClassBinding_##Class( \
+        ::vkfbx::FbxClassBinding{#Class, &Class::ClassId, nullptr, &Class::ParentClass::ClassId})
+
+#define FBXSDK_OBJECT_BIND(Class)                                            \
+    static const ::vkfbx::FbxClassBindingRegistrar sFbxClassBinding_##Class( \
+        ::vkfbx::FbxClassBinding{#Class, &Class::ClassId, &Class::Allocate,  \
                                  &Class::ParentClass::ClassId})
+
+// Definition and binding together: what a class of the library uses.
+#define FBXSDK_ABSTRACT_OBJECT_IMPLEMENT(Class) \
+    FBXSDK_ABSTRACT_OBJECT_DEFINE(Class);       \
+    FBXSDK_ABSTRACT_OBJECT_BIND(Class)
+
+#define FBXSDK_OBJECT_IMPLEMENT(Class) \
+    FBXSDK_OBJECT_DEFINE(Class)        \
+    FBXSDK_OBJECT_BIND(Class)
 
 // `CreateNewObjectFromClassId(classId, name, null, null)` on the manager; null for a null
 // manager.

@@ -498,6 +498,14 @@ bool FbxPropertyPage::ModifyFlags(int id, FbxUInt flags, bool value) {
     if (flags == 0) {
         return true;
     }
+    if (!FindOwn(id)) {
+        // Bits that already read as asked need no override: every later instance marks its
+        // built-in properties static again, and must not grow an entry for each of them.
+        const FbxUInt current = GetFlags(id) & flags;
+        if (current == (value ? flags : 0u)) {
+            return true;
+        }
+    }
     Entry& entry = GetOrCreateOwn(id);
     entry.mFlagMask |= flags;
     entry.mFlagValues = value ? entry.mFlagValues | flags : entry.mFlagValues & ~flags;
