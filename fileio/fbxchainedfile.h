@@ -23,6 +23,9 @@ public:
     // Appends bytes at the current end.
     bool Write(const void* pData, std::size_t pSize) {
         if (pSize <= mBuffer.size() - mUsed) {
+            if (pSize == 0) {
+                return true;  // Empty values may come with a null pointer.
+            }
             std::memcpy(mBuffer.data() + mUsed, pData, pSize);
             mUsed += pSize;
             return true;

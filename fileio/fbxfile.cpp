@@ -36,7 +36,8 @@ std::string TemporaryName(const std::string& pFolder, const std::string& pFileNa
         suffix += kDigits[mix % 36];
         mix /= 36;
     }
-    return pFolder + "/." + pFileName + "." + suffix + ".tmp";
+    // Keep the name within the file system's limit of 255 bytes per name.
+    return pFolder + "/." + pFileName.substr(0, 200) + "." + suffix + ".tmp";
 }
 
 // Follows a symbolic link so that the link keeps pointing at the new file.
@@ -77,6 +78,11 @@ bool FbxFile::Create(const std::string& pPath) {
     }
     if (targetExists && !S_ISREG(target.st_mode)) {
         return Fail("Not a regular file");
+    }
+    // Replacing goes through the folder, which would also get past a file its owner made
+    // read-only; such a file must refuse the export as opening it for writing would.
+    if (targetExists && faccessat(AT_FDCWD, mTargetPath.c_str(), W_OK, AT_EACCESS) != 0) {
+        return Fail(errno);
     }
 
     std::string folder = FbxPathUtils::GetFolderName(mTargetPath);

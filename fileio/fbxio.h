@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/fbxtime.h"
+#include "core/fbxtimespan.h"
 #include "fileio/fbxcreationtime.h"
 #include "fileio/fbxiofieldzlib.h"
 #include "fileio/fbxiofileheaderinfo.h"
@@ -56,8 +58,9 @@ public:
     void CompressMinimumSize(int pBytes) { mCompressMinimumSize = pBytes; }
     // zlib level 0 to 9; other values compress at level 3. 1 by default.
     void CompressLevel(int pLevel) { mCompressLevel = pLevel; }
-    // Write cache in KiB, used from the next created file; 0 means the default of 8.
-    void CacheSize(unsigned pKiB) { mCacheSizeKiB = pKiB; }
+    // Write cache in KiB, used from the next created file; 0 means the default of 8, and
+    // sizes above 65536 (64 MiB) are cut to it.
+    void CacheSize(unsigned pKiB) { mCacheSizeKiB = pKiB < 65536u ? pKiB : 65536u; }
     unsigned CacheSize() const { return mCacheSizeKiB; }
     // Set when the writer is not one of the library's own (adds "FlagIOPlugin").
     void IOPluginWriter(bool pPlugin) { mPluginWriter = pPlugin; }
@@ -151,8 +154,12 @@ public:
     void FieldWriteR(const void* pData, std::size_t pSize);  // 'R'
     // A time in internal ticks (141,120,000 per second), stored in file ticks.
     void FieldWriteT(std::int64_t pTicks);
+    void FieldWriteT(const FbxTime& pTime) { FieldWriteT(pTime.Get()); }
     // Start and stop times.
     void FieldWriteTS(std::int64_t pStartTicks, std::int64_t pStopTicks);
+    void FieldWriteTS(const FbxTimeSpan& pSpan) {
+        FieldWriteTS(pSpan.GetStart().Get(), pSpan.GetStop().Get());
+    }
     void FieldWriteFn(const float* pValues, int pCount);
     void FieldWriteDn(const double* pValues, int pCount);
     void FieldWrite3D(const double* pValues) { FieldWriteDn(pValues, 3); }
@@ -200,7 +207,13 @@ public:
     void FieldWriteObjectReference(std::string_view pName, std::string_view pObjectName);
     void FieldWriteR(std::string_view pName, const void* pData, std::size_t pSize);
     void FieldWriteT(std::string_view pName, std::int64_t pTicks);
+    void FieldWriteT(std::string_view pName, const FbxTime& pTime) {
+        FieldWriteT(pName, pTime.Get());
+    }
     void FieldWriteTS(std::string_view pName, std::int64_t pStartTicks, std::int64_t pStopTicks);
+    void FieldWriteTS(std::string_view pName, const FbxTimeSpan& pSpan) {
+        FieldWriteTS(pName, pSpan.GetStart().Get(), pSpan.GetStop().Get());
+    }
     void FieldWriteFn(std::string_view pName, const float* pValues, int pCount);
     void FieldWriteDn(std::string_view pName, const double* pValues, int pCount);
     void FieldWrite3D(std::string_view pName, const double* pValues);

@@ -128,7 +128,14 @@ TEST(FbxIOBinary, OneValueRecordFormsMatchTheLongForm) {
         io.FieldWriteTS("TS", 0, 141120000);
         io.FieldWrite4D("V4", vector);
     });
+    const auto timeObjects =
+        WriteThroughStream(scratch.File("c.fbx"), StreamSetup{}, [&](FbxIO& io) {
+            io.FieldWriteI("I", 5);
+            io.FieldWriteTS("TS", FbxTimeSpan(FbxTime(0), FbxTime(141120000)));
+            io.FieldWrite4D("V4", vector);
+        });
     EXPECT_EQ(longForm, shortForm);
+    EXPECT_EQ(longForm, timeObjects);
     EXPECT_FALSE(longForm.empty());
 }
 

@@ -1,0 +1,339 @@
+// Failed exports: the stream reports why in the status, the file that was at the path before
+// stays as it was, and no temporary file is left behind.
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "fbxiotesting.h"
+#include "fbxreader.h"
+
+namespace vkfbx {
+namespace {
+
+using testing::ReadBytes;
+using testing::ScratchFolder;
+using testing::WriteBytes;
+
+constexpr const char* kPrevious = "previous export, must survive";
+
+// Runs pBody in a child process prepared by pPrepare and returns the text the body returned.
+// Used where the failure needs process-wide limits (file size limit, another user) that must
+// not leak into the test process.
+std::string RunInChild(const std::function<bool()>& pPrepare,
+                       const std::function<std::string()>& pBody) {
+    int channel[2];
+    if (pipe(channel) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return std::string();
+    }
+    const pid_t child = fork();
+    if (child < 0) {
+        ADD_FAILURE() << "fork: " << std::strerror(errno);
+        return std::string();
+    }
+    if (child == 0) {
+        close(channel[0]);
+        std::string result = pPrepare() ? pBody() : std::string("child setup failed");
+        std::size_t written = 0;
+        while (written < result.size()) {
+            const ssize_t n = write(channel[1], result.data() + written, result.size() - written);
+            if (n <= 0) {
+                _exit(2);
+            }
+            written += static_cast<std::size_t>(n);
+        }
+        close(channel[1]);
+        _exit(0);
+    }
+    close(channel[1]);
+    std::string result;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(channel[0], buffer, sizeof buffer)) > 0) {
+        result.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    return result;
+}
+
+// Writes a small complete binary file at pPath; returns the close result and the status text
+// joined as "<result>|<text>".
+std::string ExportSmallFile(const std::string& pPath) {
+    FbxStatus status;
+    FbxIO io(FbxIO::eBinary32, status);
+    io.PinCreationTime(testing::PinnedTime());
+    bool ok = io.ProjectCreateEmpty(pPath, nullptr, 7400, true, false);
+    if (ok) {
+        io.ProjectWriteHeader(nullptr);
+        io.FieldWriteS("Content", "new");
+        ok = io.ProjectClose();
+    }
+    return std::string(ok ? "ok" : "failed") + "|" + status.GetErrorString();
+}
+
+// Writes a header, pDoubles raw doubles and a string of pTailBytes, then closes. Same result
+// form as above.
+std::string ExportLargeFile(const std::string& pPath, int pDoubles, std::size_t pTailBytes = 16,
+                            bool pCompress = false) {
+    FbxStatus status;
+    FbxIO io(FbxIO::eBinary32, status);
+    io.PinCreationTime(testing::PinnedTime());
+    io.Fbx7Support(true);
+    io.CompressArrays(pCompress);
+    bool ok = io.ProjectCreateEmpty(pPath, nullptr, 7400, true, false);
+    if (ok) {
+        io.ProjectWriteHeader(nullptr);
+        // Values without a pattern, so that compression cannot make them small.
+        std::vector<double> values(static_cast<std::size_t>(pDoubles));
+        std::uint64_t state = 0x9E3779B97F4A7C15ULL;
+        for (double& value : values) {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            value = static_cast<double>(state >> 11);
+        }
+        io.FieldWriteArrayD("Values", pDoubles, values.data());
+        io.FieldWriteS("After", std::string(pTailBytes, 't'));
+        ok = io.ProjectClose();
+    }
+    return std::string(ok ? "ok" : "failed") + "|" + status.GetErrorString();
+}
+
+bool LimitFileSize(rlim_t pBytes) {
+    // Without this the kernel kills the process instead of failing the write.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        return false;
+    }
+    limit.rlim_cur = pBytes;
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+TEST(FbxIOFailure, UnwritableFolderFailsAndKeepsThePreviousFile) {
+    ScratchFolder scratch;
+    const std::string folder = scratch.File("readonly");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string path = folder + "/scene.fbx";
+    WriteBytes(path, kPrevious);
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+
+    std::string result;
+    if (geteuid() == 0) {
+        // Root writes anywhere; an ordinary user meets the folder's permissions.
+        ASSERT_EQ(chmod(scratch.Path().c_str(), 0755), 0);
+        result = RunInChild(
+            [] { return setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0; },
+            [&] { return ExportSmallFile(path); });
+    } else {
+        result = ExportSmallFile(path);
+    }
+    EXPECT_EQ(result, "failed|Unable to create file " + path + ": Permission denied");
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(ReadBytes(path), kPrevious);
+    EXPECT_EQ(std::filesystem::directory_iterator(folder)->path().filename(), "scene.fbx");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST(FbxIOFailure, ReadOnlyFileIsNotReplaced) {
+    ScratchFolder scratch;
+    const std::string path = scratch.File("scene.fbx");
+    WriteBytes(path, kPrevious);
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    std::string result;
+    if (geteuid() == 0) {
+        // The folder is open to everybody, so only the file's own permission stops the user.
+        ASSERT_EQ(chmod(scratch.Path().c_str(), 0777), 0);
+        result = RunInChild(
+            [] { return setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0; },
+            [&] { return ExportSmallFile(path); });
+    } else {
+        result = ExportSmallFile(path);
+    }
+    EXPECT_EQ(result, "failed|Unable to create file " + path + ": Permission denied");
+    EXPECT_EQ(ReadBytes(path), kPrevious);
+    EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"scene.fbx"});
+}
+
+TEST(FbxIOFailure, LongFileNamesStillGetATemporaryFile) {
+    ScratchFolder scratch;
+    const std::string path = scratch.File(std::string(250, 'n') + ".fbx");
+    EXPECT_EQ(ExportSmallFile(path), "ok|");
+    EXPECT_EQ(scratch.Entries(), std::vector<std::string>{std::string(250, 'n') + ".fbx"});
+}
+
+TEST(FbxIOFailure, PathsThatCannotBeAFileFailWithTheReason) {
+    ScratchFolder scratch;
+    const std::string folderPath = scratch.File("scene.fbx");
+    ASSERT_EQ(mkdir(folderPath.c_str(), 0755), 0);
+    WriteBytes(folderPath + "/inside.txt", kPrevious);
+    WriteBytes(scratch.File("plain.txt"), kPrevious);
+    const std::string fifoPath = scratch.File("pipe.fbx");
+    ASSERT_EQ(mkfifo(fifoPath.c_str(), 0644), 0);
+
+    const std::pair<std::string, std::string> cases[] = {
+        {folderPath, "Is a directory"},
+        {scratch.File("missing/scene.fbx"), "No such file or directory"},
+        {scratch.File("plain.txt/scene.fbx"), "Not a directory"},
+        {fifoPath, "Not a regular file"},
+    };
+    for (const auto& [path, reason] : cases) {
+        EXPECT_EQ(ExportSmallFile(path), "failed|Unable to create file " + path + ": " + reason);
+    }
+    // Nothing was replaced, created or removed.
+    EXPECT_TRUE(std::filesystem::is_directory(folderPath));
+    EXPECT_EQ(ReadBytes(folderPath + "/inside.txt"), kPrevious);
+    EXPECT_EQ(ReadBytes(scratch.File("plain.txt")), kPrevious);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifoPath));
+    EXPECT_EQ(scratch.Entries(), (std::vector<std::string>{"pipe.fbx", "plain.txt", "scene.fbx"}));
+}
+
+TEST(FbxIOFailure, FileThatBecomesUnwritableMidExportLeavesThePreviousFile) {
+    ScratchFolder scratch;
+    const std::string path = scratch.File("scene.fbx");
+    WriteBytes(path, kPrevious);
+    // 1.6 MB of array data against a 64 KiB file size limit: the write fails mid-array.
+    const std::string result = RunInChild([] { return LimitFileSize(64 * 1024); },
+                                          [&] { return ExportLargeFile(path, 200000); });
+    EXPECT_EQ(result, "failed|Write error: File too large");
+    EXPECT_EQ(ReadBytes(path), kPrevious);
+    EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"scene.fbx"});
+}
+
+TEST(FbxIOFailure, FailureWhileWritingCompressedDataLeavesThePreviousFile) {
+    ScratchFolder scratch;
+    const std::string path = scratch.File("scene.fbx");
+    WriteBytes(path, kPrevious);
+    const std::string result = RunInChild([] { return LimitFileSize(64 * 1024); },
+                                          [&] { return ExportLargeFile(path, 200000, 16, true); });
+    EXPECT_EQ(result, "failed|Write error: File too large");
+    EXPECT_EQ(ReadBytes(path), kPrevious);
+    EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"scene.fbx"});
+}
+
+TEST(FbxIOFailure, FailureInTheFinalFlushLeavesThePreviousFile) {
+    ScratchFolder scratch;
+    const std::string path = scratch.File("scene.fbx");
+    WriteBytes(path, kPrevious);
+    // The header and the array (written straight through) end about 2000 bytes below the
+    // limit; the 4000-byte record after them and the footer wait in the 8 KiB write cache
+    // until the close flushes them.
+    const int doubles = (64 * 1024 - 3000) / 8;
+    const std::string result = RunInChild([] { return LimitFileSize(64 * 1024); },
+                                          [&] { return ExportLargeFile(path, doubles, 4000); });
+    EXPECT_EQ(result, "failed|Unable to save file " + path + ": File too large");
+    EXPECT_EQ(ReadBytes(path), kPrevious);
+    EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"scene.fbx"});
+
+    // The same export without the limit succeeds, so the limit was the only cause.
+    EXPECT_EQ(ExportLargeFile(path, doubles, 4000), "ok|");
+}
+
+TEST(FbxIOFailure, FailureToReplaceTheTargetIsReported) {
+    ScratchFolder scratch;
+    const std::string path = scratch.File("scene.fbx");
+    FbxStatus status;
+    FbxIO io(FbxIO::eBinary32, status);
+    ASSERT_TRUE(io.ProjectCreateEmpty(path, nullptr, 7400, true, false));
+    io.ProjectWriteHeader(nullptr);
+    // Something else takes the name while the export runs.
+    ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    EXPECT_FALSE(io.ProjectClose());
+    EXPECT_EQ(status.GetCode(), FbxStatus::eFailure);
+    EXPECT_STREQ(status.GetErrorString(),
+                 ("Unable to save file " + path + ": Is a directory").c_str());
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"scene.fbx"});
+}
+
+TEST(FbxIOFailure, WriterFailureDiscardsTheNewFile) {
+    ScratchFolder scratch;
+    const std::string path = scratch.File("scene.fbx");
+    WriteBytes(path, kPrevious);
+    FbxStatus status;
+    {
+        FbxIO io(FbxIO::eBinary32, status);
+        ASSERT_TRUE(io.ProjectCreateEmpty(path, nullptr, 7400, true, false));
+        io.ProjectWriteHeader(nullptr);
+        // The writer sharing the status gives up half-way.
+        status.SetCode(FbxStatus::eFailure, "out of disk space");
+        io.FieldWriteI("Ignored", 1);
+        EXPECT_FALSE(io.ProjectClose());
+    }
+    EXPECT_STREQ(status.GetErrorString(), "out of disk space");
+    EXPECT_EQ(ReadBytes(path), kPrevious);
+    EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"scene.fbx"});
+}
+
+TEST(FbxIOFailure, SuccessfulExportReplacesThePreviousFileAndKeepsItsPermissions) {
+    ScratchFolder scratch;
+    const std::string path = scratch.File("scene.fbx");
+    WriteBytes(path, kPrevious);
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    EXPECT_EQ(ExportSmallFile(path), "ok|");
+    reader::File file;
+    std::string error;
+    ASSERT_TRUE(reader::ReadFile(path, file, error)) << error;
+    EXPECT_EQ(file.Find("Content")->mValues[0].mBytes, "new");
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"scene.fbx"});
+}
+
+TEST(FbxIOFailure, ExportThroughASymbolicLinkReplacesTheLinkedFile) {
+    ScratchFolder scratch;
+    const std::string real = scratch.File("real.fbx");
+    const std::string link = scratch.File("link.fbx");
+    WriteBytes(real, kPrevious);
+    ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
+    EXPECT_EQ(ExportSmallFile(link), "ok|");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_NE(ReadBytes(real), kPrevious);
+    EXPECT_EQ(ReadBytes(real), ReadBytes(link));
+}
+
+TEST(FbxIOFailure, ClosingFromTheDestructorCompletesTheFile) {
+    ScratchFolder scratch;
+    const std::string path = scratch.File("scene.fbx");
+    {
+        FbxStatus status;
+        FbxIO io(FbxIO::eBinary64, status);
+        ASSERT_TRUE(io.ProjectCreateEmpty(path, nullptr, 7500, true, false));
+        io.ProjectWriteHeader(nullptr);
+        io.FieldWriteI("Body", 1);
+    }
+    reader::File file;
+    std::string error;
+    EXPECT_TRUE(reader::ReadFile(path, file, error)) << error;
+}
+
+TEST(FbxIOFailure, ExtensionsOtherThanFbxAndTmpGetFbxAppended) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"scene.obj", "scene.obj.fbx"},
+        {"scene.FBX", "scene.FBX"},
+        {"scene.Tmp", "scene.Tmp"},
+        {"scene", "scene.fbx"},
+    };
+    for (const auto& [given, written] : cases) {
+        ScratchFolder scratch;
+        FbxStatus status;
+        FbxIO io(FbxIO::eBinary32, status);
+        ASSERT_TRUE(io.ProjectCreateEmpty(scratch.File(given), nullptr, 7400, true, false));
+        EXPECT_EQ(io.GetFullPath(), scratch.File(written));
+        EXPECT_EQ(io.GetFileName(), written);
+        EXPECT_EQ(io.GetFolder(), scratch.Path());
+        ASSERT_TRUE(io.ProjectClose());
+        EXPECT_EQ(scratch.Entries(), std::vector<std::string>{written});
+    }
+}
+
+}  // namespace
+}  // namespace vkfbx
