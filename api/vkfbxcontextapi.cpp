@@ -56,8 +56,8 @@ bool Fail(const char** pErrorMessage, const char* pText) {
 }
 
 // Builds the object graph of a context; returns the exporter's answer to Initialize.
-bool BuildContext(VkFbxContext& pContext, const char* pFileName, int pVersionIndex,
-                  bool pIsAscii, bool pIs60Fps, float pScaleFactor) {
+bool BuildContext(VkFbxContext& pContext, const char* pFileName, int pVersionIndex, bool pIsAscii,
+                  bool pIs60Fps, float pScaleFactor) {
     pContext.pManager = FbxManager::Create();
     FbxManager& manager = *pContext.pManager;
     manager.SetIOSettings(FbxIOSettings::Create(&manager, "IOSRoot"));
@@ -69,10 +69,10 @@ bool BuildContext(VkFbxContext& pContext, const char* pFileName, int pVersionInd
         options.SetBoolProp(option.mPath, option.mValue);
     }
 
-    FbxGlobalSettings& settings = scene.GetGlobalSettings();
-    settings.SetSystemUnit(FbxSystemUnit(static_cast<double>(pScaleFactor), 1.0));
+    FbxGlobalSettings* settings = scene.GetGlobalSettings();
+    settings->SetSystemUnit(FbxSystemUnit(static_cast<double>(pScaleFactor), 1.0));
     if (pIs60Fps) {
-        settings.SetTimeMode(FbxTime::eFrames60);
+        settings->SetTimeMode(FbxTime::eFrames60);
     }
 
     pContext.pExporter = FbxExporter::Create(&scene, "");
@@ -93,7 +93,9 @@ bool BuildContext(VkFbxContext& pContext, const char* pFileName, int pVersionInd
 
 }  // namespace
 
-VkFbxContext::VkFbxContext() { framePaths.max_load_factor(1.0f); }
+VkFbxContext::VkFbxContext() {
+    framePaths.max_load_factor(1.0f);
+}
 
 VkFbxContext::~VkFbxContext() {
     // Objects are released through the manager, which must not throw out of a destructor.
@@ -171,8 +173,7 @@ VKFBX_API const char* VkFbxGetExportErrorText(VkFbxContext* pContext) {
     if (pContext == nullptr) {
         return nullptr;
     }
-    return pContext->pExporter != nullptr ? pContext->pExporter->GetStatus().GetErrorString()
-                                          : "";
+    return pContext->pExporter != nullptr ? pContext->pExporter->GetStatus().GetErrorString() : "";
 }
 
 VKFBX_API void VkFbxDisposeContext(VkFbxContext** ppContext) {

@@ -8,7 +8,11 @@ namespace vkfbx {
 
 class FbxNode;
 
-inline VkFbxNode* ToHandle(FbxNode* pNode) { return reinterpret_cast<VkFbxNode*>(pNode); }
-inline FbxNode* FromHandle(VkFbxNode* pNode) { return reinterpret_cast<FbxNode*>(pNode); }
+inline VkFbxNode* ToHandle(FbxNode* pNode) {
+    return reinterpret_cast<VkFbxNode*>(pNode);
+}
+inline FbxNode* FromHandle(VkFbxNode* pNode) {
+    return reinterpret_cast<FbxNode*>(pNode);
+}
 
 }  // namespace vkfbx

@@ -4,6 +4,7 @@
 #include <limits>
 #include <new>
 
+#include "core/fbxmanager.h"
 #include "fileio/fbxiopluginregistry.h"
 #include "fileio/fbxiosettings.h"
 #include "fileio/fbxpathutils.h"
@@ -30,6 +31,12 @@ void PrefixFailure(FbxStatus& pStatus, const char* pWhat) {
 }  // namespace
 
 FbxExporter::FbxExporter(FbxManager& pManager, const char* pName) : FbxIOBase(pManager, pName) {}
+
+const FbxIOPluginRegistry& FbxExporter::Registry() const {
+    const FbxManager* manager = GetFbxManager();
+    const FbxIOPluginRegistry* own = manager != nullptr ? manager->GetIOPluginRegistry() : nullptr;
+    return own != nullptr ? *own : FbxIOPluginRegistry::GetDefault();
+}
 
 void FbxExporter::Destruct(bool pRecursive) {
     mWriter.reset();
@@ -65,7 +72,7 @@ bool FbxExporter::Initialize(const char* pFileName, int pWriterID, FbxIOSettings
     }
     SetFileName(pFileName);
     if (pWriterID < 0) {
-        const FbxIOPluginRegistry& registry = FbxIOPluginRegistry::GetDefault();
+        const FbxIOPluginRegistry& registry = Registry();
         pWriterID = registry.FindWriterIDByExtension(FbxPathUtils::GetExtensionName(GetFileName()));
         if (pWriterID < 0) {
             pWriterID = registry.GetNativeWriterFormat();
@@ -150,8 +157,7 @@ bool FbxExporter::CreateFile() {
         if (manager == nullptr) {
             return false;
         }
-        mWriter = FbxIOPluginRegistry::GetDefault().CreateWriter(*manager, *this, mWriterID,
-                                                                 status);
+        mWriter = Registry().CreateWriter(*manager, *this, mWriterID, status);
         if (mWriter == nullptr) {
             return false;
         }
@@ -167,8 +173,8 @@ void FbxExporter::SetDocumentUrls(FbxDocument& pDocument) const {
         return;
     }
     const std::string url = FbxPathUtils::Clean(GetFileName());
-    info->FindProperty("SrcDocumentUrl").Set(url);
-    info->FindProperty("DocumentUrl").Set(url);
+    info->SrcDocumentUrl.Set(url);
+    info->DocumentUrl.Set(url);
 }
 
 }  // namespace vkfbx

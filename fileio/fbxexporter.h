@@ -14,6 +14,7 @@
 namespace vkfbx {
 
 class FbxDocument;
+class FbxIOPluginRegistry;
 class FbxIOSettings;
 class FbxWriter;
 
@@ -56,6 +57,8 @@ protected:
     void Destruct(bool pRecursive) override;
 
 private:
+    // The manager's writer registry when it has one, else the library's.
+    const FbxIOPluginRegistry& Registry() const;
     bool ExportOnCallingThread(FbxDocument& pDocument);
     bool CreateFile();
     void SetDocumentUrls(FbxDocument& pDocument) const;

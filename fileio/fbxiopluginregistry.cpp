@@ -10,14 +10,13 @@ namespace vkfbx {
 namespace {
 
 bool EqualsIgnoringCase(std::string_view pLeft, std::string_view pRight) {
-    return std::equal(pLeft.begin(), pLeft.end(), pRight.begin(), pRight.end(),
-                      [](char pA, char pB) {
-                          const auto lower = [](char pC) {
-                              return pC >= 'A' && pC <= 'Z' ? static_cast<char>(pC - 'A' + 'a')
-                                                            : pC;
-                          };
-                          return lower(pA) == lower(pB);
-                      });
+    return std::equal(
+        pLeft.begin(), pLeft.end(), pRight.begin(), pRight.end(), [](char pA, char pB) {
+            const auto lower = [](char pC) {
+                return pC >= 'A' && pC <= 'Z' ? static_cast<char>(pC - 'A' + 'a') : pC;
+            };
+            return lower(pA) == lower(pB);
+        });
 }
 
 }  // namespace
@@ -37,14 +36,10 @@ void FbxIOPluginRegistry::RegisterWriter(const FbxWriterPluginInfo& pInfo) {
     for (const char* description : pInfo.mDescriptions) {
         mWriters.push_back(WriterFormat{description != nullptr ? description : "",
                                         pInfo.mExtension != nullptr ? pInfo.mExtension : "",
-                                        pInfo.mVersions, pInfo.mFactory, pInfo.mFillOptions,
-                                        baseID, pInfo.mIsFBX});
+                                        pInfo.mVersions, pInfo.mFactory, baseID, pInfo.mIsFBX});
     }
     if (mNativeWriterFormat < 0 && !pInfo.mDescriptions.empty()) {
         mNativeWriterFormat = baseID;
-    }
-    if (pInfo.mFillOptions != nullptr) {
-        mOptionFillers.push_back(pInfo.mFillOptions);
     }
 }
 
@@ -56,20 +51,13 @@ const FbxIOPluginRegistry::WriterFormat* FbxIOPluginRegistry::Find(int pWriterID
 }
 
 std::unique_ptr<FbxWriter> FbxIOPluginRegistry::CreateWriter(FbxManager& pManager,
-                                                             FbxExporter& pExporter,
-                                                             int pWriterID,
+                                                             FbxExporter& pExporter, int pWriterID,
                                                              FbxStatus& pStatus) const {
     const WriterFormat* format = Find(pWriterID);
     if (format == nullptr || format->mFactory == nullptr) {
         return nullptr;
     }
     return format->mFactory(pManager, pExporter, pWriterID - format->mBaseID, pWriterID, pStatus);
-}
-
-void FbxIOPluginRegistry::FillWriterOptions(FbxIOSettings& pSettings) const {
-    for (FbxWriterOptionFiller fill : mOptionFillers) {
-        fill(pSettings);
-    }
 }
 
 int FbxIOPluginRegistry::FindWriterIDByExtension(std::string_view pExtension) const {
@@ -100,8 +88,7 @@ const char* FbxIOPluginRegistry::GetWriterFormatExtension(int pWriterID) const {
     return format != nullptr ? format->mExtension.c_str() : nullptr;
 }
 
-std::span<const FbxWritableVersion> FbxIOPluginRegistry::GetWritableVersions(
-    int pWriterID) const {
+std::span<const FbxWritableVersion> FbxIOPluginRegistry::GetWritableVersions(int pWriterID) const {
     const WriterFormat* format = Find(pWriterID);
     return format != nullptr ? format->mVersions : std::span<const FbxWritableVersion>{};
 }

@@ -14,7 +14,6 @@
 namespace vkfbx {
 
 class FbxExporter;
-class FbxIOSettings;
 class FbxManager;
 class FbxStatus;
 class FbxWriter;
@@ -22,20 +21,16 @@ class FbxWriter;
 // Creates the writer of format pSubID of a plugin (0 binary, 1 ASCII, 2 encrypted) under the
 // writer id pID; null for a sub-id the plugin does not have.
 using FbxWriterFactory = std::unique_ptr<FbxWriter> (*)(FbxManager& pManager,
-                                                       FbxExporter& pExporter, int pSubID,
-                                                       int pID, FbxStatus& pStatus);
-
-// Adds the plugin's export options to a new option tree.
-using FbxWriterOptionFiller = void (*)(FbxIOSettings& pSettings);
+                                                        FbxExporter& pExporter, int pSubID, int pID,
+                                                        FbxStatus& pStatus);
 
 // What one writer plugin registers: one format per description, with sub-ids in list order.
 struct FbxWriterPluginInfo {
-    std::span<const char* const> mDescriptions;    // e.g. "FBX binary (*.fbx)", per sub-id.
-    const char* mExtension;                        // File extension without dot, e.g. "fbx".
+    std::span<const char* const> mDescriptions;     // e.g. "FBX binary (*.fbx)", per sub-id.
+    const char* mExtension;                         // File extension without dot, e.g. "fbx".
     std::span<const FbxWritableVersion> mVersions;  // Writable version strings, newest first.
-    FbxWriterFactory mFactory;                     // Null: the formats exist but are not written.
-    FbxWriterOptionFiller mFillOptions;            // Null: the plugin has no options.
-    bool mIsFBX;                                   // The formats are FBX.
+    FbxWriterFactory mFactory;                      // Null: the formats exist but are not written.
+    bool mIsFBX;                                    // The formats are FBX.
 };
 
 class FbxIOPluginRegistry {
@@ -46,7 +41,6 @@ public:
         std::string mExtension;
         std::span<const FbxWritableVersion> mVersions;
         FbxWriterFactory mFactory;
-        FbxWriterOptionFiller mFillOptions;
         int mBaseID;  // Id of the plugin's first format; the sub-id is the distance to it.
         bool mIsFBX;
     };
@@ -66,9 +60,6 @@ public:
     std::unique_ptr<FbxWriter> CreateWriter(FbxManager& pManager, FbxExporter& pExporter,
                                             int pWriterID, FbxStatus& pStatus) const;
 
-    // Lets every plugin, in registration order, add its options to pSettings.
-    void FillWriterOptions(FbxIOSettings& pSettings) const;
-
     // The first id whose extension equals pExtension (case-insensitive, without dot); -1.
     int FindWriterIDByExtension(std::string_view pExtension) const;
     // The id whose description equals pDescription; -1 when none.
@@ -87,7 +78,6 @@ private:
     const WriterFormat* Find(int pWriterID) const;
 
     std::vector<WriterFormat> mWriters;
-    std::vector<FbxWriterOptionFiller> mOptionFillers;
     int mNativeWriterFormat = -1;
 };
 

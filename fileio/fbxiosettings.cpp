@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "fileio/fbxiopluginregistry.h"
-
 namespace vkfbx {
 
 FBXSDK_OBJECT_IMPLEMENT(FbxIOSettings);
@@ -65,23 +63,24 @@ void FbxIOSettings::ConstructProperties(bool pForceSet) {
 
     const FbxProperty import = AddPropertyGroup(RootProperty, "Import", FbxStringDT, "Import");
     (void)import;
-    const FbxProperty exportGroup =
-        AddPropertyGroup(RootProperty, "Export", FbxStringDT, "Export");
+    const FbxProperty exportGroup = AddPropertyGroup(RootProperty, "Export", FbxStringDT, "Export");
     const FbxProperty advanced =
         AddPropertyGroup(exportGroup, "AdvOptGrp", FbxStringDT, "Advanced Options");
     const FbxProperty cache = AddPropertyGroup(advanced, "Cache", FbxStringDT, "Cache");
     const int cacheSize = 8;
     AddProperty(cache, "CacheSize", FbxIntDT, "Cache Size (KB)", &cacheSize, eFbxInt);
 
-    FbxIOPluginRegistry::GetDefault().FillWriterOptions(*this);
+    // The FBX 7 writer's versions first, then the FBX 6 writer's: the writers' registry order.
+    AddFbxWriterOptions(FbxFbx7WritableVersions());
+    AddFbxWriterOptions(FbxFbx6WritableVersions());
     mSetDefaults = false;
 }
 
 FbxProperty FbxIOSettings::AddPropertyGroup(const FbxProperty& pParent, const char* pName,
                                             const FbxDataType& pDataType, const char* pLabel,
                                             bool pVisible, bool pSavable, bool pEnabled) {
-    return AddProperty(pParent, pName, pDataType.Valid() ? pDataType : FbxStringDT, pLabel,
-                       nullptr, eFbxUndefined, pVisible, pSavable, pEnabled);
+    return AddProperty(pParent, pName, pDataType.Valid() ? pDataType : FbxStringDT, pLabel, nullptr,
+                       eFbxUndefined, pVisible, pSavable, pEnabled);
 }
 
 FbxProperty FbxIOSettings::AddProperty(const FbxProperty& pParent, const char* pName,
@@ -94,8 +93,8 @@ FbxProperty FbxIOSettings::AddProperty(const FbxProperty& pParent, const char* p
         return FbxProperty();
     }
     bool wasFound = false;
-    FbxProperty property = FbxProperty::Create(pParent, pDataType, pName, pLabel != nullptr ? pLabel : "",
-                                               true, &wasFound);
+    FbxProperty property = FbxProperty::Create(pParent, pDataType, pName,
+                                               pLabel != nullptr ? pLabel : "", true, &wasFound);
     if (!property.IsValid() || (wasFound && !mSetDefaults)) {
         return property;
     }
@@ -119,8 +118,8 @@ void FbxIOSettings::AddFbxWriterOptions(std::span<const FbxWritableVersion> pVer
     FbxProperty type = AddProperty(group, "AsciiFbx", FbxEnumDT, "Type", &zero, eFbxEnum);
     FbxProperty versions =
         AddProperty(group, "ExportFileVersion", FbxAliasDT, "Version", &zero, eFbxEnum);
-    FbxProperty labels = AddProperty(group, "VersionsUIAlias", FbxEnumDT, "Labels", &zero,
-                                     eFbxEnum, true, false);
+    FbxProperty labels =
+        AddProperty(group, "VersionsUIAlias", FbxEnumDT, "Labels", &zero, eFbxEnum, true, false);
     FbxProperty descriptions = AddProperty(group, "VersionsCompDescriptions", FbxEnumDT, "Desc",
                                            &zero, eFbxEnum, true, false);
     if (!mSetDefaults && groupFound) {
@@ -140,20 +139,19 @@ void FbxIOSettings::AddFbxWriterOptions(std::span<const FbxWritableVersion> pVer
         return;
     }
     for (const BoolOption& option : kBoolOptions) {
-        AddProperty(group, option.mName, FbxBoolDT, option.mLabel, &option.mDefault, eFbxBool,
-                    true, false);
+        AddProperty(group, option.mName, FbxBoolDT, option.mLabel, &option.mDefault, eFbxBool, true,
+                    false);
     }
     const std::string empty;
     const bool yes = true;
     const int level = 1;
     const int minimumSize = 1024;
     AddProperty(group, "Password", FbxStringDT, "Password", &empty, eFbxString, true, false);
-    AddProperty(group, "COLLAPSE EXTERNALS", FbxBoolDT, "Collapse Externals", &yes, eFbxBool,
-                true, false);
+    AddProperty(group, "COLLAPSE EXTERNALS", FbxBoolDT, "Collapse Externals", &yes, eFbxBool, true,
+                false);
     AddProperty(group, "Compress_Arrays", FbxBoolDT, "Compress Arrays", &yes, eFbxBool, true,
                 false);
-    AddProperty(group, "Compress_Level", FbxIntDT, "Compress Level", &level, eFbxInt, true,
-                false);
+    AddProperty(group, "Compress_Level", FbxIntDT, "Compress Level", &level, eFbxInt, true, false);
     AddProperty(group, "Compress_Minsize", FbxIntDT, "Compress MinSize", &minimumSize, eFbxInt,
                 true, false);
     AddProperty(group, "Embedded_Skipped_Properties", FbxStringDT, "Skipped Properties", &empty,

@@ -47,14 +47,13 @@ public:
     // false flags it not savable. pVisible and pEnabled are for user interfaces and unused.
     FbxProperty AddPropertyGroup(const FbxProperty& pParent, const char* pName,
                                  const FbxDataType& pDataType, const char* pLabel,
-                                 bool pVisible = true, bool pSavable = true,
-                                 bool pEnabled = true);
+                                 bool pVisible = true, bool pSavable = true, bool pEnabled = true);
     // A child option of pParent with the default *pValue (of pValueType) when pValue is not
     // null; an option that exists already is returned as it is.
     FbxProperty AddProperty(const FbxProperty& pParent, const char* pName,
-                            const FbxDataType& pDataType, const char* pLabel,
-                            const void* pValue, EFbxType pValueType, bool pVisible = true,
-                            bool pSavable = true, bool pEnabled = true);
+                            const FbxDataType& pDataType, const char* pLabel, const void* pValue,
+                            EFbxType pValueType, bool pVisible = true, bool pSavable = true,
+                            bool pEnabled = true);
 
     // Adds the group "Export|AdvOptGrp|Fbx" of the FBX writers unless it exists, and appends
     // pVersions to its version lists (each only when not present yet).

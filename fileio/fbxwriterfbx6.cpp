@@ -19,10 +19,6 @@ constexpr std::array<const char*, 3> kDescriptions{
     "FBX 6.0 encrypted (*.fbx)",
 };
 
-void FillOptions(FbxIOSettings& pSettings) {
-    pSettings.AddFbxWriterOptions(FbxFbx6WritableVersions());
-}
-
 }  // namespace
 
 FbxWriterFbx6::FbxWriterFbx6(FbxManager& pManager, FbxExporter& pExporter, EExportMode pMode,
@@ -40,7 +36,7 @@ FbxWriterFbx6::~FbxWriterFbx6() {
 
 FbxWriterPluginInfo FbxWriterFbx6::GetPluginInfo() {
     return FbxWriterPluginInfo{kDescriptions, "fbx", FbxFbx6WritableVersions(),
-                               &FbxWriterFbx6::Create, &FillOptions, true};
+                               &FbxWriterFbx6::Create, true};
 }
 
 std::unique_ptr<FbxWriter> FbxWriterFbx6::Create(FbxManager& pManager, FbxExporter& pExporter,
@@ -57,8 +53,7 @@ bool FbxWriterFbx6::FileCreate(const char* pFileName) {
     if (mStream == nullptr) {
         mStream = std::make_unique<FbxIO>(FbxIO::eBinary32, GetStatus());
     }
-    mStream->CacheSize(
-        static_cast<unsigned>(GetIntOption("Export|AdvOptGrp|Cache|CacheSize", 8)));
+    mStream->CacheSize(static_cast<unsigned>(GetIntOption("Export|AdvOptGrp|Cache|CacheSize", 8)));
     mStream->PinCreationTime(GetCreationTime());
 
     FbxIOFileHeaderInfo& headerInfo = mExporter.GetFileHeaderInfo();
@@ -87,7 +82,9 @@ bool FbxWriterFbx6::FileClose() {
     return closed;
 }
 
-bool FbxWriterFbx6::IsFileOpen() const { return mStream != nullptr && mStream->IsFileOpen(); }
+bool FbxWriterFbx6::IsFileOpen() const {
+    return mStream != nullptr && mStream->IsFileOpen();
+}
 
 bool FbxWriterFbx6::Write(FbxDocument* pDocument) {
     if (pDocument == nullptr) {

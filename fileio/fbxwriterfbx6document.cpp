@@ -11,7 +11,9 @@ FbxWriterFbx6Document::FbxWriterFbx6Document(FbxWriterFbx6& pWriter, FbxIO& pStr
 
 // The document's records are not written yet: the file holds the header and empty top-level
 // record lists.
-bool FbxWriterFbx6Document::WriteSections() { return !mWriter.GetStatus().Error(); }
+bool FbxWriterFbx6Document::WriteSections() {
+    return !mWriter.GetStatus().Error();
+}
 
 void FbxWriterFbx6Document::WriteExtensionRecords() {}
 

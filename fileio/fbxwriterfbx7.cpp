@@ -25,10 +25,6 @@ constexpr const char* kNewestVersion = "FBX202000";
 // Versions up to this one have no "Visibility Inheritance" in their node records.
 constexpr int kLastVersionWithoutVisibilityInheritance = 201100;
 
-void FillOptions(FbxIOSettings& pSettings) {
-    pSettings.AddFbxWriterOptions(FbxFbx7WritableVersions());
-}
-
 }  // namespace
 
 FbxWriterFbx7::FbxWriterFbx7(FbxManager& pManager, FbxExporter& pExporter, EExportMode pMode,
@@ -46,7 +42,7 @@ FbxWriterFbx7::~FbxWriterFbx7() {
 
 FbxWriterPluginInfo FbxWriterFbx7::GetPluginInfo() {
     return FbxWriterPluginInfo{kDescriptions, "fbx", FbxFbx7WritableVersions(),
-                               &FbxWriterFbx7::Create, &FillOptions, true};
+                               &FbxWriterFbx7::Create, true};
 }
 
 std::unique_ptr<FbxWriter> FbxWriterFbx7::Create(FbxManager& pManager, FbxExporter& pExporter,
@@ -61,13 +57,19 @@ std::unique_ptr<FbxWriter> FbxWriterFbx7::Create(FbxManager& pManager, FbxExport
 
 int FbxWriterFbx7::FileVersionForVersionNumber(int pVersionNumber) {
     switch (pVersionNumber) {
-        case 201100: return 7100;
-        case 201200: return 7200;
-        case 201300: return 7300;
-        case 201400: return 7400;
+        case 201100:
+            return 7100;
+        case 201200:
+            return 7200;
+        case 201300:
+            return 7300;
+        case 201400:
+            return 7400;
         case 201600:
-        case 201800: return 7500;
-        default: return 7700;
+        case 201800:
+            return 7500;
+        default:
+            return 7700;
     }
 }
 
@@ -83,16 +85,14 @@ bool FbxWriterFbx7::FileCreate(const char* pFileName) {
     if (mStream == nullptr || mStream->GetBinaryType() != layout) {
         mStream = std::make_unique<FbxIO>(layout, GetStatus());
     }
-    mStream->CacheSize(
-        static_cast<unsigned>(GetIntOption("Export|AdvOptGrp|Cache|CacheSize", 8)));
+    mStream->CacheSize(static_cast<unsigned>(GetIntOption("Export|AdvOptGrp|Cache|CacheSize", 8)));
     mStream->PinCreationTime(GetCreationTime());
 
     // The stream binds a relative name to the working folder and says why a file cannot be
     // created.
     const std::string path = pFileName != nullptr ? pFileName : "";
     mStream->Fbx7Support(true);
-    if (!mStream->ProjectCreateEmpty(path, this, mFileVersion, IsBinaryMode(),
-                                     IsEncryptedMode())) {
+    if (!mStream->ProjectCreateEmpty(path, this, mFileVersion, IsBinaryMode(), IsEncryptedMode())) {
         mStream.reset();
         return false;
     }
@@ -109,7 +109,9 @@ bool FbxWriterFbx7::FileClose() {
     return closed;
 }
 
-bool FbxWriterFbx7::IsFileOpen() const { return mStream != nullptr && mStream->IsFileOpen(); }
+bool FbxWriterFbx7::IsFileOpen() const {
+    return mStream != nullptr && mStream->IsFileOpen();
+}
 
 bool FbxWriterFbx7::Write(FbxDocument* pDocument) {
     if (pDocument == nullptr) {
@@ -190,12 +192,14 @@ bool FbxWriterFbx7::WriteFileHeader(FbxIO& pStream, FbxWriterFbx7Document& pDocu
 }
 
 bool FbxWriterFbx7::PreprocessScene(FbxScene& pScene) {
+    // Before FileCreate the version string may still be empty, which stands for the newest.
     const int version = mVersionNumber >= 0 ? mVersionNumber
-                                            : FbxFileVersionStrToInt(GetFileExportVersion());
+                        : GetFileExportVersion().empty()
+                            ? FbxFileVersionStrToInt(kNewestVersion)
+                            : FbxFileVersionStrToInt(GetFileExportVersion());
     if (version <= kLastVersionWithoutVisibilityInheritance) {
-        for (int i = 0, count = pScene.GetSrcObjectCount<FbxNode>(); i < count; ++i) {
-            mSavableState.ExcludeProperty(*pScene.GetSrcObject<FbxNode>(i),
-                                          "Visibility Inheritance");
+        for (int i = 0, count = pScene.GetNodeCount(); i < count; ++i) {
+            mSavableState.ExcludeProperty(*pScene.GetNode(i), "Visibility Inheritance");
         }
     }
     return true;

@@ -23,8 +23,7 @@ protected:
 
     // Exports the scene to pName with writer pWriterID and version pVersion.
     bool ExportTo(const std::string& pName, int pWriterID, const char* pVersion) {
-        mExporter->Initialize(mFolder.File(pName).c_str(), pWriterID,
-                              mManager->GetIOSettings());
+        mExporter->Initialize(mFolder.File(pName).c_str(), pWriterID, mManager->GetIOSettings());
         mExporter->SetFileExportVersion(pVersion);
         return mExporter->Export(mScene);
     }
@@ -47,8 +46,8 @@ TEST_F(FbxExporterTest, InitializePicksTheWriterByExtensionAndOwnsATreeWhenGiven
     EXPECT_EQ(mExporter->GetFileFormat(), 0);
     EXPECT_EQ(mExporter->GetFileName(), "scene.FBX");
     ASSERT_NE(mExporter->GetIOSettings(), nullptr);
-    EXPECT_TRUE(mExporter->GetIOSettings()->GetBoolProp("Export|AdvOptGrp|Fbx|Compress_Arrays",
-                                                        false));
+    EXPECT_TRUE(
+        mExporter->GetIOSettings()->GetBoolProp("Export|AdvOptGrp|Fbx|Compress_Arrays", false));
     EXPECT_TRUE(mExporter->Initialize("scene.obj", -5, nullptr));
     EXPECT_EQ(mExporter->GetFileFormat(), 0);
 
@@ -67,15 +66,22 @@ struct VersionCase {
 
 TEST_F(FbxExporterTest, VersionStringChoosesFileVersionAndLayout) {
     const VersionCase cases[] = {
-        {0, "FBX201100", 7100, false}, {0, "FBX201200", 7200, false},
-        {0, "FBX201300", 7300, false}, {0, "FBX201400", 7400, false},
-        {0, "FBX201600", 7500, true},  {0, "FBX201800", 7500, true},
-        {0, "FBX201900", 7700, true},  {0, "FBX202000", 7700, true},
-        {0, "", 7700, true},           {0, "FBX201000", 7700, true},
+        {0, "FBX201100", 7100, false},
+        {0, "FBX201200", 7200, false},
+        {0, "FBX201300", 7300, false},
+        {0, "FBX201400", 7400, false},
+        {0, "FBX201600", 7500, true},
+        {0, "FBX201800", 7500, true},
+        {0, "FBX201900", 7700, true},
+        {0, "FBX202000", 7700, true},
+        {0, "", 7700, true},
+        {0, "FBX201000", 7700, true},
         {0, "not a version", 7700, true},
-        {1, "FBX201400", 7400, false}, {1, "", 7700, false},
+        {1, "FBX201400", 7400, false},
+        {1, "", 7700, false},
         // The FBX 6 writer writes 6100 whatever it is asked for.
-        {3, "", 6100, false},          {3, "FBX201600", 6100, false},
+        {3, "", 6100, false},
+        {3, "FBX201600", 6100, false},
         {4, "FBX201000", 6100, false},
     };
     int index = 0;
@@ -88,7 +94,8 @@ TEST_F(FbxExporterTest, VersionStringChoosesFileVersionAndLayout) {
         const reader::File file = testing::ReadBack(mFolder.File(name));
         EXPECT_EQ(file.mVersion, c.mFileVersion);
         EXPECT_EQ(testing::HeaderValue(file, "FBXVersion"), c.mFileVersion);
-        EXPECT_EQ(testing::HeaderValue(file, "FBXHeaderVersion"), c.mFileVersion >= 7700 ? 1004 : 1003);
+        EXPECT_EQ(testing::HeaderValue(file, "FBXHeaderVersion"),
+                  c.mFileVersion >= 7700 ? 1004 : 1003);
         const bool binary = c.mWriterID == 0 || c.mWriterID == 3;
         EXPECT_EQ(file.mEncoding == reader::EEncoding::eBinary, binary);
         if (binary) {

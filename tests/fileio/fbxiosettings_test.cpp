@@ -119,8 +119,12 @@ TEST_F(FbxIOSettingsTest, RootPrefixIsDroppedOnlyWithItsSeparator) {
     EXPECT_EQ(tree->GetProperty("IOSRoot"), tree->RootProperty);
 
     const char* const invalid[] = {
-        "IOSRoot|",          "IOSRootExport|AdvOptGrp", "iosroot|Export|AdvOptGrp",
-        "IOSRoot|IOSRoot|Export", "|Export",         "",
+        "IOSRoot|",
+        "IOSRootExport|AdvOptGrp",
+        "iosroot|Export|AdvOptGrp",
+        "IOSRoot|IOSRoot|Export",
+        "|Export",
+        "",
     };
     for (const char* path : invalid) {
         EXPECT_FALSE(tree->GetProperty(path).IsValid()) << '"' << path << '"';
@@ -132,12 +136,9 @@ TEST_F(FbxIOSettingsTest, MisspelledPathsChangeNothingAndReadTheCallersDefault) 
     FbxIOSettings* tree = NewTree();
     const char* const misspelled[] = {
         "Export|AdvOptGrp|Fbx|Compress_arrays",  // case differs
-        "Export|AdvOptGrp|FBX|Compress_Arrays",
-        "Export|AdvOptGrp|Fbx|Compress_Arrays|",
-        "Export|AdvOptGrp|Fbx|Compress_Arrays|Extra",
-        "Export|AdvOptGroup|Fbx|Compress_Arrays",
-        "Export/AdvOptGrp/Fbx/Compress_Arrays",
-        "Import|AdvOptGrp|Fbx|Compress_Arrays",
+        "Export|AdvOptGrp|FBX|Compress_Arrays",       "Export|AdvOptGrp|Fbx|Compress_Arrays|",
+        "Export|AdvOptGrp|Fbx|Compress_Arrays|Extra", "Export|AdvOptGroup|Fbx|Compress_Arrays",
+        "Export/AdvOptGrp/Fbx/Compress_Arrays",       "Import|AdvOptGrp|Fbx|Compress_Arrays",
     };
     for (const char* path : misspelled) {
         SCOPED_TRACE(path);
@@ -158,9 +159,12 @@ TEST_F(FbxIOSettingsTest, SettingADefaultLeavesTheOptionInherited) {
     FbxIOSettings* tree = NewTree();
     // The seven options the export context sets, each to its default.
     const std::pair<const char*, bool> contextOptions[] = {
-        {"Export|AdvOptGrp|Fbx|Material", true},  {"Export|AdvOptGrp|Fbx|Texture", true},
-        {"Export|AdvOptGrp|Fbx|EMBEDDED", false}, {"Export|AdvOptGrp|Fbx|Shape", true},
-        {"Export|AdvOptGrp|Fbx|Gobo", true},      {"Export|AdvOptGrp|Fbx|Animation", true},
+        {"Export|AdvOptGrp|Fbx|Material", true},
+        {"Export|AdvOptGrp|Fbx|Texture", true},
+        {"Export|AdvOptGrp|Fbx|EMBEDDED", false},
+        {"Export|AdvOptGrp|Fbx|Shape", true},
+        {"Export|AdvOptGrp|Fbx|Gobo", true},
+        {"Export|AdvOptGrp|Fbx|Animation", true},
         {"Export|AdvOptGrp|Fbx|Global_Settings", true},
     };
     for (const auto& [path, value] : contextOptions) {

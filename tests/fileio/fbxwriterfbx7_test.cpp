@@ -8,6 +8,7 @@
 
 #include "exporttesting.h"
 #include "fileio/fbxexporter.h"
+#include "fileio/fbxio.h"
 #include "fileio/fbxiopluginregistry.h"
 #include "fileio/fbxsavablestate.h"
 #include "fileio/fbxwriterfbx6.h"
@@ -37,8 +38,8 @@ protected:
     }
 
     std::unique_ptr<FbxWriterFbx7> NewWriter(const char* pVersion) {
-        auto writer = std::make_unique<FbxWriterFbx7>(*mManager, *mExporter, FbxWriter::eBINARY,
-                                                      0, mExporter->GetStatus());
+        auto writer = std::make_unique<FbxWriterFbx7>(*mManager, *mExporter, FbxWriter::eBINARY, 0,
+                                                      mExporter->GetStatus());
         writer->SetFileExportVersion(pVersion);
         return writer;
     }
@@ -50,9 +51,9 @@ protected:
 
 TEST_F(FbxWriterFbx7Test, VersionNumbersMapToFileVersions) {
     const std::pair<int, int> cases[] = {
-        {201100, 7100}, {201200, 7200}, {201300, 7300}, {201400, 7400}, {201600, 7500},
-        {201800, 7500}, {201900, 7700}, {202000, 7700}, {-1, 7700},     {201000, 7700},
-        {6000, 7700},
+        {201100, 7100}, {201200, 7200}, {201300, 7300}, {201400, 7400},
+        {201600, 7500}, {201800, 7500}, {201900, 7700}, {202000, 7700},
+        {-1, 7700},     {201000, 7700}, {6000, 7700},
     };
     for (const auto& [number, fileVersion] : cases) {
         EXPECT_EQ(FbxWriterFbx7::FileVersionForVersionNumber(number), fileVersion) << number;
@@ -77,8 +78,7 @@ TEST_F(FbxWriterFbx7Test, EmptyVersionBecomesTheNewestWhenTheFileIsCreated) {
 TEST_F(FbxWriterFbx7Test, OldVersionsHideVisibilityInheritanceOnlyDuringTheWrite) {
     FbxNode* root = mScene->GetRootNode();
     // A property the caller excluded stays excluded afterwards.
-    mNodes[2]->FindProperty(kVisibilityInheritance).ModifyFlag(FbxPropertyFlags::eNotSavable,
-                                                                true);
+    mNodes[2]->FindProperty(kVisibilityInheritance).ModifyFlag(FbxPropertyFlags::eNotSavable, true);
     auto writer = NewWriter("FBX201100");
     ASSERT_TRUE(writer->PreprocessScene(*mScene));
     for (FbxNode* node : {root, mNodes[0], mNodes[1], mNodes[2]}) {

@@ -36,7 +36,8 @@ static int read_bytes(const char* path, Bytes* out) {
     if (file == NULL) {
         return 0;
     }
-    if (fseek(file, 0, SEEK_END) != 0 || (size = ftell(file)) < 0 || fseek(file, 0, SEEK_SET) != 0) {
+    if (fseek(file, 0, SEEK_END) != 0 || (size = ftell(file)) < 0 ||
+        fseek(file, 0, SEEK_SET) != 0) {
         fclose(file);
         return 0;
     }
@@ -122,8 +123,8 @@ static int count_entries(const char* folder) {
 /* --- Binary layout, decoded here independently of the library and of fbxdump ------------ */
 
 /* Checks the footer whose code starts at `codeStart`; returns the position after it, or 0. */
-static size_t check_footer(const Bytes* file, size_t codeStart, int version,
-                           size_t sectionStart, int isExtension) {
+static size_t check_footer(const Bytes* file, size_t codeStart, int version, size_t sectionStart,
+                           int isExtension) {
     static const unsigned char kMagic[16] = {0xf8, 0x5a, 0x8c, 0x6a, 0xde, 0xf5, 0xd9, 0x7e,
                                              0xec, 0xe9, 0x0c, 0xe3, 0x75, 0x8f, 0x29, 0x0b};
     size_t p = codeStart + 16;
@@ -293,8 +294,8 @@ static void check_dump(const char* path, int version, int isAscii) {
     if (isAscii) {
         snprintf(summary, sizeof summary, "; ascii FBX %d, 1 section(s)\n", version);
     } else {
-        snprintf(summary, sizeof summary, "; binary FBX %d, %s records, %d section(s)\n",
-                 version, version >= 7500 ? "64-bit" : "32-bit", version == 6100 ? 2 : 1);
+        snprintf(summary, sizeof summary, "; binary FBX %d, %s records, %d section(s)\n", version,
+                 version >= 7500 ? "64-bit" : "32-bit", version == 6100 ? 2 : 1);
     }
     HT_CHECK(strncmp((const char*)dump.data, summary, strlen(summary)) == 0);
     snprintf(expected, sizeof expected,
@@ -335,9 +336,9 @@ static void check_dump(const char* path, int version, int isAscii) {
 
 /* A dump without the records and fields that depend on the creation time. */
 static void strip_time(Bytes* dump) {
-    static const char* const kTimeLines[] = {"Year:", "Month:", "Day:", "Hour:", "Minute:",
-                                             "Second:", "Millisecond:", "CreationTime:",
-                                             "FileId:", NULL};
+    static const char* const kTimeLines[] = {
+        "Year:",   "Month:",       "Day:",          "Hour:",   "Minute:",
+        "Second:", "Millisecond:", "CreationTime:", "FileId:", NULL};
     char* text = (char*)dump->data;
     char* out = text;
     char* line = text;
@@ -471,12 +472,9 @@ static void test_initialisation_refusals(void) {
         const char* fileName;
         const char* reason;
     } kCases[] = {
-        {-1, 1.0f, "x.fbx", "pVersionIndex"},
-        {6, 1.0f, "x.fbx", "pVersionIndex"},
-        {1000, 1.0f, "x.fbx", "pVersionIndex"},
-        {1, 0.0f, "x.fbx", "pScaleFactor"},
-        {1, -1.0f, "x.fbx", "pScaleFactor"},
-        {1, 1.0f, NULL, "pFileName"},
+        {-1, 1.0f, "x.fbx", "pVersionIndex"},   {6, 1.0f, "x.fbx", "pVersionIndex"},
+        {1000, 1.0f, "x.fbx", "pVersionIndex"}, {1, 0.0f, "x.fbx", "pScaleFactor"},
+        {1, -1.0f, "x.fbx", "pScaleFactor"},    {1, 1.0f, NULL, "pFileName"},
     };
     size_t i;
     for (i = 0; i < sizeof kCases / sizeof kCases[0]; ++i) {
@@ -485,8 +483,8 @@ static void test_initialisation_refusals(void) {
         HT_CHECK(!initializeContext(context, kCases[i].fileName, kCases[i].versionIndex, 0, 0,
                                     &error, kCases[i].scaleFactor));
         HT_CHECK(error != NULL && strstr(error, kCases[i].reason) != NULL);
-        HT_CHECK(!initializeContext(context, kCases[i].fileName, kCases[i].versionIndex, 0, 0,
-                                    NULL, kCases[i].scaleFactor));
+        HT_CHECK(!initializeContext(context, kCases[i].fileName, kCases[i].versionIndex, 0, 0, NULL,
+                                    kCases[i].scaleFactor));
         HT_CHECK(getSceneRootNode(context) == NULL);
         HT_CHECK(!exportScene(context));
         disposeContext(&context);
@@ -518,8 +516,8 @@ static void test_second_initialisation_is_refused(void) {
     disposeContext(&context);
 }
 
-static void check_failed_export(VkFbxContext* context, const char* folder,
-                                int expectedEntries, const char* textPart) {
+static void check_failed_export(VkFbxContext* context, const char* folder, int expectedEntries,
+                                const char* textPart) {
     const char* text;
     HT_CHECK(!exportScene(context));
     text = getExportErrorText(context);
@@ -566,7 +564,7 @@ static void test_failed_exports(void) {
 
     /* A folder without write permission (the super-user may write anyway). */
     if (geteuid() != 0) {
-        char locked[1024];
+        char locked[1100];
         snprintf(locked, sizeof locked, "%s/locked", folder);
         HT_CHECK(mkdir(locked, 0555) == 0);
         snprintf(path, sizeof path, "%s/out.fbx", locked);
