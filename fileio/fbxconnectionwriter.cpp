@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include "core/fbxconnectionpoint.h"
 #include "core/fbxobject.h"
 #include "core/fbxproperty.h"
+#include "core/fbxpropertypage.h"
 #include "fileio/fbxio.h"
 #include "fileio/fbxobjectids.h"
+#include "fileio/fbxsourceobjects.h"
 #include "fileio/fbxwrittenrecords.h"
 
 namespace vkfbx {
@@ -28,9 +31,8 @@ void FbxConnectionWriter::WriteSection(const std::vector<const FbxObject*>& pDoc
     mStream.FieldWriteBegin("Connections");
     mStream.FieldWriteBlockBegin();
     for (const FbxObject* document : pDocuments) {
-        for (int i = 0, count = document->GetSrcObjectCount(); i < count; ++i) {
-            WriteObjectConnections(*document->GetSrcObject(i));
-        }
+        FbxSourceObjects(*document).ForEach(
+            [&](const FbxObject& pMember) { WriteObjectConnections(pMember); });
     }
     mStream.FieldWriteBlockEnd();
     mStream.FieldWriteEnd();
@@ -58,8 +60,13 @@ void FbxConnectionWriter::WriteObjectConnections(const FbxObject& pObject) {
     } else {
         WriteObjectLinks(pObject);
     }
-    for (FbxProperty property = pObject.GetFirstProperty(); property.IsValid();
-         property = pObject.GetNextProperty(property)) {
+    // Only properties that ever had a link have a connection point on the object's page; they
+    // come in ascending id order, which is the order of the object's properties.
+    const FbxPropertyPage* page = pObject.RootProperty.GetHandle().GetPage();
+    for (const FbxConnectionPoint* point = page != nullptr ? page->GetNextConnectionPoint(0)
+                                                           : nullptr;
+         point != nullptr; point = page->GetNextConnectionPoint(point->GetId())) {
+        const FbxProperty property(point->GetHandle());
         if (IsSavable(property)) {
             WritePropertyLinks(pObject, property);
         }
@@ -68,25 +75,19 @@ void FbxConnectionWriter::WriteObjectConnections(const FbxObject& pObject) {
 }
 
 void FbxConnectionWriter::WriteObjectLinks(const FbxObject& pObject) {
-    for (int i = 0, count = pObject.GetSrcObjectCount(); i < count; ++i) {
-        const FbxObject* source = pObject.GetSrcObject(i);
-        if (source != nullptr && IsSavable(*source) && source->GetDocumentObject() == &mDocument &&
-            CanLink(source, &pObject)) {
-            WriteOO(*source, pObject);
+    FbxSourceObjects(pObject).ForEach([&](const FbxObject& pSource) {
+        // The record test first: it is a lookup, the document test a walk of the links.
+        if (IsSavable(pSource) && CanLink(&pSource, &pObject) &&
+            pSource.GetDocumentObject() == &mDocument) {
+            WriteOO(pSource, pObject);
         }
-    }
+    });
 }
 
 void FbxConnectionWriter::WritePropertyLinks(const FbxObject& pObject,
                                              const FbxProperty& pProperty) {
-    const int propertyCount = pProperty.GetSrcPropertyCount();
-    const int objectCount = pProperty.GetSrcObjectCount();
-    // Most properties have no link; their names are not worth building.
-    if (propertyCount == 0 && objectCount == 0) {
-        return;
-    }
     const std::string name = pProperty.GetHierarchicalName();
-    for (int i = 0; i < propertyCount; ++i) {
+    for (int i = 0, count = pProperty.GetSrcPropertyCount(); i < count; ++i) {
         const FbxProperty source = pProperty.GetSrcProperty(i);
         const FbxObject* owner = source.GetFbxObject();
         if (IsSavable(source) && owner != nullptr && IsSavable(*owner) &&
@@ -94,19 +95,18 @@ void FbxConnectionWriter::WritePropertyLinks(const FbxObject& pObject,
             WritePP(*owner, source.GetHierarchicalName(), pObject, name);
         }
     }
-    for (int i = 0; i < objectCount; ++i) {
-        const FbxObject* source = pProperty.GetSrcObject(i);
-        if (source == nullptr || !IsSavable(*source)) {
-            continue;
+    FbxSourceObjects(pProperty).ForEach([&](const FbxObject& pSource) {
+        if (!IsSavable(pSource)) {
+            return;
         }
-        if (source == &mDocument) {
+        if (&pSource == &mDocument) {
             if (HasRecord(pObject)) {
                 WriteEP(pObject, name);
             }
-        } else if (CanLink(source, &pObject)) {
-            WriteOP(*source, pObject, name);
+        } else if (CanLink(&pSource, &pObject)) {
+            WriteOP(pSource, pObject, name);
         }
-    }
+    });
 }
 
 void FbxConnectionWriter::WriteSourcePropertyLinks(const FbxObject& pObject) {

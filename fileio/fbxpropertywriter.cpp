@@ -122,21 +122,22 @@ std::string FbxPropertyWriter::Label(const FbxProperty& pProperty, const std::st
                                                            : std::string(dataTypeName);
 }
 
-bool FbxPropertyWriter::IsWritten(const FbxObject& pObject, const FbxProperty& pProperty,
+bool FbxPropertyWriter::IsWritten(const FbxObject* pReference, const FbxProperty& pProperty,
                                   bool pTemplated) const {
-    if (pProperty.GetFlag(Flags::eNotSavable)) {
+    const Flags::EFlags flags = pProperty.GetFlags();
+    if (flags & Flags::eNotSavable) {
         return false;
     }
     // An object that takes its values from another one stores only where it differs.
-    if (const FbxObject* reference = pObject.GetReferenceTo()) {
+    if (pReference != nullptr) {
         const FbxProperty namesake =
-            reference->FindPropertyHierarchical(pProperty.GetHierarchicalName().c_str());
+            pReference->FindPropertyHierarchical(pProperty.GetHierarchicalName().c_str());
         if (namesake.IsValid() && pProperty.CompareValue(namesake)) {
             return false;
         }
     }
     if (pTemplated && FbxProperty::HasDefaultValue(pProperty) &&
-        (pProperty.GetFlags() & (Flags::eLockedAll | Flags::eMutedAll)) == 0) {
+        (flags & (Flags::eLockedAll | Flags::eMutedAll)) == 0) {
         return false;
     }
     return true;
@@ -144,9 +145,10 @@ bool FbxPropertyWriter::IsWritten(const FbxObject& pObject, const FbxProperty& p
 
 void FbxPropertyWriter::WriteObjectProperties(const FbxObject& pObject, bool pTemplated) {
     bool begun = false;
+    const FbxObject* reference = pObject.GetReferenceTo();
     for (FbxProperty property = pObject.GetFirstProperty(); property.IsValid();
          property = pObject.GetNextProperty(property)) {
-        if (!IsWritten(pObject, property, pTemplated)) {
+        if (!IsWritten(reference, property, pTemplated)) {
             continue;
         }
         if (!begun) {

@@ -41,7 +41,8 @@ public:
     static std::string Label(const FbxProperty& pProperty, const std::string& pTypeName);
 
 private:
-    bool IsWritten(const FbxObject& pObject, const FbxProperty& pProperty, bool pTemplated) const;
+    bool IsWritten(const FbxObject* pReference, const FbxProperty& pProperty,
+                   bool pTemplated) const;
     void WriteValue(const FbxProperty& pProperty);
     template <class T>
     void WriteWithLimits(const FbxProperty& pProperty, void (FbxIO::*pWrite)(T));

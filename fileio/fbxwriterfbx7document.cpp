@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 
 #include "core/fbxclasstable.h"
-#include "core/fbxcriteria.h"
 #include "core/fbxobject.h"
 #include "fileio/fbxconnectionwriter.h"
 #include "fileio/fbxio.h"
+#include "fileio/fbxsourceobjects.h"
 #include "fileio/fbxwriterfbx7.h"
 #include "scene/fbxdocument.h"
 #include "scene/fbxdocumentinfo.h"
@@ -165,13 +166,12 @@ void FbxWriterFbx7Document::CollectDocuments(FbxDocument& pDocument) {
         return;
     }
     mDocuments.push_back(&pDocument);
-    for (int i = 0, count = pDocument.GetSrcObjectCount(); i < count; ++i) {
-        FbxObject* source = pDocument.GetSrcObject(i);
+    FbxSourceObjects(pDocument).ForEach([&](FbxObject& pSource) {
         // Documents are always instances of FbxDocument or a class derived from it.
-        if (source != nullptr && source->IsDocument()) {
-            CollectDocuments(static_cast<FbxDocument&>(*source));
+        if (pSource.IsDocument()) {
+            CollectDocuments(static_cast<FbxDocument&>(pSource));
         }
-    }
+    });
 }
 
 void FbxWriterFbx7Document::WriteDocumentsSection() {
@@ -218,51 +218,59 @@ void FbxWriterFbx7Document::WriteReferenceSection() {
 
 // --- Objects plan ------------------------------------------------------------------------------
 
-std::vector<FbxObject*> FbxWriterFbx7Document::CollectObjects(const FbxClassId& pClassId) const {
-    std::vector<FbxObject*> objects;
-    if (!pClassId.IsValid()) {
-        return objects;
+namespace {
+
+// The step that writes objects of a class, or none for classes whose objects get no record of
+// their own in "Objects" (documents, document infos, global settings, and kinds whose records
+// are not written yet).
+enum class EStep { eNone, eNodeAttribute, eModel, ePose, eGeneric, eCount };
+
+EStep StepOfClass(const FbxClassId& pClassId) {
+    using E = EFbxBuiltInClass;
+    if (pClassId.Is(FbxGetBuiltInClassId(E::eNodeAttribute))) {
+        return EStep::eNodeAttribute;
     }
-    const FbxCriteria criteria = FbxCriteria::ObjectType(pClassId);
-    for (const FbxDocument* document : mDocuments) {
-        const int count = document->GetSrcObjectCount(criteria);
-        objects.reserve(objects.size() + static_cast<std::size_t>(count));
-        for (int i = 0; i < count; ++i) {
-            objects.push_back(document->GetSrcObject(criteria, i));
-        }
+    if (pClassId.Is(FbxGetBuiltInClassId(E::eNode))) {
+        return EStep::eModel;
     }
-    // An object that takes its values from another comes after it; stable, so objects of
-    // equal depth keep their connection order.
-    std::vector<int> depths(objects.size());
-    bool anyReference = false;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        depths[i] = ReferenceDepth(*objects[i]);
-        anyReference = anyReference || depths[i] != 0;
+    if (pClassId.Is(FbxGetBuiltInClassId(E::ePose))) {
+        return EStep::ePose;
     }
-    if (anyReference) {
-        std::vector<std::size_t> order(objects.size());
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            order[i] = i;
-        }
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t pA, std::size_t pB) { return depths[pA] < depths[pB]; });
-        std::vector<FbxObject*> sorted;
-        sorted.reserve(objects.size());
-        for (const std::size_t index : order) {
-            sorted.push_back(objects[index]);
-        }
-        objects = std::move(sorted);
+    if (KTypeDefinition::IsGenericClass(pClassId)) {
+        return EStep::eGeneric;
     }
-    return objects;
+    return EStep::eNone;
 }
+
+// An object that takes its values from another comes after it; stable, so objects of equal
+// depth keep their connection order.
+void SortByReferenceDepth(std::vector<FbxObject*>& pObjects) {
+    std::vector<std::pair<int, FbxObject*>> keyed;
+    bool anyReference = false;
+    keyed.reserve(pObjects.size());
+    for (FbxObject* object : pObjects) {
+        keyed.emplace_back(ReferenceDepth(*object), object);
+        anyReference = anyReference || keyed.back().first != 0;
+    }
+    if (!anyReference) {
+        return;
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& pA, const auto& pB) { return pA.first < pB.first; });
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        pObjects[i] = keyed[i].second;
+    }
+}
+
+}  // namespace
 
 void FbxWriterFbx7Document::Plan(const std::vector<FbxObject*>& pObjects, ERecordKind pKind,
                                  bool pSavableOnly) {
     for (FbxObject* object : pObjects) {
-        if (object == nullptr || object == mRootNode || (pSavableOnly && !IsSavable(*object))) {
+        if (object == mRootNode || (pSavableOnly && !IsSavable(*object))) {
             continue;
         }
-        // An object of two kinds (or reached twice) gets one record.
+        // An object reached twice (a source of two documents) gets one record.
         if (mPlanned.insert(object).second) {
             mPlan.push_back({object, pKind});
         }
@@ -270,23 +278,44 @@ void FbxWriterFbx7Document::Plan(const std::vector<FbxObject*>& pObjects, ERecor
 }
 
 void FbxWriterFbx7Document::PlanObjects() {
-    using E = EFbxBuiltInClass;
-    // Step 1, plugin parameters: this library loads no plugins.
+    // One pass over the members of the documents, in connection order, sorts them by step;
+    // the steps then follow each other in the order of the section.
+    std::vector<FbxObject*> byStep[static_cast<std::size_t>(EStep::eCount)];
+    std::unordered_map<const FbxClassIdInfo*, EStep> stepOfClass;
+    for (const FbxDocument* document : mDocuments) {
+        FbxSourceObjects(*document).ForEach([&](FbxObject& pObject) {
+            if (pObject.IsDocument()) {
+                return;
+            }
+            const FbxClassId classId = pObject.GetRuntimeClassId();
+            auto found = stepOfClass.find(classId.GetClassIdInfo());
+            if (found == stepOfClass.end()) {
+                found = stepOfClass.emplace(classId.GetClassIdInfo(), StepOfClass(classId)).first;
+            }
+            byStep[static_cast<std::size_t>(found->second)].push_back(&pObject);
+        });
+    }
+    for (std::vector<FbxObject*>& objects : byStep) {
+        SortByReferenceDepth(objects);
+    }
+    const auto step = [&](EStep pStep) -> std::vector<FbxObject*>& {
+        return byStep[static_cast<std::size_t>(pStep)];
+    };
 
+    // Step 1, plugin parameters: this library loads no plugins.
     // Step 2: node attributes (nulls, skeletons, and later meshes and shapes, which the
     // attribute record writes as "Geometry"). Geometry weighted maps follow them here once
     // they exist.
     if (GetBoolOption(kModelOption, true)) {
-        Plan(CollectObjects(FbxGetBuiltInClassId(E::eNodeAttribute)), ERecordKind::eNodeAttribute,
-             true);
+        Plan(step(EStep::eNodeAttribute), ERecordKind::eNodeAttribute, true);
     }
     // Step 3: every node but the root; nodes are written whatever their savable flag says.
     if (mRootNode != nullptr) {
-        Plan(CollectObjects(FbxGetBuiltInClassId(E::eNode)), ERecordKind::eModel, false);
+        Plan(step(EStep::eModel), ERecordKind::eModel, false);
     }
     // Step 4, generic nodes: no such class here.
     // Step 5: poses.
-    Plan(CollectObjects(FbxGetBuiltInClassId(E::ePose)), ERecordKind::ePose, true);
+    Plan(step(EStep::ePose), ERecordKind::ePose, true);
     // Step 6: surface materials, with the material records.
     // Step 7: deformers (skins, clusters, blend shapes, blend shape channels), with the
     // deformer records.
@@ -295,33 +324,25 @@ void FbxWriterFbx7Document::PlanObjects() {
     // procedural textures, character poses, control set plugs, containers, selection nodes
     // and sets, scene references, constraints): none of these classes exists here.
     // Step 14: animation stacks, curves, curve nodes and layers, with the animation records.
-
     // Step 15: objects of classes that no step knows, written with their properties only.
-    std::vector<FbxObject*> generic;
-    for (FbxObject* object : CollectObjects(FbxGetBuiltInClassId(E::eObject))) {
-        if (!object->IsDocument() && KTypeDefinition::IsGenericClass(object->GetRuntimeClassId())) {
-            generic.push_back(object);
-        }
-    }
-    Plan(generic, ERecordKind::eGeneric, true);
+    Plan(step(EStep::eGeneric), ERecordKind::eGeneric, true);
 }
 
 // --- Definitions -------------------------------------------------------------------------------
 
 void FbxWriterFbx7Document::AddDefinitions(const FbxObject& pDocument) {
-    for (int i = 0, count = pDocument.GetSrcObjectCount(); i < count; ++i) {
-        const FbxObject* source = pDocument.GetSrcObject(i);
-        if (source == nullptr || source == mRootNode) {
-            continue;
+    FbxSourceObjects(pDocument).ForEach([&](const FbxObject& pSource) {
+        if (&pSource == mRootNode) {
+            return;
         }
-        if (source->IsDocument()) {
-            if (IsSavable(*source)) {
-                AddDefinitions(*source);
+        if (pSource.IsDocument()) {
+            if (IsSavable(pSource)) {
+                AddDefinitions(pSource);
             }
-        } else if (mPlanned.count(source) != 0) {
-            mDefinitions.AddObject(source->GetRuntimeClassId());
+        } else if (mPlanned.count(&pSource) != 0) {
+            mDefinitions.AddObject(pSource.GetRuntimeClassId());
         }
-    }
+    });
 }
 
 void FbxWriterFbx7Document::BuildObjectDefinition() {

@@ -31,7 +31,6 @@
 
 namespace vkfbx {
 
-class FbxClassId;
 class FbxDocument;
 class FbxDocumentInfo;
 class FbxIO;
@@ -94,10 +93,6 @@ private:
     void WriteObjectsSection();
     void WriteConnectionsSection();
     void WriteTakes();
-
-    // The objects of the written documents whose class is pClassId or derives from it, in
-    // connection order, those that reference others after the objects they reference.
-    std::vector<FbxObject*> CollectObjects(const FbxClassId& pClassId) const;
 
     // Common parts of object records.
     void WritePlannedRecord(const PlannedRecord& pRecord);
