@@ -53,6 +53,8 @@ TSAN_OPTIONS=halt_on_error=1 \
 # What Blender and assimp read must be the scene that was exported: names, parent links, node
 # types and local transforms. assimp reads binary and ASCII, Blender binary only.
 tests/importers/install_importers.sh
+# The harness first proves on its own broken files that it notices what it is there to notice.
+python3 tests/importers/selftest.py
 python3 tests/importers/check_fbx.py -j "$jobs" "$sample_out"/sample_fbx7*.fbx "$frames_out"
 
 echo "all tests passed"
