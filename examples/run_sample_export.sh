@@ -29,8 +29,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# Only the library and the examples: tests, tools and benchmarks need more packages.
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVKFBX_BUILD_TESTS=OFF \
+# Only the library and the examples (tests, tools and benchmarks need more packages), in the
+# optimised configuration that tests/run_all.sh tests.
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVKFBX_BUILD_TESTS=OFF \
   -DVKFBX_BUILD_TOOLS=OFF -DVKFBX_BUILD_BENCHMARKS=OFF -DVKFBX_BUILD_EXAMPLES=ON >/dev/null
 cmake --build "$build" --parallel "$(nproc 2>/dev/null || echo 2)" --target export_sample_scene \
   >/dev/null
