@@ -38,14 +38,20 @@ extern "C" {
  * ------------------------------------------------------------------------------------- */
 
 /* Writes the XYZ Euler angles (degrees) of the quaternion (qx, qy, qz, qw). A quaternion
- * that is not of unit length gives the angles of its normalised form; the zero quaternion
- * gives (0, 0, 0). x and z lie in (-180, 180], y in [-90, 90]. */
+ * that is not of unit length gives the angles of its normalised form, a quaternion and its
+ * negation give the same angles, and the zero quaternion gives (0, 0, 0). x and z lie in
+ * [-180, 180], y in [-90, 90]. Within about 1e-4 degrees of y = +-90 (gimbal lock) z is 0
+ * and x carries the whole rotation about the remaining axis. Null out-pointers are
+ * skipped. */
 VKFBX_API void VkUtilQuaternionToEuler(float* pOutX, float* pOutY, float* pOutZ, float pQx,
                                        float pQy, float pQz, float pQw);
 typedef void (*PFN_VkUtilQuaternionToEuler)(float*, float*, float*, float, float, float, float);
 
 /* Writes the unit quaternion (x, y, z, w) of the XYZ Euler angles (pEx, pEy, pEz) in
- * degrees. */
+ * degrees. Of the two quaternions of a rotation, the one written has w > 0 when the
+ * rotation matrix has a positive trace, and otherwise a positive component for the axis
+ * with the largest diagonal element (so (180, 0, 0) gives (1, 0, 0, 0)). Null out-pointers
+ * are skipped. */
 VKFBX_API void VkUtilEulerToQuaternion(float* pOutX, float* pOutY, float* pOutZ, float* pOutW,
                                        float pEx, float pEy, float pEz);
 typedef void (*PFN_VkUtilEulerToQuaternion)(float*, float*, float*, float*, float, float, float);

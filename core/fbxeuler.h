@@ -8,7 +8,7 @@ namespace vkfbx {
 class FbxEuler {
 public:
     // The values are those of the "RotationOrder" property.
-    enum EOrder {
+    enum EOrder : int {
         eOrderXYZ,
         eOrderXZY,
         eOrderYZX,

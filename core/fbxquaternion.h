@@ -83,7 +83,8 @@ public:
             Set(-mData[0] / d, -mData[1] / d, -mData[2] / d, mData[3] / d);
         }
     }
-    // The rotation by `degrees` about `axis` (xyz used), normalised.
+    // The rotation by `degrees` about the unit vector `axis` (xyz used). The result is
+    // normalised, so an axis of another length changes the angle.
     void SetAxisAngle(const FbxVector4& axis, double degrees) {
         const double half = degrees * kFbxPiDiv360;
         const double s = std::sin(half);

@@ -88,10 +88,46 @@ const char* CustomFrameRateText() {
 
 }  // namespace
 
+namespace {
+
+// Times outside the 64-bit tick range saturate to the infinite values instead of wrapping
+// (or, for doubles, converting to whatever the processor makes of them); NaN is time zero.
+FbxLongLong SaturatedTicks(double ticks) {
+    constexpr double kTwoTo63 = 9223372036854775808.0;
+    if (std::isnan(ticks)) {
+        return 0;
+    }
+    if (ticks >= kTwoTo63) {
+        return kFbxTimeInfinite;
+    }
+    if (ticks <= -kTwoTo63) {
+        return kFbxTimeMinusInfinite;
+    }
+    return static_cast<FbxLongLong>(ticks);
+}
+
+FbxLongLong SaturatedProduct(FbxLongLong a, FbxLongLong b) {
+    FbxLongLong product;
+    if (__builtin_mul_overflow(a, b, &product)) {
+        return (a < 0) != (b < 0) ? kFbxTimeMinusInfinite : kFbxTimeInfinite;
+    }
+    return product;
+}
+
+FbxLongLong SaturatedSum(FbxLongLong a, FbxLongLong b) {
+    FbxLongLong sum;
+    if (__builtin_add_overflow(a, b, &sum)) {
+        return a < 0 ? kFbxTimeMinusInfinite : kFbxTimeInfinite;
+    }
+    return sum < kFbxTimeMinusInfinite ? kFbxTimeMinusInfinite : sum;
+}
+
+}  // namespace
+
 void FbxTime::SetSecondDouble(double seconds) {
     double ticks = seconds * static_cast<double>(kFbxTicksPerSecond);
     ticks += seconds >= 0.0 ? 0.005 : -0.005;
-    mTicks = static_cast<FbxLongLong>(ticks);
+    mTicks = SaturatedTicks(ticks);
 }
 
 double FbxTime::GetSecondDouble() const {
@@ -100,16 +136,23 @@ double FbxTime::GetSecondDouble() const {
 
 void FbxTime::SetTime(int hour, int minute, int second, int frame, int field, EMode mode) {
     const FbxLongLong oneFrame = GetOneFrameValue(mode);
-    mTicks = hour * kFbxTicksPerHour + minute * kFbxTicksPerMinute + second * kFbxTicksPerSecond +
-             frame * oneFrame + field * (oneFrame / 2);
+    const FbxLongLong parts[] = {
+        SaturatedProduct(hour, kFbxTicksPerHour), SaturatedProduct(minute, kFbxTicksPerMinute),
+        SaturatedProduct(second, kFbxTicksPerSecond), SaturatedProduct(frame, oneFrame),
+        SaturatedProduct(field, oneFrame / 2)};
+    FbxLongLong ticks = 0;
+    for (FbxLongLong part : parts) {
+        ticks = SaturatedSum(ticks, part);
+    }
+    mTicks = ticks;
 }
 
 void FbxTime::SetFrame(FbxLongLong frames, EMode mode) {
-    mTicks = frames * GetOneFrameValue(mode);
+    mTicks = SaturatedSum(0, SaturatedProduct(frames, GetOneFrameValue(mode)));
 }
 
 void FbxTime::SetFramePrecise(double frames, EMode mode) {
-    mTicks = static_cast<FbxLongLong>(static_cast<double>(GetOneFrameValue(mode)) * frames);
+    mTicks = SaturatedTicks(static_cast<double>(GetOneFrameValue(mode)) * frames);
 }
 
 FbxLongLong FbxTime::GetFrameCount(EMode mode) const {
@@ -139,7 +182,8 @@ std::string FbxTime::GetTimeString(EMode mode, EProtocol protocol) const {
     if (mTicks == kFbxTimeInfinite) {
         return "Infinity";
     }
-    if (mTicks == kFbxTimeMinusInfinite) {
+    // The lowest 64-bit value has no positive counterpart; it reads as minus infinity too.
+    if (mTicks <= kFbxTimeMinusInfinite) {
         return "-Infinity";
     }
     std::string text;
@@ -181,7 +225,7 @@ bool FbxTime::SetTimeString(std::string_view text, EMode mode) {
     if (negative) {
         text.remove_prefix(1);
     }
-    // Fields from the right: frames, seconds, minutes, hours.
+    // Up to four fields, [[hours:]minutes:]seconds:frames, or frames alone.
     FbxLongLong fields[4] = {0, 0, 0, 0};
     int count = 0;
     while (true) {
@@ -202,12 +246,17 @@ bool FbxTime::SetTimeString(std::string_view text, EMode mode) {
         }
         text.remove_prefix(colon + 1);
     }
+    // Too large to be a time: rejected rather than wrapped.
     FbxLongLong ticks = 0;
     const FbxLongLong units[4] = {kFbxTicksPerHour, kFbxTicksPerMinute, kFbxTicksPerSecond, 0};
-    for (int i = 0; i < count - 1; ++i) {
-        ticks += fields[i] * units[4 - count + i];
+    for (int i = 0; i < count; ++i) {
+        const FbxLongLong unit = i == count - 1 ? GetOneFrameValue(mode) : units[4 - count + i];
+        FbxLongLong part;
+        if (__builtin_mul_overflow(fields[i], unit, &part) ||
+            __builtin_add_overflow(ticks, part, &ticks)) {
+            return false;
+        }
     }
-    ticks += fields[count - 1] * GetOneFrameValue(mode);
     mTicks = negative ? -ticks : ticks;
     return true;
 }

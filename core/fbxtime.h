@@ -24,7 +24,7 @@ inline constexpr FbxLongLong kFbxTimeZero = 0;
 class FbxTime {
 public:
     // Frame-rate modes; the values are stored in files ("TimeMode") and must not change.
-    enum EMode {
+    enum EMode : int {
         eDefaultMode,  // the process-wide global mode
         eFrames120,
         eFrames100,
@@ -48,7 +48,7 @@ public:
     };
 
     // Mode numbers of older files, kept in the mode table for translation.
-    enum EOldMode {
+    enum EOldMode : int {
         eOldDefaultMode = 0,
         eOldCinema = 1,  // 24 fps
         eOldPAL = 2,
@@ -63,7 +63,7 @@ public:
     };
 
     // How GetTimeString writes a time and SetTimeString reads one.
-    enum EProtocol {
+    enum EProtocol : int {
         eSMPTE,       // [-]hours:minutes:seconds:frames
         eFrameCount,  // [-]frames
         eDefaultProtocol
@@ -75,8 +75,9 @@ public:
     constexpr void Set(FbxLongLong ticks) { mTicks = ticks; }
     constexpr FbxLongLong Get() const { return mTicks; }
 
-    // Rounds half a hundredth of a tick away from zero before truncating, so that a float
-    // widened to double (0.7f is 0.699999988...) still lands on the tick it was meant for.
+    // Adds 0.005 ticks away from zero before truncating toward zero, so that a product
+    // falling a rounding error short of a whole tick still reaches it. A float widened to
+    // double keeps its own error: 0.7f (0.699999988...) gives 98,783,998 ticks.
     void SetSecondDouble(double seconds);
     double GetSecondDouble() const;
     void SetMilliSeconds(FbxLongLong milliseconds) { mTicks = milliseconds * 141120; }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,6 +41,44 @@ TEST_F(FbxTimeTest, SetSecondDoubleRoundsAwayFromZeroThenTruncates) {
         time.SetSecondDouble(c.seconds);
         EXPECT_EQ(time.Get(), c.ticks) << "seconds " << c.seconds;
     }
+}
+
+TEST_F(FbxTimeTest, TimesBeyondTheTickRangeSaturate) {
+    struct Case {
+        double seconds;
+        FbxLongLong ticks;
+    };
+    const Case cases[] = {
+        {1e30, kFbxTimeInfinite},
+        {-1e30, kFbxTimeMinusInfinite},
+        {static_cast<double>(3.4028235e38f), kFbxTimeInfinite},
+        {std::numeric_limits<double>::infinity(), kFbxTimeInfinite},
+        {-std::numeric_limits<double>::infinity(), kFbxTimeMinusInfinite},
+        {std::nan(""), 0},
+        {6.5e10, 9172800000000000000},  // still in range: 65e9 s
+    };
+    for (const Case& c : cases) {
+        FbxTime time(123);
+        time.SetSecondDouble(c.seconds);
+        EXPECT_EQ(time.Get(), c.ticks) << c.seconds;
+    }
+    FbxTime time;
+    time.SetFrame(std::numeric_limits<FbxLongLong>::max() / 1000, FbxTime::eFrames30);
+    EXPECT_EQ(time.Get(), kFbxTimeInfinite);
+    time.SetFrame(-(std::numeric_limits<FbxLongLong>::max() / 1000), FbxTime::eFrames30);
+    EXPECT_EQ(time.Get(), kFbxTimeMinusInfinite);
+    time.SetFramePrecise(1e300, FbxTime::eFrames30);
+    EXPECT_EQ(time.Get(), kFbxTimeInfinite);
+    time.SetTime(2000000000, 2000000000, 0, 0, 0, FbxTime::eFrames30);
+    EXPECT_EQ(time.Get(), kFbxTimeInfinite);
+    time.SetTime(-2000000000, 0, 0, 0, 0, FbxTime::eFrames30);
+    EXPECT_EQ(time.Get(), kFbxTimeMinusInfinite);
+    EXPECT_EQ(FbxTime(std::numeric_limits<FbxLongLong>::min()).GetTimeString(), "-Infinity");
+
+    FbxTime unchanged(5);
+    EXPECT_FALSE(unchanged.SetTimeString("99999999999:00:00:00"));
+    EXPECT_FALSE(unchanged.SetTimeString("9223372036854775807"));
+    EXPECT_EQ(unchanged.Get(), 5);
 }
 
 TEST_F(FbxTimeTest, GetSecondDoubleDividesByTheTickRate) {

@@ -86,7 +86,7 @@ static void ht_open(int argc, char** argv) {
 }
 
 /* Writes "<scratch folder>/<name>" into `out` (of `size` bytes). */
-static const char* ht_scratch_path(char* out, size_t size, const char* name) {
+static inline const char* ht_scratch_path(char* out, size_t size, const char* name) {
     snprintf(out, size, "%s/%s", ht.scratchFolder, name);
     return out;
 }

@@ -1,13 +1,16 @@
-// The global time mode is read by every frame query of every manager. These tests run
-// readers on several threads while another thread changes the mode, so that the thread
-// sanitizer sees every access to the shared state.
+// The process-wide state of core/ (the global time mode, the gimbal threshold of the Euler
+// decomposition) is read by every manager. These tests run readers on several threads while
+// another thread changes the state, so that the thread sanitizer sees every access.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "core/fbxamatrix.h"
+#include "core/fbxeuler.h"
 #include "core/fbxtime.h"
 
 namespace vkfbx {
@@ -61,6 +64,40 @@ TEST(FbxTimeThreads, ReadersSeeOneOfTheModesBeingSet) {
     }
     EXPECT_EQ(unexpected.load(), 0);
     FbxTime::ResetGlobalTimeMode();
+}
+
+TEST(FbxEulerThreads, DecompositionsSeeOneOfTheThresholds) {
+    // cos(y) = 1e-9 lies between the two thresholds the writer switches between: with the
+    // default the matrix counts as gimbal-locked (z = 0), with 1e-12 it does not (z = 20).
+    FbxAMatrix nearGimbal;
+    nearGimbal.SetROnly(FbxVector4(10, std::atan2(1.0, 1e-9) * 57.29577951308232, 20));
+    std::atomic<bool> stop{false};
+    std::atomic<int> unexpected{0};
+
+    std::thread writer([&] {
+        for (int i = 0; i < 20000; ++i) {
+            FbxEuler::SetDegenerateThreshold(i % 2 ? 1e-12 : FbxEuler::kDefaultDegenerateThreshold);
+        }
+        FbxEuler::SetDegenerateThreshold(FbxEuler::kDefaultDegenerateThreshold);
+        stop.store(true);
+    });
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 3; ++r) {
+        readers.emplace_back([&] {
+            do {
+                const double z = nearGimbal.GetROnly()[2];
+                if (z != 0.0 && std::fabs(z - 20.0) > 1e-5) {
+                    unexpected.fetch_add(1);
+                }
+            } while (!stop.load());
+        });
+    }
+    writer.join();
+    for (std::thread& reader : readers) {
+        reader.join();
+    }
+    EXPECT_EQ(unexpected.load(), 0);
+    EXPECT_EQ(FbxEuler::GetDegenerateThreshold(), FbxEuler::kDefaultDegenerateThreshold);
 }
 
 }  // namespace
