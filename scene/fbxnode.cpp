@@ -665,16 +665,31 @@ FbxAnimEvaluator* FbxNode::GetAnimationEvaluator() const {
     return FbxAnimEvaluator::GetDefaultEvaluator(GetFbxManager());
 }
 
+namespace {
+
+// What an evaluation without evaluator (one that could not be created) hands out.
+FbxAMatrix& FreshIdentity() {
+    static thread_local FbxAMatrix identity;
+    identity = FbxAMatrix();
+    return identity;
+}
+
+}  // namespace
+
 FbxAMatrix& FbxNode::EvaluateGlobalTransform(FbxTime time, EPivotSet pivotSet, bool applyTarget,
                                              bool forceEval) {
-    return GetAnimationEvaluator()->GetNodeGlobalTransform(this, time, pivotSet, applyTarget,
-                                                           forceEval);
+    FbxAnimEvaluator* evaluator = GetAnimationEvaluator();
+    return evaluator
+               ? evaluator->GetNodeGlobalTransform(this, time, pivotSet, applyTarget, forceEval)
+               : FreshIdentity();
 }
 
 FbxAMatrix& FbxNode::EvaluateLocalTransform(FbxTime time, EPivotSet pivotSet, bool applyTarget,
                                             bool forceEval) {
-    return GetAnimationEvaluator()->GetNodeLocalTransform(this, time, pivotSet, applyTarget,
-                                                          forceEval);
+    FbxAnimEvaluator* evaluator = GetAnimationEvaluator();
+    return evaluator
+               ? evaluator->GetNodeLocalTransform(this, time, pivotSet, applyTarget, forceEval)
+               : FreshIdentity();
 }
 
 // --- Type names and notifications ---
