@@ -395,16 +395,15 @@ FbxVector4 FbxNode::GetPreferedAngle() const {
 // --- Pivot sets ---
 
 FbxPivotSet* FbxNode::PivotSetForWrite(EPivotSet set) {
-    std::optional<FbxPivotSet>& pivots = mPivotSets[set == eDestinationPivot ? 1 : 0];
+    std::unique_ptr<FbxPivotSet>& pivots = mPivotSets[set == eDestinationPivot ? 1 : 0];
     if (!pivots) {
-        pivots.emplace();
+        pivots = std::make_unique<FbxPivotSet>();
     }
-    return &*pivots;
+    return pivots.get();
 }
 
 const FbxPivotSet* FbxNode::GetPivotSet(EPivotSet set) const {
-    const std::optional<FbxPivotSet>& pivots = mPivotSets[set == eDestinationPivot ? 1 : 0];
-    return pivots ? &*pivots : nullptr;
+    return mPivotSets[set == eDestinationPivot ? 1 : 0].get();
 }
 
 void FbxNode::SetPivotVector(EPivotSet set, FbxPivotSet::EVector which, const FbxVector4& vector) {
