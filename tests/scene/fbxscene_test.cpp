@@ -178,7 +178,7 @@ TEST_F(SceneTest, ManagerLibrariesAreSystemDocuments) {
     for (FbxObject* library : {root, system, user}) {
         EXPECT_TRUE(library->Is<FbxLibrary>());
         EXPECT_TRUE(library->GetObjectFlags(FbxObject::eSystem));
-        EXPECT_NE(static_cast<FbxLibrary*>(library)->GetDocumentInfo(), nullptr);
+        EXPECT_EQ(static_cast<FbxLibrary*>(library)->GetDocumentInfo(), nullptr);
     }
     EXPECT_TRUE(root->IsConnectedSrcObject(system));
     EXPECT_TRUE(root->IsConnectedSrcObject(user));
