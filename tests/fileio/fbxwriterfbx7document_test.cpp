@@ -55,11 +55,14 @@ const FileKind kFileKinds[] = {
 };
 
 std::string KindLabel(const FileKind& pKind) {
-    return std::string(pKind.mVersionString) + (pKind.mWriter == kBinaryWriter ? " binary" : " ascii");
+    return std::string(pKind.mVersionString) +
+           (pKind.mWriter == kBinaryWriter ? " binary" : " ascii");
 }
 
 // Integer of a value in either encoding.
-std::int64_t IntOf(const reader::Value& pValue) { return pValue.mInt; }
+std::int64_t IntOf(const reader::Value& pValue) {
+    return pValue.mInt;
+}
 
 std::int64_t IntOf(const Record* pRecord) {
     EXPECT_NE(pRecord, nullptr);
@@ -207,8 +210,8 @@ TEST(FbxWriterFbx7Document, EmptySceneHasEverySectionInOrder) {
         if (kind.mWriter == kBinaryWriter) {
             expected.insert(expected.end(), {"FileId", "CreationTime", "Creator"});
         }
-        expected.insert(expected.end(), {"GlobalSettings", "Documents", "References",
-                                         "Definitions", "Objects", "Connections", "Takes"});
+        expected.insert(expected.end(), {"GlobalSettings", "Documents", "References", "Definitions",
+                                         "Objects", "Connections", "Takes"});
         EXPECT_EQ(TopLevelNames(file), expected);
 
         const Record* header = file.Find("FBXHeaderExtension");
@@ -226,8 +229,7 @@ TEST(FbxWriterFbx7Document, EmptySceneHasEverySectionInOrder) {
                   (std::vector<std::string>{"Version", "Title", "Subject", "Author", "Keywords",
                                             "Revision", "Comment"}));
         // The document info has no template: every savable property is there.
-        EXPECT_EQ(PNames(sceneInfo),
-                  SavablePropertyNames(*scene.Scene()->GetDocumentInfo()));
+        EXPECT_EQ(PNames(sceneInfo), SavablePropertyNames(*scene.Scene()->GetDocumentInfo()));
 
         const Record* settings = file.Find("GlobalSettings");
         ASSERT_NE(settings, nullptr);
@@ -286,8 +288,7 @@ TEST(FbxWriterFbx7Document, AsciiSectionsCarryTheirComments) {
     const std::string text = testing::ReadBytes(path);
     const std::string rule = ";" + std::string(66, '-') + "\n";
     for (const char* title : {" Documents Description", " Document References",
-                              " Object definitions", " Object properties",
-                              " Object connections"}) {
+                              " Object definitions", " Object properties", " Object connections"}) {
         EXPECT_NE(text.find("\n;" + std::string(title) + "\n" + rule + "\n"), std::string::npos)
             << title;
     }
@@ -373,8 +374,7 @@ TEST(FbxWriterFbx7Document, NodesWriteOnlyWhatDiffersFromTheTemplate) {
 
         const Record* lockedRecord = objects.Named("Model::Locked");
         ASSERT_NE(lockedRecord, nullptr);
-        EXPECT_EQ(PNames(*lockedRecord),
-                  (std::vector<std::string>{"ScalingMax", "Lcl Rotation"}));
+        EXPECT_EQ(PNames(*lockedRecord), (std::vector<std::string>{"ScalingMax", "Lcl Rotation"}));
         EXPECT_EQ(TextsOf(*FindP(*lockedRecord, "Lcl Rotation")).at(3), "AL");
 
         const Record* resetRecord = objects.Named("Model::Reset");
@@ -527,8 +527,8 @@ TEST(FbxWriterFbx7Document, WithoutTheModelOptionAttributesAndTheirLinksAreLeftO
     node->SetNodeAttribute(skeleton);
     FbxIOSettings* settings = FbxIOSettings::Create(scene.Manager(), "IOSRoot");
     settings->SetBoolProp("Export|AdvOptGrp|Fbx|Model", false);
-    const reader::File file = scene.ExportAndRead(scratch.File("nomodel.fbx"), "FBX201400",
-                                                  kBinaryWriter, settings);
+    const reader::File file =
+        scene.ExportAndRead(scratch.File("nomodel.fbx"), "FBX201400", kBinaryWriter, settings);
     const ObjectTable objects(file);
     ASSERT_EQ(objects.Records().size(), 1u);
     EXPECT_EQ(objects.Records().front()->mName, "Model");
@@ -719,7 +719,7 @@ TEST(FbxWriterFbx7Document, BindPosesAndEmptyPoses) {
 TEST(FbxWriterFbx7Document, NamesAreKeptByteForByte) {
     ExportScratch scratch;
     const std::vector<std::string> names = {
-        "Left Arm", "ns::inner", "a::b::c", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xFF\x80",
+        "Left Arm", "ns::inner",        "a::b::c", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xFF\x80",
         "quote\"d", "semi;colon,comma",
     };
     for (const FileKind& kind : kFileKinds) {
