@@ -21,40 +21,43 @@ class FbxDocument;
 class FbxManager;
 class FbxScene;
 
-// The registry members of an object class: the static class id, GetClassId, and for a
-// concrete class the two creators and the allocator. Place it at the top of the class body;
-// the body continues public. The class defines a constructor taking
+// The registry members of an object class: the static class id, GetClassId and the two
+// creators, and for a class that can be instantiated the allocator. The creators of an
+// abstract class yield whatever its class's allocator makes: nothing, unless another class
+// stands in for it (as the keyed curve does for FbxAnimCurve). Place the macro at the top of
+// the class body; the body continues public. A concrete class defines a constructor taking
 // (FbxManager&, const char* name) and implements the members with FBXSDK_OBJECT_IMPLEMENT.
-#define FBXSDK_ABSTRACT_OBJECT_DECLARE(Class, Parent) \
-public:                                               \
-    using ParentClass = Parent;                       \
-    static ::vkfbx::FbxClassId ClassId;               \
-    ::vkfbx::FbxClassId GetClassId() const override { \
-        return ClassId;                               \
-    }
+#define FBXSDK_ABSTRACT_OBJECT_DECLARE(Class, Parent)                     \
+public:                                                                   \
+    using ParentClass = Parent;                                           \
+    static ::vkfbx::FbxClassId ClassId;                                   \
+    ::vkfbx::FbxClassId GetClassId() const override {                     \
+        return ClassId;                                                   \
+    }                                                                     \
+    static Class* Create(::vkfbx::FbxManager* manager, const char* name); \
+    static Class* Create(::vkfbx::FbxObject* container, const char* name);
 
 #define FBXSDK_OBJECT_DECLARE(Class, Parent)                                            \
     FBXSDK_ABSTRACT_OBJECT_DECLARE(Class, Parent)                                       \
-    static Class* Create(::vkfbx::FbxManager* manager, const char* name);               \
-    static Class* Create(::vkfbx::FbxObject* container, const char* name);              \
     static ::vkfbx::FbxObject* Allocate(::vkfbx::FbxManager& manager, const char* name, \
                                         const ::vkfbx::FbxObject* cloneSource);
 
 // Defines the members declared above. Use at namespace scope in the class's source file,
 // inside namespace vkfbx.
-#define FBXSDK_ABSTRACT_OBJECT_DEFINE(Class) ::vkfbx::FbxClassId Class::ClassId
-
-#define FBXSDK_OBJECT_DEFINE(Class)                                                       \
+#define FBXSDK_ABSTRACT_OBJECT_DEFINE(Class)                                              \
     ::vkfbx::FbxClassId Class::ClassId;                                                   \
     Class* Class::Create(::vkfbx::FbxManager* manager, const char* name) {                \
         return static_cast<Class*>(::vkfbx::FbxCreateObject(manager, ClassId, name));     \
     }                                                                                     \
     Class* Class::Create(::vkfbx::FbxObject* container, const char* name) {               \
         return static_cast<Class*>(::vkfbx::FbxCreateObjectIn(container, ClassId, name)); \
-    }                                                                                     \
-    ::vkfbx::FbxObject* Class::Allocate(::vkfbx::FbxManager& manager, const char* name,   \
-                                        const ::vkfbx::FbxObject* cloneSource) {          \
-        return FinishAllocation(new Class(manager, name), cloneSource);                   \
+    }
+
+#define FBXSDK_OBJECT_DEFINE(Class)                                                     \
+    FBXSDK_ABSTRACT_OBJECT_DEFINE(Class)                                                \
+    ::vkfbx::FbxObject* Class::Allocate(::vkfbx::FbxManager& manager, const char* name, \
+                                        const ::vkfbx::FbxObject* cloneSource) {        \
+        return FinishAllocation(new Class(manager, name), cloneSource);                 \
     }
 
 // Binds the C++ class to the registered class of the same name, every time the first
@@ -73,7 +76,7 @@ public:                                               \
 
 // Definition and binding together: what a class of the library uses.
 #define FBXSDK_ABSTRACT_OBJECT_IMPLEMENT(Class) \
-    FBXSDK_ABSTRACT_OBJECT_DEFINE(Class);       \
+    FBXSDK_ABSTRACT_OBJECT_DEFINE(Class)        \
     FBXSDK_ABSTRACT_OBJECT_BIND(Class)
 
 #define FBXSDK_OBJECT_IMPLEMENT(Class) \

@@ -214,52 +214,23 @@ FbxProperty FbxProperty::FindHierarchical(const char* name, bool caseSensitive,
 // --- Value ---
 
 bool FbxProperty::Set(const void* value, EFbxType type, bool checkEquality) {
-    if (!IsValid() || !value || !FbxTypeIsValid(type) || Page()->IsFrozen()) {
+    if (!IsValid() || !value || !FbxTypeIsValid(type)) {
         return false;
     }
     FbxPropertyPage* page = Page();
-    const FbxPropertyInfo* info = page->GetInfo(Id());
-    if (!info) {
-        return false;
-    }
     FbxObject* object = page->GetDataPtr();
     const bool notify = object && object->GetObjectFlags(FbxObject::eInitialized);
     if (notify && !object->PropertyNotify(FbxObject::ePropertySetRequest, *this)) {
         return false;
     }
-
-    if (checkEquality) {
-        const FbxPropertyValue* inherited = page->GetInheritedValue(Id());
-        if (inherited) {
-            // The inherited value as the caller's type; components the conversion leaves
-            // alone keep the caller's, so only what the property can hold is compared.
-            FbxPropertyValue asCallerType(type);
-            FbxTypeCopy(asCallerType.Data(), type, value, type);
-            if (inherited->Get(asCallerType.Data(), type) &&
-                FbxTypeEqual(asCallerType.Data(), value, type)) {
-                if (!page->HasOwnValue(Id())) {
-                    return false;  // inherits that value already: nothing changes
-                }
-                page->DropOwnValue(Id());
-                if (notify) {
-                    object->PropertyNotify(FbxObject::ePropertySet, *this);
-                }
-                return true;
-            }
-        }
+    switch (page->SetValue(Id(), value, type, checkEquality)) {
+        case FbxPropertyPage::ESetResult::eFailed:
+        case FbxPropertyPage::ESetResult::eUnchanged:
+            return false;
+        case FbxPropertyPage::ESetResult::eReverted:
+        case FbxPropertyPage::ESetResult::eStored:
+            break;
     }
-
-    // Convert before touching the page, so that a failed conversion changes nothing.
-    const FbxPropertyValue* current = page->GetValue(Id());
-    FbxPropertyValue stored = current ? *current : FbxPropertyValue(info->mDataType.GetType());
-    if (!stored.Set(value, type)) {
-        return false;
-    }
-    FbxPropertyValue* own = page->GetWritableValue(Id());
-    if (!own) {
-        return false;
-    }
-    *own = std::move(stored);
     if (notify) {
         object->PropertyNotify(FbxObject::ePropertySet, *this);
     }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/fbxconnectionpoint.h"
+#include "core/fbxtypeconversion.h"
 
 namespace vkfbx {
 
@@ -114,6 +115,10 @@ void FbxPropertyPage::Release() {
 
 void FbxPropertyPage::Freeze() {
     RebuildNameIndex();
+    mDense = true;
+    for (std::size_t i = 0; i < mEntries.size(); ++i) {
+        mDense = mDense && mEntries[i].mId == static_cast<int>(i) && mEntries[i].mInfo;
+    }
     mFrozen = true;
 }
 
@@ -164,7 +169,7 @@ void FbxPropertyPage::EndCreateOrFindProperty() {
 }
 
 const FbxPropertyPage::Entry* FbxPropertyPage::FindOwn(int id) const {
-    if (id < 0) {
+    if (id < 0 || !(mIdBloom & (std::uint64_t{1} << (id & 63)))) {
         return nullptr;
     }
     // Class root pages are dense: the entry of id n sits at position n.
@@ -187,6 +192,7 @@ FbxPropertyPage::Entry& FbxPropertyPage::InsertOwn(int id, int parentId) {
     it = mEntries.emplace(it);
     it->mId = id;
     it->mParentId = parentId;
+    mIdBloom |= std::uint64_t{1} << (id & 63);
     return *it;
 }
 
@@ -349,15 +355,26 @@ int FbxPropertyPage::Find(int parentId, std::string_view name, bool caseSensitiv
 int FbxPropertyPage::GetNextId(int afterId) const {
     int best = -1;
     for (const FbxPropertyPage* page = this; page; page = page->mInstanceOf) {
+        if (page->mDense) {
+            // Every id of a dense page exists; the next one is simply the following entry.
+            const int next = afterId < 0 ? 0 : afterId + 1;
+            if (next < static_cast<int>(page->mEntries.size()) && (best < 0 || next < best)) {
+                best = next;
+            }
+            continue;
+        }
         auto it = std::upper_bound(page->mEntries.begin(), page->mEntries.end(), afterId,
                                    [](int key, const Entry& entry) { return key < entry.mId; });
         // Entries without an info of their own belong to properties defined further up; a
-        // property exists only where some page of the chain has its info.
+        // property exists only where some page of the chain has its info. Above a frozen
+        // page nothing can have gone away, so there the check is not needed.
+        const bool parentsFixed =
+            page->mInstanceOf && page->mInstanceOf->mFrozen && !page->mInstanceOf->mInstanceOf;
         for (; it != page->mEntries.end(); ++it) {
             if (best >= 0 && it->mId >= best) {
                 break;
             }
-            if (it->mInfo || Exists(it->mId)) {
+            if (it->mInfo || parentsFixed || Exists(it->mId)) {
                 best = it->mId;
                 break;
             }
@@ -477,6 +494,72 @@ bool FbxPropertyPage::DropOwnValue(int id) {
     return true;
 }
 
+namespace {
+
+// Whether `value` of `type` equals `inherited` converted to `type`. Components that the
+// conversion does not reach are not compared: they start as the caller's own.
+bool EqualsInherited(const FbxPropertyValue& inherited, const void* value, EFbxType type) {
+    if (inherited.GetType() == type) {
+        return FbxTypeEqual(inherited.Data(), value, type);
+    }
+    FbxPropertyValue asCallerType(type);
+    if (!FbxTypeCopy(asCallerType.Data(), type, value, type) ||
+        !inherited.Get(asCallerType.Data(), type)) {
+        return false;
+    }
+    return FbxTypeEqual(asCallerType.Data(), value, type);
+}
+
+}  // namespace
+
+FbxPropertyPage::ESetResult FbxPropertyPage::SetValue(int id, const void* value, EFbxType type,
+                                                      bool checkEquality) {
+    if (mFrozen || !value) {
+        return ESetResult::eFailed;
+    }
+    Entry* own = FindOwn(id);
+    const FbxPropertyInfo* info = own ? own->mInfo.get() : nullptr;
+    const FbxPropertyValue* inherited = nullptr;
+    int parentId = own ? own->mParentId : -1;
+    for (const FbxPropertyPage* page = mInstanceOf; page && (!info || !inherited);
+         page = page->mInstanceOf) {
+        if (const Entry* entry = page->FindOwn(id)) {
+            if (!info && entry->mInfo) {
+                info = entry->mInfo.get();
+            }
+            if (!inherited && entry->mHasValue) {
+                inherited = &entry->mValue;
+            }
+            parentId = entry->mParentId;
+        }
+    }
+    if (!info) {
+        return ESetResult::eFailed;
+    }
+    const bool hasOwn = own && own->mHasValue;
+    if (checkEquality && inherited && EqualsInherited(*inherited, value, type)) {
+        if (!hasOwn) {
+            return ESetResult::eUnchanged;
+        }
+        own->mHasValue = false;
+        own->mValue = FbxPropertyValue();
+        PruneIfEmpty(id);
+        return ESetResult::eReverted;
+    }
+    if (hasOwn) {
+        // A conversion either writes the whole result or leaves the value alone.
+        return own->mValue.Set(value, type) ? ESetResult::eStored : ESetResult::eFailed;
+    }
+    FbxPropertyValue stored = inherited ? *inherited : FbxPropertyValue(info->mDataType.GetType());
+    if (!stored.Set(value, type)) {
+        return ESetResult::eFailed;
+    }
+    Entry& entry = own ? *own : InsertOwn(id, parentId);
+    entry.mValue = std::move(stored);
+    entry.mHasValue = true;
+    return ESetResult::eStored;
+}
+
 FbxUInt FbxPropertyPage::GetFlags(int id) const {
     FbxUInt flags = 0;
     FbxUInt undecided = FbxPropertyFlags::eAllFlags;
@@ -491,22 +574,41 @@ FbxUInt FbxPropertyPage::GetFlags(int id) const {
 }
 
 bool FbxPropertyPage::ModifyFlags(int id, FbxUInt flags, bool value) {
-    if (mFrozen || !Exists(id)) {
+    if (mFrozen) {
         return false;
     }
     flags &= FbxPropertyFlags::eAllFlags;
+    Entry* own = FindOwn(id);
+    if (!own || !own->mInfo) {
+        // One walk up the chain: the property must exist, and bits that already read as
+        // asked need no override (every later instance marks its built-in properties static
+        // again and must not grow an entry for each of them).
+        bool exists = false;
+        int parentId = -1;
+        FbxUInt current = 0;
+        FbxUInt undecided = FbxPropertyFlags::eAllFlags;
+        for (const FbxPropertyPage* page = this; page; page = page->mInstanceOf) {
+            if (const Entry* entry = page->FindOwn(id)) {
+                exists = exists || entry->mInfo != nullptr;
+                parentId = entry->mParentId;
+                current |= entry->mFlagValues & entry->mFlagMask & undecided;
+                undecided &= ~entry->mFlagMask;
+            }
+        }
+        if (!exists) {
+            return false;
+        }
+        if (!own && (current & flags) == (value ? flags : 0u)) {
+            return true;
+        }
+        if (!own) {
+            own = &InsertOwn(id, parentId);
+        }
+    }
     if (flags == 0) {
         return true;
     }
-    if (!FindOwn(id)) {
-        // Bits that already read as asked need no override: every later instance marks its
-        // built-in properties static again, and must not grow an entry for each of them.
-        const FbxUInt current = GetFlags(id) & flags;
-        if (current == (value ? flags : 0u)) {
-            return true;
-        }
-    }
-    Entry& entry = GetOrCreateOwn(id);
+    Entry& entry = *own;
     entry.mFlagMask |= flags;
     entry.mFlagValues = value ? entry.mFlagValues | flags : entry.mFlagValues & ~flags;
     return true;

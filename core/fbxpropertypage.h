@@ -103,6 +103,18 @@ public:
     // Drops the own value so that the inherited one applies; false when there is none to
     // fall back on or nothing to drop.
     bool DropOwnValue(int id);
+
+    enum class ESetResult {
+        eFailed,     // frozen page, missing property or no conversion: nothing changed
+        eUnchanged,  // equal to the inherited value, which already applies
+        eReverted,   // equal to the inherited value: the own value was dropped
+        eStored,     // the page holds the value as its own
+    };
+    // The store behind FbxProperty::Set, in one pass over the page chain: with
+    // `checkEquality`, a value equal to the inherited one (compared as `type`) leaves or
+    // makes the property inheriting; otherwise the value is converted to the property's
+    // type into this page's own value item.
+    ESetResult SetValue(int id, const void* value, EFbxType type, bool checkEquality);
     // Every flag bit, each from the first page in the chain that sets it.
     FbxUInt GetFlags(int id) const;
     bool ModifyFlags(int id, FbxUInt flags, bool value);
@@ -148,10 +160,15 @@ private:
     FbxObject* mDataPtr = nullptr;
     std::atomic<int> mRefCount{1};
     int mNextId = 1;
+    // Bit (id % 64) is set for every id this page has an entry for (bits of removed entries
+    // may linger). An inherited read asks the bit first and goes straight to the parent page
+    // without touching this page's entries, which are mostly cold in a large scene.
+    std::uint64_t mIdBloom = 0;
     int mOwnNamedCount = 0;  // entries with an info item of this page
     int mCreateOrFindDepth = 0;
     mutable int mHintId = -1;
     bool mFrozen = false;
+    bool mDense = false;  // frozen with the entry of id n at position n, for every n
     bool mHasDuplicateNames = false;
     std::unique_ptr<NameIndex> mNameIndex;
 };

@@ -2,48 +2,6 @@
 
 namespace vkfbx {
 
-int FbxTypeSizeOf(EFbxType type) {
-    switch (type) {
-        case eFbxChar:
-        case eFbxUChar:
-        case eFbxBool:
-            return 1;
-        case eFbxShort:
-        case eFbxUShort:
-        case eFbxHalfFloat:
-            return 2;
-        case eFbxUInt:
-        case eFbxInt:
-        case eFbxFloat:
-        case eFbxEnum:
-        case eFbxEnumM:
-            return 4;
-        case eFbxLongLong:
-        case eFbxULongLong:
-        case eFbxDouble:
-        case eFbxTime:
-        case eFbxReference:
-            return 8;
-        case eFbxDouble2:
-            return 16;
-        case eFbxDouble3:
-        case eFbxBlob:
-        case eFbxDistance:
-            return 24;
-        case eFbxDouble4:
-            return 32;
-        case eFbxDouble4x4:
-            return 128;
-        case eFbxString:
-            return static_cast<int>(sizeof(std::string));
-        case eFbxDateTime:
-            return 10;
-        case eFbxUndefined:
-            break;
-    }
-    return 0;
-}
-
 int FbxTypeComponentCount(EFbxType type) {
     switch (type) {
         case eFbxChar:

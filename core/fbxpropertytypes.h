@@ -137,7 +137,47 @@ static_assert(sizeof(FbxDateTime) == 10 && std::is_trivially_copyable_v<FbxDateT
 static_assert(sizeof(FbxTime) == 8 && std::is_trivially_copyable_v<FbxTime>);
 
 // Size in bytes of a value of the type, as the type table gives it (0 for eFbxUndefined).
-int FbxTypeSizeOf(EFbxType type);
+constexpr int FbxTypeSizeOf(EFbxType type) {
+    switch (type) {
+        case eFbxChar:
+        case eFbxUChar:
+        case eFbxBool:
+            return 1;
+        case eFbxShort:
+        case eFbxUShort:
+        case eFbxHalfFloat:
+            return 2;
+        case eFbxUInt:
+        case eFbxInt:
+        case eFbxFloat:
+        case eFbxEnum:
+        case eFbxEnumM:
+            return 4;
+        case eFbxLongLong:
+        case eFbxULongLong:
+        case eFbxDouble:
+        case eFbxTime:
+        case eFbxReference:
+            return 8;
+        case eFbxDouble2:
+            return 16;
+        case eFbxDouble3:
+        case eFbxBlob:
+        case eFbxDistance:
+            return 24;
+        case eFbxDouble4:
+            return 32;
+        case eFbxDouble4x4:
+            return 128;
+        case eFbxString:
+            return static_cast<int>(sizeof(std::string));
+        case eFbxDateTime:
+            return 10;
+        case eFbxUndefined:
+            break;
+    }
+    return 0;
+}
 // Number of numeric components: 1 for scalars, 2 to 16 for the vectors and the matrix,
 // 0 for the others.
 int FbxTypeComponentCount(EFbxType type);

@@ -9,17 +9,8 @@
 
 namespace vkfbx {
 
-bool FbxPropertyValue::IsInline(EFbxType type) {
-    switch (type) {
-        case eFbxDouble4x4:
-        case eFbxString:
-        case eFbxBlob:
-        case eFbxDistance:
-            return false;
-        default:
-            return FbxTypeSizeOf(type) <= kInlineSize;
-    }
-}
+static_assert(sizeof(FbxDouble4) <= 32 && sizeof(FbxDateTime) <= 32 && sizeof(FbxTime) <= 32,
+              "every inline type fits the record");
 
 void FbxPropertyValue::Allocate(EFbxType type) {
     mType = type;
@@ -117,22 +108,20 @@ void FbxPropertyValue::Release() {
     mType = eFbxUndefined;
 }
 
-const void* FbxPropertyValue::Data() const {
-    if (mType == eFbxUndefined) {
-        return nullptr;
-    }
-    return IsInline(mType) ? static_cast<const void*>(mInline) : mHeap;
-}
-
-void* FbxPropertyValue::Data() {
-    return const_cast<void*>(static_cast<const FbxPropertyValue*>(this)->Data());
-}
-
 bool FbxPropertyValue::Get(void* dst, EFbxType dstType) const {
+    if (dstType == mType && IsInline(mType) && dst) {
+        // The common read: same type, no conversion.
+        std::memcpy(dst, mInline, static_cast<std::size_t>(FbxTypeSizeOf(mType)));
+        return true;
+    }
     return FbxTypeCopy(dst, dstType, Data(), mType);
 }
 
 bool FbxPropertyValue::Set(const void* src, EFbxType srcType) {
+    if (srcType == mType && IsInline(mType) && src) {
+        std::memcpy(mInline, src, static_cast<std::size_t>(FbxTypeSizeOf(mType)));
+        return true;
+    }
     return FbxTypeCopy(Data(), mType, src, srcType);
 }
 

@@ -25,15 +25,33 @@ public:
 
     EFbxType GetType() const { return mType; }
     // The value as an object of FbxTypeOf's C++ type for GetType(); null for eFbxUndefined.
-    const void* Data() const;
-    void* Data();
+    const void* Data() const {
+        if (mType == eFbxUndefined) {
+            return nullptr;
+        }
+        return IsInline(mType) ? static_cast<const void*>(mInline) : mHeap;
+    }
+    void* Data() { return const_cast<void*>(static_cast<const FbxPropertyValue*>(this)->Data()); }
 
     // Converted reads and writes (FbxTypeCopy); false when the pair does not convert.
     bool Get(void* dst, EFbxType dstType) const;
     bool Set(const void* src, EFbxType srcType);
 
+    // Whether values of the type live in the record itself.
+    static bool IsInline(EFbxType type) {
+        switch (type) {
+            case eFbxDouble4x4:
+            case eFbxString:
+            case eFbxBlob:
+            case eFbxDistance:
+            case eFbxUndefined:
+                return false;
+            default:
+                return true;
+        }
+    }
+
 private:
-    static bool IsInline(EFbxType type);
     void Allocate(EFbxType type);
     void CopyFrom(const FbxPropertyValue& other);
     void Release();

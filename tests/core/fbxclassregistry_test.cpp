@@ -27,6 +27,24 @@ protected:
 FBXSDK_OBJECT_IMPLEMENT(BoundProbeChild);
 FBXSDK_OBJECT_IMPLEMENT(BoundProbe);
 
+// An abstract class whose creators yield what another class's allocator makes.
+class BoundAbstract : public FbxObject {
+    FBXSDK_ABSTRACT_OBJECT_DECLARE(BoundAbstract, FbxObject)
+    virtual int Kind() const = 0;
+
+protected:
+    BoundAbstract(FbxManager& manager, const char* name) : FbxObject(manager, name) {}
+};
+class BoundImplementation : public BoundAbstract {
+    FBXSDK_OBJECT_DECLARE(BoundImplementation, BoundAbstract)
+    int Kind() const override { return 7; }
+
+protected:
+    BoundImplementation(FbxManager& manager, const char* name) : BoundAbstract(manager, name) {}
+};
+FBXSDK_ABSTRACT_OBJECT_IMPLEMENT(BoundAbstract);
+FBXSDK_OBJECT_IMPLEMENT(BoundImplementation);
+
 namespace {
 
 int gFirstManagerCalls = 0;
@@ -226,6 +244,18 @@ TEST_F(ClassRegistryTest, BoundClassesAreRegisteredBelowTheirParents) {
     EXPECT_TRUE(child->Is<BoundProbe>());
     EXPECT_EQ(child->GetRuntimeClassId(), BoundProbeChild::ClassId);
     EXPECT_EQ(BoundProbe::Create(static_cast<FbxObject*>(nullptr), "x"), nullptr);
+}
+
+TEST_F(ClassRegistryTest, AbstractClassesCreateThroughTheirStandIn) {
+    EXPECT_FALSE(BoundAbstract::ClassId.GetAllocator());
+    EXPECT_EQ(BoundAbstract::Create(mManager, "none"), nullptr);
+    mManager->Internal_OverrideFbxClass(BoundAbstract::ClassId, &BoundImplementation::Allocate);
+    BoundAbstract* made = BoundAbstract::Create(mManager, "made");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Kind(), 7);
+    EXPECT_EQ(made->GetClassId(), BoundImplementation::ClassId);
+    EXPECT_EQ(made->GetRuntimeClassId(), BoundAbstract::ClassId);
+    EXPECT_TRUE(made->Is<BoundAbstract>());
 }
 
 TEST(ClassRegistryLifecycle, FirstManagerRegistersAndLastReleases) {

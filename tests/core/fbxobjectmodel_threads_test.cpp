@@ -50,6 +50,20 @@ protected:
 };
 FBXSDK_OBJECT_IMPLEMENT(ThreadContainer);
 
+// Registered at run time by every thread, concurrently.
+class ThreadRuntime : public FbxObject {
+    FBXSDK_OBJECT_DECLARE(ThreadRuntime, FbxObject)
+    FbxPropertyT<FbxDouble> Weight;
+
+protected:
+    ThreadRuntime(FbxManager& manager, const char* name) : FbxObject(manager, name) {}
+    void ConstructProperties(bool forceSet) override {
+        FbxObject::ConstructProperties(forceSet);
+        Weight.StaticInit(this, "Weight", FbxWeightDT, 0.25, forceSet);
+    }
+};
+FBXSDK_OBJECT_DEFINE(ThreadRuntime)
+
 namespace {
 
 struct ThreadResult {
@@ -68,6 +82,12 @@ void Work(int thread, int rounds, ThreadResult& result) {
         FbxManager* manager = FbxManager::Create();
         ThreadContainer* container = ThreadContainer::Create(manager, "container");
         Check(container != nullptr, result);
+        const FbxClassId runtime =
+            manager->RegisterFbxClass<ThreadRuntime>("ThreadRuntime", FbxObject::ClassId);
+        Check(runtime == manager->FindClass("ThreadRuntime"), result);
+        ThreadRuntime* extra = ThreadRuntime::Create(container, "runtime");
+        Check(extra && extra->Weight.Get() == 0.25 && !extra->Weight.Modified(), result);
+        Check(extra && extra->Weight.GetPropertyDataType() == FbxWeightDT, result);
         std::vector<ThreadNode*> nodes;
         for (int i = 0; i < 60; ++i) {
             ThreadNode* node = ThreadNode::Create(container, "node");
@@ -101,12 +121,12 @@ void Work(int thread, int rounds, ThreadResult& result) {
                       std::string("KString"),
                   result);
         }
-        Check(container->GetSrcObjectCount() == 60, result);
+        Check(container->GetSrcObjectCount() == 61, result);
         // Destroy half now and leave the rest to the manager.
         for (int i = 0; i < 60; i += 2) {
             nodes[static_cast<std::size_t>(i)]->Destroy();
         }
-        Check(container->GetSrcObjectCount() == 30, result);
+        Check(container->GetSrcObjectCount() == 31, result);
         Check(manager->FindClass("ThreadNode") == ThreadNode::ClassId, result);
         manager->Destroy();
     }
