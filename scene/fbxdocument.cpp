@@ -16,6 +16,9 @@ void FbxDocument::ConstructProperties(bool forceSet) {
 
 void FbxDocument::Construct(const FbxObject* cloneSource) {
     ParentClass::Construct(cloneSource);
+    if (!CreatesDocumentInfo()) {
+        return;
+    }
     // Owned by the document, not by the manager, and not one of its members.
     mDocumentInfo = FbxDocumentInfo::Create(GetFbxManager(), "");
     if (mDocumentInfo) {

@@ -16,8 +16,8 @@ class FbxDocument : public FbxCollection {
     static constexpr const char* sSourceObject = "SourceObject";
     static constexpr const char* sActiveAnimStackName = "ActiveAnimStackName";
 
-    // Never null for a constructed document. The document owns it: it is neither a member
-    // of the document nor registered with the manager.
+    // Created with the document (libraries excepted, see FbxLibrary). The document owns it:
+    // it is neither a member of the document nor registered with the manager.
     FbxDocumentInfo* GetDocumentInfo() const { return mDocumentInfo; }
     // Takes ownership of `info` (unregistering it from the manager) and destroys the
     // previous one. Null, or the current object, changes nothing.
@@ -33,6 +33,8 @@ protected:
     void Construct(const FbxObject* cloneSource) override;
     void ConstructProperties(bool forceSet) override;
     void Destruct(bool recursive) override;
+    // Whether construction gives the document an information object.
+    virtual bool CreatesDocumentInfo() const { return true; }
 
 private:
     FbxDocumentInfo* mDocumentInfo = nullptr;

@@ -12,6 +12,9 @@ class FbxLibrary : public FbxDocument {
 
 protected:
     FbxLibrary(FbxManager& manager, const char* name) : FbxDocument(manager, name) {}
+    // The manager's libraries are bookkeeping, not documents anything is written from: the
+    // objects a manager creates on its own are the libraries alone.
+    bool CreatesDocumentInfo() const override { return false; }
 };
 
 }  // namespace vkfbx

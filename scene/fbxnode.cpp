@@ -395,16 +395,15 @@ FbxVector4 FbxNode::GetPreferedAngle() const {
 // --- Pivot sets ---
 
 FbxPivotSet* FbxNode::PivotSetForWrite(EPivotSet set) {
-    std::optional<FbxPivotSet>& pivots = mPivotSets[set == eDestinationPivot ? 1 : 0];
+    std::unique_ptr<FbxPivotSet>& pivots = mPivotSets[set == eDestinationPivot ? 1 : 0];
     if (!pivots) {
-        pivots.emplace();
+        pivots = std::make_unique<FbxPivotSet>();
     }
-    return &*pivots;
+    return pivots.get();
 }
 
 const FbxPivotSet* FbxNode::GetPivotSet(EPivotSet set) const {
-    const std::optional<FbxPivotSet>& pivots = mPivotSets[set == eDestinationPivot ? 1 : 0];
-    return pivots ? &*pivots : nullptr;
+    return mPivotSets[set == eDestinationPivot ? 1 : 0].get();
 }
 
 void FbxNode::SetPivotVector(EPivotSet set, FbxPivotSet::EVector which, const FbxVector4& vector) {
@@ -665,16 +664,31 @@ FbxAnimEvaluator* FbxNode::GetAnimationEvaluator() const {
     return FbxAnimEvaluator::GetDefaultEvaluator(GetFbxManager());
 }
 
+namespace {
+
+// What an evaluation without evaluator (one that could not be created) hands out.
+FbxAMatrix& FreshIdentity() {
+    static thread_local FbxAMatrix identity;
+    identity = FbxAMatrix();
+    return identity;
+}
+
+}  // namespace
+
 FbxAMatrix& FbxNode::EvaluateGlobalTransform(FbxTime time, EPivotSet pivotSet, bool applyTarget,
                                              bool forceEval) {
-    return GetAnimationEvaluator()->GetNodeGlobalTransform(this, time, pivotSet, applyTarget,
-                                                           forceEval);
+    FbxAnimEvaluator* evaluator = GetAnimationEvaluator();
+    return evaluator
+               ? evaluator->GetNodeGlobalTransform(this, time, pivotSet, applyTarget, forceEval)
+               : FreshIdentity();
 }
 
 FbxAMatrix& FbxNode::EvaluateLocalTransform(FbxTime time, EPivotSet pivotSet, bool applyTarget,
                                             bool forceEval) {
-    return GetAnimationEvaluator()->GetNodeLocalTransform(this, time, pivotSet, applyTarget,
-                                                          forceEval);
+    FbxAnimEvaluator* evaluator = GetAnimationEvaluator();
+    return evaluator
+               ? evaluator->GetNodeLocalTransform(this, time, pivotSet, applyTarget, forceEval)
+               : FreshIdentity();
 }
 
 // --- Type names and notifications ---

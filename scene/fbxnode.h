@@ -4,7 +4,7 @@
 #ifndef VKFBX_SCENE_FBXNODE_H
 #define VKFBX_SCENE_FBXNODE_H
 
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -316,7 +316,8 @@ private:
 
     EShadingMode mShadingMode = eLightShading;
     ECullingType mCullingType = eCullingOff;
-    std::optional<FbxPivotSet> mPivotSets[2];
+    // Absent on almost every node, so kept out of line.
+    std::unique_ptr<FbxPivotSet> mPivotSets[2];
     FbxTransform mTransform;
     EvaluationCache mEvaluation;
 };

@@ -19,9 +19,9 @@ namespace vkfbx {
 namespace {
 
 using reftest::ChainCase;
-using reftest::LimitSpec;
+using reftest::LimitSetup;
 using reftest::Mat4;
-using reftest::NodeSpec;
+using reftest::NodeSetup;
 using reftest::Vec3;
 
 FbxDouble3 D3(const Vec3& v) {
@@ -379,10 +379,10 @@ TEST_F(NodeMaterialTest, AddMaterialLinksWithoutCheckAndCounts) {
 // --- Global transform evaluation ---
 
 // Builds the chain of a case as nodes under the scene's root node.
-std::vector<FbxNode*> BuildChain(FbxScene* scene, const std::vector<NodeSpec>& chain) {
+std::vector<FbxNode*> BuildChain(FbxScene* scene, const std::vector<NodeSetup>& chain) {
     std::vector<FbxNode*> nodes;
     FbxNode* parent = nullptr;
-    for (const NodeSpec& n : chain) {
+    for (const NodeSetup& n : chain) {
         FbxNode* node = FbxNode::Create(scene, "");
         node->LclTranslation.Set(D3(n.t));
         node->LclRotation.Set(D3(n.r));
@@ -401,12 +401,12 @@ std::vector<FbxNode*> BuildChain(FbxScene* scene, const std::vector<NodeSpec>& c
         node->SetRotationOrder(FbxNode::eSourcePivot,
                                static_cast<FbxEuler::EOrder>(n.rotationOrder));
         node->SetUseRotationSpaceForLimitOnly(FbxNode::eSourcePivot, n.rotationSpaceForLimitOnly);
-        auto limits = [](const LimitSpec& spec) {
+        auto limits = [](const LimitSetup& setup) {
             FbxLimits l;
-            l.SetMinActive(spec.minOn[0], spec.minOn[1], spec.minOn[2]);
-            l.SetMaxActive(spec.maxOn[0], spec.maxOn[1], spec.maxOn[2]);
-            l.SetMin(V4(spec.min));
-            l.SetMax(V4(spec.max));
+            l.SetMinActive(setup.minOn[0], setup.minOn[1], setup.minOn[2]);
+            l.SetMaxActive(setup.maxOn[0], setup.maxOn[1], setup.maxOn[2]);
+            l.SetMin(V4(setup.min));
+            l.SetMax(V4(setup.max));
             return l;
         };
         if (n.translationLimits) {

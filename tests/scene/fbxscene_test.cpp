@@ -10,6 +10,7 @@
 #include "scene/fbxcamera.h"
 #include "scene/fbxdocumentinfo.h"
 #include "scene/fbxglobalsettings.h"
+#include "scene/fbxlibrary.h"
 #include "scene/fbxnode.h"
 #include "scene/fbxpose.h"
 #include "scene/scenefixture.h"
@@ -161,6 +162,26 @@ TEST_F(SceneTest, DestroyingTheSceneDestroysItsMembersAndCameras) {
     EXPECT_GT(mManager->GetObjectCount(), before);
     scene->Destroy();
     EXPECT_EQ(mManager->GetObjectCount(), before);
+}
+
+// The manager's three libraries are documents of this layer's library class.
+TEST_F(SceneTest, ManagerLibrariesAreSystemDocuments) {
+    FbxObject* root = mManager->GetRootLibraryObject();
+    FbxObject* system = mManager->GetSystemLibraryObject();
+    FbxObject* user = mManager->GetUserLibraryObject();
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(system, nullptr);
+    ASSERT_NE(user, nullptr);
+    EXPECT_STREQ(root->GetName(), "Fbx Libraries");
+    EXPECT_STREQ(system->GetName(), "Fbx System Libraries");
+    EXPECT_STREQ(user->GetName(), "Fbx User   Libraries");
+    for (FbxObject* library : {root, system, user}) {
+        EXPECT_TRUE(library->Is<FbxLibrary>());
+        EXPECT_TRUE(library->GetObjectFlags(FbxObject::eSystem));
+        EXPECT_EQ(static_cast<FbxLibrary*>(library)->GetDocumentInfo(), nullptr);
+    }
+    EXPECT_TRUE(root->IsConnectedSrcObject(system));
+    EXPECT_TRUE(root->IsConnectedSrcObject(user));
 }
 
 TEST_F(SceneTest, DocumentPropertiesInCreationOrder) {

@@ -8,25 +8,25 @@ namespace vkfbx {
 namespace {
 
 using reftest::ChainCase;
-using reftest::LimitSpec;
+using reftest::LimitSetup;
 using reftest::Mat4;
-using reftest::NodeSpec;
+using reftest::NodeSetup;
 using reftest::Vec3;
 
 FbxVector4 V(const Vec3& v) {
     return {v.x, v.y, v.z, 0.0};
 }
 
-FbxLimits MakeLimits(const LimitSpec& spec) {
+FbxLimits MakeLimits(const LimitSetup& setup) {
     FbxLimits limits;
-    limits.SetMinActive(spec.minOn[0], spec.minOn[1], spec.minOn[2]);
-    limits.SetMaxActive(spec.maxOn[0], spec.maxOn[1], spec.maxOn[2]);
-    limits.SetMin(V(spec.min));
-    limits.SetMax(V(spec.max));
+    limits.SetMinActive(setup.minOn[0], setup.minOn[1], setup.minOn[2]);
+    limits.SetMaxActive(setup.maxOn[0], setup.maxOn[1], setup.maxOn[2]);
+    limits.SetMin(V(setup.min));
+    limits.SetMax(V(setup.max));
     return limits;
 }
 
-FbxTransform MakeTransform(const NodeSpec& n) {
+FbxTransform MakeTransform(const NodeSetup& n) {
     FbxTransform t;
     t.SetInheritType(static_cast<FbxTransform::EInheritType>(n.inheritType));
     t.SetRotationOffset(V(n.rotationOffset));
@@ -71,7 +71,7 @@ TEST_P(TransformChain, GlobalMatricesMatchReference) {
     std::vector<FbxAMatrix> globals;
     FbxVector4 parentScaling;
     for (std::size_t i = 0; i < chainCase.chain.size(); ++i) {
-        const NodeSpec& n = chainCase.chain[i];
+        const NodeSetup& n = chainCase.chain[i];
         const FbxTransform transform = MakeTransform(n);
         FbxTransform::LocalValues values;
         values.mT = V(n.t);

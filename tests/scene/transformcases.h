@@ -17,14 +17,14 @@
 
 namespace reftest {
 
-struct LimitSpec {
+struct LimitSetup {
     std::array<bool, 3> minOn{false, false, false};
     std::array<bool, 3> maxOn{false, false, false};
     Vec3 min;
     Vec3 max;
 };
 
-struct NodeSpec {
+struct NodeSetup {
     Vec3 t;
     Vec3 r;
     Vec3 s{1.0, 1.0, 1.0};
@@ -39,16 +39,16 @@ struct NodeSpec {
     bool rotationActive = false;  // the transform's rotation limits are switched on
     bool rotationSpaceForLimitOnly = false;
     // Limits, and whether the node's "...Active" property asks for them.
-    std::optional<LimitSpec> translationLimits;
+    std::optional<LimitSetup> translationLimits;
     bool translationActive = false;
-    std::optional<LimitSpec> rotationLimits;
-    std::optional<LimitSpec> scalingLimits;
+    std::optional<LimitSetup> rotationLimits;
+    std::optional<LimitSetup> scalingLimits;
     bool scalingActive = false;
 };
 
 struct ChainCase {
     std::string name;
-    std::vector<NodeSpec> chain;  // root first
+    std::vector<NodeSetup> chain;  // root first
 };
 
 // GoogleTest prints a failing parameter by its name instead of its bytes.
@@ -56,7 +56,7 @@ inline void PrintTo(const ChainCase& chainCase, std::ostream* os) {
     *os << chainCase.name;
 }
 
-inline Vec3 Clamp(const Vec3& v, const LimitSpec& limits) {
+inline Vec3 Clamp(const Vec3& v, const LimitSetup& limits) {
     double c[3] = {v.x, v.y, v.z};
     for (int i = 0; i < 3; ++i) {
         if (limits.minOn[i]) {
@@ -72,8 +72,8 @@ inline Vec3 Clamp(const Vec3& v, const LimitSpec& limits) {
 // The values a node evaluates with, after the limits its properties ask for. Rotation limits
 // here never use the limit-only rotation space (that case is worked out by hand in the node
 // tests).
-inline NodeSpec Clamped(const NodeSpec& n) {
-    NodeSpec c = n;
+inline NodeSetup Clamped(const NodeSetup& n) {
+    NodeSetup c = n;
     if (n.translationActive && n.translationLimits) {
         c.t = Clamp(n.t, *n.translationLimits);
     }
@@ -86,7 +86,7 @@ inline NodeSpec Clamped(const NodeSpec& n) {
     return c;
 }
 
-inline Mat4 LocalRotation(const NodeSpec& n) {
+inline Mat4 LocalRotation(const NodeSetup& n) {
     if (!n.rotationActive || n.rotationSpaceForLimitOnly) {
         return EulerRotation(n.r);
     }
@@ -95,7 +95,7 @@ inline Mat4 LocalRotation(const NodeSpec& n) {
     return pre * EulerRotation(n.r, OrderSequence(n.rotationOrder)) * Inverse(post);
 }
 
-inline Mat4 LocalMatrix(const NodeSpec& n) {
+inline Mat4 LocalMatrix(const NodeSetup& n) {
     const Vec3 minusRp{-n.rotationPivot.x, -n.rotationPivot.y, -n.rotationPivot.z};
     const Vec3 minusSp{-n.scalingPivot.x, -n.scalingPivot.y, -n.scalingPivot.z};
     return Translate(n.t) * Translate(n.rotationOffset) * Translate(n.rotationPivot) *
@@ -131,11 +131,11 @@ inline void SplitRotationScale(const Mat4& g, Mat4& rotation, Mat4& scale) {
 }
 
 // Global matrices of every node of the chain, root first.
-inline std::vector<Mat4> ReferenceGlobals(const std::vector<NodeSpec>& chain) {
+inline std::vector<Mat4> ReferenceGlobals(const std::vector<NodeSetup>& chain) {
     std::vector<Mat4> globals;
-    std::optional<NodeSpec> parent;
-    for (const NodeSpec& raw : chain) {
-        const NodeSpec n = Clamped(raw);
+    std::optional<NodeSetup> parent;
+    for (const NodeSetup& raw : chain) {
+        const NodeSetup n = Clamped(raw);
         const Mat4 local = LocalMatrix(n);
         if (globals.empty()) {
             globals.push_back(local);
@@ -163,8 +163,8 @@ inline std::vector<Mat4> ReferenceGlobals(const std::vector<NodeSpec>& chain) {
     return globals;
 }
 
-inline LimitSpec Limits(std::array<bool, 3> minOn, Vec3 min, std::array<bool, 3> maxOn, Vec3 max) {
-    LimitSpec l;
+inline LimitSetup Limits(std::array<bool, 3> minOn, Vec3 min, std::array<bool, 3> maxOn, Vec3 max) {
+    LimitSetup l;
     l.minOn = minOn;
     l.min = min;
     l.maxOn = maxOn;
@@ -174,10 +174,10 @@ inline LimitSpec Limits(std::array<bool, 3> minOn, Vec3 min, std::array<bool, 3>
 
 inline std::vector<ChainCase> TransformCases() {
     std::vector<ChainCase> cases;
-    auto add = [&](std::string name, std::vector<NodeSpec> chain) {
+    auto add = [&](std::string name, std::vector<NodeSetup> chain) {
         cases.push_back({std::move(name), std::move(chain)});
     };
-    NodeSpec n;
+    NodeSetup n;
 
     n = {};
     n.t = {1, 2, 3};
@@ -185,12 +185,12 @@ inline std::vector<ChainCase> TransformCases() {
     n.s = {2, 2, 2};
     add("RootTranslationRotationScale", {n});
 
-    NodeSpec parent, child;
+    NodeSetup parent, child;
     parent.s = {2, 2, 2};
     child.t = {1, 0, 0};
     add("ChildTranslationScaledByParent", {parent, child});
 
-    NodeSpec a, b, c;
+    NodeSetup a, b, c;
     a.t = {1, 2, 3};
     a.r = {10, 20, 30};
     a.s = {1.5, 1.5, 1.5};
