@@ -17,8 +17,7 @@ struct BoolOption {
     bool mDefault;
 };
 
-// The options from "Model" to "Constraint"; the first two ("Model", "Texture") follow
-// the enumerations of the group.
+// The boolean options that follow the group's four enumerations, in the group's order.
 constexpr BoolOption kBoolOptions[] = {
     {"Model", "Model", true},
     {"Texture", "Texture", true},
@@ -61,8 +60,8 @@ void FbxIOSettings::ConstructProperties(bool pForceSet) {
     FbxObject::ConstructProperties(pForceSet);
     mSetDefaults = pForceSet;
 
-    const FbxProperty import = AddPropertyGroup(RootProperty, "Import", FbxStringDT, "Import");
-    (void)import;
+    // The import branch exists for symmetry; nothing in the library reads it.
+    AddPropertyGroup(RootProperty, "Import", FbxStringDT, "Import");
     const FbxProperty exportGroup = AddPropertyGroup(RootProperty, "Export", FbxStringDT, "Export");
     const FbxProperty advanced =
         AddPropertyGroup(exportGroup, "AdvOptGrp", FbxStringDT, "Advanced Options");

@@ -22,4 +22,10 @@ int FbxWriter::GetIntOption(const char* pPath, int pDefault) const {
     return mIOSettings != nullptr ? mIOSettings->GetIntProp(pPath, pDefault) : pDefault;
 }
 
+unsigned FbxWriter::GetCacheSizeOption() const {
+    constexpr int kLargestCacheKiB = 64 * 1024;
+    const int kib = GetIntOption("Export|AdvOptGrp|Cache|CacheSize", 8);
+    return kib > 0 && kib <= kLargestCacheKiB ? static_cast<unsigned>(kib) : 0u;
+}
+
 }  // namespace vkfbx

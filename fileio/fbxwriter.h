@@ -74,6 +74,9 @@ public:
     // Option readers that fall back to pDefault when the writer has no option tree.
     bool GetBoolOption(const char* pPath, bool pDefault) const;
     int GetIntOption(const char* pPath, int pDefault) const;
+    // "Export|AdvOptGrp|Cache|CacheSize" in KiB; 0 (the stream's default) for a value that is
+    // not positive or larger than 64 MiB, so that a bad option cannot exhaust memory.
+    unsigned GetCacheSizeOption() const;
 
 private:
     FbxManager& mManager;

@@ -53,7 +53,7 @@ bool FbxWriterFbx6::FileCreate(const char* pFileName) {
     if (mStream == nullptr) {
         mStream = std::make_unique<FbxIO>(FbxIO::eBinary32, GetStatus());
     }
-    mStream->CacheSize(static_cast<unsigned>(GetIntOption("Export|AdvOptGrp|Cache|CacheSize", 8)));
+    mStream->CacheSize(GetCacheSizeOption());
     mStream->PinCreationTime(GetCreationTime());
 
     FbxIOFileHeaderInfo& headerInfo = mExporter.GetFileHeaderInfo();

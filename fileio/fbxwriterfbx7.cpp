@@ -85,7 +85,7 @@ bool FbxWriterFbx7::FileCreate(const char* pFileName) {
     if (mStream == nullptr || mStream->GetBinaryType() != layout) {
         mStream = std::make_unique<FbxIO>(layout, GetStatus());
     }
-    mStream->CacheSize(static_cast<unsigned>(GetIntOption("Export|AdvOptGrp|Cache|CacheSize", 8)));
+    mStream->CacheSize(GetCacheSizeOption());
     mStream->PinCreationTime(GetCreationTime());
 
     // The stream binds a relative name to the working folder and says why a file cannot be

@@ -161,6 +161,18 @@ TEST_F(FbxExporterTest, FailureIsReportedAndTheNextExportStartsClean) {
     testing::ReadBack(path);
 }
 
+TEST_F(FbxExporterTest, UnusableCacheSizeFallsBackToTheDefault) {
+    FbxIOSettings* options = FbxIOSettings::Create(mManager, "IOSRoot");
+    for (int kib : {-5, 0, 1 << 30, 1, 64}) {
+        SCOPED_TRACE(kib);
+        options->SetIntProp("Export|AdvOptGrp|Cache|CacheSize", kib);
+        const std::string path = mFolder.File("cache" + std::to_string(kib) + ".fbx");
+        ASSERT_TRUE(mExporter->Initialize(path.c_str(), 0, options));
+        EXPECT_TRUE(mExporter->Export(mScene)) << mExporter->GetStatus().GetErrorString();
+        testing::ReadBack(path);
+    }
+}
+
 TEST_F(FbxExporterTest, RefusesMissingFileNameAndDocument) {
     ASSERT_TRUE(mExporter->Initialize("", 0, nullptr));
     EXPECT_FALSE(mExporter->Export(mScene));
