@@ -65,8 +65,8 @@ private:
 void ExportFrames(benchmark::State& pState, const char* pVersion, int pWriter) {
     FrameScene scene;
     const std::string path =
-        (std::filesystem::temp_directory_path() / ("vkfbx-bench-frames-" + std::to_string(pWriter) +
-                                                   "-" + pVersion + ".fbx"))
+        (std::filesystem::temp_directory_path() /
+         ("vkfbx-bench-frames-" + std::to_string(pWriter) + "-" + pVersion + ".fbx"))
             .string();
     std::size_t bytes = 0;
     for (auto _ : pState) {
@@ -82,10 +82,18 @@ void ExportFrames(benchmark::State& pState, const char* pVersion, int pWriter) {
     pState.counters["file_bytes"] = static_cast<double>(bytes);
 }
 
-void BM_ExportFramesBinary74(benchmark::State& pState) { ExportFrames(pState, "FBX201400", 0); }
-void BM_ExportFramesBinary75(benchmark::State& pState) { ExportFrames(pState, "FBX201600", 0); }
-void BM_ExportFramesAscii74(benchmark::State& pState) { ExportFrames(pState, "FBX201400", 1); }
-void BM_ExportFramesAscii75(benchmark::State& pState) { ExportFrames(pState, "FBX201600", 1); }
+void BM_ExportFramesBinary74(benchmark::State& pState) {
+    ExportFrames(pState, "FBX201400", 0);
+}
+void BM_ExportFramesBinary75(benchmark::State& pState) {
+    ExportFrames(pState, "FBX201600", 0);
+}
+void BM_ExportFramesAscii74(benchmark::State& pState) {
+    ExportFrames(pState, "FBX201400", 1);
+}
+void BM_ExportFramesAscii75(benchmark::State& pState) {
+    ExportFrames(pState, "FBX201600", 1);
+}
 
 // Building the scene as the frame calls do: node, transform, attribute, pose entry.
 void BM_BuildFrameScene(benchmark::State& pState) {

@@ -14,7 +14,9 @@
 namespace vkfbx {
 namespace {
 
-bool IsSavable(const FbxObject& pObject) { return pObject.GetObjectFlags(FbxObject::eSavable); }
+bool IsSavable(const FbxObject& pObject) {
+    return pObject.GetObjectFlags(FbxObject::eSavable);
+}
 
 bool IsSavable(const FbxProperty& pProperty) {
     return !pProperty.GetFlag(FbxPropertyFlags::eNotSavable);
@@ -42,8 +44,7 @@ bool FbxConnectionWriter::HasRecord(const FbxObject& pObject) const {
     return mRecords.Contains(mIds.GetId(pObject));
 }
 
-bool FbxConnectionWriter::CanLink(const FbxObject* pSource,
-                                  const FbxObject* pDestination) const {
+bool FbxConnectionWriter::CanLink(const FbxObject* pSource, const FbxObject* pDestination) const {
     return pSource != nullptr && pDestination != nullptr && pSource != pDestination &&
            HasRecord(*pSource) && HasRecord(*pDestination);
 }

@@ -23,8 +23,8 @@ class FbxConnectionWriter {
 public:
     // pDocument is the document being written; pDocuments lists it and its sub-documents in
     // the order of "Documents".
-    FbxConnectionWriter(FbxIO& pStream, const FbxObjectIds& pIds,
-                        const FbxWrittenRecords& pRecords, const FbxObject& pDocument);
+    FbxConnectionWriter(FbxIO& pStream, const FbxObjectIds& pIds, const FbxWrittenRecords& pRecords,
+                        const FbxObject& pDocument);
 
     // The whole section: the links of every savable source object of each document.
     void WriteSection(const std::vector<const FbxObject*>& pDocuments);

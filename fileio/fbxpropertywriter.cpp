@@ -207,19 +207,33 @@ void FbxPropertyWriter::WriteValue(const FbxProperty& pProperty) {
         case eFbxReference:
             // Compounds and references carry no value; references are connections.
             break;
-        case eFbxChar: WriteWithLimits<std::int8_t>(pProperty, &FbxIO::FieldWriteByte); break;
-        case eFbxUChar: WriteWithLimits<std::uint8_t>(pProperty, &FbxIO::FieldWriteUByte); break;
-        case eFbxShort: WriteWithLimits<std::int16_t>(pProperty, &FbxIO::FieldWriteShort); break;
+        case eFbxChar:
+            WriteWithLimits<std::int8_t>(pProperty, &FbxIO::FieldWriteByte);
+            break;
+        case eFbxUChar:
+            WriteWithLimits<std::uint8_t>(pProperty, &FbxIO::FieldWriteUByte);
+            break;
+        case eFbxShort:
+            WriteWithLimits<std::int16_t>(pProperty, &FbxIO::FieldWriteShort);
+            break;
         case eFbxUShort:
             WriteWithLimits<std::uint16_t>(pProperty, &FbxIO::FieldWriteUShort);
             break;
-        case eFbxUInt: WriteWithLimits<std::uint32_t>(pProperty, &FbxIO::FieldWriteUI); break;
-        case eFbxInt: WriteWithLimits<std::int32_t>(pProperty, &FbxIO::FieldWriteI); break;
-        case eFbxLongLong: WriteWithLimits<std::int64_t>(pProperty, &FbxIO::FieldWriteLL); break;
+        case eFbxUInt:
+            WriteWithLimits<std::uint32_t>(pProperty, &FbxIO::FieldWriteUI);
+            break;
+        case eFbxInt:
+            WriteWithLimits<std::int32_t>(pProperty, &FbxIO::FieldWriteI);
+            break;
+        case eFbxLongLong:
+            WriteWithLimits<std::int64_t>(pProperty, &FbxIO::FieldWriteLL);
+            break;
         case eFbxULongLong:
             WriteWithLimits<std::uint64_t>(pProperty, &FbxIO::FieldWriteULL);
             break;
-        case eFbxDouble: WriteWithLimits<double>(pProperty, &FbxIO::FieldWriteD); break;
+        case eFbxDouble:
+            WriteWithLimits<double>(pProperty, &FbxIO::FieldWriteD);
+            break;
         case eFbxHalfFloat: {
             // The value as a float; its limits, like every limit of a real number, as doubles.
             const float value = ValueOf<float>(pProperty, eFbxFloat);
@@ -231,8 +245,12 @@ void FbxPropertyWriter::WriteValue(const FbxProperty& pProperty) {
             }
             break;
         }
-        case eFbxBool: mStream.FieldWriteB(ValueOf<bool>(pProperty, eFbxBool)); break;
-        case eFbxFloat: mStream.FieldWriteF(ValueOf<float>(pProperty, eFbxFloat)); break;
+        case eFbxBool:
+            mStream.FieldWriteB(ValueOf<bool>(pProperty, eFbxBool));
+            break;
+        case eFbxFloat:
+            mStream.FieldWriteF(ValueOf<float>(pProperty, eFbxFloat));
+            break;
         case eFbxDouble2: {
             const auto value = ValueOf<FbxDouble2>(pProperty, eFbxDouble2);
             mStream.FieldWriteDn(value.Buffer(), 2);
@@ -256,12 +274,18 @@ void FbxPropertyWriter::WriteValue(const FbxProperty& pProperty) {
             break;
         }
         case eFbxEnum:
-        case eFbxEnumM: WriteEnum(pProperty); break;
+        case eFbxEnumM:
+            WriteEnum(pProperty);
+            break;
         case eFbxString:
             mStream.FieldWriteS(ValueOf<std::string>(pProperty, eFbxString));
             break;
-        case eFbxTime: mStream.FieldWriteT(ValueOf<FbxTime>(pProperty, eFbxTime).Get()); break;
-        case eFbxBlob: WriteBlob(pProperty); break;
+        case eFbxTime:
+            mStream.FieldWriteT(ValueOf<FbxTime>(pProperty, eFbxTime).Get());
+            break;
+        case eFbxBlob:
+            WriteBlob(pProperty);
+            break;
         case eFbxDistance: {
             const auto value = ValueOf<FbxDistance>(pProperty, eFbxDistance);
             mStream.FieldWriteF(value.mValue);

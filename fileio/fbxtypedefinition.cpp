@@ -12,10 +12,9 @@ using E = EFbxBuiltInClass;
 // The classes that have a step of their own in the objects section (or a record of their own
 // elsewhere). A class derived from one of them is handled by that step.
 constexpr std::array kKnownClasses{
-    E::eCollection,       E::eDocumentInfo,     E::eGlobalSettings, E::ePose,
-    E::eNode,             E::eNodeAttribute,    E::eSkin,           E::eBlendShape,
-    E::eCluster,          E::eBlendShapeChannel, E::eSurfaceMaterial, E::eTexture,
-    E::eVideo,            E::eAnimCurve,        E::eAnimCurveNode,
+    E::eCollection,      E::eDocumentInfo, E::eGlobalSettings, E::ePose,      E::eNode,
+    E::eNodeAttribute,   E::eSkin,         E::eBlendShape,     E::eCluster,   E::eBlendShapeChannel,
+    E::eSurfaceMaterial, E::eTexture,      E::eVideo,          E::eAnimCurve, E::eAnimCurveNode,
 };
 
 // Records of these classes hold every property, so their type has no template.

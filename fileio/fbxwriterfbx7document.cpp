@@ -24,7 +24,9 @@ namespace {
 constexpr const char* kModelOption = "Export|AdvOptGrp|Fbx|Model";
 constexpr const char* kAnimationOption = "Export|AdvOptGrp|Fbx|Animation";
 
-bool IsSavable(const FbxObject& pObject) { return pObject.GetObjectFlags(FbxObject::eSavable); }
+bool IsSavable(const FbxObject& pObject) {
+    return pObject.GetObjectFlags(FbxObject::eSavable);
+}
 
 // The record name of an object: the FBX type name of its class ("Model", "Geometry", ...).
 const char* RecordName(const FbxObject& pObject) {
@@ -40,7 +42,9 @@ int ReferenceDepth(const FbxObject& pObject) {
     return depth;
 }
 
-FbxScene* AsScene(FbxDocument& pDocument) { return dynamic_cast<FbxScene*>(&pDocument); }
+FbxScene* AsScene(FbxDocument& pDocument) {
+    return dynamic_cast<FbxScene*>(&pDocument);
+}
 
 }  // namespace
 
@@ -56,7 +60,9 @@ FbxWriterFbx7Document::FbxWriterFbx7Document(FbxWriterFbx7& pWriter, FbxIO& pStr
 
 FbxWriterFbx7Document::~FbxWriterFbx7Document() = default;
 
-bool FbxWriterFbx7Document::Failed() const { return mWriter.GetStatus().Error(); }
+bool FbxWriterFbx7Document::Failed() const {
+    return mWriter.GetStatus().Error();
+}
 
 bool FbxWriterFbx7Document::GetBoolOption(const char* pPath, bool pDefault) const {
     return mWriter.GetBoolOption(pPath, pDefault);
@@ -413,9 +419,15 @@ void FbxWriterFbx7Document::WritePlannedRecord(const PlannedRecord& pRecord) {
         case ERecordKind::eNodeAttribute:
             WriteNodeAttribute(static_cast<FbxNodeAttribute&>(*pRecord.mObject));
             break;
-        case ERecordKind::eModel: WriteModel(static_cast<FbxNode&>(*pRecord.mObject)); break;
-        case ERecordKind::ePose: WritePose(static_cast<const FbxPose&>(*pRecord.mObject)); break;
-        case ERecordKind::eGeneric: WriteGenericObject(*pRecord.mObject); break;
+        case ERecordKind::eModel:
+            WriteModel(static_cast<FbxNode&>(*pRecord.mObject));
+            break;
+        case ERecordKind::ePose:
+            WritePose(static_cast<const FbxPose&>(*pRecord.mObject));
+            break;
+        case ERecordKind::eGeneric:
+            WriteGenericObject(*pRecord.mObject);
+            break;
     }
 }
 
@@ -466,8 +478,7 @@ void FbxWriterFbx7Document::WriteTakes() {
     mStream.WriteComments("");
     mStream.FieldWriteBegin("Takes");
     mStream.FieldWriteBlockBegin();
-    mStream.FieldWriteS("Current",
-                        mScene->FindProperty("ActiveAnimStackName").Get<std::string>());
+    mStream.FieldWriteS("Current", mScene->FindProperty("ActiveAnimStackName").Get<std::string>());
     // One "Take" per animation stack other than "Default" follows here with the animation
     // records.
     mStream.FieldWriteBlockEnd();

@@ -110,14 +110,14 @@ private:
     FbxWriterFbx7& mWriter;
     FbxIO& mStream;
     FbxDocument& mDocument;
-    FbxScene* mScene;           // mDocument when it is a scene, else null
-    FbxNode* mRootNode;         // the scene's root node (id 0), or null
+    FbxScene* mScene;    // mDocument when it is a scene, else null
+    FbxNode* mRootNode;  // the scene's root node (id 0), or null
     FbxObjectIds mIds;
     FbxPropertyWriter mPropertyWriter;
     KTypeDefinition mDefinitions;
     FbxWrittenRecords mWritten;
     std::vector<FbxDocument*> mDocuments;  // the written document, then its sub-documents
-    std::vector<PlannedRecord> mPlan;          // "Objects" in writing order
+    std::vector<PlannedRecord> mPlan;      // "Objects" in writing order
     // Objects that the file carries as records: the plan and the "GlobalSettings" record.
     // Only asked for membership, so its order never reaches the file.
     std::unordered_set<const FbxObject*> mPlanned;

@@ -18,20 +18,29 @@ namespace {
 // write no "Shading" record.
 char ShadingCharacter(FbxNode::EShadingMode pMode) {
     switch (pMode) {
-        case FbxNode::eWireFrame: return 'W';
-        case FbxNode::eFlatShading: return 'F';
-        case FbxNode::eLightShading: return 'Y';
-        case FbxNode::eTextureShading: return 'T';
-        case FbxNode::eFullShading: return 'U';
-        default: return 0;
+        case FbxNode::eWireFrame:
+            return 'W';
+        case FbxNode::eFlatShading:
+            return 'F';
+        case FbxNode::eLightShading:
+            return 'Y';
+        case FbxNode::eTextureShading:
+            return 'T';
+        case FbxNode::eFullShading:
+            return 'U';
+        default:
+            return 0;
     }
 }
 
 const char* CullingText(int pCullingType) {
     switch (pCullingType) {
-        case 1: return "CullingOnCCW";
-        case 2: return "CullingOnCW";
-        default: return "CullingOff";
+        case 1:
+            return "CullingOnCCW";
+        case 2:
+            return "CullingOnCW";
+        default:
+            return "CullingOff";
     }
 }
 
@@ -64,7 +73,9 @@ void FbxWriterFbx7Document::WriteNodeAttribute(FbxNodeAttribute& pAttribute) {
 void FbxWriterFbx7Document::WriteNodeAttributeBody(const FbxNodeAttribute& pAttribute) {
     const FbxNode* node = pAttribute.GetNodeCount() > 0 ? pAttribute.GetNode(0) : nullptr;
     switch (pAttribute.GetAttributeType()) {
-        case FbxNodeAttribute::eNull: WriteTypeFlags(pAttribute.GetTypeFlags()); break;
+        case FbxNodeAttribute::eNull:
+            WriteTypeFlags(pAttribute.GetTypeFlags());
+            break;
         case FbxNodeAttribute::eMarker:
             if (node != nullptr) {
                 WriteTypeFlags(node->GetTypeFlags());
@@ -74,14 +85,16 @@ void FbxWriterFbx7Document::WriteNodeAttributeBody(const FbxNodeAttribute& pAttr
             // A skeleton is flagged as the node that holds it sees it; one that no node holds
             // has no flags.
             if (node != nullptr &&
-                IsKnownSkeletonType(static_cast<const FbxSkeleton&>(pAttribute).GetSkeletonType())) {
+                IsKnownSkeletonType(
+                    static_cast<const FbxSkeleton&>(pAttribute).GetSkeletonType())) {
                 WriteTypeFlags(node->GetTypeFlags());
             }
             break;
         // Meshes (4) write their geometry body here and shapes (17) their shape body, with
         // the geometry records. Cameras, lights, NURBS, patches and lines are not created by
         // this library.
-        default: break;
+        default:
+            break;
     }
 }
 

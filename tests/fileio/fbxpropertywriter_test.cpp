@@ -30,8 +30,12 @@ struct Expected {
     std::string mText;
 };
 
-Expected Num(char pCode, double pNumber) { return {pCode, pNumber, {}}; }
-Expected Str(std::string pText) { return {'S', 0.0, std::move(pText)}; }
+Expected Num(char pCode, double pNumber) {
+    return {pCode, pNumber, {}};
+}
+Expected Str(std::string pText) {
+    return {'S', 0.0, std::move(pText)};
+}
 
 struct PropertyCase {
     const char* mLabel;
@@ -48,9 +52,8 @@ protected:
     // Writes pProperty alone as a top-level "P" record of a binary 7500 file and reads it back.
     reader::Record WriteOne(const FbxProperty& pProperty) {
         const reader::File file =
-            WriteRecordsFile(mScratch.File("p.fbx"), true, 7500, [&](FbxIO& io) {
-                FbxPropertyWriter(io).WriteProperty(pProperty);
-            });
+            WriteRecordsFile(mScratch.File("p.fbx"), true, 7500,
+                             [&](FbxIO& io) { FbxPropertyWriter(io).WriteProperty(pProperty); });
         const auto records = testing::BodyRecords(file);
         EXPECT_EQ(records.size(), 1u);
         return records.empty() ? reader::Record() : *records.front();
@@ -117,39 +120,89 @@ TEST_F(FbxPropertyWriterTest, EveryStorageTypeWritesItsValues) {
         {"char", &FbxCharDT, SetTo<signed char>(-5), "Byte", "", "", {Num('Z', -5)}},
         {"unsigned char", &FbxUCharDT, SetTo<unsigned char>(100), "UByte", "", "", {Num('Z', 100)}},
         {"short", &FbxShortDT, SetTo<short>(-300), "Short", "", "", {Num('Y', -300)}},
-        {"unsigned short", &FbxUShortDT, SetTo<unsigned short>(30000), "UShort", "", "",
+        {"unsigned short",
+         &FbxUShortDT,
+         SetTo<unsigned short>(30000),
+         "UShort",
+         "",
+         "",
          {Num('Y', 30000)}},
         {"unsigned int", &FbxUIntDT, SetTo<unsigned int>(7), "UInteger", "", "", {Num('I', 7)}},
         {"int", &FbxIntDT, SetTo<int>(-3), "int", "Integer", "", {Num('I', -3)}},
-        {"long long", &FbxLongLongDT, SetTo<long long>(-(1LL << 40)), "LongLong", "", "",
+        {"long long",
+         &FbxLongLongDT,
+         SetTo<long long>(-(1LL << 40)),
+         "LongLong",
+         "",
+         "",
          {Num('L', -std::ldexp(1.0, 40))}},
-        {"unsigned long long", &FbxULongLongDT, SetTo<unsigned long long>(1ULL << 41),
-         "ULongLong", "", "", {Num('L', std::ldexp(1.0, 41))}},
-        {"half float", &FbxHalfFloatDT, SetTo<FbxHalfFloat>(FbxHalfFloat(1.5f)), "HalfFloat", "",
-         "", {Num('F', 1.5)}},
+        {"unsigned long long",
+         &FbxULongLongDT,
+         SetTo<unsigned long long>(1ULL << 41),
+         "ULongLong",
+         "",
+         "",
+         {Num('L', std::ldexp(1.0, 41))}},
+        {"half float",
+         &FbxHalfFloatDT,
+         SetTo<FbxHalfFloat>(FbxHalfFloat(1.5f)),
+         "HalfFloat",
+         "",
+         "",
+         {Num('F', 1.5)}},
         {"bool", &FbxBoolDT, SetTo<bool>(true), "bool", "", "", {Num('I', 1)}},
         {"float", &FbxFloatDT, SetTo<float>(0.25f), "float", "", "", {Num('F', 0.25)}},
         {"double", &FbxDoubleDT, SetTo<double>(2.5), "double", "Number", "", {Num('D', 2.5)}},
-        {"two doubles", &FbxDouble2DT, SetTo(FbxDouble2(1, 2)), "Vector2D", "Vector2", "",
+        {"two doubles",
+         &FbxDouble2DT,
+         SetTo(FbxDouble2(1, 2)),
+         "Vector2D",
+         "Vector2",
+         "",
          {Num('D', 1), Num('D', 2)}},
-        {"three doubles", &FbxDouble3DT, SetTo(FbxDouble3(1, 2, 3)), "Vector3D", "Vector", "",
+        {"three doubles",
+         &FbxDouble3DT,
+         SetTo(FbxDouble3(1, 2, 3)),
+         "Vector3D",
+         "Vector",
+         "",
          {Num('D', 1), Num('D', 2), Num('D', 3)}},
-        {"colour", &FbxColor3DT, SetTo(FbxDouble3(0.5, 0.25, 1)), "ColorRGB", "Color", "",
+        {"colour",
+         &FbxColor3DT,
+         SetTo(FbxDouble3(0.5, 0.25, 1)),
+         "ColorRGB",
+         "Color",
+         "",
          {Num('D', 0.5), Num('D', 0.25), Num('D', 1)}},
-        {"four doubles", &FbxDouble4DT, SetTo(FbxDouble4(1, 2, 3, 4)), "Vector4D", "Vector4", "",
+        {"four doubles",
+         &FbxDouble4DT,
+         SetTo(FbxDouble4(1, 2, 3, 4)),
+         "Vector4D",
+         "Vector4",
+         "",
          {Num('D', 1), Num('D', 2), Num('D', 3), Num('D', 4)}},
-        {"matrix", &FbxDouble4x4DT, SetTo(matrix), "matrix4x4", "Matrix", "",
+        {"matrix",
+         &FbxDouble4x4DT,
+         SetTo(matrix),
+         "matrix4x4",
+         "Matrix",
+         "",
          {Num('D', 0), Num('D', 1), Num('D', 2), Num('D', 3), Num('D', 10), Num('D', 11),
           Num('D', 12), Num('D', 13), Num('D', 20), Num('D', 21), Num('D', 22), Num('D', 23),
           Num('D', 30), Num('D', 31), Num('D', 32), Num('D', 33)}},
-        {"built-in enum", &FbxEnumDT,
+        {"built-in enum",
+         &FbxEnumDT,
          [](FbxProperty& pProperty) {
              pProperty.AddEnumValue("Off");
              pProperty.AddEnumValue("On");
              pProperty.Set(1, false);
          },
-         "enum", "", "", {Num('I', 1)}},
-        {"user enum", &FbxEnumDT,
+         "enum",
+         "",
+         "",
+         {Num('I', 1)}},
+        {"user enum",
+         &FbxEnumDT,
          [](FbxProperty& pProperty) {
              pProperty.ModifyFlag(Flags::eUserDefined, true);
              pProperty.AddEnumValue("Low");
@@ -157,26 +210,52 @@ TEST_F(FbxPropertyWriterTest, EveryStorageTypeWritesItsValues) {
              pProperty.AddEnumValue("High");
              pProperty.Set(2, false);
          },
-         "enum", "", "U", {Num('I', 2), Str("Low~Mid~High")}},
-        {"user string list", &FbxStringListDT,
+         "enum",
+         "",
+         "U",
+         {Num('I', 2), Str("Low~Mid~High")}},
+        {"user string list",
+         &FbxStringListDT,
          [](FbxProperty& pProperty) {
              pProperty.ModifyFlag(Flags::eUserDefined, true);
              pProperty.AddEnumValue("a");
              pProperty.AddEnumValue("b");
          },
-         "stringlist", "", "U", {Num('I', 0), Str("a~b")}},
-        {"string", &FbxStringDT, SetTo(std::string("x \"y\" z")), "KString", "", "",
+         "stringlist",
+         "",
+         "U",
+         {Num('I', 0), Str("a~b")}},
+        {"string",
+         &FbxStringDT,
+         SetTo(std::string("x \"y\" z")),
+         "KString",
+         "",
+         "",
          {Str("x \"y\" z")}},
-        {"url", &FbxUrlDT, SetTo(std::string("/a/b.fbx")), "KString", "Url", "",
-         {Str("/a/b.fbx")}},
-        {"time", &FbxTimeDT, SetTo(FbxTime(141120000)), "KTime", "Time", "",
+        {"url", &FbxUrlDT, SetTo(std::string("/a/b.fbx")), "KString", "Url", "", {Str("/a/b.fbx")}},
+        {"time",
+         &FbxTimeDT,
+         SetTo(FbxTime(141120000)),
+         "KTime",
+         "Time",
+         "",
          {Num('L', 46186158000.0)}},
         {"object reference", &FbxReferenceObjectDT, nullptr, "object", "", "", {}},
         {"compound", &FbxCompoundDT, nullptr, "Compound", "", "", {}},
-        {"distance", &FbxDistanceDT, SetTo(FbxDistance{2.5f, "cm"}), "Distance", "", "",
+        {"distance",
+         &FbxDistanceDT,
+         SetTo(FbxDistance{2.5f, "cm"}),
+         "Distance",
+         "",
+         "",
          {Num('F', 2.5), Str("cm")}},
-        {"date and time", &FbxDateTimeDT, SetTo(FbxDateTime(17, 5, 2024, 12, 30, 5, 7)),
-         "DateTime", "", "", {Str("17/05/2024 12:30:05.007")}},
+        {"date and time",
+         &FbxDateTimeDT,
+         SetTo(FbxDateTime(17, 5, 2024, 12, 30, 5, 7)),
+         "DateTime",
+         "",
+         "",
+         {Str("17/05/2024 12:30:05.007")}},
         {"unset date and time", &FbxDateTimeDT, nullptr, "DateTime", "", "", {Str("")}},
     };
     FbxObject* holder = NewObject();
@@ -197,7 +276,10 @@ TEST_F(FbxPropertyWriterTest, EveryStorageTypeWritesItsValues) {
 TEST_F(FbxPropertyWriterTest, BlobBytesFollowInABinaryDataBlock) {
     FbxObject* holder = NewObject();
     FbxProperty blob = FbxProperty::Create(holder, FbxBlobDT, "Payload");
-    const std::string bytes("\x00\x01\xff""abc", 6);
+    const std::string bytes(
+        "\x00\x01\xff"
+        "abc",
+        6);
     blob.Set(FbxBlob(bytes.data(), bytes.size()), false);
     const reader::Record record = WriteOne(blob);
     ASSERT_EQ(record.mValues.size(), 5u);
@@ -219,10 +301,9 @@ TEST_F(FbxPropertyWriterTest, AsciiSplitsLargeBlobsIntoRawChunks) {
         bytes[i] = static_cast<char>(i * 7);
     }
     blob.Set(FbxBlob(bytes.data(), bytes.size()), false);
-    const reader::File file = WriteRecordsFile(mScratch.File("blob.fbx"), false, 7500,
-                                               [&](FbxIO& io) {
-                                                   FbxPropertyWriter(io).WriteProperty(blob);
-                                               });
+    const reader::File file =
+        WriteRecordsFile(mScratch.File("blob.fbx"), false, 7500,
+                         [&](FbxIO& io) { FbxPropertyWriter(io).WriteProperty(blob); });
     const auto records = testing::BodyRecords(file);
     ASSERT_EQ(records.size(), 1u);
     const reader::Record* data = records.front()->Find("BinaryData");
@@ -274,9 +355,13 @@ TEST_F(FbxPropertyWriterTest, AnimatablePropertiesAreTypedByTheirDataTypeName) {
     FbxProperty translation = FbxProperty::Create(holder, FbxLocalTranslationDT, "Lcl Translation");
     translation.ModifyFlag(Flags::eAnimatable, true);
     translation.Set(FbxDouble3(1, 2, 3), false);
-    ExpectValues(WriteOne(translation),
-                 {"translation", nullptr, nullptr, "Lcl Translation", "", "A",
-                  {Num('D', 1), Num('D', 2), Num('D', 3)}});
+    ExpectValues(WriteOne(translation), {"translation",
+                                         nullptr,
+                                         nullptr,
+                                         "Lcl Translation",
+                                         "",
+                                         "A",
+                                         {Num('D', 1), Num('D', 2), Num('D', 3)}});
 
     FbxProperty visibility = FbxProperty::Create(holder, FbxVisibilityDT, "Visibility");
     visibility.ModifyFlag(Flags::eAnimatable, true);
@@ -286,7 +371,12 @@ TEST_F(FbxPropertyWriterTest, AnimatablePropertiesAreTypedByTheirDataTypeName) {
 
     // Not animatable, the same data type takes the IO name of its storage type.
     FbxProperty pivot = FbxProperty::Create(holder, FbxLocalTranslationDT, "Pivot");
-    ExpectValues(WriteOne(pivot), {"pivot", nullptr, nullptr, "ColorRGB", "Lcl Translation", "",
+    ExpectValues(WriteOne(pivot), {"pivot",
+                                   nullptr,
+                                   nullptr,
+                                   "ColorRGB",
+                                   "Lcl Translation",
+                                   "",
                                    {Num('D', 0), Num('D', 0), Num('D', 0)}});
 }
 
@@ -303,19 +393,30 @@ TEST_F(FbxPropertyWriterTest, AnimatableUserNumbersCarryTheirLimits) {
     bounded.Set(2.5, false);
     bounded.SetMinLimit(-1.0);
     bounded.SetMaxLimit(5.0);
-    ExpectValues(WriteOne(bounded), {"bounded", nullptr, nullptr, "Number", "", "AU",
+    ExpectValues(WriteOne(bounded), {"bounded",
+                                     nullptr,
+                                     nullptr,
+                                     "Number",
+                                     "",
+                                     "AU",
                                      {Num('D', 2.5), Num('D', -1), Num('D', 5)}});
 
     // Without finite limits both take the value.
     FbxProperty free = userProperty(FbxDoubleDT, "Free");
     free.Set(4.0, false);
-    ExpectValues(WriteOne(free), {"free", nullptr, nullptr, "Number", "", "AU",
-                                  {Num('D', 4), Num('D', 4), Num('D', 4)}});
+    ExpectValues(
+        WriteOne(free),
+        {"free", nullptr, nullptr, "Number", "", "AU", {Num('D', 4), Num('D', 4), Num('D', 4)}});
     FbxProperty infinite = userProperty(FbxDoubleDT, "Infinite");
     infinite.Set(3.0, false);
     infinite.SetMinLimit(-std::numeric_limits<double>::infinity());
     infinite.SetMaxLimit(std::numeric_limits<double>::infinity());
-    ExpectValues(WriteOne(infinite), {"infinite", nullptr, nullptr, "Number", "", "AU",
+    ExpectValues(WriteOne(infinite), {"infinite",
+                                      nullptr,
+                                      nullptr,
+                                      "Number",
+                                      "",
+                                      "AU",
                                       {Num('D', 3), Num('D', 3), Num('D', 3)}});
 
     // Limits in the value's own type, saturated where the type ends.
@@ -323,14 +424,24 @@ TEST_F(FbxPropertyWriterTest, AnimatableUserNumbersCarryTheirLimits) {
     integer.Set(7, false);
     integer.SetMinLimit(0.0);
     integer.SetMaxLimit(1e30);
-    ExpectValues(WriteOne(integer), {"int", nullptr, nullptr, "Integer", "", "AU",
+    ExpectValues(WriteOne(integer), {"int",
+                                     nullptr,
+                                     nullptr,
+                                     "Integer",
+                                     "",
+                                     "AU",
                                      {Num('I', 7), Num('I', 0), Num('I', 2147483647.0)}});
 
     // Half floats are written as floats, their limits as doubles.
     FbxProperty half = userProperty(FbxHalfFloatDT, "Half");
     half.Set(FbxHalfFloat(0.5f), false);
     half.SetMaxLimit(2.0);
-    ExpectValues(WriteOne(half), {"half", nullptr, nullptr, "HalfFloat", "", "AU",
+    ExpectValues(WriteOne(half), {"half",
+                                  nullptr,
+                                  nullptr,
+                                  "HalfFloat",
+                                  "",
+                                  "AU",
                                   {Num('F', 0.5), Num('D', 0.5), Num('D', 2)}});
 
     // Booleans, floats and vectors carry no limits; neither do properties that are only
@@ -339,8 +450,8 @@ TEST_F(FbxPropertyWriterTest, AnimatableUserNumbersCarryTheirLimits) {
     ExpectValues(WriteOne(flag), {"bool", nullptr, nullptr, "Bool", "", "AU", {Num('I', 0)}});
     FbxProperty plain = FbxProperty::Create(holder, FbxDoubleDT, "Plain");
     plain.ModifyFlag(Flags::eUserDefined, true);
-    ExpectValues(WriteOne(plain), {"plain", nullptr, nullptr, "double", "Number", "U",
-                                   {Num('D', 0)}});
+    ExpectValues(WriteOne(plain),
+                 {"plain", nullptr, nullptr, "double", "Number", "U", {Num('D', 0)}});
 }
 
 TEST_F(FbxPropertyWriterTest, CompoundChildrenAreNamedByTheirHierarchy) {
@@ -358,17 +469,16 @@ TEST_F(FbxPropertyWriterTest, NotSavablePropertiesAreNotWritten) {
     FbxProperty hidden = FbxProperty::Create(holder, FbxDoubleDT, "Internal");
     hidden.ModifyFlag(Flags::eNotSavable, true);
     FbxProperty kept = FbxProperty::Create(holder, FbxDoubleDT, "Kept");
-    const reader::File file =
-        WriteRecordsFile(mScratch.File("ns.fbx"), true, 7400, [&](FbxIO& io) {
-            FbxPropertyWriter writer(io);
-            writer.WriteProperty(hidden);
-            writer.WriteProperty(FbxProperty());
-            io.FieldWriteBegin("Holder");
-            io.FieldWriteBlockBegin();
-            writer.WriteObjectProperties(*holder, false);
-            io.FieldWriteBlockEnd();
-            io.FieldWriteEnd();
-        });
+    const reader::File file = WriteRecordsFile(mScratch.File("ns.fbx"), true, 7400, [&](FbxIO& io) {
+        FbxPropertyWriter writer(io);
+        writer.WriteProperty(hidden);
+        writer.WriteProperty(FbxProperty());
+        io.FieldWriteBegin("Holder");
+        io.FieldWriteBlockBegin();
+        writer.WriteObjectProperties(*holder, false);
+        io.FieldWriteBlockEnd();
+        io.FieldWriteEnd();
+    });
     const auto records = testing::BodyRecords(file);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(testing::PNames(*records.front()), std::vector<std::string>{"Kept"});

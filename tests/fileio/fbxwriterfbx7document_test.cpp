@@ -3,9 +3,16 @@
 // and pose records, connections, names, ids and reproducible bytes, in binary and ASCII for
 // every written file version.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -55,11 +62,14 @@ const FileKind kFileKinds[] = {
 };
 
 std::string KindLabel(const FileKind& pKind) {
-    return std::string(pKind.mVersionString) + (pKind.mWriter == kBinaryWriter ? " binary" : " ascii");
+    return std::string(pKind.mVersionString) +
+           (pKind.mWriter == kBinaryWriter ? " binary" : " ascii");
 }
 
 // Integer of a value in either encoding.
-std::int64_t IntOf(const reader::Value& pValue) { return pValue.mInt; }
+std::int64_t IntOf(const reader::Value& pValue) {
+    return pValue.mInt;
+}
 
 std::int64_t IntOf(const Record* pRecord) {
     EXPECT_NE(pRecord, nullptr);
@@ -207,8 +217,8 @@ TEST(FbxWriterFbx7Document, EmptySceneHasEverySectionInOrder) {
         if (kind.mWriter == kBinaryWriter) {
             expected.insert(expected.end(), {"FileId", "CreationTime", "Creator"});
         }
-        expected.insert(expected.end(), {"GlobalSettings", "Documents", "References",
-                                         "Definitions", "Objects", "Connections", "Takes"});
+        expected.insert(expected.end(), {"GlobalSettings", "Documents", "References", "Definitions",
+                                         "Objects", "Connections", "Takes"});
         EXPECT_EQ(TopLevelNames(file), expected);
 
         const Record* header = file.Find("FBXHeaderExtension");
@@ -226,8 +236,7 @@ TEST(FbxWriterFbx7Document, EmptySceneHasEverySectionInOrder) {
                   (std::vector<std::string>{"Version", "Title", "Subject", "Author", "Keywords",
                                             "Revision", "Comment"}));
         // The document info has no template: every savable property is there.
-        EXPECT_EQ(PNames(sceneInfo),
-                  SavablePropertyNames(*scene.Scene()->GetDocumentInfo()));
+        EXPECT_EQ(PNames(sceneInfo), SavablePropertyNames(*scene.Scene()->GetDocumentInfo()));
 
         const Record* settings = file.Find("GlobalSettings");
         ASSERT_NE(settings, nullptr);
@@ -286,8 +295,7 @@ TEST(FbxWriterFbx7Document, AsciiSectionsCarryTheirComments) {
     const std::string text = testing::ReadBytes(path);
     const std::string rule = ";" + std::string(66, '-') + "\n";
     for (const char* title : {" Documents Description", " Document References",
-                              " Object definitions", " Object properties",
-                              " Object connections"}) {
+                              " Object definitions", " Object properties", " Object connections"}) {
         EXPECT_NE(text.find("\n;" + std::string(title) + "\n" + rule + "\n"), std::string::npos)
             << title;
     }
@@ -373,8 +381,7 @@ TEST(FbxWriterFbx7Document, NodesWriteOnlyWhatDiffersFromTheTemplate) {
 
         const Record* lockedRecord = objects.Named("Model::Locked");
         ASSERT_NE(lockedRecord, nullptr);
-        EXPECT_EQ(PNames(*lockedRecord),
-                  (std::vector<std::string>{"ScalingMax", "Lcl Rotation"}));
+        EXPECT_EQ(PNames(*lockedRecord), (std::vector<std::string>{"ScalingMax", "Lcl Rotation"}));
         EXPECT_EQ(TextsOf(*FindP(*lockedRecord, "Lcl Rotation")).at(3), "AL");
 
         const Record* resetRecord = objects.Named("Model::Reset");
@@ -527,8 +534,8 @@ TEST(FbxWriterFbx7Document, WithoutTheModelOptionAttributesAndTheirLinksAreLeftO
     node->SetNodeAttribute(skeleton);
     FbxIOSettings* settings = FbxIOSettings::Create(scene.Manager(), "IOSRoot");
     settings->SetBoolProp("Export|AdvOptGrp|Fbx|Model", false);
-    const reader::File file = scene.ExportAndRead(scratch.File("nomodel.fbx"), "FBX201400",
-                                                  kBinaryWriter, settings);
+    const reader::File file =
+        scene.ExportAndRead(scratch.File("nomodel.fbx"), "FBX201400", kBinaryWriter, settings);
     const ObjectTable objects(file);
     ASSERT_EQ(objects.Records().size(), 1u);
     EXPECT_EQ(objects.Records().front()->mName, "Model");
@@ -719,7 +726,7 @@ TEST(FbxWriterFbx7Document, BindPosesAndEmptyPoses) {
 TEST(FbxWriterFbx7Document, NamesAreKeptByteForByte) {
     ExportScratch scratch;
     const std::vector<std::string> names = {
-        "Left Arm", "ns::inner", "a::b::c", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xFF\x80",
+        "Left Arm", "ns::inner",        "a::b::c", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xFF\x80",
         "quote\"d", "semi;colon,comma",
     };
     for (const FileKind& kind : kFileKinds) {
@@ -845,6 +852,78 @@ TEST(FbxWriterFbx7Document, UnknownClassesAreWrittenAsGenericRecords) {
     EXPECT_NE(std::find(links.begin(), links.end(),
                         Link{"OO", record->mValues.at(0).mInt, objects.IdOf("Model::Holder")}),
               links.end());
+}
+
+// --- Failures --------------------------------------------------------------------------------
+
+// Runs pBody in a child process whose files may grow to pLimit bytes only, and returns the text
+// the body returned. The limit must not reach the test process itself.
+std::string RunWithFileSizeLimit(rlim_t pLimit, const std::function<std::string()>& pBody) {
+    int channel[2];
+    if (pipe(channel) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return std::string();
+    }
+    const pid_t child = fork();
+    if (child < 0) {
+        ADD_FAILURE() << "fork: " << std::strerror(errno);
+        return std::string();
+    }
+    if (child == 0) {
+        close(channel[0]);
+        // Without this the kernel kills the process instead of failing the write.
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        std::string result = "child setup failed";
+        if (getrlimit(RLIMIT_FSIZE, &limit) == 0) {
+            limit.rlim_cur = pLimit;
+            if (setrlimit(RLIMIT_FSIZE, &limit) == 0) {
+                result = pBody();
+            }
+        }
+        const ssize_t written = write(channel[1], result.data(), result.size());
+        close(channel[1]);
+        _exit(written == static_cast<ssize_t>(result.size()) ? 0 : 2);
+    }
+    close(channel[1]);
+    std::string result;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(channel[0], buffer, sizeof buffer)) > 0) {
+        result.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    return result;
+}
+
+TEST(FbxWriterFbx7Document, AFailingSectionEndsTheExportWithTheStreamsReason) {
+    ExportScratch scratch;
+    const std::string path = scratch.File("full.fbx");
+    {
+        std::ofstream previous(path, std::ios::binary);
+        previous << "previous";
+    }
+    // The header and the definitions fit; the objects of 3000 nodes do not.
+    const std::string result = RunWithFileSizeLimit(48 * 1024, [&] {
+        SceneExport scene;
+        FbxNode* parent = nullptr;
+        for (int i = 0; i < 3000; ++i) {
+            parent = scene.AddNode(("Node" + std::to_string(i)).c_str(), i % 10 ? parent : nullptr);
+            parent->LclTranslation.Set(FbxDouble3(i, i, i));
+        }
+        FbxExporter* exporter = FbxExporter::Create(scene.Scene(), "");
+        exporter->Initialize(path.c_str(), kBinaryWriter, nullptr);
+        exporter->SetFileExportVersion("FBX201400");
+        const bool exported = exporter->Export(scene.Scene());
+        return std::string(exported ? "exported" : "failed") + "|" +
+               exporter->GetStatus().GetErrorString();
+    });
+    EXPECT_EQ(result.rfind("failed|", 0), 0u) << result;
+    EXPECT_NE(result.find("File too large"), std::string::npos) << result;
+    EXPECT_EQ(testing::ReadBytes(path), "previous");
 }
 
 }  // namespace
