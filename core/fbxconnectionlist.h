@@ -1,0 +1,75 @@
+// An ordered list of connection points: the source or destination list of a connection
+// point, or one of its filtered views.
+#ifndef VKFBX_CORE_FBXCONNECTIONLIST_H
+#define VKFBX_CORE_FBXCONNECTIONLIST_H
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace vkfbx {
+
+class FbxConnectionPoint;
+
+// Keeps connection order and answers "the i-th entry" directly. A scene's source list
+// holds every object of the scene, and tearing a scene down removes its members one by
+// one, mostly from the front and sometimes far inside; so removal leaves a hole instead of
+// shifting the tail, a long list keeps a position index to find entries without a scan,
+// and holes are squeezed out only when an index lookup needs it or holes outnumber
+// entries. Entries may repeat (the same pair linked twice); removal takes the first.
+class FbxConnectionList {
+public:
+    struct Entry {
+        FbxConnectionPoint* mPoint;
+        std::uint32_t mType;
+    };
+
+    FbxConnectionList() = default;
+    FbxConnectionList(const FbxConnectionList&) = delete;
+    FbxConnectionList& operator=(const FbxConnectionList&) = delete;
+
+    int Count() const { return static_cast<int>(mLive); }
+    bool Empty() const { return mLive == 0; }
+    // `index` must lie in [0, Count()).
+    const Entry& At(int index) const;
+
+    void Append(FbxConnectionPoint* point, std::uint32_t type);
+    // Inserts before the entry at `index`; appends when `index` is Count() or beyond.
+    void Insert(int index, FbxConnectionPoint* point, std::uint32_t type);
+    // Removes the first entry of `point`; false when there is none.
+    bool Remove(const FbxConnectionPoint* point);
+    // Position of the first entry of `point`, -1 when there is none.
+    int IndexOf(const FbxConnectionPoint* point) const;
+    bool Contains(const FbxConnectionPoint* point) const;
+    void Clear();
+
+    // Calls `visit(entry)` for the entries in order while it returns true.
+    template <class Visitor>
+    void ForEach(Visitor&& visit) const {
+        for (std::size_t slot = mHead; slot < mSlots.size(); ++slot) {
+            if (mSlots[slot].mPoint && !visit(mSlots[slot])) {
+                return;
+            }
+        }
+    }
+
+private:
+    // Lists from this length on keep a position index.
+    static constexpr std::uint32_t kIndexThreshold = 32;
+
+    std::int64_t FindSlot(const FbxConnectionPoint* point) const;
+    void Compact() const;
+    void BuildIndex() const;
+
+    mutable std::vector<Entry> mSlots;  // null points are holes
+    mutable std::uint32_t mHead = 0;    // first live slot, or the end
+    mutable std::uint32_t mHoles = 0;   // holes after mHead
+    std::uint32_t mLive = 0;
+    mutable std::unique_ptr<std::unordered_multimap<const FbxConnectionPoint*, std::uint32_t>>
+        mIndex;
+};
+
+}  // namespace vkfbx
+
+#endif  // VKFBX_CORE_FBXCONNECTIONLIST_H

@@ -1,0 +1,187 @@
+#include "core/fbxconnectionpoint.h"
+
+#include <algorithm>
+
+#include "core/fbxconnection.h"
+#include "core/fbxpropertypage.h"
+
+namespace vkfbx {
+
+struct FbxConnectionPoint::View {
+    explicit View(const FbxCriteria& criteria) : mCriteria(criteria) {}
+    FbxCriteria mCriteria;
+    FbxConnectionList mList;
+};
+
+FbxConnectionPoint::Side::Side() = default;
+FbxConnectionPoint::Side::~Side() = default;
+
+const FbxConnectionPoint::View* FbxConnectionPoint::Side::FindOrBuildView(
+    const FbxCriteria& criteria) const {
+    for (const auto& view : mViews) {
+        if (view->mCriteria == criteria) {
+            return view.get();
+        }
+    }
+    if (mList.Count() < kViewThreshold) {
+        return nullptr;
+    }
+    auto view = std::make_unique<View>(criteria);
+    mList.ForEach([&](const FbxConnectionList::Entry& entry) {
+        if (criteria.Matches(*entry.mPoint)) {
+            view->mList.Append(entry.mPoint, entry.mType);
+        }
+        return true;
+    });
+    mViews.push_back(std::move(view));
+    return mViews.back().get();
+}
+
+int FbxConnectionPoint::Side::Count(const FbxCriteria& criteria) const {
+    if (const View* view = FindOrBuildView(criteria)) {
+        return view->mList.Count();
+    }
+    int count = 0;
+    mList.ForEach([&](const FbxConnectionList::Entry& entry) {
+        count += criteria.Matches(*entry.mPoint) ? 1 : 0;
+        return true;
+    });
+    return count;
+}
+
+FbxConnectionPoint* FbxConnectionPoint::Side::Get(const FbxCriteria& criteria, int index) const {
+    if (index < 0) {
+        return nullptr;
+    }
+    if (const View* view = FindOrBuildView(criteria)) {
+        return index < view->mList.Count() ? view->mList.At(index).mPoint : nullptr;
+    }
+    FbxConnectionPoint* found = nullptr;
+    int remaining = index;
+    mList.ForEach([&](const FbxConnectionList::Entry& entry) {
+        if (criteria.Matches(*entry.mPoint) && remaining-- == 0) {
+            found = entry.mPoint;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+void FbxConnectionPoint::Side::Insert(int index, FbxConnectionPoint* point, std::uint32_t type) {
+    const bool atEnd = index < 0 || index >= mList.Count();
+    // The position in each view is the number of matching entries before the new one.
+    for (const auto& view : mViews) {
+        if (!view->mCriteria.Matches(*point)) {
+            continue;
+        }
+        if (atEnd) {
+            view->mList.Append(point, type);
+            continue;
+        }
+        int before = 0;
+        for (int i = 0; i < index; ++i) {
+            before += view->mCriteria.Matches(*mList.At(i).mPoint) ? 1 : 0;
+        }
+        view->mList.Insert(before, point, type);
+    }
+    if (atEnd) {
+        mList.Append(point, type);
+    } else {
+        mList.Insert(index, point, type);
+    }
+}
+
+bool FbxConnectionPoint::Side::Remove(const FbxConnectionPoint* point) {
+    if (!mList.Remove(point)) {
+        return false;
+    }
+    // Every view is asked, not only those the point matches now: the match was decided
+    // when the entry went in.
+    for (const auto& view : mViews) {
+        view->mList.Remove(point);
+    }
+    return true;
+}
+
+void FbxConnectionPoint::Side::Clear() {
+    mList.Clear();
+    mViews.clear();
+}
+
+FbxConnectionPoint::~FbxConnectionPoint() {
+    UnlinkAll();
+}
+
+FbxObject* FbxConnectionPoint::GetObject() const {
+    return mPage ? mPage->GetDataPtr() : nullptr;
+}
+
+FbxConnectionPoint* FbxConnectionPoint::GetSrc(int index) const {
+    return index >= 0 && index < mSrc.mList.Count() ? mSrc.mList.At(index).mPoint : nullptr;
+}
+
+std::uint32_t FbxConnectionPoint::GetSrcType(int index) const {
+    return index >= 0 && index < mSrc.mList.Count() ? mSrc.mList.At(index).mType : 0;
+}
+
+FbxConnectionPoint* FbxConnectionPoint::GetDst(int index) const {
+    return index >= 0 && index < mDst.mList.Count() ? mDst.mList.At(index).mPoint : nullptr;
+}
+
+std::uint32_t FbxConnectionPoint::GetDstType(int index) const {
+    return index >= 0 && index < mDst.mList.Count() ? mDst.mList.At(index).mType : 0;
+}
+
+void FbxConnectionPoint::Link(FbxConnectionPoint* dst, FbxConnectionPoint* src, std::uint32_t type,
+                              int srcIndex, int dstIndex) {
+    dst->mSrc.Insert(srcIndex, src, type);
+    if (type & FbxConnection::eUnidirectional) {
+        src->mHiddenDsts.push_back(dst);
+    } else {
+        src->mDst.Insert(dstIndex, dst, type);
+    }
+}
+
+bool FbxConnectionPoint::Unlink(FbxConnectionPoint* dst, FbxConnectionPoint* src) {
+    if (!dst || !src || !dst->mSrc.Remove(src)) {
+        return false;
+    }
+    if (!src->mDst.Remove(dst)) {
+        auto hidden = std::find(src->mHiddenDsts.begin(), src->mHiddenDsts.end(), dst);
+        if (hidden != src->mHiddenDsts.end()) {
+            src->mHiddenDsts.erase(hidden);
+        }
+    }
+    return true;
+}
+
+void FbxConnectionPoint::UnlinkAll() {
+    // Each entry on this side corresponds to exactly one entry on the peer's side.
+    mSrc.mList.ForEach([this](const FbxConnectionList::Entry& entry) {
+        FbxConnectionPoint* src = entry.mPoint;
+        if (src != this && !src->mDst.Remove(this)) {
+            auto hidden = std::find(src->mHiddenDsts.begin(), src->mHiddenDsts.end(), this);
+            if (hidden != src->mHiddenDsts.end()) {
+                src->mHiddenDsts.erase(hidden);
+            }
+        }
+        return true;
+    });
+    mDst.mList.ForEach([this](const FbxConnectionList::Entry& entry) {
+        if (entry.mPoint != this) {
+            entry.mPoint->mSrc.Remove(this);
+        }
+        return true;
+    });
+    for (FbxConnectionPoint* dst : mHiddenDsts) {
+        if (dst != this) {
+            dst->mSrc.Remove(this);
+        }
+    }
+    mSrc.Clear();
+    mDst.Clear();
+    mHiddenDsts.clear();
+}
+
+}  // namespace vkfbx

@@ -1,0 +1,108 @@
+// The link end of one property: its ordered source and destination lists.
+#ifndef VKFBX_CORE_FBXCONNECTIONPOINT_H
+#define VKFBX_CORE_FBXCONNECTIONPOINT_H
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/fbxconnectionlist.h"
+#include "core/fbxcriteria.h"
+#include "core/fbxpropertyhandle.h"
+
+namespace vkfbx {
+
+class FbxObject;
+class FbxPropertyPage;
+
+// Created on the owning object's own page the first time its property takes part in a link
+// (a class root page never has one, so links always belong to an instance). A link from S
+// to D is an entry in D's source list and one in S's destination list. These are the bare
+// lists; FbxProperty adds the notifications and the document rules on top.
+class FbxConnectionPoint {
+public:
+    FbxConnectionPoint(FbxPropertyPage* page, int id) : mPage(page), mId(id) {}
+    ~FbxConnectionPoint();
+    FbxConnectionPoint(const FbxConnectionPoint&) = delete;
+    FbxConnectionPoint& operator=(const FbxConnectionPoint&) = delete;
+
+    FbxPropertyPage* GetPage() const { return mPage; }
+    int GetId() const { return mId; }
+    FbxPropertyHandle GetHandle() const { return FbxPropertyHandle(mPage, mId); }
+    // The root property stands for the object itself.
+    bool IsRoot() const { return mId == 0; }
+    FbxObject* GetObject() const;
+
+    int GetSrcCount() const { return mSrc.mList.Count(); }
+    FbxConnectionPoint* GetSrc(int index) const;
+    std::uint32_t GetSrcType(int index) const;
+    int GetSrcCount(const FbxCriteria& criteria) const { return mSrc.Count(criteria); }
+    FbxConnectionPoint* GetSrc(const FbxCriteria& criteria, int index) const {
+        return mSrc.Get(criteria, index);
+    }
+    bool IsConnectedSrc(const FbxConnectionPoint* point) const {
+        return mSrc.mList.Contains(point);
+    }
+    int FindSrc(const FbxConnectionPoint* point) const { return mSrc.mList.IndexOf(point); }
+
+    int GetDstCount() const { return mDst.mList.Count(); }
+    FbxConnectionPoint* GetDst(int index) const;
+    std::uint32_t GetDstType(int index) const;
+    int GetDstCount(const FbxCriteria& criteria) const { return mDst.Count(criteria); }
+    FbxConnectionPoint* GetDst(const FbxCriteria& criteria, int index) const {
+        return mDst.Get(criteria, index);
+    }
+    bool IsConnectedDst(const FbxConnectionPoint* point) const {
+        return mDst.mList.Contains(point);
+    }
+    int FindDst(const FbxConnectionPoint* point) const { return mDst.mList.IndexOf(point); }
+
+    // Links `src` as a source of `dst`, before the entries at `srcIndex` of dst's source list
+    // and `dstIndex` of src's destination list (-1: at the end). A unidirectional type
+    // leaves src's destination list alone.
+    static void Link(FbxConnectionPoint* dst, FbxConnectionPoint* src, std::uint32_t type,
+                     int srcIndex = -1, int dstIndex = -1);
+    // Removes the first link from `src` to `dst`; false when there is none.
+    static bool Unlink(FbxConnectionPoint* dst, FbxConnectionPoint* src);
+    // Removes every link of this point from both ends, without asking anyone: used when
+    // the owning object or property goes away, so that no peer keeps a stale entry.
+    void UnlinkAll();
+
+private:
+    struct View;
+
+    // One list and its filtered views. Short lists answer a criterion by scanning; from
+    // kViewThreshold entries on, each criterion that has been asked for gets a view that
+    // holds the matching entries in list order and is kept up to date.
+    struct Side {
+        Side();
+        ~Side();
+        Side(const Side&) = delete;
+        Side& operator=(const Side&) = delete;
+
+        int Count(const FbxCriteria& criteria) const;
+        FbxConnectionPoint* Get(const FbxCriteria& criteria, int index) const;
+        void Insert(int index, FbxConnectionPoint* point, std::uint32_t type);
+        bool Remove(const FbxConnectionPoint* point);
+        void Clear();
+
+        const View* FindOrBuildView(const FbxCriteria& criteria) const;
+
+        FbxConnectionList mList;
+        mutable std::vector<std::unique_ptr<View>> mViews;
+    };
+
+    static constexpr int kViewThreshold = 16;
+
+    FbxPropertyPage* mPage;
+    int mId;
+    Side mSrc;
+    Side mDst;
+    // Destinations of unidirectional links from this point: invisible to queries, kept only
+    // so that removing this point can clear it out of their source lists.
+    std::vector<FbxConnectionPoint*> mHiddenDsts;
+};
+
+}  // namespace vkfbx
+
+#endif  // VKFBX_CORE_FBXCONNECTIONPOINT_H

@@ -1,0 +1,18 @@
+// A length together with the name of its unit, the value of distance properties.
+#ifndef VKFBX_CORE_FBXDISTANCE_H
+#define VKFBX_CORE_FBXDISTANCE_H
+
+#include <string>
+
+namespace vkfbx {
+
+struct FbxDistance {
+    float mValue = 0.0f;  // the length, in mUnit
+    std::string mUnit;    // unit name, e.g. "cm"; empty when unknown
+
+    bool operator==(const FbxDistance& other) const = default;
+};
+
+}  // namespace vkfbx
+
+#endif  // VKFBX_CORE_FBXDISTANCE_H

@@ -1,0 +1,178 @@
+// Property storage: a page of property entries, optionally an instance of a parent page.
+#ifndef VKFBX_CORE_FBXPROPERTYPAGE_H
+#define VKFBX_CORE_FBXPROPERTYPAGE_H
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/fbxdatatypes.h"
+#include "core/fbxpropertyflags.h"
+#include "core/fbxpropertyvalue.h"
+
+namespace vkfbx {
+
+class FbxConnectionPoint;
+class FbxObject;
+
+// What a property is, apart from its value: the info item of a page entry.
+struct FbxPropertyInfo {
+    enum ELimit : std::uint8_t { eMin = 1, eMax = 2, eSoftMin = 4, eSoftMax = 8 };
+
+    std::string mName;
+    FbxDataType mDataType;
+    std::string mLabel;
+    std::vector<std::string> mEnumValues;      // texts of an enum property's values
+    double mLimits[4] = {0.0, 0.0, 0.0, 0.0};  // min, max, soft min, soft max
+    std::uint8_t mLimitMask = 0;               // which of mLimits are set (ELimit bits)
+    int mUserTag = 0;
+    void* mUserData = nullptr;
+};
+
+// Entries are keyed by a property id; id 0 is the root, the object itself. Each entry has
+// a parent id and up to four items (info, value, flags, connection point). Info, value and
+// each flag bit are inherited: an item missing here is looked up on the page this page is
+// an instance of, then on that page's parent, and so on. Connection points are never
+// inherited. A property has the same id on every page of a chain.
+//
+// An object's page is an instance of its class root page. A class root page is filled once,
+// by the first instance of its class, and then frozen: from then on it is only read, so
+// thousands of instances on any number of threads share one copy of every default without
+// locking; an instance page holds only what its object overrides.
+//
+// Ids grow in creation order and are never reused, so ascending ids are creation order.
+class FbxPropertyPage {
+public:
+    // A class root page whose root is named after the class. Reference count 1.
+    static FbxPropertyPage* CreateClassRoot(const char* className);
+    // An empty page that inherits everything from `instanceOf` (which it keeps alive), or,
+    // with null, a page with a root of its own. Reference count 1.
+    static FbxPropertyPage* CreateInstance(FbxPropertyPage* instanceOf);
+    void AddRef();
+    void Release();
+
+    FbxPropertyPage* GetInstanceOf() const { return mInstanceOf; }
+    FbxObject* GetDataPtr() const { return mDataPtr; }
+    void SetDataPtr(FbxObject* object) { mDataPtr = object; }
+
+    // Changes to a frozen page are refused; its reads are safe from any thread.
+    bool IsFrozen() const { return mFrozen; }
+    void Freeze();
+    // Moves every info, value and flag item of this page to the page it is an instance of
+    // (which must not be frozen); connection points stay.
+    void PushPropertiesToParentPage();
+
+    // Brackets a run of creations with duplicate checks (a class's ConstructProperties):
+    // name lookups then first try the entry after the previous hit. Nests.
+    void BeginCreateOrFindProperty();
+    void EndCreateOrFindProperty();
+
+    // --- Structure ---
+    // A new property under `parentId` with an info and a zero value of its own; its id, or
+    // -1 when the page is frozen or the parent does not exist.
+    int Add(int parentId, const char* name, const FbxDataType& type, const char* label);
+    // Removes a property defined on this page (not an inherited one) with all its children
+    // and their links.
+    bool Remove(int id);
+    bool Exists(int id) const { return GetInfo(id) != nullptr; }
+    // -1 for the root and for ids that do not exist.
+    int GetParentId(int id) const;
+    // The child of `parentId` with that name, lowest id first; -1 when there is none.
+    int Find(int parentId, std::string_view name, bool caseSensitive) const;
+    // The smallest existing id above `afterId`, or -1.
+    int GetNextId(int afterId) const;
+    int GetFirstChildId(int id) const;
+    int GetNextSiblingId(int id) const;
+    bool IsDescendentOf(int id, int ancestorId) const;
+
+    // --- Items ---
+    const FbxPropertyInfo* GetInfo(int id) const;
+    // This page's own info, copied from the inherited one first when needed; null when
+    // frozen or missing.
+    FbxPropertyInfo* GetWritableInfo(int id);
+    // The value in effect: this page's own, else the inherited one; null when none exists.
+    const FbxPropertyValue* GetValue(int id) const;
+    // The value this page would have without an own value item.
+    const FbxPropertyValue* GetInheritedValue(int id) const;
+    bool HasOwnValue(int id) const;
+    // This page's own value item, made from a copy of the inherited value when needed.
+    FbxPropertyValue* GetWritableValue(int id);
+    // Drops the own value so that the inherited one applies; false when there is none to
+    // fall back on or nothing to drop.
+    bool DropOwnValue(int id);
+
+    enum class ESetResult {
+        eFailed,     // frozen page, missing property or no conversion: nothing changed
+        eUnchanged,  // equal to the inherited value, which already applies
+        eReverted,   // equal to the inherited value: the own value was dropped
+        eStored,     // the page holds the value as its own
+    };
+    // The store behind FbxProperty::Set, in one pass over the page chain: with
+    // `checkEquality`, a value equal to the inherited one (compared as `type`) leaves or
+    // makes the property inheriting; otherwise the value is converted to the property's
+    // type into this page's own value item.
+    ESetResult SetValue(int id, const void* value, EFbxType type, bool checkEquality);
+    // Every flag bit, each from the first page in the chain that sets it.
+    FbxUInt GetFlags(int id) const;
+    bool ModifyFlags(int id, FbxUInt flags, bool value);
+    // eOverride when this page sets the bit itself, else eInherit.
+    FbxPropertyFlags::EInheritType GetFlagInheritType(int id, FbxUInt flag) const;
+
+    // --- Links ---
+    // This page's connection point of the property, or null when it never had a link.
+    FbxConnectionPoint* GetConnectionPoint(int id) const;
+    // Null when the page is frozen or the property does not exist.
+    FbxConnectionPoint* GetOrCreateConnectionPoint(int id);
+    // The connection points in ascending id order (properties in creation order).
+    std::vector<FbxConnectionPoint*> GetConnectionPoints() const;
+    // The connection point with the smallest id above `afterId`; null when there is none.
+    FbxConnectionPoint* GetNextConnectionPoint(int afterId) const;
+    // Removes every link of every property, telling nobody (see FbxConnectionPoint).
+    void UnlinkAllConnectionPoints();
+
+    FbxPropertyPage(const FbxPropertyPage&) = delete;
+    FbxPropertyPage& operator=(const FbxPropertyPage&) = delete;
+
+private:
+    struct Entry;
+    struct NameIndex;
+
+    explicit FbxPropertyPage(FbxPropertyPage* instanceOf);
+    ~FbxPropertyPage();
+
+    const Entry* FindOwn(int id) const;
+    Entry* FindOwn(int id);
+    Entry& InsertOwn(int id, int parentId);
+    Entry& GetOrCreateOwn(int id);
+    void PruneIfEmpty(int id);
+    int AllocateId();
+    int FindOwnNamed(int parentId, std::string_view name, bool caseSensitive) const;
+    int FindWithHint(int parentId, std::string_view name) const;
+    void IndexName(const Entry& entry);
+    void RebuildNameIndex();
+    bool ChainAllowsHint() const;
+
+    std::vector<Entry> mEntries;  // ascending id
+    FbxPropertyPage* mInstanceOf = nullptr;
+    FbxObject* mDataPtr = nullptr;
+    std::atomic<int> mRefCount{1};
+    int mNextId = 1;
+    // Bit (id % 64) is set for every id this page has an entry for (bits of removed entries
+    // may linger). An inherited read asks the bit first and goes straight to the parent page
+    // without touching this page's entries, which are mostly cold in a large scene.
+    std::uint64_t mIdBloom = 0;
+    int mOwnNamedCount = 0;  // entries with an info item of this page
+    int mCreateOrFindDepth = 0;
+    mutable int mHintId = -1;
+    bool mFrozen = false;
+    bool mDense = false;  // frozen with the entry of id n at position n, for every n
+    bool mHasDuplicateNames = false;
+    std::unique_ptr<NameIndex> mNameIndex;
+};
+
+}  // namespace vkfbx
+
+#endif  // VKFBX_CORE_FBXPROPERTYPAGE_H
