@@ -1,0 +1,170 @@
+#include "scene/animation/fbxanimevaluator.h"
+
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "scene/animation/fbxanimevalclassic.h"
+
+namespace vkfbx {
+
+FBXSDK_ABSTRACT_OBJECT_IMPLEMENT(FbxAnimEvaluator);
+
+namespace {
+
+// The default evaluator of each manager. Managers may live on different threads, so the map
+// is locked; each evaluator removes itself when it is destroyed.
+std::mutex& DefaultEvaluatorMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::unordered_map<const FbxManager*, FbxAnimEvaluator*>& DefaultEvaluators() {
+    static std::unordered_map<const FbxManager*, FbxAnimEvaluator*> evaluators;
+    return evaluators;
+}
+
+}  // namespace
+
+FbxAnimEvaluator* FbxAnimEvaluator::GetDefaultEvaluator(FbxManager* manager) {
+    if (manager == nullptr) {
+        return nullptr;
+    }
+    {
+        std::lock_guard lock(DefaultEvaluatorMutex());
+        const auto found = DefaultEvaluators().find(manager);
+        if (found != DefaultEvaluators().end()) {
+            return found->second;
+        }
+    }
+    // Created outside the lock: creation runs class construction, which takes its own locks.
+    FbxAnimEvaluator* evaluator = FbxAnimEvalClassic::Create(manager, "");
+    std::lock_guard lock(DefaultEvaluatorMutex());
+    DefaultEvaluators().emplace(manager, evaluator);
+    return evaluator;
+}
+
+void FbxAnimEvaluator::Destruct(bool recursive) {
+    {
+        std::lock_guard lock(DefaultEvaluatorMutex());
+        auto& evaluators = DefaultEvaluators();
+        const auto found = evaluators.find(GetFbxManager());
+        if (found != evaluators.end() && found->second == this) {
+            evaluators.erase(found);
+        }
+    }
+    ParentClass::Destruct(recursive);
+}
+
+void FbxAnimEvaluator::ComputeLocalValues(FbxNode& node, FbxTime /*time*/,
+                                          FbxTransform::LocalValues& values) {
+    values.mT = FbxVector4(node.LclTranslation.Get());
+    values.mR = FbxVector4(node.LclRotation.Get());
+    values.mS = FbxVector4(node.LclScaling.Get());
+}
+
+void FbxAnimEvaluator::SetStateTime(FbxTime time) {
+    if (time != mStateTime) {
+        mStateTime = time;
+        ++mStateEpoch;
+    }
+}
+
+bool FbxAnimEvaluator::IsFresh(const FbxNode& node, const FbxNode* parent,
+                               FbxNode::EPivotSet pivotSet) const {
+    const FbxNode::EvaluationCache& cache = node.mEvaluation;
+    return !cache.mDirty && cache.mStamp != 0 && cache.mEvaluatorId == GetUniqueID() &&
+           cache.mStateEpoch == mStateEpoch && cache.mPivotSet == pivotSet &&
+           cache.mParent == parent &&
+           (parent == nullptr || cache.mParentStamp == parent->mEvaluation.mStamp);
+}
+
+void FbxAnimEvaluator::Compute(FbxNode& node, FbxNode* parent, FbxNode::EPivotSet pivotSet) {
+    FbxTransform::LocalValues values;
+    ComputeLocalValues(node, mStateTime, values);
+    const FbxTransform::LimitSwitches switches{node.TranslationActive.Get(),
+                                               node.RotationActive.Get(), node.ScalingActive.Get()};
+    const auto inheritType = static_cast<FbxTransform::EInheritType>(node.InheritType.Get());
+
+    FbxNode::EvaluationCache& cache = node.mEvaluation;
+    const FbxAMatrix* parentGlobal = parent ? &parent->mEvaluation.mGlobal : nullptr;
+    const FbxVector4 parentScaling =
+        parent ? parent->mEvaluation.mLocalScaling : FbxVector4(1.0, 1.0, 1.0, 0.0);
+    if (pivotSet == FbxNode::eSourcePivot) {
+        node.mTransform.ApplyLimits(values, switches);
+        cache.mGlobal =
+            node.mTransform.ComputeGlobal(values, inheritType, parentGlobal, parentScaling);
+    } else {
+        const FbxTransform transform = node.TransformForPivotSet(pivotSet);
+        transform.ApplyLimits(values, switches);
+        cache.mGlobal = transform.ComputeGlobal(values, inheritType, parentGlobal, parentScaling);
+    }
+    cache.mLocalScaling = values.mS;
+    cache.mEvaluatorId = GetUniqueID();
+    cache.mStateEpoch = mStateEpoch;
+    cache.mStamp = mNextStamp++;
+    cache.mParent = parent;
+    cache.mParentStamp = parent ? parent->mEvaluation.mStamp : 0;
+    cache.mPivotSet = pivotSet;
+    cache.mDirty = false;
+    cache.mLocalValid = false;
+}
+
+void FbxAnimEvaluator::Update(FbxNode& node, FbxNode::EPivotSet pivotSet, bool forceEval) {
+    // The chain from the node up to its topmost ancestor. A loop of parents (links made
+    // around AddChild) is cut where it closes: Brent's check costs one comparison a step.
+    std::vector<FbxNode*> chain{&node};
+    const FbxNode* checkpoint = &node;
+    std::size_t power = 1;
+    for (FbxNode* up = node.GetParent(); up != nullptr; up = up->GetParent()) {
+        if (up == checkpoint) {
+            break;
+        }
+        chain.push_back(up);
+        if (chain.size() == power * 2) {
+            power *= 2;
+            checkpoint = up;
+        }
+    }
+    FbxNode* parent = nullptr;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        FbxNode& current = **it;
+        const bool force = forceEval && &current == &node;
+        if (force || !IsFresh(current, parent, pivotSet)) {
+            Compute(current, parent, pivotSet);
+        }
+        parent = &current;
+    }
+}
+
+FbxAMatrix& FbxAnimEvaluator::GetNodeGlobalTransform(FbxNode* node, FbxTime time,
+                                                     FbxNode::EPivotSet pivotSet,
+                                                     bool /*applyTarget*/, bool forceEval) {
+    if (node == nullptr) {
+        // Nothing to evaluate; hand out a fresh identity that no node shares.
+        static thread_local FbxAMatrix identity;
+        identity = FbxAMatrix();
+        return identity;
+    }
+    SetStateTime(time);
+    Update(*node, pivotSet, forceEval);
+    return node->mEvaluation.mGlobal;
+}
+
+FbxAMatrix& FbxAnimEvaluator::GetNodeLocalTransform(FbxNode* node, FbxTime time,
+                                                    FbxNode::EPivotSet pivotSet, bool applyTarget,
+                                                    bool forceEval) {
+    FbxAMatrix& global = GetNodeGlobalTransform(node, time, pivotSet, applyTarget, forceEval);
+    if (node == nullptr) {
+        return global;
+    }
+    FbxNode::EvaluationCache& cache = node->mEvaluation;
+    if (!cache.mLocalValid) {
+        const FbxNode* parent = cache.mParent;
+        cache.mLocal = parent ? parent->mEvaluation.mGlobal.Inverse() * global : global;
+        cache.mLocalValid = true;
+    }
+    return cache.mLocal;
+}
+
+}  // namespace vkfbx

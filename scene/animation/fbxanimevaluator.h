@@ -1,0 +1,62 @@
+// Evaluates node transforms and keeps the results: one evaluation state (a time) per
+// evaluator, and per node the last global matrix with what it was computed from.
+#ifndef VKFBX_SCENE_ANIMATION_FBXANIMEVALUATOR_H
+#define VKFBX_SCENE_ANIMATION_FBXANIMEVALUATOR_H
+
+#include "core/fbxamatrix.h"
+#include "core/fbxobject.h"
+#include "core/fbxtime.h"
+#include "scene/fbxnode.h"
+#include "scene/fbxtransform.h"
+
+namespace vkfbx {
+
+class FbxAnimEvaluator : public FbxObject {
+    FBXSDK_ABSTRACT_OBJECT_DECLARE(FbxAnimEvaluator, FbxObject)
+
+    // The node's global matrix at `time`. A cached matrix is returned while the node, its
+    // ancestors and the hierarchy between them are unchanged since it was computed and the
+    // time is that of the evaluation state; `forceEval` recomputes the node itself. The
+    // reference stays valid until the node is destroyed. `applyTarget` aims at a look-at
+    // target, which no node of this library has: it changes nothing.
+    FbxAMatrix& GetNodeGlobalTransform(FbxNode* node, FbxTime time = FbxTime::Infinite(),
+                                       FbxNode::EPivotSet pivotSet = FbxNode::eSourcePivot,
+                                       bool applyTarget = false, bool forceEval = false);
+    // The global matrix relative to the parent's (the global one for a node without parent).
+    FbxAMatrix& GetNodeLocalTransform(FbxNode* node, FbxTime time = FbxTime::Infinite(),
+                                      FbxNode::EPivotSet pivotSet = FbxNode::eSourcePivot,
+                                      bool applyTarget = false, bool forceEval = false);
+
+    // Forgets every cached result; the next evaluation of any node recomputes it.
+    void Reset() { ++mStateEpoch; }
+    // The time of the evaluation state.
+    FbxTime GetStateTime() const { return mStateTime; }
+
+    // The evaluator of nodes outside any scene: one per manager, created on first use and
+    // destroyed with the manager's other objects. Null for a null manager.
+    static FbxAnimEvaluator* GetDefaultEvaluator(FbxManager* manager);
+
+protected:
+    FbxAnimEvaluator(FbxManager& manager, const char* name) : FbxObject(manager, name) {}
+    void Destruct(bool recursive) override;
+
+    // The local translation, rotation and scaling of `node` at `time`. This reads the
+    // node's properties; an evaluator that plays animation overrides it for finite times.
+    virtual void ComputeLocalValues(FbxNode& node, FbxTime time, FbxTransform::LocalValues& values);
+
+private:
+    // Brings the cache entries of `node` and its ancestors up to date, top down.
+    void Update(FbxNode& node, FbxNode::EPivotSet pivotSet, bool forceEval);
+    bool IsFresh(const FbxNode& node, const FbxNode* parent, FbxNode::EPivotSet pivotSet) const;
+    void Compute(FbxNode& node, FbxNode* parent, FbxNode::EPivotSet pivotSet);
+    void SetStateTime(FbxTime time);
+
+    FbxTime mStateTime = FbxTime::Infinite();
+    // Bumped whenever every cached entry becomes invalid (a new time, Reset).
+    FbxUInt64 mStateEpoch = 1;
+    FbxUInt64 mNextStamp = 1;
+};
+
+}  // namespace vkfbx
+
+#endif  // VKFBX_SCENE_ANIMATION_FBXANIMEVALUATOR_H

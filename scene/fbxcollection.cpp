@@ -1,0 +1,7 @@
+#include "scene/fbxcollection.h"
+
+namespace vkfbx {
+
+FBXSDK_OBJECT_IMPLEMENT(FbxCollection);
+
+}  // namespace vkfbx

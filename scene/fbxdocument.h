@@ -1,0 +1,45 @@
+// A collection that files are written from: its members are the objects it contains, and
+// it owns a document information object describing it.
+#ifndef VKFBX_SCENE_FBXDOCUMENT_H
+#define VKFBX_SCENE_FBXDOCUMENT_H
+
+#include "core/fbxproperty.h"
+#include "scene/fbxcollection.h"
+
+namespace vkfbx {
+
+class FbxDocumentInfo;
+
+class FbxDocument : public FbxCollection {
+    FBXSDK_OBJECT_DECLARE(FbxDocument, FbxCollection)
+
+    static constexpr const char* sSourceObject = "SourceObject";
+    static constexpr const char* sActiveAnimStackName = "ActiveAnimStackName";
+
+    // Created with the document (libraries excepted, see FbxLibrary). The document owns it:
+    // it is neither a member of the document nor registered with the manager.
+    FbxDocumentInfo* GetDocumentInfo() const { return mDocumentInfo; }
+    // Takes ownership of `info` (unregistering it from the manager) and destroys the
+    // previous one. Null, or the current object, changes nothing.
+    void SetDocumentInfo(FbxDocumentInfo* info);
+
+    // "SourceObject" ("object", eStatic): its value is its links.
+    FbxProperty SourceObject;
+    // "ActiveAnimStackName" ("KString", eStatic): "".
+    FbxPropertyT<FbxString> ActiveAnimStackName;
+
+protected:
+    FbxDocument(FbxManager& manager, const char* name) : FbxCollection(manager, name) {}
+    void Construct(const FbxObject* cloneSource) override;
+    void ConstructProperties(bool forceSet) override;
+    void Destruct(bool recursive) override;
+    // Whether construction gives the document an information object.
+    virtual bool CreatesDocumentInfo() const { return true; }
+
+private:
+    FbxDocumentInfo* mDocumentInfo = nullptr;
+};
+
+}  // namespace vkfbx
+
+#endif  // VKFBX_SCENE_FBXDOCUMENT_H

@@ -1,0 +1,119 @@
+// The transform state of a node that is not held in its properties: how it inherits its
+// parent's transform, its pivots and offsets, its limits and its rotation space, and the
+// arithmetic that turns local translation, rotation and scaling into a global matrix.
+#ifndef VKFBX_SCENE_FBXTRANSFORM_H
+#define VKFBX_SCENE_FBXTRANSFORM_H
+
+#include "core/fbxamatrix.h"
+#include "core/fbxeuler.h"
+#include "core/fbxvector4.h"
+#include "scene/fbxlimits.h"
+
+namespace vkfbx {
+
+class FbxTransform {
+public:
+    // How a node combines its parent's global rotation (R) and scaling (S) with its own
+    // (r, s). The values are those of the "InheritType" property.
+    enum EInheritType {
+        eInheritRrSs,  // parent rotation, local rotation, parent scaling, local scaling
+        eInheritRSrs,  // the parent's whole matrix, then the local one
+        eInheritRrs    // as RSrs with the parent's own local scaling taken back out
+    };
+
+    // Local translation, rotation (degrees, per axis) and scaling of one evaluation.
+    struct LocalValues {
+        FbxVector4 mT{0.0, 0.0, 0.0, 0.0};
+        FbxVector4 mR{0.0, 0.0, 0.0, 0.0};
+        FbxVector4 mS{1.0, 1.0, 1.0, 0.0};
+    };
+
+    // Which limits the node asks for ("TranslationActive", "RotationActive",
+    // "ScalingActive"); the bounds themselves always come from this transform.
+    struct LimitSwitches {
+        bool mTranslation = false;
+        bool mRotation = false;
+        bool mScaling = false;
+    };
+
+    // Back to a fresh node's state: no pivots, no limits, no rotation space, RrSs.
+    void Reset() { *this = FbxTransform(); }
+
+    void SetInheritType(EInheritType type) { mInheritType = type; }
+    EInheritType GetInheritType() const { return mInheritType; }
+
+    void SetRotationOffset(const FbxVector4& offset) { mRotationOffset = Point(offset); }
+    FbxVector4 GetRotationOffset() const { return mRotationOffset; }
+    void SetRotationPivot(const FbxVector4& pivot) { mRotationPivot = Point(pivot); }
+    FbxVector4 GetRotationPivot() const { return mRotationPivot; }
+    void SetScalingOffset(const FbxVector4& offset) { mScalingOffset = Point(offset); }
+    FbxVector4 GetScalingOffset() const { return mScalingOffset; }
+    void SetScalingPivot(const FbxVector4& pivot) { mScalingPivot = Point(pivot); }
+    FbxVector4 GetScalingPivot() const { return mScalingPivot; }
+
+    FbxLimits& GetTranslationLimits() { return mTranslationLimits; }
+    const FbxLimits& GetTranslationLimits() const { return mTranslationLimits; }
+    FbxLimits& GetRotationLimits() { return mRotationLimits; }
+    const FbxLimits& GetRotationLimits() const { return mRotationLimits; }
+    FbxLimits& GetScalingLimits() { return mScalingLimits; }
+    const FbxLimits& GetScalingLimits() const { return mScalingLimits; }
+
+    // With this flag the rotation space (order, pre- and post-rotation) only frames the
+    // rotation limits and does not shape the rotation itself.
+    void SetRotationSpaceForLimitOnly(bool limitOnly) { mRotationSpaceForLimitOnly = limitOnly; }
+    bool GetRotationSpaceForLimitOnly() const { return mRotationSpaceForLimitOnly; }
+
+    // The rotation space. Each part is absent until set; absent parts are left out.
+    void SetRotationOrder(FbxEuler::EOrder order);
+    FbxEuler::EOrder GetRotationOrder() const { return mRotationOrder; }
+    // Pre- and post-rotation are given as XYZ Euler angles in degrees.
+    void SetPreRotation(const FbxVector4& angles);
+    void SetPostRotation(const FbxVector4& angles);
+    bool HasPreRotation() const { return mHasPreRotation; }
+    bool HasPostRotation() const { return mHasPostRotation; }
+    const FbxAMatrix& GetPreRotationMatrix() const { return mPreRotation; }
+    const FbxAMatrix& GetPostRotationMatrix() const { return mPostRotation; }
+
+    // Clamps the values the switches ask for. Rotation is clamped in the rotation space
+    // (pre- and post-rotation removed, angles in the rotation order) when the rotation
+    // space is for limits only; otherwise the per-axis angles are clamped as they are.
+    void ApplyLimits(LocalValues& values, const LimitSwitches& switches) const;
+
+    // The local rotation matrix: pre-rotation, rotation in the rotation order, inverse
+    // post-rotation while the rotation limits are active and the rotation space is not for
+    // limits only; the plain XYZ rotation otherwise.
+    FbxAMatrix ComputeLocalRotation(const FbxVector4& rotation) const;
+
+    // The node's global matrix from its (already clamped) local values, the parent's global
+    // matrix (null for a node without parent) and the parent's local scaling, which only
+    // eInheritRrs uses.
+    FbxAMatrix ComputeGlobal(const LocalValues& values, EInheritType inheritType,
+                             const FbxAMatrix* parentGlobal,
+                             const FbxVector4& parentLocalScaling) const;
+
+private:
+    static FbxVector4 Point(const FbxVector4& v) { return {v[0], v[1], v[2], 0.0}; }
+    bool UsesRotationSpace() const;
+    // Rotation in the rotation order with pre- and post-rotation applied, as a matrix.
+    FbxAMatrix ComposeInRotationSpace(const FbxVector4& rotation) const;
+    FbxVector4 ClampRotationInRotationSpace(const FbxVector4& rotation) const;
+
+    EInheritType mInheritType = eInheritRrSs;
+    FbxVector4 mRotationOffset{0.0, 0.0, 0.0, 0.0};
+    FbxVector4 mRotationPivot{0.0, 0.0, 0.0, 0.0};
+    FbxVector4 mScalingOffset{0.0, 0.0, 0.0, 0.0};
+    FbxVector4 mScalingPivot{0.0, 0.0, 0.0, 0.0};
+    FbxLimits mTranslationLimits;
+    FbxLimits mRotationLimits;
+    FbxLimits mScalingLimits;
+    bool mRotationSpaceForLimitOnly = false;
+    FbxEuler::EOrder mRotationOrder = FbxEuler::eOrderXYZ;
+    bool mHasPreRotation = false;
+    bool mHasPostRotation = false;
+    FbxAMatrix mPreRotation;
+    FbxAMatrix mPostRotation;
+};
+
+}  // namespace vkfbx
+
+#endif  // VKFBX_SCENE_FBXTRANSFORM_H
