@@ -31,6 +31,65 @@
 extern "C" {
 #endif
 
+/* Handles. Each is a pointer to a type the host never sees inside. */
+typedef struct VkFbxContext VkFbxContext; /* One export job: its scene, options and target. */
+typedef struct VkFbxNode VkFbxNode;       /* A frame (node) of the context's scene. */
+
+/* ---------------------------------------------------------------------------------------
+ * Export context. One context is one export job: create it, initialise it for one target
+ * file, fill it through the calls below, export it (once or repeatedly) and dispose of it.
+ * A context is used by one thread at a time; contexts must not be created, exported or
+ * disposed of on several threads at once.
+ * ------------------------------------------------------------------------------------- */
+
+/* Creates an empty context. Returns null only when memory runs out. Release it with
+ * VkFbxDisposeContext. */
+VKFBX_API VkFbxContext* VkFbxCreateContext(void);
+typedef VkFbxContext* (*PFN_VkFbxCreateContext)(void);
+
+/* Prepares pContext to write the file pFileName (a relative path is taken from the working
+ * folder; a name without the extension "fbx" or "tmp" gets ".fbx" appended when written).
+ * pVersionIndex picks the file version: 0 FBX 6.1, 1 FBX 7.1, 2 FBX 7.2, 3 FBX 7.3, 4 FBX 7.4,
+ * 5 FBX 7.5. pIsAscii non-zero writes the ASCII encoding instead of binary. pIs60Fps non-zero
+ * sets the scene's time mode to 60 frames per second. pScaleFactor is the scene unit in
+ * centimetres per unit (1 = centimetres, 100 = metres). Nothing touches the file system yet.
+ * Returns true when the context is ready. On false, and when pErrorMessage is not null, it
+ * receives a text saying why (owned by the library: valid until the context is disposed of):
+ * a null pContext or pFileName, a pVersionIndex outside 0 to 5, a pScaleFactor that is not a
+ * positive number, or a context that was already initialised (which stays as it was). A context whose initialisation failed must still be
+ * disposed of. */
+VKFBX_API bool VkFbxInitializeContext(VkFbxContext* pContext, const char* pFileName,
+                                      int32_t pVersionIndex, int32_t pIsAscii, int32_t pIs60Fps,
+                                      const char** pErrorMessage, float pScaleFactor);
+typedef bool (*PFN_VkFbxInitializeContext)(VkFbxContext*, const char*, int32_t, int32_t,
+                                           int32_t, const char**, float);
+
+/* Writes the context's current scene to its file. The file is written beside the target and
+ * replaces it only when everything was written; on failure the file that was there before
+ * stays as it was and nothing else is left behind. Returns true on success; false for a null
+ * or uninitialised context or a failed export (VkFbxGetExportErrorText says why). May be
+ * called again; each call writes the whole scene anew. */
+VKFBX_API bool VkFbxExportScene(VkFbxContext* pContext);
+typedef bool (*PFN_VkFbxExportScene)(VkFbxContext*);
+
+/* The reason the last VkFbxExportScene of pContext failed, e.g. "Unable to create file ...";
+ * the empty text after a successful export, before the first export and for an uninitialised
+ * context. Owned by the library, valid until the next export or the disposal of the context.
+ * Null for a null pContext. */
+VKFBX_API const char* VkFbxGetExportErrorText(VkFbxContext* pContext);
+typedef const char* (*PFN_VkFbxGetExportErrorText)(VkFbxContext*);
+
+/* Releases the context that *ppContext points to, with everything created in it, and sets
+ * *ppContext to null. Handles obtained from the context are invalid afterwards. Does nothing
+ * when ppContext is null; only stores null when *ppContext is null. */
+VKFBX_API void VkFbxDisposeContext(VkFbxContext** ppContext);
+typedef void (*PFN_VkFbxDisposeContext)(VkFbxContext**);
+
+/* The root frame of the context's scene, the parent of the host's top-level frames. Null for
+ * a null or uninitialised pContext. */
+VKFBX_API VkFbxNode* VkFbxGetSceneRootNode(VkFbxContext* pContext);
+typedef VkFbxNode* (*PFN_VkFbxGetSceneRootNode)(VkFbxContext*);
+
 /* ---------------------------------------------------------------------------------------
  * Rotation utilities. Context-free conversions between unit quaternions (x, y, z, w with
  * w the scalar part) and XYZ Euler angles in degrees, with the conventions every frame and

@@ -1,0 +1,198 @@
+// The export context calls: create, initialise, export, dispose, and the scene's root frame.
+#include <array>
+#include <cmath>
+#include <new>
+
+#include "VelkorFBXNative.h"
+#include "api/vkfbxcontext.h"
+#include "api/vkfbxhandles.h"
+#include "core/fbxmanager.h"
+#include "core/fbxsystemunit.h"
+#include "core/fbxtime.h"
+#include "fileio/fbxexporter.h"
+#include "fileio/fbxiosettings.h"
+#include "scene/fbxglobalsettings.h"
+#include "scene/fbxnode.h"
+#include "scene/fbxpose.h"
+#include "scene/fbxscene.h"
+
+using namespace vkfbx;
+
+namespace {
+
+// Version strings by version index. Index 0 selects the FBX 6 writer, which writes 6100
+// whatever the string, so its string is never handed to the exporter.
+constexpr std::array<const char*, 6> kFBXVersion{
+    "FBX201000", "FBX201100", "FBX201200", "FBX201300", "FBX201400", "FBX201600",
+};
+
+// Writer ids of the registry.
+constexpr int kFbx7BinaryWriter = 0;
+constexpr int kFbx7AsciiWriter = 1;
+constexpr int kFbx6BinaryWriter = 3;
+constexpr int kFbx6AsciiWriter = 4;
+
+// The options the context sets: the values are the option tree's defaults as well, so a
+// new tree stays unmodified; they are set to make the context's choice explicit.
+struct BoolOption {
+    const char* mPath;
+    bool mValue;
+};
+constexpr std::array<BoolOption, 7> kContextOptions{{
+    {"Export|AdvOptGrp|Fbx|Material", true},
+    {"Export|AdvOptGrp|Fbx|Texture", true},
+    {"Export|AdvOptGrp|Fbx|EMBEDDED", false},
+    {"Export|AdvOptGrp|Fbx|Shape", true},
+    {"Export|AdvOptGrp|Fbx|Gobo", true},
+    {"Export|AdvOptGrp|Fbx|Animation", true},
+    {"Export|AdvOptGrp|Fbx|Global_Settings", true},
+}};
+
+bool Fail(const char** pErrorMessage, const char* pText) {
+    if (pErrorMessage != nullptr) {
+        *pErrorMessage = pText;
+    }
+    return false;
+}
+
+// Builds the object graph of a context; returns the exporter's answer to Initialize.
+bool BuildContext(VkFbxContext& pContext, const char* pFileName, int pVersionIndex, bool pIsAscii,
+                  bool pIs60Fps, float pScaleFactor) {
+    pContext.pManager = FbxManager::Create();
+    FbxManager& manager = *pContext.pManager;
+    manager.SetIOSettings(FbxIOSettings::Create(&manager, "IOSRoot"));
+    pContext.pScene = FbxScene::Create(&manager, "");
+    FbxScene& scene = *pContext.pScene;
+
+    FbxIOSettings& options = *manager.GetIOSettings();
+    for (const BoolOption& option : kContextOptions) {
+        options.SetBoolProp(option.mPath, option.mValue);
+    }
+
+    FbxGlobalSettings* settings = scene.GetGlobalSettings();
+    settings->SetSystemUnit(FbxSystemUnit(static_cast<double>(pScaleFactor), 1.0));
+    if (pIs60Fps) {
+        settings->SetTimeMode(FbxTime::eFrames60);
+    }
+
+    pContext.pExporter = FbxExporter::Create(&scene, "");
+    FbxExporter& exporter = *pContext.pExporter;
+    int writerID = pIsAscii ? kFbx6AsciiWriter : kFbx6BinaryWriter;
+    if (pVersionIndex != 0) {
+        exporter.SetFileExportVersion(kFBXVersion[static_cast<std::size_t>(pVersionIndex)], 0);
+        writerID = pIsAscii ? kFbx7AsciiWriter : kFbx7BinaryWriter;
+    }
+    if (!exporter.Initialize(pFileName, writerID, manager.GetIOSettings())) {
+        return false;
+    }
+    pContext.pBindPose = FbxPose::Create(&scene, "BindPose");
+    // Creating the pose in the scene made it a member already; AddPose only confirms that.
+    scene.AddPose(pContext.pBindPose);
+    return true;
+}
+
+}  // namespace
+
+VkFbxContext::VkFbxContext() {
+    framePaths.max_load_factor(1.0f);
+}
+
+VkFbxContext::~VkFbxContext() {
+    // Objects are released through the manager, which must not throw out of a destructor.
+    try {
+        framePaths.clear();
+        pMaterials.reset();
+        pTextures.reset();
+        if (pExporter != nullptr) {
+            pExporter->Destroy(false);
+        }
+        if (pScene != nullptr) {
+            pScene->Destroy(false);
+        }
+        if (pManager != nullptr) {
+            pManager->Destroy();
+        }
+    } catch (...) {
+    }
+}
+
+extern "C" {
+
+VKFBX_API VkFbxContext* VkFbxCreateContext(void) {
+    try {
+        return new VkFbxContext();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+VKFBX_API bool VkFbxInitializeContext(VkFbxContext* pContext, const char* pFileName,
+                                      int32_t pVersionIndex, int32_t pIsAscii, int32_t pIs60Fps,
+                                      const char** pErrorMessage, float pScaleFactor) {
+    if (pContext == nullptr) {
+        return Fail(pErrorMessage, "null pointer for pContext");
+    }
+    if (pFileName == nullptr) {
+        return Fail(pErrorMessage, "null pointer for pFileName");
+    }
+    if (pVersionIndex < 0 || pVersionIndex >= static_cast<int32_t>(kFBXVersion.size())) {
+        return Fail(pErrorMessage, "pVersionIndex must lie in 0 to 5");
+    }
+    if (!std::isfinite(pScaleFactor) || pScaleFactor <= 0.0f) {
+        return Fail(pErrorMessage, "pScaleFactor must be a positive number");
+    }
+    if (pContext->pManager != nullptr) {
+        return Fail(pErrorMessage, "the context is already initialised");
+    }
+    try {
+        if (!BuildContext(*pContext, pFileName, pVersionIndex, pIsAscii != 0, pIs60Fps != 0,
+                          pScaleFactor)) {
+            return Fail(pErrorMessage, pContext->pExporter->GetStatus().GetErrorString());
+        }
+        return true;
+    } catch (const std::bad_alloc&) {
+        return Fail(pErrorMessage, "Insufficient memory");
+    } catch (...) {
+        return Fail(pErrorMessage, "Unknown error");
+    }
+}
+
+VKFBX_API bool VkFbxExportScene(VkFbxContext* pContext) {
+    if (pContext == nullptr || pContext->pExporter == nullptr || pContext->pScene == nullptr) {
+        return false;
+    }
+    try {
+        return pContext->pExporter->Export(pContext->pScene, false);
+    } catch (...) {
+        // The exporter turns its own failures into a status; nothing may pass the wall.
+        return false;
+    }
+}
+
+VKFBX_API const char* VkFbxGetExportErrorText(VkFbxContext* pContext) {
+    if (pContext == nullptr) {
+        return nullptr;
+    }
+    return pContext->pExporter != nullptr ? pContext->pExporter->GetStatus().GetErrorString() : "";
+}
+
+VKFBX_API void VkFbxDisposeContext(VkFbxContext** ppContext) {
+    if (ppContext == nullptr) {
+        return;
+    }
+    delete *ppContext;
+    *ppContext = nullptr;
+}
+
+VKFBX_API VkFbxNode* VkFbxGetSceneRootNode(VkFbxContext* pContext) {
+    if (pContext == nullptr || pContext->pScene == nullptr) {
+        return nullptr;
+    }
+    try {
+        return ToHandle(pContext->pScene->GetRootNode());
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+}  // extern "C"

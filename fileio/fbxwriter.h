@@ -1,0 +1,93 @@
+// The abstract file writer. The exporter creates one writer per export through the writer
+// registry, has it create the file, write one document and close the file, and destroys it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "fileio/fbxcreationtime.h"
+#include "fileio/fbxstatus.h"
+
+namespace vkfbx {
+
+class FbxDocument;
+class FbxIOSettings;
+class FbxManager;
+class FbxScene;
+
+class FbxWriter {
+public:
+    // The encoding of the file; the values are the registry's writer modes.
+    enum EExportMode {
+        eASCII = 0,
+        eBINARY = 1,
+        eENCRYPTED = 2,
+    };
+
+    // pStatus is the exporter's and outlives the writer.
+    FbxWriter(FbxManager& pManager, int pID, FbxStatus& pStatus);
+    virtual ~FbxWriter();
+    FbxWriter(const FbxWriter&) = delete;
+    FbxWriter& operator=(const FbxWriter&) = delete;
+
+    // Creates the file (a relative path is bound to the working folder) and writes what the
+    // format puts before the document. False, with the status saying why, on failure.
+    virtual bool FileCreate(const char* pFileName) = 0;
+    // Finishes and closes the file. The new file replaces the one at the path only when the
+    // status holds no error and every byte reached the disk; otherwise it is thrown away.
+    virtual bool FileClose() = 0;
+    virtual bool IsFileOpen() const = 0;
+    // Writes pDocument into the created file; false, with the status set, on failure.
+    virtual bool Write(FbxDocument* pDocument) = 0;
+    // Adapts pScene to what the file version can hold before the write, and undoes it after.
+    virtual bool PreprocessScene(FbxScene& pScene) = 0;
+    virtual bool PostprocessScene(FbxScene& pScene) = 0;
+    // Writing to a caller's stream instead of a file is not offered.
+    virtual bool SupportsStreams() const { return false; }
+
+    // Stores the version string ("FBX201400", ...) the next file is written in.
+    virtual bool SetFileExportVersion(const std::string& pVersion);
+    const std::string& GetFileExportVersion() const { return mFileExportVersion; }
+
+    void SetRenamingMode(int pMode) { mRenamingMode = pMode; }
+    int GetRenamingMode() const { return mRenamingMode; }
+    void SetResamplingRate(double pRate) { mResamplingRate = pRate; }
+    double GetResamplingRate() const { return mResamplingRate; }
+
+    // The option tree the writer reads its switches from; may be null (defaults apply).
+    FbxIOSettings* GetIOSettings() const { return mIOSettings; }
+    void SetIOSettings(FbxIOSettings* pSettings) { mIOSettings = pSettings; }
+
+    // A creation time to write instead of the clock's (for reproducible files).
+    void SetCreationTime(std::optional<FbxCreationTime> pTime) { mCreationTime = pTime; }
+    const std::optional<FbxCreationTime>& GetCreationTime() const { return mCreationTime; }
+
+    EExportMode GetExportMode() const { return mExportMode; }
+    void SetExportMode(EExportMode pMode) { mExportMode = pMode; }
+    bool IsBinaryMode() const { return mExportMode != eASCII; }
+    bool IsEncryptedMode() const { return mExportMode == eENCRYPTED; }
+
+    int GetWriterID() const { return mWriterID; }
+    FbxManager& GetFbxManager() const { return mManager; }
+    FbxStatus& GetStatus() const { return mStatus; }
+
+    // Option readers that fall back to pDefault when the writer has no option tree.
+    bool GetBoolOption(const char* pPath, bool pDefault) const;
+    int GetIntOption(const char* pPath, int pDefault) const;
+    // "Export|AdvOptGrp|Cache|CacheSize" in KiB; 0 (the stream's default) for a value that is
+    // not positive or larger than 64 MiB, so that a bad option cannot exhaust memory.
+    unsigned GetCacheSizeOption() const;
+
+private:
+    FbxManager& mManager;
+    FbxStatus& mStatus;
+    int mWriterID;
+    EExportMode mExportMode = eBINARY;
+    std::string mFileExportVersion;
+    int mRenamingMode = 0;
+    double mResamplingRate = 0.0;
+    FbxIOSettings* mIOSettings = nullptr;
+    std::optional<FbxCreationTime> mCreationTime;
+};
+
+}  // namespace vkfbx
