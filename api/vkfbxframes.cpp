@@ -107,6 +107,9 @@ VKFBX_API VkFbxNode* VkFbxExportSingleFrame(VkFbxContext* pContext, VkFbxNode* p
             return nullptr;
         }
         node = FbxNode::Create(pContext->pScene, pFrameName != nullptr ? pFrameName : "");
+        if (node == nullptr) {
+            return nullptr;
+        }
         SetLocalTransform(*node, Widened(pTranslationX, pTranslationY, pTranslationZ),
                           Widened(pRotationX, pRotationY, pRotationZ),
                           Widened(pScaleX, pScaleY, pScaleZ));
