@@ -122,11 +122,12 @@ TEST_F(FbxExporterTest, PinnedCreationTimeGivesIdenticalFiles) {
     for (int writer : {0, 1, 3, 4}) {
         SCOPED_TRACE(writer);
         const std::string prefix = "w" + std::to_string(writer);
+        // The file name is part of the document, so both exports write the same path.
         ASSERT_TRUE(ExportTo(prefix + "a.fbx", writer, "FBX201600"));
-        ASSERT_TRUE(ExportTo(prefix + "b.fbx", writer, "FBX201600"));
         const std::string first = testing::ReadBytes(mFolder.File(prefix + "a.fbx"));
+        ASSERT_TRUE(ExportTo(prefix + "a.fbx", writer, "FBX201600"));
         EXPECT_FALSE(first.empty());
-        EXPECT_EQ(first, testing::ReadBytes(mFolder.File(prefix + "b.fbx")));
+        EXPECT_TRUE(first == testing::ReadBytes(mFolder.File(prefix + "a.fbx")));
         const reader::File file = testing::ReadBack(mFolder.File(prefix + "a.fbx"));
         const reader::Record* stamp = file.Find("FBXHeaderExtension")->Find("CreationTimeStamp");
         ASSERT_NE(stamp, nullptr);

@@ -155,6 +155,7 @@ static size_t check_record_list(const Bytes* file, size_t start, int offsetWidth
                                 const char* const* names) {
     const size_t nullSize = (size_t)offsetWidth * 3 + 1;
     size_t p = start;
+    size_t last = 0; /* start of the last record; 0 while there is none */
     int index = 0;
     for (;;) {
         uint64_t end;
@@ -175,13 +176,23 @@ static size_t check_record_list(const Bytes* file, size_t start, int offsetWidth
         HT_CHECK(nameLength == strlen(names[index]) &&
                  memcmp(file->data + p + 3 * offsetWidth + 1, names[index], nameLength) == 0);
         ++index;
+        last = p;
         p = (size_t)end;
     }
     HT_CHECK(names[index] == NULL);
     HT_CHECK(all_zero(file->data + p, nullSize));
     /* The byte before the null record ends the last record; it is not part of the null
-     * record, so a null record of the other layout's size would not fit here. */
-    HT_CHECK(p > start && file->data[p - 1] != 0);
+     * record, so a null record of the other layout's size would not fit here. A last record
+     * with a block ends with its own null record, whose size the block walk checks. */
+    if (last != 0) {
+        const size_t header = (size_t)offsetWidth * 3 + 1 + file->data[last + 3 * (size_t)offsetWidth];
+        const size_t properties = (size_t)little_endian(file->data + last + 2 * offsetWidth,
+                                                        offsetWidth);
+        const int hasBlock = last + header + properties < p;
+        HT_CHECK(hasBlock ? all_zero(file->data + p - nullSize, nullSize)
+                          : file->data[p - 1] != 0);
+    }
+    HT_CHECK(p > start);
     return p + nullSize;
 }
 
@@ -189,6 +200,11 @@ static void check_binary_file(const char* path, int version) {
     static const char kMagic[23] = "Kaydara FBX Binary  \0\x1a";
     static const char* const kMainRecords[] = {"FBXHeaderExtension", "FileId", "CreationTime",
                                                "Creator", NULL};
+    /* FBX 7 files go on with the document's sections. */
+    static const char* const kFbx7Records[] = {
+        "FBXHeaderExtension", "FileId",      "CreationTime", "Creator", "GlobalSettings",
+        "Documents",          "References",  "Definitions",  "Objects", "Connections",
+        "Takes",              NULL};
     static const char* const kExtensionRecords[] = {"FileId", "CreationTime", "Creator", NULL};
     const int offsetWidth = version >= 7500 ? 8 : 4;
     Bytes file;
@@ -201,7 +217,7 @@ static void check_binary_file(const char* path, int version) {
     }
     HT_CHECK(memcmp(file.data, kMagic, 23) == 0);
     HT_CHECK(little_endian(file.data + 23, 4) == (uint64_t)version);
-    p = check_record_list(&file, 27, offsetWidth, kMainRecords);
+    p = check_record_list(&file, 27, offsetWidth, version == 6100 ? kMainRecords : kFbx7Records);
     if (p != 0) {
         p = check_footer(&file, p, version, 27, 0);
     }

@@ -1,0 +1,162 @@
+// The "NodeAttribute", "Model" and "Pose" records of FBX 7 files. Their bodies are the same for
+// every file version from 7100 on.
+#include <string>
+#include <vector>
+
+#include "core/fbxmatrix.h"
+#include "fileio/fbxio.h"
+#include "fileio/fbxwriterfbx7document.h"
+#include "scene/fbxnode.h"
+#include "scene/fbxnodeattribute.h"
+#include "scene/fbxpose.h"
+#include "scene/fbxskeleton.h"
+
+namespace vkfbx {
+namespace {
+
+// The "Shading" character of a shading mode; 0 for hard shading and unknown modes, which
+// write no "Shading" record.
+char ShadingCharacter(FbxNode::EShadingMode pMode) {
+    switch (pMode) {
+        case FbxNode::eWireFrame:
+            return 'W';
+        case FbxNode::eFlatShading:
+            return 'F';
+        case FbxNode::eLightShading:
+            return 'Y';
+        case FbxNode::eTextureShading:
+            return 'T';
+        case FbxNode::eFullShading:
+            return 'U';
+        default:
+            return 0;
+    }
+}
+
+const char* CullingText(int pCullingType) {
+    switch (pCullingType) {
+        case 1:
+            return "CullingOnCCW";
+        case 2:
+            return "CullingOnCW";
+        default:
+            return "CullingOff";
+    }
+}
+
+bool IsKnownSkeletonType(int pType) {
+    return pType >= FbxSkeleton::eRoot && pType <= FbxSkeleton::eEffector;
+}
+
+}  // namespace
+
+void FbxWriterFbx7Document::WriteNodeAttribute(FbxNodeAttribute& pAttribute) {
+    // An attribute of no known type is stored under its class name with its properties only.
+    if (pAttribute.GetAttributeType() == FbxNodeAttribute::eUnknown) {
+        WriteObjectHeader(pAttribute, pAttribute.GetRuntimeClassId().GetName());
+        mStream.FieldWriteBlockBegin();
+        WriteObjectPropertyBlock(pAttribute);
+        mStream.FieldWriteBlockEnd();
+        mStream.FieldWriteEnd();
+        return;
+    }
+    WriteObjectHeader(pAttribute, pAttribute.GetTypeName());
+    mStream.FieldWriteBlockBegin();
+    WriteObjectPropertyBlock(pAttribute);
+    // Objects of this library keep their content in memory: there is nothing to load before
+    // the body or to unload after it.
+    WriteNodeAttributeBody(pAttribute);
+    mStream.FieldWriteBlockEnd();
+    mStream.FieldWriteEnd();
+}
+
+void FbxWriterFbx7Document::WriteNodeAttributeBody(const FbxNodeAttribute& pAttribute) {
+    const FbxNode* node = pAttribute.GetNodeCount() > 0 ? pAttribute.GetNode(0) : nullptr;
+    switch (pAttribute.GetAttributeType()) {
+        case FbxNodeAttribute::eNull:
+            WriteTypeFlags(pAttribute.GetTypeFlags());
+            break;
+        case FbxNodeAttribute::eMarker:
+            if (node != nullptr) {
+                WriteTypeFlags(node->GetTypeFlags());
+            }
+            break;
+        case FbxNodeAttribute::eSkeleton:
+            // A skeleton is flagged as the node that holds it sees it; one that no node holds
+            // has no flags.
+            if (node != nullptr &&
+                IsKnownSkeletonType(
+                    static_cast<const FbxSkeleton&>(pAttribute).GetSkeletonType())) {
+                WriteTypeFlags(node->GetTypeFlags());
+            }
+            break;
+        // Meshes (4) write their geometry body here and shapes (17) their shape body, with
+        // the geometry records. Cameras, lights, NURBS, patches and lines are not created by
+        // this library.
+        default:
+            break;
+    }
+}
+
+void FbxWriterFbx7Document::WriteTypeFlags(const std::vector<std::string>& pFlags) {
+    if (pFlags.empty()) {
+        return;
+    }
+    mStream.FieldWriteBegin("TypeFlags");
+    for (const std::string& flag : pFlags) {
+        mStream.FieldWriteS(flag);
+    }
+    mStream.FieldWriteEnd();
+}
+
+void FbxWriterFbx7Document::WriteModel(FbxNode& pNode) {
+    // The pivots and limits live outside the properties; copy them in so the file has them.
+    pNode.UpdatePropertiesFromPivotsAndLimits();
+    WriteObjectHeader(pNode, pNode.GetTypeName());
+    mStream.FieldWriteBlockBegin();
+    mStream.FieldWriteI("Version", 232);
+    WriteObjectPropertyBlock(pNode);
+    if (const char shading = ShadingCharacter(pNode.GetShadingMode())) {
+        mStream.FieldWriteCH("Shading", shading);
+    }
+    mStream.FieldWriteS("Culling", CullingText(static_cast<int>(pNode.GetCullingType())));
+    mStream.FieldWriteBlockEnd();
+    mStream.FieldWriteEnd();
+}
+
+void FbxWriterFbx7Document::WritePose(const FbxPose& pPose) {
+    const bool bindPose = pPose.IsBindPose();
+    WriteObjectHeader(pPose, pPose.GetTypeName());
+    mStream.FieldWriteBlockBegin();
+    mStream.FieldWriteS("Type", bindPose ? "BindPose" : "RestPose");
+    mStream.FieldWriteI("Version", 100);
+    WriteObjectPropertyBlock(pPose);
+
+    // Entries of nodes that the file does not carry (a node of another scene) would name an
+    // id without a record; they are left out and not counted.
+    std::vector<int> entries;
+    for (int i = 0, count = pPose.GetCount(); i < count; ++i) {
+        const FbxNode* node = pPose.GetNode(i);
+        if (node != nullptr && mWritten.Contains(mIds.GetId(*node))) {
+            entries.push_back(i);
+        }
+    }
+    mStream.FieldWriteI("NbPoseNodes", static_cast<int>(entries.size()));
+    for (const int i : entries) {
+        const FbxMatrix matrix = pPose.GetMatrix(i);
+        mStream.FieldWriteBegin("PoseNode");
+        mStream.FieldWriteBlockBegin();
+        mStream.FieldWriteLL("Node", mIds.GetId(*pPose.GetNode(i)));
+        mStream.FieldWriteArrayD("Matrix", 16, matrix.Buffer());
+        // A bind pose holds global matrices only.
+        if (!bindPose) {
+            mStream.FieldWriteI("Local", pPose.IsLocalMatrix(i) ? 1 : 0);
+        }
+        mStream.FieldWriteBlockEnd();
+        mStream.FieldWriteEnd();
+    }
+    mStream.FieldWriteBlockEnd();
+    mStream.FieldWriteEnd();
+}
+
+}  // namespace vkfbx
