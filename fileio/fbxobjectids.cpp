@@ -5,19 +5,16 @@
 namespace vkfbx {
 
 FbxObjectIds::FbxObjectIds(const FbxObject& pDocument, const FbxObject* pRootNode)
-    : mDocumentUniqueId(pDocument.GetUniqueID()), mRootNode(pRootNode) {}
+    : mRootNode(pRootNode) {
+    mIds.emplace(&pDocument, kDocumentId);
+}
 
 std::int64_t FbxObjectIds::GetId(const FbxObject& pObject) const {
     if (&pObject == mRootNode) {
         return kRootNodeId;
     }
-    const std::uint64_t uniqueId = pObject.GetUniqueID();
-    // Both ranges stay apart as long as the process creates fewer than 2^53 objects, which no
-    // process can hold.
-    if (uniqueId >= mDocumentUniqueId) {
-        return static_cast<std::int64_t>(uniqueId - mDocumentUniqueId) + 1;
-    }
-    return kIdLimit - static_cast<std::int64_t>(mDocumentUniqueId - uniqueId);
+    const auto next = static_cast<std::int64_t>(mIds.size()) + kDocumentId;
+    return mIds.try_emplace(&pObject, next).first->second;
 }
 
 }  // namespace vkfbx

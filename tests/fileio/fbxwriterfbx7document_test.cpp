@@ -789,6 +789,57 @@ TEST(FbxWriterFbx7Document, IdsAreSmallPositiveUniqueAndIndependentOfEarlierObje
     }
 }
 
+// Another context creating objects on another thread takes process-wide unique ids in between
+// this scene's objects; the file's ids must not depend on that.
+TEST(FbxWriterFbx7Document, IdsDoNotDependOnObjectsCreatedMeanwhileElsewhere) {
+    ExportScratch scratch;
+    const auto build = [](SceneExport& pScene, const std::function<void()>& pMeanwhile) {
+        FbxPose* pose = FbxPose::Create(pScene.Scene(), "BindPose");
+        FbxNode* parent = nullptr;
+        for (int i = 0; i < 5; ++i) {
+            pMeanwhile();
+            parent = pScene.AddNode(("Bone" + std::to_string(i)).c_str(), parent);
+            pMeanwhile();
+            FbxSkeleton* bone = FbxSkeleton::Create(pScene.Scene(), "");
+            parent->SetNodeAttribute(bone);
+            pose->Add(parent, FbxMatrix());
+        }
+    };
+    SceneExport quiet;
+    build(quiet, [] {});
+    const reader::File quietFile = quiet.ExportAndRead(scratch.File("quiet.fbx"));
+
+    SceneExport busy;
+    SceneExport elsewhere;
+    int created = 0;
+    build(busy, [&] {
+        for (int i = 0; i <= created % 3; ++i) {
+            elsewhere.AddNode("other");
+        }
+        ++created;
+    });
+    const reader::File busyFile = busy.ExportAndRead(scratch.File("busy.fbx"));
+
+    const ObjectTable quietObjects(quietFile);
+    const ObjectTable busyObjects(busyFile);
+    ASSERT_EQ(quietObjects.Records().size(), busyObjects.Records().size());
+    for (std::size_t i = 0; i < quietObjects.Records().size(); ++i) {
+        EXPECT_EQ(quietObjects.Records()[i]->mValues.at(0).mInt,
+                  busyObjects.Records()[i]->mValues.at(0).mInt);
+    }
+    const Record* quietLinks = quietFile.Find("Connections");
+    const Record* busyLinks = busyFile.Find("Connections");
+    ASSERT_NE(quietLinks, nullptr);
+    ASSERT_NE(busyLinks, nullptr);
+    ASSERT_EQ(quietLinks->mChildren.size(), busyLinks->mChildren.size());
+    for (std::size_t i = 0; i < quietLinks->mChildren.size(); ++i) {
+        EXPECT_EQ(quietLinks->mChildren[i].mValues.at(1).mInt,
+                  busyLinks->mChildren[i].mValues.at(1).mInt);
+        EXPECT_EQ(quietLinks->mChildren[i].mValues.at(2).mInt,
+                  busyLinks->mChildren[i].mValues.at(2).mInt);
+    }
+}
+
 TEST(FbxWriterFbx7Document, ObjectsCreatedBeforeTheSceneGetIdsBelowTheLimit) {
     FbxManager* manager = FbxManager::Create();
     FbxObject* early = FbxObject::Create(manager, "Early");
