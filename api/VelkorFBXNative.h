@@ -91,6 +91,62 @@ VKFBX_API VkFbxNode* VkFbxGetSceneRootNode(VkFbxContext* pContext);
 typedef VkFbxNode* (*PFN_VkFbxGetSceneRootNode)(VkFbxContext*);
 
 /* ---------------------------------------------------------------------------------------
+ * Frames. The host hands over its frame hierarchy one frame at a time, parents before
+ * children, starting under VkFbxGetSceneRootNode. Each frame records its global matrix in
+ * the scene's rest pose "BindPose". The joint calls then say what a frame is: a bone (a
+ * limb-node skeleton) or a plain frame (a null). Frame handles belong to the context and stay
+ * valid until it is disposed of; a handle of another context counts as null.
+ * ------------------------------------------------------------------------------------- */
+
+/* Restricts the frames that VkFbxExportSingleFrame creates to those whose path is one of the
+ * pFramePathCount strings of pFramePaths (compared byte for byte, whole strings). Successive
+ * calls add to the set; an empty set, the initial state, lets every frame through. Call it
+ * before the frames it is meant to filter. Does nothing for a null pContext or pFramePaths or
+ * a count of 0 or less; skips null strings in the array. */
+VKFBX_API void VkFbxSetFramePaths(VkFbxContext* pContext, const char* const* pFramePaths,
+                                  int32_t pFramePathCount);
+typedef void (*PFN_VkFbxSetFramePaths)(VkFbxContext*, const char* const*, int32_t);
+
+/* Creates the frame pFrameName (taken byte for byte; null means the empty name; names need
+ * not be unique) as the last child of pParentNode, with the local translation, the XYZ Euler
+ * rotation in degrees and the scale given, and sets its preferred angle to that rotation.
+ * Values equal to the defaults (0 translation and rotation, 1 scale) are not stored.
+ * Appends the frame's global matrix, from the local values of its parent chain, to the pose.
+ * Returns the new frame; null, creating nothing, when pContext is null or uninitialised,
+ * when pParentNode is null, when the frame-path set is non-empty and pFramePath (read only
+ * then) is null or not in it, or when memory runs out. */
+VKFBX_API VkFbxNode* VkFbxExportSingleFrame(VkFbxContext* pContext, VkFbxNode* pParentNode,
+                                            const char* pFramePath, const char* pFrameName,
+                                            float pTranslationX, float pTranslationY,
+                                            float pTranslationZ, float pRotationX,
+                                            float pRotationY, float pRotationZ, float pScaleX,
+                                            float pScaleY, float pScaleZ);
+typedef VkFbxNode* (*PFN_VkFbxExportSingleFrame)(VkFbxContext*, VkFbxNode*, const char*,
+                                                 const char*, float, float, float, float,
+                                                 float, float, float, float, float);
+
+/* Makes pNode a bone: gives it a new limb-node skeleton of display size pBoneSize (100 is
+ * the default and is not stored), replacing its former attribute. Does nothing for a null
+ * pContext, an uninitialised context or a null pNode. */
+VKFBX_API void VkFbxSetJointsNode_CastToBone(VkFbxContext* pContext, VkFbxNode* pNode,
+                                             float pBoneSize);
+typedef void (*PFN_VkFbxSetJointsNode_CastToBone)(VkFbxContext*, VkFbxNode*, float);
+
+/* As VkFbxSetJointsNode_CastToBone, and gives pNode's parent a new limb-node skeleton of the
+ * same size too (replacing whatever attribute the parent had), so that the link from the
+ * parent to pNode is a bone. A node without parent only becomes a bone itself. Does nothing
+ * for a null pContext, an uninitialised context or a null pNode. */
+VKFBX_API void VkFbxSetJointsNode_BoneInPath(VkFbxContext* pContext, VkFbxNode* pNode,
+                                             float pBoneSize);
+typedef void (*PFN_VkFbxSetJointsNode_BoneInPath)(VkFbxContext*, VkFbxNode*, float);
+
+/* Makes pNode a plain frame: gives it a new null attribute, replacing its former attribute.
+ * The null is drawn as a cross when pNode has no children yet, and as nothing otherwise.
+ * Does nothing for a null pContext, an uninitialised context or a null pNode. */
+VKFBX_API void VkFbxSetJointsNode_Generic(VkFbxContext* pContext, VkFbxNode* pNode);
+typedef void (*PFN_VkFbxSetJointsNode_Generic)(VkFbxContext*, VkFbxNode*);
+
+/* ---------------------------------------------------------------------------------------
  * Rotation utilities. Context-free conversions between unit quaternions (x, y, z, w with
  * w the scalar part) and XYZ Euler angles in degrees, with the conventions every frame and
  * animation call uses. Each out-pointer is written only when it is not null.

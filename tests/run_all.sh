@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the build needs (on Debian, as root, only what is missing), then configures,
 # builds and tests three configurations: release, address + undefined behaviour sanitizers,
-# and thread sanitizer (thread tests only). Exits non-zero on the first failure.
+# and thread sanitizer (thread tests only); then installs two independent FBX importers
+# (Blender and assimp) and has them read the files that the release build's sample export and
+# host tests wrote. Exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -31,6 +33,10 @@ configure_and_build() {
 }
 
 configure_and_build release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Files the importer checks read at the end: written afresh by this run's tests.
+sample_out=$root/build/release/examples/sample_out
+frames_out=$root/build/release/tests/host/host_frames.out/importers
+rm -rf "$sample_out" "$frames_out"
 ctest --test-dir "$root/build/release" --output-on-failure --parallel "$jobs" --timeout 900
 
 configure_and_build sanitize -DCMAKE_BUILD_TYPE=Debug "-DVKFBX_SANITIZE=address;undefined" \
@@ -43,5 +49,12 @@ configure_and_build tsan -DCMAKE_BUILD_TYPE=Debug -DVKFBX_SANITIZE=thread \
 TSAN_OPTIONS=halt_on_error=1 \
   ctest --test-dir "$root/build/tsan" --output-on-failure --parallel "$jobs" -L threads \
   --no-tests=ignore --timeout 1800
+
+# What Blender and assimp read must be the scene that was exported: names, parent links, node
+# types and local transforms. assimp reads binary and ASCII, Blender binary only.
+tests/importers/install_importers.sh
+# The harness first proves on its own broken files that it notices what it is there to notice.
+python3 tests/importers/selftest.py
+python3 tests/importers/check_fbx.py -j "$jobs" "$sample_out"/sample_fbx7*.fbx "$frames_out"
 
 echo "all tests passed"
