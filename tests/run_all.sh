@@ -10,7 +10,7 @@ root=$PWD
 jobs=$(nproc 2>/dev/null || echo 2)
 
 packages=(cmake g++ make pkg-config binutils python3 zlib1g-dev libgtest-dev libgmock-dev
-          libbenchmark-dev)
+          libbenchmark-dev locales)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
