@@ -14,20 +14,7 @@ root=$PWD
 build=$root/build/sample
 
 packages=(cmake g++ make zlib1g-dev)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
-    || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "missing packages (install them as root): ${missing[*]}" >&2
-    exit 1
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q
-  apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+"$root/tools/install_packages.sh" "${packages[@]}"
 
 # Only the library and the examples (tests, tools and benchmarks need more packages), in the
 # optimised configuration that tests/run_all.sh tests.

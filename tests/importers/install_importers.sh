@@ -6,20 +6,7 @@
 set -euo pipefail
 
 packages=(python3 assimp-utils blender)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
-    || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "missing packages (install them as root): ${missing[*]}" >&2
-    exit 1
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q
-  apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+"$(dirname "$0")/../../tools/install_packages.sh" "${packages[@]}"
 
 # Fail here, not in the middle of the checks, when an importer cannot start.
 assimp version >/dev/null
