@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/fbxasciitext.h"
 #include "core/fbxconnectionpoint.h"
 #include "core/fbxtypeconversion.h"
 
@@ -45,24 +46,7 @@ namespace {
 constexpr int kNameIndexThreshold = 16;
 
 bool NamesEqual(std::string_view a, std::string_view b, bool caseSensitive) {
-    if (caseSensitive) {
-        return a == b;
-    }
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) {
-            return false;
-        }
-    }
-    return true;
+    return caseSensitive ? a == b : FbxEqualsIgnoringCase(a, b);
 }
 
 }  // namespace
