@@ -1,7 +1,6 @@
 #include "core/fbxamatrix.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "core/fbxmathconstants.h"
 
@@ -58,36 +57,6 @@ FbxAMatrix RotationMatrix(const FbxVector4& r) {
 FbxAMatrix::FbxAMatrix(const FbxVector4& t, const FbxVector4& r, const FbxVector4& s)
     : FbxAMatrix() {
     SetTRS(t, r, s);
-}
-
-FbxDouble4x4 FbxAMatrix::ToDouble4x4() const {
-    FbxDouble4x4 value;
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            value[r][c] = mData[r][c];
-        }
-    }
-    return value;
-}
-
-FbxVector4 FbxAMatrix::GetRow(int row) const {
-    return {mData[row][0], mData[row][1], mData[row][2], mData[row][3]};
-}
-
-FbxVector4 FbxAMatrix::GetColumn(int column) const {
-    return {mData[0][column], mData[1][column], mData[2][column], mData[3][column]};
-}
-
-void FbxAMatrix::SetRow(int row, const FbxVector4& value) {
-    for (int c = 0; c < 4; ++c) {
-        mData[row][c] = value[c];
-    }
-}
-
-void FbxAMatrix::SetColumn(int column, const FbxVector4& value) {
-    for (int r = 0; r < 4; ++r) {
-        mData[r][column] = value[r];
-    }
 }
 
 FbxVector4 FbxAMatrix::GetT() const {
@@ -280,13 +249,6 @@ bool FbxAMatrix::IsRightHand() const {
     return x.CrossProduct(y).DotProduct(z) >= 0.0;
 }
 
-double FbxAMatrix::Determinant() const {
-    const auto& m = mData;
-    return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-           m[1][0] * (m[2][2] * m[0][1] - m[2][1] * m[0][2]) +
-           m[2][0] * (m[1][2] * m[0][1] - m[1][1] * m[0][2]);
-}
-
 FbxAMatrix FbxAMatrix::Inverse() const {
     const double d = Determinant();
     FbxAMatrix inverse;
@@ -309,16 +271,6 @@ FbxAMatrix FbxAMatrix::Inverse() const {
                                 m[3][2] * inverse.mData[2][c]);
     }
     return inverse;
-}
-
-FbxAMatrix FbxAMatrix::Transpose() const {
-    FbxAMatrix transposed;
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            transposed.mData[r][c] = mData[c][r];
-        }
-    }
-    return transposed;
 }
 
 FbxVector4 FbxAMatrix::MultT(const FbxVector4& p) const {
@@ -366,20 +318,6 @@ FbxAMatrix FbxAMatrix::operator*(const FbxAMatrix& other) const {
     product.mData[3][1] = t[1];
     product.mData[3][2] = t[2];
     return product;
-}
-
-int FbxAMatrix::Compare(const FbxAMatrix& other, double tolerance) const {
-    if (tolerance == 0.0) {
-        return std::memcmp(mData, other.mData, sizeof(mData)) != 0 ? 1 : 0;
-    }
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            if (std::fabs(mData[r][c] - other.mData[r][c]) > tolerance) {
-                return 1;
-            }
-        }
-    }
-    return 0;
 }
 
 bool FbxAMatrix::IsIdentity(double tolerance) const {

@@ -4,42 +4,20 @@
 #define VKFBX_CORE_FBXAMATRIX_H
 
 #include "core/fbxeuler.h"
+#include "core/fbxmatrixbase.h"
 #include "core/fbxquaternion.h"
 #include "core/fbxvector4.h"
-#include "core/fbxvectortemplate.h"
 
 namespace vkfbx {
 
-class FbxAMatrix {
+class FbxAMatrix : public FbxMatrixBase<FbxAMatrix> {
 public:
     // The identity.
-    constexpr FbxAMatrix()
-        : mData{{1.0, 0.0, 0.0, 0.0},
-                {0.0, 1.0, 0.0, 0.0},
-                {0.0, 0.0, 1.0, 0.0},
-                {0.0, 0.0, 0.0, 1.0}} {}
+    constexpr FbxAMatrix() = default;
     // Translation, XYZ Euler angles in degrees and scale, as SetTRS.
     FbxAMatrix(const FbxVector4& t, const FbxVector4& r, const FbxVector4& s);
     // The sixteen doubles, row 0 first.
-    constexpr explicit FbxAMatrix(const FbxDouble4x4& value) : mData{} {
-        for (int r = 0; r < 4; ++r) {
-            for (int c = 0; c < 4; ++c) {
-                mData[r][c] = value[r][c];
-            }
-        }
-    }
-
-    constexpr double Get(int row, int column) const { return mData[row][column]; }
-    constexpr double* operator[](int row) { return mData[row]; }
-    constexpr const double* operator[](int row) const { return mData[row]; }
-    // The sixteen doubles in storage order, as files store them.
-    constexpr const double* Buffer() const { return &mData[0][0]; }
-    constexpr double* Buffer() { return &mData[0][0]; }
-    FbxDouble4x4 ToDouble4x4() const;
-    FbxVector4 GetRow(int row) const;
-    FbxVector4 GetColumn(int column) const;
-    void SetRow(int row, const FbxVector4& value);
-    void SetColumn(int column, const FbxVector4& value);
+    constexpr explicit FbxAMatrix(const FbxDouble4x4& value) : FbxMatrixBase(value) {}
 
     // Translation with w = 0.
     FbxVector4 GetT() const;
@@ -57,7 +35,6 @@ public:
     // first axis, y about the second, z about the third. Rows 0 to 2 must be free of scale.
     FbxVector4 GetR(FbxEuler::EOrder order) const;
 
-    void SetIdentity() { *this = FbxAMatrix(); }
     // Each of these decomposes into translation, XYZ angles and signed scale, replaces one
     // and recomposes.
     void SetT(const FbxVector4& t);
@@ -80,11 +57,8 @@ public:
     void SetR(const FbxVector4& v, FbxEuler::EOrder order);
 
     bool IsRightHand() const;
-    // Of the upper-left 3x3 block.
-    double Determinant() const;
     // The identity when the matrix has no inverse (determinant within 2^-52 of zero).
     FbxAMatrix Inverse() const;
-    FbxAMatrix Transpose() const;
 
     // Transforms a point: p.x * row0 + p.y * row1 + p.z * row2 + row3, keeping p's w.
     FbxVector4 MultT(const FbxVector4& p) const;
@@ -101,18 +75,12 @@ public:
     FbxAMatrix operator*(const FbxAMatrix& other) const;
     FbxAMatrix& operator*=(const FbxAMatrix& other) { return *this = *this * other; }
 
-    // 0 when all sixteen elements agree within `tolerance`, 1 otherwise; a tolerance of
-    // exactly 0 compares the bits.
-    int Compare(const FbxAMatrix& other, double tolerance = 1e-6) const;
     bool operator==(const FbxAMatrix& other) const { return Compare(other) == 0; }
     bool operator!=(const FbxAMatrix& other) const { return Compare(other) != 0; }
     bool IsIdentity(double tolerance = 1e-6) const;
 
     // Rotation only: spherical interpolation between the rotations of this and `other`.
     FbxAMatrix Slerp(const FbxAMatrix& other, double t) const;
-
-private:
-    double mData[4][4];
 };
 
 inline constexpr FbxAMatrix FbxIdentityMatrix;

@@ -94,13 +94,19 @@ bool FbxConnectionList::Remove(const FbxConnectionPoint* point) {
 }
 
 int FbxConnectionList::IndexOf(const FbxConnectionPoint* point) const {
-    if (!point || FindSlot(point) < 0) {
+    if (!point) {
         return -1;
     }
+    std::int64_t slot = FindSlot(point);
+    if (slot < 0) {
+        return -1;
+    }
+    // Positions count live entries only; with the holes squeezed out, slot and position agree.
     if (mHoles != 0) {
         Compact();
+        slot = FindSlot(point);
     }
-    return static_cast<int>(FindSlot(point) - mHead);
+    return static_cast<int>(slot - mHead);
 }
 
 bool FbxConnectionList::Contains(const FbxConnectionPoint* point) const {

@@ -143,28 +143,30 @@ void FbxConnectionPoint::Link(FbxConnectionPoint* dst, FbxConnectionPoint* src, 
     }
 }
 
+void FbxConnectionPoint::RemoveDst(const FbxConnectionPoint* dst) {
+    if (mDst.Remove(dst)) {
+        return;
+    }
+    // A unidirectional link has its destination only in the hidden list.
+    auto hidden = std::find(mHiddenDsts.begin(), mHiddenDsts.end(), dst);
+    if (hidden != mHiddenDsts.end()) {
+        mHiddenDsts.erase(hidden);
+    }
+}
+
 bool FbxConnectionPoint::Unlink(FbxConnectionPoint* dst, FbxConnectionPoint* src) {
     if (!dst || !src || !dst->mSrc.Remove(src)) {
         return false;
     }
-    if (!src->mDst.Remove(dst)) {
-        auto hidden = std::find(src->mHiddenDsts.begin(), src->mHiddenDsts.end(), dst);
-        if (hidden != src->mHiddenDsts.end()) {
-            src->mHiddenDsts.erase(hidden);
-        }
-    }
+    src->RemoveDst(dst);
     return true;
 }
 
 void FbxConnectionPoint::UnlinkAll() {
     // Each entry on this side corresponds to exactly one entry on the peer's side.
     mSrc.mList.ForEach([this](const FbxConnectionList::Entry& entry) {
-        FbxConnectionPoint* src = entry.mPoint;
-        if (src != this && !src->mDst.Remove(this)) {
-            auto hidden = std::find(src->mHiddenDsts.begin(), src->mHiddenDsts.end(), this);
-            if (hidden != src->mHiddenDsts.end()) {
-                src->mHiddenDsts.erase(hidden);
-            }
+        if (entry.mPoint != this) {
+            entry.mPoint->RemoveDst(this);
         }
         return true;
     });

@@ -94,6 +94,10 @@ private:
 
     static constexpr int kViewThreshold = 16;
 
+    // Removes the first entry of `dst` from the destination list, or from the hidden
+    // destinations when the link is unidirectional.
+    void RemoveDst(const FbxConnectionPoint* dst);
+
     FbxPropertyPage* mPage;
     int mId;
     Side mSrc;

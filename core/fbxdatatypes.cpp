@@ -243,16 +243,17 @@ FbxDataType FbxGetDataTypeFromEnum(EFbxType type) {
 }
 
 const char* FbxGetDataTypeNameForIO(const FbxDataType& dataType) {
+    if (!dataType.Valid()) {
+        return "unknown";
+    }
     for (const IoName& entry : kIoNames) {
-        if (*entry.mType == dataType && dataType.Valid()) {
+        if (*entry.mType == dataType) {
             return entry.mName;
         }
     }
-    if (dataType.Valid()) {
-        for (const IoName& entry : kIoNames) {
-            if (entry.mType->Valid() && entry.mType->GetType() == dataType.GetType()) {
-                return entry.mName;
-            }
+    for (const IoName& entry : kIoNames) {
+        if (entry.mType->Valid() && entry.mType->GetType() == dataType.GetType()) {
+            return entry.mName;
         }
     }
     return "unknown";

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstddef>
 
+#include "core/fbxasciitext.h"
+
 namespace vkfbx {
 
 namespace {
@@ -17,20 +19,10 @@ bool FieldsValid(int day, int month, int year, int hour, int minute, int second,
            InRange(millisecond, 0, 999);
 }
 
-// Appends `value` with at least `width` digits, zero padded (values here are never negative).
-void AppendPadded(std::string& out, int value, int width) {
-    char digits[16];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    const int length = static_cast<int>(result.ptr - digits);
-    out.append(static_cast<std::size_t>(width > length ? width - length : 0), '0');
-    out.append(digits, result.ptr);
-}
-
 // Reads one decimal integer the way a "%d" conversion does: optional white space, an
 // optional sign, then digits.
 bool ReadInt(std::string_view text, std::size_t& pos, int& value) {
-    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' ||
-                                 text[pos] == '\r' || text[pos] == '\f' || text[pos] == '\v')) {
+    while (pos < text.size() && FbxIsAsciiSpace(text[pos])) {
         ++pos;
     }
     std::size_t start = pos;
@@ -103,19 +95,19 @@ std::string FbxDateTime::toString() const {
         return text;
     }
     text.reserve(23);
-    AppendPadded(text, mDay, 2);
+    FbxAppendZeroPadded(text, mDay, 2);
     text += '/';
-    AppendPadded(text, mMonth, 2);
+    FbxAppendZeroPadded(text, mMonth, 2);
     text += '/';
-    AppendPadded(text, mYear, 4);
+    FbxAppendZeroPadded(text, mYear, 4);
     text += ' ';
-    AppendPadded(text, mHour, 2);
+    FbxAppendZeroPadded(text, mHour, 2);
     text += ':';
-    AppendPadded(text, mMinute, 2);
+    FbxAppendZeroPadded(text, mMinute, 2);
     text += ':';
-    AppendPadded(text, mSecond, 2);
+    FbxAppendZeroPadded(text, mSecond, 2);
     text += '.';
-    AppendPadded(text, mMillisecond, 3);
+    FbxAppendZeroPadded(text, mMillisecond, 3);
     return text;
 }
 

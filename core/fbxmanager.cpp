@@ -96,6 +96,14 @@ void FbxManager::ObjectList::Compact() const {
     mHead = 0;
 }
 
+bool FbxManager::DocumentWalk::Add(FbxObject* object) {
+    if (!mSeen.insert(object).second) {
+        return false;
+    }
+    mQueue.push_back(object);
+    return true;
+}
+
 FbxManager::FbxManager() = default;
 FbxManager::~FbxManager() = default;
 

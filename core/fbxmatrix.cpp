@@ -8,44 +8,6 @@
 
 namespace vkfbx {
 
-FbxMatrix::FbxMatrix(const FbxAMatrix& matrix) {
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            mData[r][c] = matrix.Get(r, c);
-        }
-    }
-}
-
-FbxDouble4x4 FbxMatrix::ToDouble4x4() const {
-    FbxDouble4x4 value;
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            value[r][c] = mData[r][c];
-        }
-    }
-    return value;
-}
-
-FbxVector4 FbxMatrix::GetRow(int row) const {
-    return {mData[row][0], mData[row][1], mData[row][2], mData[row][3]};
-}
-
-FbxVector4 FbxMatrix::GetColumn(int column) const {
-    return {mData[0][column], mData[1][column], mData[2][column], mData[3][column]};
-}
-
-void FbxMatrix::SetRow(int row, const FbxVector4& value) {
-    for (int c = 0; c < 4; ++c) {
-        mData[row][c] = value[c];
-    }
-}
-
-void FbxMatrix::SetColumn(int column, const FbxVector4& value) {
-    for (int r = 0; r < 4; ++r) {
-        mData[r][column] = value[r];
-    }
-}
-
 FbxMatrix FbxMatrix::operator*(const FbxMatrix& other) const {
     FbxMatrix product;
     for (int r = 0; r < 4; ++r) {
@@ -58,16 +20,6 @@ FbxMatrix FbxMatrix::operator*(const FbxMatrix& other) const {
         }
     }
     return product;
-}
-
-FbxMatrix FbxMatrix::Transpose() const {
-    FbxMatrix transposed;
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            transposed.mData[r][c] = mData[c][r];
-        }
-    }
-    return transposed;
 }
 
 FbxMatrix FbxMatrix::Inverse() const {
@@ -117,13 +69,6 @@ FbxMatrix FbxMatrix::Inverse() const {
     return inverse;
 }
 
-double FbxMatrix::Determinant() const {
-    const auto& m = mData;
-    return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-           m[1][0] * (m[2][2] * m[0][1] - m[2][1] * m[0][2]) +
-           m[2][0] * (m[1][2] * m[0][1] - m[1][1] * m[0][2]);
-}
-
 FbxVector4 FbxMatrix::MultNormalize(const FbxVector4& p) const {
     FbxVector4 result;
     for (int c = 0; c < 4; ++c) {
@@ -135,20 +80,6 @@ FbxVector4 FbxMatrix::MultNormalize(const FbxVector4& p) const {
         result = result / result[3];
     }
     return result;
-}
-
-int FbxMatrix::Compare(const FbxMatrix& other, double tolerance) const {
-    if (tolerance == 0.0) {
-        return std::memcmp(mData, other.mData, sizeof(mData)) != 0 ? 1 : 0;
-    }
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            if (std::fabs(mData[r][c] - other.mData[r][c]) > tolerance) {
-                return 1;
-            }
-        }
-    }
-    return 0;
 }
 
 }  // namespace vkfbx

@@ -55,7 +55,15 @@ FbxObject::FbxObject(FbxManager& manager, const char* name)
 
 FbxObject::~FbxObject() {
     // Destruct has released the page; this only guards objects that never got that far.
-    if (FbxPropertyPage* page = RootProperty.GetHandle().GetPage()) {
+    ReleasePage();
+}
+
+void FbxObject::ReleasePage() {
+    FbxPropertyPage* page = RootProperty.GetHandle().GetPage();
+    RootProperty = FbxProperty();
+    if (page) {
+        // Links that were refused a disconnect, and those of the other properties, go too:
+        // no peer may keep an entry that points into a freed page.
         page->UnlinkAllConnectionPoints();
         page->SetDataPtr(nullptr);
         page->Release();
@@ -129,15 +137,7 @@ void FbxObject::Destruct(bool recursive) {
         RootProperty.DisconnectAllSrc();
         RootProperty.DisconnectAllDst();
     }
-    FbxPropertyPage* page = RootProperty.GetHandle().GetPage();
-    RootProperty = FbxProperty();
-    if (page) {
-        // Links that were refused a disconnect, and those of the other properties, go too:
-        // no peer may keep an entry that points into a freed page.
-        page->UnlinkAllConnectionPoints();
-        page->SetDataPtr(nullptr);
-        page->Release();
-    }
+    ReleasePage();
     mUserData.reset();
     FbxClassReleaseInstance(GetClassId().GetClassIdInfo());
 }
@@ -264,14 +264,6 @@ bool FbxObject::HasSourceObjects() const {
         }
     }
     return false;
-}
-
-bool FbxManager::DocumentWalk::Add(FbxObject* object) {
-    if (!mSeen.insert(object).second) {
-        return false;
-    }
-    mQueue.push_back(object);
-    return true;
 }
 
 void FbxObject::SetDocumentObject(FbxObject* document) {

@@ -352,6 +352,8 @@ private:
     friend class FbxManager;
 
     void DestroyOwnedSources(bool recursive);
+    // Unlinks every property, detaches the page from this object and drops the reference.
+    void ReleasePage();
     void CopyProperties(const FbxObject& other);
     bool HasSourceObjects() const;
 

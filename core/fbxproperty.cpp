@@ -32,6 +32,21 @@ FbxConnectionPoint* CreatePointOf(const FbxProperty& property) {
     return handle.Valid() ? handle.GetPage()->GetOrCreateConnectionPoint(handle.GetId()) : nullptr;
 }
 
+// The property `id` of `page`; an invalid property for a negative id.
+FbxProperty PropertyAt(FbxPropertyPage* page, int id) {
+    return id < 0 ? FbxProperty() : FbxProperty(FbxPropertyHandle(page, id));
+}
+
+const FbxPropertyInfo* InfoOf(const FbxProperty& property) {
+    const FbxPropertyHandle& handle = property.GetHandle();
+    return handle.Valid() ? handle.GetPage()->GetInfo(handle.GetId()) : nullptr;
+}
+
+FbxPropertyInfo* WritableInfoOf(const FbxProperty& property) {
+    const FbxPropertyHandle& handle = property.GetHandle();
+    return handle.Valid() ? handle.GetPage()->GetWritableInfo(handle.GetId()) : nullptr;
+}
+
 FbxProperty PropertyOf(const FbxConnectionPoint* point) {
     return point ? FbxProperty(point->GetHandle()) : FbxProperty();
 }
@@ -82,11 +97,11 @@ FbxProperty FbxProperty::Create(const FbxProperty& parent, const FbxDataType& da
             if (wasFound) {
                 *wasFound = true;
             }
-            return FbxProperty(FbxPropertyHandle(page, existing));
+            return PropertyAt(page, existing);
         }
     }
     const int id = page->Add(parent.Id(), name, dataType, label);
-    return id < 0 ? FbxProperty() : FbxProperty(FbxPropertyHandle(page, id));
+    return PropertyAt(page, id);
 }
 
 bool FbxProperty::Destroy() {
@@ -100,7 +115,7 @@ bool FbxProperty::Destroy() {
 // --- Names and type ---
 
 const char* FbxProperty::GetNameAsCStr() const {
-    const FbxPropertyInfo* info = IsValid() ? Page()->GetInfo(Id()) : nullptr;
+    const FbxPropertyInfo* info = InfoOf(*this);
     return info ? info->mName.c_str() : "";
 }
 
@@ -119,12 +134,12 @@ std::string FbxProperty::GetHierarchicalName() const {
 }
 
 const char* FbxProperty::GetLabel() const {
-    const FbxPropertyInfo* info = IsValid() ? Page()->GetInfo(Id()) : nullptr;
+    const FbxPropertyInfo* info = InfoOf(*this);
     return info ? info->mLabel.c_str() : "";
 }
 
 bool FbxProperty::SetLabel(const char* label) {
-    FbxPropertyInfo* info = IsValid() ? Page()->GetWritableInfo(Id()) : nullptr;
+    FbxPropertyInfo* info = WritableInfoOf(*this);
     if (!info) {
         return false;
     }
@@ -133,7 +148,7 @@ bool FbxProperty::SetLabel(const char* label) {
 }
 
 FbxDataType FbxProperty::GetPropertyDataType() const {
-    const FbxPropertyInfo* info = IsValid() ? Page()->GetInfo(Id()) : nullptr;
+    const FbxPropertyInfo* info = InfoOf(*this);
     return info ? info->mDataType : FbxDataType();
 }
 
@@ -145,17 +160,17 @@ FbxObject* FbxProperty::GetFbxObject() const {
 
 FbxProperty FbxProperty::GetParent() const {
     const int parent = IsValid() ? Page()->GetParentId(Id()) : -1;
-    return parent < 0 ? FbxProperty() : FbxProperty(FbxPropertyHandle(Page(), parent));
+    return PropertyAt(Page(), parent);
 }
 
 FbxProperty FbxProperty::GetChild() const {
     const int child = IsValid() ? Page()->GetFirstChildId(Id()) : -1;
-    return child < 0 ? FbxProperty() : FbxProperty(FbxPropertyHandle(Page(), child));
+    return PropertyAt(Page(), child);
 }
 
 FbxProperty FbxProperty::GetSibling() const {
     const int sibling = IsValid() ? Page()->GetNextSiblingId(Id()) : -1;
-    return sibling < 0 ? FbxProperty() : FbxProperty(FbxPropertyHandle(Page(), sibling));
+    return PropertyAt(Page(), sibling);
 }
 
 FbxProperty FbxProperty::GetFirstDescendent() const {
@@ -170,7 +185,7 @@ FbxProperty FbxProperty::GetNextDescendent(const FbxProperty& previous) const {
     // come after unrelated ones, so the walk goes on past non-descendants.
     for (int next = Page()->GetNextId(previous.Id()); next >= 0; next = Page()->GetNextId(next)) {
         if (Id() == 0 || Page()->IsDescendentOf(next, Id())) {
-            return FbxProperty(FbxPropertyHandle(Page(), next));
+            return PropertyAt(Page(), next);
         }
     }
     return FbxProperty();
@@ -185,7 +200,7 @@ FbxProperty FbxProperty::Find(const char* name, bool caseSensitive) const {
         return FbxProperty();
     }
     const int id = Page()->Find(Id(), name, caseSensitive);
-    return id < 0 ? FbxProperty() : FbxProperty(FbxPropertyHandle(Page(), id));
+    return PropertyAt(Page(), id);
 }
 
 FbxProperty FbxProperty::FindHierarchical(const char* name, bool caseSensitive,
@@ -203,7 +218,7 @@ FbxProperty FbxProperty::FindHierarchical(const char* name, bool caseSensitive,
         if (id < 0) {
             return FbxProperty();
         }
-        current = FbxProperty(FbxPropertyHandle(current.Page(), id));
+        current = PropertyAt(current.Page(), id);
         if (cut == std::string_view::npos) {
             return current;
         }
@@ -255,10 +270,7 @@ bool FbxProperty::Modified() const {
 }
 
 bool FbxProperty::HasDefaultValue(const FbxProperty& property) {
-    if (!property.IsValid() || !property.Modified()) {
-        return true;
-    }
-    return property.GetValueInheritType() != FbxPropertyFlags::eOverride;
+    return !property.Modified();
 }
 
 FbxPropertyFlags::EInheritType FbxProperty::GetValueInheritType() const {
@@ -331,7 +343,7 @@ FbxPropertyFlags::EInheritType FbxProperty::GetFlagInheritType(
 // --- Enum strings ---
 
 int FbxProperty::AddEnumValue(const char* text) {
-    FbxPropertyInfo* info = IsValid() ? Page()->GetWritableInfo(Id()) : nullptr;
+    FbxPropertyInfo* info = WritableInfoOf(*this);
     if (!info || !text) {
         return -1;
     }
@@ -340,7 +352,7 @@ int FbxProperty::AddEnumValue(const char* text) {
 }
 
 bool FbxProperty::InsertEnumValue(int index, const char* text) {
-    FbxPropertyInfo* info = IsValid() ? Page()->GetWritableInfo(Id()) : nullptr;
+    FbxPropertyInfo* info = WritableInfoOf(*this);
     if (!info || !text || index < 0 || index > static_cast<int>(info->mEnumValues.size())) {
         return false;
     }
@@ -349,7 +361,7 @@ bool FbxProperty::InsertEnumValue(int index, const char* text) {
 }
 
 bool FbxProperty::SetEnumValue(int index, const char* text) {
-    FbxPropertyInfo* info = IsValid() ? Page()->GetWritableInfo(Id()) : nullptr;
+    FbxPropertyInfo* info = WritableInfoOf(*this);
     if (!info || !text || index < 0 || index >= static_cast<int>(info->mEnumValues.size())) {
         return false;
     }
@@ -358,7 +370,7 @@ bool FbxProperty::SetEnumValue(int index, const char* text) {
 }
 
 bool FbxProperty::RemoveEnumValue(int index) {
-    FbxPropertyInfo* info = IsValid() ? Page()->GetWritableInfo(Id()) : nullptr;
+    FbxPropertyInfo* info = WritableInfoOf(*this);
     if (!info || index < 0 || index >= static_cast<int>(info->mEnumValues.size())) {
         return false;
     }
@@ -367,12 +379,12 @@ bool FbxProperty::RemoveEnumValue(int index) {
 }
 
 int FbxProperty::GetEnumCount() const {
-    const FbxPropertyInfo* info = IsValid() ? Page()->GetInfo(Id()) : nullptr;
+    const FbxPropertyInfo* info = InfoOf(*this);
     return info ? static_cast<int>(info->mEnumValues.size()) : 0;
 }
 
 const char* FbxProperty::GetEnumValue(int index) const {
-    const FbxPropertyInfo* info = IsValid() ? Page()->GetInfo(Id()) : nullptr;
+    const FbxPropertyInfo* info = InfoOf(*this);
     if (!info || index < 0 || index >= static_cast<int>(info->mEnumValues.size())) {
         return "";
     }
@@ -383,63 +395,66 @@ const char* FbxProperty::GetEnumValue(int index) const {
 
 namespace {
 
-bool HasLimit(const FbxPropertyPage* page, int id, int which) {
-    const FbxPropertyInfo* info = page ? page->GetInfo(id) : nullptr;
-    return info && (info->mLimitMask & (1u << which));
+// Positions in FbxPropertyInfo::mLimits; bit (1 << position) of mLimitMask says it is set.
+enum ELimitSlot { eMinSlot, eMaxSlot, eSoftMinSlot, eSoftMaxSlot };
+
+bool HasLimit(const FbxProperty& property, ELimitSlot slot) {
+    const FbxPropertyInfo* info = InfoOf(property);
+    return info && (info->mLimitMask & (1u << slot));
 }
 
-double GetLimit(const FbxPropertyPage* page, int id, int which) {
-    const FbxPropertyInfo* info = page ? page->GetInfo(id) : nullptr;
-    return info && (info->mLimitMask & (1u << which)) ? info->mLimits[which] : 0.0;
+double GetLimit(const FbxProperty& property, ELimitSlot slot) {
+    const FbxPropertyInfo* info = InfoOf(property);
+    return info && (info->mLimitMask & (1u << slot)) ? info->mLimits[slot] : 0.0;
 }
 
-bool SetLimit(FbxPropertyPage* page, int id, int which, double value) {
-    FbxPropertyInfo* info = page ? page->GetWritableInfo(id) : nullptr;
+bool SetLimit(const FbxProperty& property, ELimitSlot slot, double value) {
+    FbxPropertyInfo* info = WritableInfoOf(property);
     if (!info) {
         return false;
     }
-    info->mLimits[which] = value;
-    info->mLimitMask = static_cast<std::uint8_t>(info->mLimitMask | (1u << which));
+    info->mLimits[slot] = value;
+    info->mLimitMask = static_cast<std::uint8_t>(info->mLimitMask | (1u << slot));
     return true;
 }
 
 }  // namespace
 
 bool FbxProperty::HasMinLimit() const {
-    return HasLimit(Page(), Id(), 0);
+    return HasLimit(*this, eMinSlot);
 }
 bool FbxProperty::SetMinLimit(double value) {
-    return SetLimit(Page(), Id(), 0, value);
+    return SetLimit(*this, eMinSlot, value);
 }
 double FbxProperty::GetMinLimit() const {
-    return GetLimit(Page(), Id(), 0);
+    return GetLimit(*this, eMinSlot);
 }
 bool FbxProperty::HasMaxLimit() const {
-    return HasLimit(Page(), Id(), 1);
+    return HasLimit(*this, eMaxSlot);
 }
 bool FbxProperty::SetMaxLimit(double value) {
-    return SetLimit(Page(), Id(), 1, value);
+    return SetLimit(*this, eMaxSlot, value);
 }
 double FbxProperty::GetMaxLimit() const {
-    return GetLimit(Page(), Id(), 1);
+    return GetLimit(*this, eMaxSlot);
 }
 bool FbxProperty::HasSoftMinLimit() const {
-    return HasLimit(Page(), Id(), 2);
+    return HasLimit(*this, eSoftMinSlot);
 }
 bool FbxProperty::SetSoftMinLimit(double value) {
-    return SetLimit(Page(), Id(), 2, value);
+    return SetLimit(*this, eSoftMinSlot, value);
 }
 double FbxProperty::GetSoftMinLimit() const {
-    return GetLimit(Page(), Id(), 2);
+    return GetLimit(*this, eSoftMinSlot);
 }
 bool FbxProperty::HasSoftMaxLimit() const {
-    return HasLimit(Page(), Id(), 3);
+    return HasLimit(*this, eSoftMaxSlot);
 }
 bool FbxProperty::SetSoftMaxLimit(double value) {
-    return SetLimit(Page(), Id(), 3, value);
+    return SetLimit(*this, eSoftMaxSlot, value);
 }
 double FbxProperty::GetSoftMaxLimit() const {
-    return GetLimit(Page(), Id(), 3);
+    return GetLimit(*this, eSoftMaxSlot);
 }
 
 bool FbxProperty::SetLimits(double minimum, double maximum) {
@@ -447,12 +462,12 @@ bool FbxProperty::SetLimits(double minimum, double maximum) {
 }
 
 int FbxProperty::GetUserTag() const {
-    const FbxPropertyInfo* info = IsValid() ? Page()->GetInfo(Id()) : nullptr;
+    const FbxPropertyInfo* info = InfoOf(*this);
     return info ? info->mUserTag : 0;
 }
 
 bool FbxProperty::SetUserTag(int tag) {
-    FbxPropertyInfo* info = IsValid() ? Page()->GetWritableInfo(Id()) : nullptr;
+    FbxPropertyInfo* info = WritableInfoOf(*this);
     if (!info) {
         return false;
     }
@@ -461,12 +476,12 @@ bool FbxProperty::SetUserTag(int tag) {
 }
 
 void* FbxProperty::GetUserDataPtr() const {
-    const FbxPropertyInfo* info = IsValid() ? Page()->GetInfo(Id()) : nullptr;
+    const FbxPropertyInfo* info = InfoOf(*this);
     return info ? info->mUserData : nullptr;
 }
 
 bool FbxProperty::SetUserDataPtr(void* data) {
-    FbxPropertyInfo* info = IsValid() ? Page()->GetWritableInfo(Id()) : nullptr;
+    FbxPropertyInfo* info = WritableInfoOf(*this);
     if (!info) {
         return false;
     }

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/fbxasciitext.h"
 #include "core/fbxconnectionpoint.h"
 #include "core/fbxtypeconversion.h"
 
@@ -21,6 +22,14 @@ struct FbxPropertyPage::Entry {
     std::unique_ptr<FbxConnectionPoint> mConnectionPoint;
 
     bool IsEmpty() const { return !mInfo && !mHasValue && mFlagMask == 0 && !mConnectionPoint; }
+
+    // Orderings by id for the binary searches over a page's entries.
+    struct IdBelow {
+        bool operator()(const Entry& entry, int id) const { return entry.mId < id; }
+    };
+    struct IdAbove {
+        bool operator()(int id, const Entry& entry) const { return id < entry.mId; }
+    };
 };
 
 struct FbxPropertyPage::NameIndex {
@@ -45,24 +54,7 @@ namespace {
 constexpr int kNameIndexThreshold = 16;
 
 bool NamesEqual(std::string_view a, std::string_view b, bool caseSensitive) {
-    if (caseSensitive) {
-        return a == b;
-    }
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) {
-            return false;
-        }
-    }
-    return true;
+    return caseSensitive ? a == b : FbxEqualsIgnoringCase(a, b);
 }
 
 }  // namespace
@@ -70,7 +62,6 @@ bool NamesEqual(std::string_view a, std::string_view b, bool caseSensitive) {
 FbxPropertyPage::FbxPropertyPage(FbxPropertyPage* instanceOf) : mInstanceOf(instanceOf) {
     if (mInstanceOf) {
         mInstanceOf->AddRef();
-        mNextId = 1;
         for (const FbxPropertyPage* page = mInstanceOf; page; page = page->mInstanceOf) {
             mNextId = std::max(mNextId, page->mNextId);
         }
@@ -99,8 +90,7 @@ FbxPropertyPage* FbxPropertyPage::CreateInstance(FbxPropertyPage* instanceOf) {
     if (instanceOf) {
         return new FbxPropertyPage(instanceOf);
     }
-    FbxPropertyPage* page = CreateClassRoot("");
-    return page;
+    return CreateClassRoot("");
 }
 
 void FbxPropertyPage::AddRef() {
@@ -177,8 +167,7 @@ const FbxPropertyPage::Entry* FbxPropertyPage::FindOwn(int id) const {
     if (position < mEntries.size() && mEntries[position].mId == id) {
         return &mEntries[position];
     }
-    auto it = std::lower_bound(mEntries.begin(), mEntries.end(), id,
-                               [](const Entry& entry, int key) { return entry.mId < key; });
+    auto it = std::lower_bound(mEntries.begin(), mEntries.end(), id, Entry::IdBelow());
     return it != mEntries.end() && it->mId == id ? &*it : nullptr;
 }
 
@@ -187,8 +176,7 @@ FbxPropertyPage::Entry* FbxPropertyPage::FindOwn(int id) {
 }
 
 FbxPropertyPage::Entry& FbxPropertyPage::InsertOwn(int id, int parentId) {
-    auto it = std::lower_bound(mEntries.begin(), mEntries.end(), id,
-                               [](const Entry& entry, int key) { return entry.mId < key; });
+    auto it = std::lower_bound(mEntries.begin(), mEntries.end(), id, Entry::IdBelow());
     it = mEntries.emplace(it);
     it->mId = id;
     it->mParentId = parentId;
@@ -208,8 +196,7 @@ void FbxPropertyPage::PruneIfEmpty(int id) {
     if (!mInstanceOf) {
         return;
     }
-    auto it = std::lower_bound(mEntries.begin(), mEntries.end(), id,
-                               [](const Entry& entry, int key) { return entry.mId < key; });
+    auto it = std::lower_bound(mEntries.begin(), mEntries.end(), id, Entry::IdBelow());
     if (it != mEntries.end() && it->mId == id && it->IsEmpty()) {
         mEntries.erase(it);
     }
@@ -364,7 +351,7 @@ int FbxPropertyPage::GetNextId(int afterId) const {
             continue;
         }
         auto it = std::upper_bound(page->mEntries.begin(), page->mEntries.end(), afterId,
-                                   [](int key, const Entry& entry) { return key < entry.mId; });
+                                   Entry::IdAbove());
         // Entries without an info of their own belong to properties defined further up; a
         // property exists only where some page of the chain has its info. Above a frozen
         // page nothing can have gone away, so there the check is not needed.
@@ -647,8 +634,7 @@ std::vector<FbxConnectionPoint*> FbxPropertyPage::GetConnectionPoints() const {
 }
 
 FbxConnectionPoint* FbxPropertyPage::GetNextConnectionPoint(int afterId) const {
-    auto it = std::upper_bound(mEntries.begin(), mEntries.end(), afterId,
-                               [](int key, const Entry& entry) { return key < entry.mId; });
+    auto it = std::upper_bound(mEntries.begin(), mEntries.end(), afterId, Entry::IdAbove());
     for (; it != mEntries.end(); ++it) {
         if (it->mConnectionPoint) {
             return it->mConnectionPoint.get();

@@ -64,10 +64,16 @@ FbxPropertyValue::FbxPropertyValue(const FbxPropertyValue& other) {
     CopyFrom(other);
 }
 
-FbxPropertyValue::FbxPropertyValue(FbxPropertyValue&& other) noexcept {
+void FbxPropertyValue::TakeFrom(FbxPropertyValue& other) noexcept {
+    // The bytes carry either the inline value or the heap pointer; either way the owner
+    // changes, and `other` is left holding nothing.
     mType = other.mType;
     std::memcpy(mInline, other.mInline, sizeof mInline);
     other.mType = eFbxUndefined;
+}
+
+FbxPropertyValue::FbxPropertyValue(FbxPropertyValue&& other) noexcept {
+    TakeFrom(other);
 }
 
 FbxPropertyValue& FbxPropertyValue::operator=(const FbxPropertyValue& other) {
@@ -81,9 +87,7 @@ FbxPropertyValue& FbxPropertyValue::operator=(const FbxPropertyValue& other) {
 FbxPropertyValue& FbxPropertyValue::operator=(FbxPropertyValue&& other) noexcept {
     if (this != &other) {
         Release();
-        mType = other.mType;
-        std::memcpy(mInline, other.mInline, sizeof mInline);
-        other.mType = eFbxUndefined;
+        TakeFrom(other);
     }
     return *this;
 }

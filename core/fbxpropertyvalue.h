@@ -54,6 +54,7 @@ public:
 private:
     void Allocate(EFbxType type);
     void CopyFrom(const FbxPropertyValue& other);
+    void TakeFrom(FbxPropertyValue& other) noexcept;
     void Release();
 
     static constexpr int kInlineSize = 32;

@@ -3,8 +3,8 @@
 #define VKFBX_CORE_FBXQUATERNION_H
 
 #include <cmath>
-#include <cstring>
 
+#include "core/fbxdoublecompare.h"
 #include "core/fbxmathconstants.h"
 #include "core/fbxvector4.h"
 
@@ -97,15 +97,7 @@ public:
     // 0 when all four components agree, 1 otherwise. A tolerance of exactly 0 compares the
     // bits.
     int Compare(const FbxQuaternion& q, double tolerance = 1e-6) const {
-        if (tolerance == 0.0) {
-            return std::memcmp(mData, q.mData, sizeof(mData)) != 0 ? 1 : 0;
-        }
-        for (int i = 0; i < 4; ++i) {
-            if (std::fabs(mData[i] - q[i]) > tolerance) {
-                return 1;
-            }
-        }
-        return 0;
+        return FbxCompareDoubles(mData, q.mData, 4, tolerance);
     }
     bool operator==(const FbxQuaternion& q) const { return Compare(q) == 0; }
     bool operator!=(const FbxQuaternion& q) const { return Compare(q) != 0; }

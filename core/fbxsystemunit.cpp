@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/fbxmathconstants.h"
+
 namespace vkfbx {
 
 namespace {
@@ -9,7 +11,7 @@ namespace {
 constexpr double kEqualityTolerance = 1e-6;
 // A zero (or vanishing) numerator is lifted to the smallest relative step of a double so
 // that conversion factors are never zero and can always be inverted.
-constexpr double kSmallestNumerator = 2.220446049250313e-16;
+constexpr double kSmallestNumerator = kFbxDoubleEpsilon;
 
 double NonZeroNumerator(double value) {
     if (std::fabs(value) <= kSmallestNumerator) {

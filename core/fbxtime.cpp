@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/fbxasciitext.h"
+
 namespace vkfbx {
 
 const FbxTimeModeList gTimeModeList = {{
@@ -86,10 +88,6 @@ const char* CustomFrameRateText() {
     return text;
 }
 
-}  // namespace
-
-namespace {
-
 // Times outside the 64-bit tick range saturate to the infinite values instead of wrapping
 // (or, for doubles, converting to whatever the processor makes of them); NaN is time zero.
 FbxLongLong SaturatedTicks(double ticks) {
@@ -165,19 +163,6 @@ double FbxTime::GetFrameCountPrecise(EMode mode) const {
     return oneFrame == 0 ? 0.0 : static_cast<double>(mTicks) / static_cast<double>(oneFrame);
 }
 
-namespace {
-
-void AppendNumber(std::string& out, FbxLongLong value, int minDigits) {
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof(digits), value);
-    for (int width = static_cast<int>(result.ptr - digits); width < minDigits; ++width) {
-        out += '0';
-    }
-    out.append(digits, result.ptr);
-}
-
-}  // namespace
-
 std::string FbxTime::GetTimeString(EMode mode, EProtocol protocol) const {
     if (mTicks == kFbxTimeInfinite) {
         return "Infinity";
@@ -192,7 +177,7 @@ std::string FbxTime::GetTimeString(EMode mode, EProtocol protocol) const {
     }
     const FbxTime magnitude(mTicks < 0 ? -mTicks : mTicks);
     if (protocol == eFrameCount) {
-        AppendNumber(text, magnitude.GetFrameCount(mode), 1);
+        FbxAppendZeroPadded(text, magnitude.GetFrameCount(mode), 1);
         return text;
     }
     FbxLongLong rest = magnitude.Get();
@@ -202,13 +187,13 @@ std::string FbxTime::GetTimeString(EMode mode, EProtocol protocol) const {
     rest %= kFbxTicksPerMinute;
     const FbxLongLong seconds = rest / kFbxTicksPerSecond;
     rest %= kFbxTicksPerSecond;
-    AppendNumber(text, hours, 1);
+    FbxAppendZeroPadded(text, hours, 1);
     text += ':';
-    AppendNumber(text, minutes, 2);
+    FbxAppendZeroPadded(text, minutes, 2);
     text += ':';
-    AppendNumber(text, seconds, 2);
+    FbxAppendZeroPadded(text, seconds, 2);
     text += ':';
-    AppendNumber(text, FbxTime(rest).GetFrameCount(mode), 2);
+    FbxAppendZeroPadded(text, FbxTime(rest).GetFrameCount(mode), 2);
     return text;
 }
 

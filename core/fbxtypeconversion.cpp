@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/fbxasciitext.h"
+
 namespace vkfbx {
 
 namespace {
@@ -248,34 +250,13 @@ std::string DoublesToText(const double* values, int count) {
 }
 
 std::string_view Trim(std::string_view text) {
-    const auto isSpace = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-    };
-    while (!text.empty() && isSpace(text.front())) {
+    while (!text.empty() && FbxIsAsciiSpace(text.front())) {
         text.remove_prefix(1);
     }
-    while (!text.empty() && isSpace(text.back())) {
+    while (!text.empty() && FbxIsAsciiSpace(text.back())) {
         text.remove_suffix(1);
     }
     return text;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // Parses the whole text (surrounding white space aside) as a number: an integer when it is
@@ -285,9 +266,10 @@ bool ParseScalar(std::string_view text, Scalar& out) {
     if (text.empty()) {
         return false;
     }
-    if (EqualsIgnoringCase(text, "true") || EqualsIgnoringCase(text, "false")) {
+    const bool isTrue = FbxEqualsIgnoringCase(text, "true");
+    if (isTrue || FbxEqualsIgnoringCase(text, "false")) {
         out.kind = Scalar::eSigned;
-        out.i = EqualsIgnoringCase(text, "true") ? 1 : 0;
+        out.i = isTrue ? 1 : 0;
         return true;
     }
     std::string_view digits = text;

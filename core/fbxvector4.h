@@ -4,8 +4,8 @@
 #define VKFBX_CORE_FBXVECTOR4_H
 
 #include <cmath>
-#include <cstring>
 
+#include "core/fbxdoublecompare.h"
 #include "core/fbxvectortemplate.h"
 
 namespace vkfbx {
@@ -94,15 +94,7 @@ public:
     // 0 when the xyz parts agree, 1 otherwise. A tolerance of exactly 0 compares the bits,
     // so that -0.0 and 0.0 differ and a NaN equals the same NaN.
     int Compare(const FbxVector4& v, double tolerance = 1e-6) const {
-        if (tolerance == 0.0) {
-            return std::memcmp(mData, v.mData, 3 * sizeof(double)) != 0 ? 1 : 0;
-        }
-        for (int i = 0; i < 3; ++i) {
-            if (std::fabs(mData[i] - v[i]) > tolerance) {
-                return 1;
-            }
-        }
-        return 0;
+        return FbxCompareDoubles(mData, v.mData, 3, tolerance);
     }
     bool operator==(const FbxVector4& v) const { return Compare(v) == 0; }
     bool operator!=(const FbxVector4& v) const { return Compare(v) != 0; }

@@ -36,10 +36,6 @@ FbxCriteria MaterialCriteria() {
     return FbxCriteria::ObjectType(FbxGetBuiltInClassId(EFbxBuiltInClass::eSurfaceMaterial));
 }
 
-FbxDouble3 ToDouble3(const FbxVector4& v) {
-    return {v[0], v[1], v[2]};
-}
-
 }  // namespace
 
 void FbxNode::ConstructProperties(bool forceSet) {
@@ -279,20 +275,24 @@ FbxNodeAttribute* FbxNode::GetNodeAttribute() const {
     return GetNodeAttributeByIndex(GetDefaultNodeAttributeIndex());
 }
 
-FbxSkeleton* FbxNode::GetSkeleton() const {
-    FbxNodeAttribute* attribute = GetNodeAttribute();
-    return attribute && attribute->GetAttributeType() == FbxNodeAttribute::eSkeleton &&
-                   attribute->Is<FbxSkeleton>()
-               ? static_cast<FbxSkeleton*>(attribute)
+namespace {
+
+// `attribute` as a T when it is of type `type` and of T's class; null otherwise.
+template <class T>
+T* AttributeAs(FbxNodeAttribute* attribute, FbxNodeAttribute::EType type) {
+    return attribute && attribute->GetAttributeType() == type && attribute->Is<T>()
+               ? static_cast<T*>(attribute)
                : nullptr;
 }
 
+}  // namespace
+
+FbxSkeleton* FbxNode::GetSkeleton() const {
+    return AttributeAs<FbxSkeleton>(GetNodeAttribute(), FbxNodeAttribute::eSkeleton);
+}
+
 FbxNull* FbxNode::GetNull() const {
-    FbxNodeAttribute* attribute = GetNodeAttribute();
-    return attribute && attribute->GetAttributeType() == FbxNodeAttribute::eNull &&
-                   attribute->Is<FbxNull>()
-               ? static_cast<FbxNull*>(attribute)
-               : nullptr;
+    return AttributeAs<FbxNull>(GetNodeAttribute(), FbxNodeAttribute::eNull);
 }
 
 FbxNodeAttribute* FbxNode::SetNodeAttribute(FbxNodeAttribute* attribute) {
@@ -572,10 +572,10 @@ FbxTransform::EInheritType FbxNode::GetTransformationInheritType() const {
 
 FbxTransform FbxNode::TransformForPivotSet(EPivotSet set) const {
     FbxTransform transform = mTransform;
-    const FbxPivotSet* pivots = GetPivotSet(set);
     if (set == eSourcePivot) {
         return transform;
     }
+    const FbxPivotSet* pivots = GetPivotSet(set);
     // The destination set stands in for the source set's part of the transform; an absent
     // set has only defaults.
     const FbxPivotSet defaults;
@@ -595,15 +595,15 @@ void FbxNode::UpdatePropertiesFromPivotsAndLimits() {
     const FbxPivotSet defaults;
     const FbxPivotSet* source = GetPivotSet(eSourcePivot);
     const FbxPivotSet& p = source ? *source : defaults;
-    RotationOffset.Set(ToDouble3(p.GetVector(FbxPivotSet::eRotationOffset)));
-    RotationPivot.Set(ToDouble3(p.GetVector(FbxPivotSet::eRotationPivot)));
-    PreRotation.Set(ToDouble3(p.GetVector(FbxPivotSet::ePreRotation)));
-    PostRotation.Set(ToDouble3(p.GetVector(FbxPivotSet::ePostRotation)));
-    ScalingOffset.Set(ToDouble3(p.GetVector(FbxPivotSet::eScalingOffset)));
-    ScalingPivot.Set(ToDouble3(p.GetVector(FbxPivotSet::eScalingPivot)));
-    GeometricTranslation.Set(ToDouble3(p.GetVector(FbxPivotSet::eGeometricTranslation)));
-    GeometricRotation.Set(ToDouble3(p.GetVector(FbxPivotSet::eGeometricRotation)));
-    GeometricScaling.Set(ToDouble3(p.GetVector(FbxPivotSet::eGeometricScaling)));
+    RotationOffset.Set(p.GetVector(FbxPivotSet::eRotationOffset).ToDouble3());
+    RotationPivot.Set(p.GetVector(FbxPivotSet::eRotationPivot).ToDouble3());
+    PreRotation.Set(p.GetVector(FbxPivotSet::ePreRotation).ToDouble3());
+    PostRotation.Set(p.GetVector(FbxPivotSet::ePostRotation).ToDouble3());
+    ScalingOffset.Set(p.GetVector(FbxPivotSet::eScalingOffset).ToDouble3());
+    ScalingPivot.Set(p.GetVector(FbxPivotSet::eScalingPivot).ToDouble3());
+    GeometricTranslation.Set(p.GetVector(FbxPivotSet::eGeometricTranslation).ToDouble3());
+    GeometricRotation.Set(p.GetVector(FbxPivotSet::eGeometricRotation).ToDouble3());
+    GeometricScaling.Set(p.GetVector(FbxPivotSet::eGeometricScaling).ToDouble3());
     RotationOrder.Set(static_cast<FbxEnum>(p.GetRotationOrder()));
     RotationSpaceForLimitOnly.Set(p.GetRotationSpaceForLimitOnly());
     QuaternionInterpolate.Set(static_cast<FbxEnum>(p.GetQuaternionInterpolation()));
@@ -645,11 +645,11 @@ void FbxNode::UpdatePropertiesFromPivotsAndLimits() {
         for (int i = 0; i < 3; ++i) {
             channel.mMinFlags[i]->Set(minOn[i]);
         }
-        channel.mMin.Set(ToDouble3(channel.mLimits.GetMin()));
+        channel.mMin.Set(channel.mLimits.GetMin().ToDouble3());
         for (int i = 0; i < 3; ++i) {
             channel.mMaxFlags[i]->Set(maxOn[i]);
         }
-        channel.mMax.Set(ToDouble3(channel.mLimits.GetMax()));
+        channel.mMax.Set(channel.mLimits.GetMax().ToDouble3());
     }
 }
 

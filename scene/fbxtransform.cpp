@@ -48,9 +48,8 @@ bool FbxTransform::UsesRotationSpace() const {
 }
 
 FbxAMatrix FbxTransform::ComposeInRotationSpace(const FbxVector4& rotation) const {
-    FbxAMatrix ordered;
-    FbxRotationOrder(mRotationOrder).V2M(ordered, rotation);
-    FbxAMatrix result = ordered;
+    FbxAMatrix result;
+    FbxRotationOrder(mRotationOrder).V2M(result, rotation);
     if (mHasPreRotation) {
         result = mPreRotation * result;
     }
@@ -117,9 +116,9 @@ FbxAMatrix FbxTransform::ComputeGlobal(const LocalValues& values, EInheritType i
     }
     pivotTerm[3] = 0.0;
     const FbxVector4 rotatedPivotTerm = localRotation.MultT(pivotTerm);
-    FbxVector4 localTranslation = Direction(t[0] + rOff[0] + rPiv[0] + rotatedPivotTerm[0],
-                                            t[1] + rOff[1] + rPiv[1] + rotatedPivotTerm[1],
-                                            t[2] + rOff[2] + rPiv[2] + rotatedPivotTerm[2]);
+    const FbxVector4 localTranslation = Direction(t[0] + rOff[0] + rPiv[0] + rotatedPivotTerm[0],
+                                                  t[1] + rOff[1] + rPiv[1] + rotatedPivotTerm[1],
+                                                  t[2] + rOff[2] + rPiv[2] + rotatedPivotTerm[2]);
 
     FbxAMatrix globalRotation = localRotation;
     FbxAMatrix globalScaling = localScaling;
@@ -133,8 +132,7 @@ FbxAMatrix FbxTransform::ComputeGlobal(const LocalValues& values, EInheritType i
         parentScaling.SetTOnly(Direction(0.0, 0.0, 0.0));
 
         globalRotation = parentRotation * localRotation;
-        globalTranslation = parentGlobal->MultT(
-            Direction(localTranslation[0], localTranslation[1], localTranslation[2]));
+        globalTranslation = parentGlobal->MultT(localTranslation);
         switch (inheritType) {
             case eInheritRSrs:
                 globalScaling =

@@ -12,6 +12,7 @@
 #include "core/fbxobject.h"
 #include "core/fbxpropertypage.h"
 #include "modeltestclasses.h"
+#include "modeltestfixture.h"
 
 namespace vkfbx {
 namespace {
@@ -19,18 +20,8 @@ namespace {
 using test::TestNode;
 using test::TestRecorder;
 
-class ConnectionTest : public ::testing::Test {
+class ConnectionTest : public test::ModelTest {
 protected:
-    void SetUp() override {
-        mManager = FbxManager::Create();
-        mClasses = test::RegisterTestClasses(*mManager);
-    }
-    void TearDown() override {
-        if (mManager) {
-            mManager->Destroy();
-        }
-        EXPECT_EQ(test::gLiveTestObjects.load(), 0);
-    }
     FbxObject* Make(const FbxClassId& classId, const char* name, FbxObject* container = nullptr) {
         return test::CreateObject(*mManager, classId, name, container);
     }
@@ -47,9 +38,6 @@ protected:
     FbxCriteria Nodes() const {
         return FbxCriteria::ObjectType(FbxGetBuiltInClassId(EFbxBuiltInClass::eNode));
     }
-
-    FbxManager* mManager = nullptr;
-    test::TestClasses mClasses;
 };
 
 TEST_F(ConnectionTest, SourcesComeBackInConnectionOrder) {

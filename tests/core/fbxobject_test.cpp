@@ -9,6 +9,7 @@
 #include "core/fbxmanager.h"
 #include "core/fbxobject.h"
 #include "modeltestclasses.h"
+#include "modeltestfixture.h"
 
 namespace vkfbx {
 namespace {
@@ -16,18 +17,8 @@ namespace {
 using test::CreateObject;
 using test::gLiveTestObjects;
 
-class ObjectTest : public ::testing::Test {
+class ObjectTest : public test::ModelTest {
 protected:
-    void SetUp() override {
-        mManager = FbxManager::Create();
-        mClasses = test::RegisterTestClasses(*mManager);
-    }
-    void TearDown() override {
-        if (mManager) {
-            mManager->Destroy();
-        }
-        EXPECT_EQ(gLiveTestObjects.load(), 0) << "the manager left objects alive";
-    }
     FbxObject* Make(const FbxClassId& classId, const char* name, FbxObject* container = nullptr) {
         FbxObject* object = CreateObject(*mManager, classId, name, container);
         EXPECT_NE(object, nullptr);
@@ -46,9 +37,6 @@ protected:
         }
         return false;
     }
-
-    FbxManager* mManager = nullptr;
-    test::TestClasses mClasses;
 };
 
 TEST_F(ObjectTest, IdsFollowCreationOrderAcrossClassesAndListsKeepIt) {

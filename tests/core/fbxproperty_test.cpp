@@ -10,6 +10,7 @@
 #include "core/fbxobject.h"
 #include "core/fbxproperty.h"
 #include "modeltestclasses.h"
+#include "modeltestfixture.h"
 
 namespace vkfbx {
 namespace {
@@ -17,25 +18,12 @@ namespace {
 using test::TestMaterial;
 using test::TestNode;
 
-class PropertyTest : public ::testing::Test {
+class PropertyTest : public test::ModelTest {
 protected:
-    void SetUp() override {
-        mManager = FbxManager::Create();
-        mClasses = test::RegisterTestClasses(*mManager);
-    }
-    void TearDown() override {
-        if (mManager) {
-            mManager->Destroy();
-        }
-        EXPECT_EQ(test::gLiveTestObjects.load(), 0);
-    }
     TestNode* Node(const char* name = "node") { return TestNode::Create(mManager, name); }
     TestMaterial* Material(const char* name = "material") {
         return TestMaterial::Create(mManager, name);
     }
-
-    FbxManager* mManager = nullptr;
-    test::TestClasses mClasses;
 };
 
 std::vector<std::string> PropertyNames(const FbxObject& object) {

@@ -13,32 +13,14 @@
 #include "scene/fbxscene.h"
 #include "scene/fbxskeleton.h"
 #include "scene/scenefixture.h"
-#include "scene/transformcases.h"
+#include "scene/transformchecks.h"
 
 namespace vkfbx {
 namespace {
 
 using reftest::ChainCase;
-using reftest::LimitSetup;
 using reftest::Mat4;
 using reftest::NodeSetup;
-using reftest::Vec3;
-
-FbxDouble3 D3(const Vec3& v) {
-    return {v.x, v.y, v.z};
-}
-FbxVector4 V4(const Vec3& v) {
-    return {v.x, v.y, v.z, 0.0};
-}
-
-void ExpectMatrixNear(const FbxAMatrix& actual, const Mat4& expected, const std::string& what) {
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            EXPECT_NEAR(actual.Get(r, c), expected.m[c][r], 1e-9)
-                << what << " element [" << r << "][" << c << "]";
-        }
-    }
-}
 
 Mat4 Translate(double x, double y, double z) {
     return reftest::Translate({x, y, z});
@@ -384,39 +366,31 @@ std::vector<FbxNode*> BuildChain(FbxScene* scene, const std::vector<NodeSetup>& 
     FbxNode* parent = nullptr;
     for (const NodeSetup& n : chain) {
         FbxNode* node = FbxNode::Create(scene, "");
-        node->LclTranslation.Set(D3(n.t));
-        node->LclRotation.Set(D3(n.r));
-        node->LclScaling.Set(D3(n.s));
+        node->LclTranslation.Set(ToFbxDouble3(n.t));
+        node->LclRotation.Set(ToFbxDouble3(n.r));
+        node->LclScaling.Set(ToFbxDouble3(n.s));
         node->SetTransformationInheritType(static_cast<FbxTransform::EInheritType>(n.inheritType));
-        node->SetRotationOffset(FbxNode::eSourcePivot, V4(n.rotationOffset));
-        node->SetRotationPivot(FbxNode::eSourcePivot, V4(n.rotationPivot));
-        node->SetScalingOffset(FbxNode::eSourcePivot, V4(n.scalingOffset));
-        node->SetScalingPivot(FbxNode::eSourcePivot, V4(n.scalingPivot));
+        node->SetRotationOffset(FbxNode::eSourcePivot, ToFbxVector4(n.rotationOffset));
+        node->SetRotationPivot(FbxNode::eSourcePivot, ToFbxVector4(n.rotationPivot));
+        node->SetScalingOffset(FbxNode::eSourcePivot, ToFbxVector4(n.scalingOffset));
+        node->SetScalingPivot(FbxNode::eSourcePivot, ToFbxVector4(n.scalingPivot));
         if (n.preRotation) {
-            node->SetPreRotation(FbxNode::eSourcePivot, V4(*n.preRotation));
+            node->SetPreRotation(FbxNode::eSourcePivot, ToFbxVector4(*n.preRotation));
         }
         if (n.postRotation) {
-            node->SetPostRotation(FbxNode::eSourcePivot, V4(*n.postRotation));
+            node->SetPostRotation(FbxNode::eSourcePivot, ToFbxVector4(*n.postRotation));
         }
         node->SetRotationOrder(FbxNode::eSourcePivot,
                                static_cast<FbxEuler::EOrder>(n.rotationOrder));
         node->SetUseRotationSpaceForLimitOnly(FbxNode::eSourcePivot, n.rotationSpaceForLimitOnly);
-        auto limits = [](const LimitSetup& setup) {
-            FbxLimits l;
-            l.SetMinActive(setup.minOn[0], setup.minOn[1], setup.minOn[2]);
-            l.SetMaxActive(setup.maxOn[0], setup.maxOn[1], setup.maxOn[2]);
-            l.SetMin(V4(setup.min));
-            l.SetMax(V4(setup.max));
-            return l;
-        };
         if (n.translationLimits) {
-            node->SetTranslationLimits(limits(*n.translationLimits));
+            node->SetTranslationLimits(ToFbxLimits(*n.translationLimits));
         }
         if (n.rotationLimits) {
-            node->SetRotationLimits(limits(*n.rotationLimits));
+            node->SetRotationLimits(ToFbxLimits(*n.rotationLimits));
         }
         if (n.scalingLimits) {
-            node->SetScalingLimits(limits(*n.scalingLimits));
+            node->SetScalingLimits(ToFbxLimits(*n.scalingLimits));
         }
         node->TranslationActive.Set(n.translationActive);
         node->SetRotationActive(n.rotationActive);

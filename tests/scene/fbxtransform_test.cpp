@@ -2,65 +2,41 @@
 
 #include <gtest/gtest.h>
 
-#include "scene/transformcases.h"
+#include "scene/transformchecks.h"
 
 namespace vkfbx {
 namespace {
 
 using reftest::ChainCase;
-using reftest::LimitSetup;
 using reftest::Mat4;
 using reftest::NodeSetup;
-using reftest::Vec3;
-
-FbxVector4 V(const Vec3& v) {
-    return {v.x, v.y, v.z, 0.0};
-}
-
-FbxLimits MakeLimits(const LimitSetup& setup) {
-    FbxLimits limits;
-    limits.SetMinActive(setup.minOn[0], setup.minOn[1], setup.minOn[2]);
-    limits.SetMaxActive(setup.maxOn[0], setup.maxOn[1], setup.maxOn[2]);
-    limits.SetMin(V(setup.min));
-    limits.SetMax(V(setup.max));
-    return limits;
-}
 
 FbxTransform MakeTransform(const NodeSetup& n) {
     FbxTransform t;
     t.SetInheritType(static_cast<FbxTransform::EInheritType>(n.inheritType));
-    t.SetRotationOffset(V(n.rotationOffset));
-    t.SetRotationPivot(V(n.rotationPivot));
-    t.SetScalingOffset(V(n.scalingOffset));
-    t.SetScalingPivot(V(n.scalingPivot));
+    t.SetRotationOffset(ToFbxVector4(n.rotationOffset));
+    t.SetRotationPivot(ToFbxVector4(n.rotationPivot));
+    t.SetScalingOffset(ToFbxVector4(n.scalingOffset));
+    t.SetScalingPivot(ToFbxVector4(n.scalingPivot));
     if (n.preRotation) {
-        t.SetPreRotation(V(*n.preRotation));
+        t.SetPreRotation(ToFbxVector4(*n.preRotation));
     }
     if (n.postRotation) {
-        t.SetPostRotation(V(*n.postRotation));
+        t.SetPostRotation(ToFbxVector4(*n.postRotation));
     }
     t.SetRotationOrder(static_cast<FbxEuler::EOrder>(n.rotationOrder));
     t.SetRotationSpaceForLimitOnly(n.rotationSpaceForLimitOnly);
     if (n.translationLimits) {
-        t.GetTranslationLimits() = MakeLimits(*n.translationLimits);
+        t.GetTranslationLimits() = ToFbxLimits(*n.translationLimits);
     }
     if (n.rotationLimits) {
-        t.GetRotationLimits() = MakeLimits(*n.rotationLimits);
+        t.GetRotationLimits() = ToFbxLimits(*n.rotationLimits);
     }
     if (n.scalingLimits) {
-        t.GetScalingLimits() = MakeLimits(*n.scalingLimits);
+        t.GetScalingLimits() = ToFbxLimits(*n.scalingLimits);
     }
     t.GetRotationLimits().SetActive(n.rotationActive);
     return t;
-}
-
-void ExpectMatrixNear(const FbxAMatrix& actual, const Mat4& expected, const std::string& what) {
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            EXPECT_NEAR(actual.Get(r, c), expected.m[c][r], 1e-9)
-                << what << " element [" << r << "][" << c << "]";
-        }
-    }
 }
 
 class TransformChain : public testing::TestWithParam<ChainCase> {};
@@ -74,9 +50,9 @@ TEST_P(TransformChain, GlobalMatricesMatchReference) {
         const NodeSetup& n = chainCase.chain[i];
         const FbxTransform transform = MakeTransform(n);
         FbxTransform::LocalValues values;
-        values.mT = V(n.t);
-        values.mR = V(n.r);
-        values.mS = V(n.s);
+        values.mT = ToFbxVector4(n.t);
+        values.mR = ToFbxVector4(n.r);
+        values.mS = ToFbxVector4(n.s);
         transform.ApplyLimits(values, {n.translationActive, n.rotationActive, n.scalingActive});
         globals.push_back(
             transform.ComputeGlobal(values, static_cast<FbxTransform::EInheritType>(n.inheritType),
