@@ -38,8 +38,8 @@ typedef struct VkFbxNode VkFbxNode;       /* A frame (node) of the context's sce
 /* ---------------------------------------------------------------------------------------
  * Export context. One context is one export job: create it, initialise it for one target
  * file, fill it through the calls below, export it (once or repeatedly) and dispose of it.
- * A context is used by one thread at a time; contexts must not be created, exported or
- * disposed of on several threads at once.
+ * A context is used by one thread at a time; distinct contexts may be created, filled,
+ * exported and disposed of on different threads at the same time.
  * ------------------------------------------------------------------------------------- */
 
 /* Creates an empty context. Returns null only when memory runs out. Release it with
@@ -56,8 +56,8 @@ typedef VkFbxContext* (*PFN_VkFbxCreateContext)(void);
  * Returns true when the context is ready. On false, and when pErrorMessage is not null, it
  * receives a text saying why (owned by the library: valid until the context is disposed of):
  * a null pContext or pFileName, a pVersionIndex outside 0 to 5, a pScaleFactor that is not a
- * positive number, or a context that was already initialised (which stays as it was). A context whose initialisation failed must still be
- * disposed of. */
+ * positive number, or a context that was already initialised (which stays as it was). A
+ * context whose initialisation failed must still be disposed of. */
 VKFBX_API bool VkFbxInitializeContext(VkFbxContext* pContext, const char* pFileName,
                                       int32_t pVersionIndex, int32_t pIsAscii, int32_t pIs60Fps,
                                       const char** pErrorMessage, float pScaleFactor);
