@@ -39,9 +39,9 @@ namespace vkfbx {
 namespace {
 
 using testing::ChildNames;
-using testing::ExportScratch;
 using testing::FindP;
 using testing::PNames;
+using testing::ScratchFolder;
 using Record = reader::Record;
 
 constexpr int kBinaryWriter = 0;
@@ -205,7 +205,7 @@ std::vector<std::string> SavablePropertyNames(const FbxObject& pObject) {
 // --- Sections ----------------------------------------------------------------------------------
 
 TEST(FbxWriterFbx7Document, EmptySceneHasEverySectionInOrder) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     for (const FileKind& kind : kFileKinds) {
         SCOPED_TRACE(KindLabel(kind));
         SceneExport scene;
@@ -286,7 +286,7 @@ TEST(FbxWriterFbx7Document, EmptySceneHasEverySectionInOrder) {
 }
 
 TEST(FbxWriterFbx7Document, AsciiSectionsCarryTheirComments) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     SceneExport scene;
     FbxNode* hips = scene.AddNode("Hips");
     (void)hips;
@@ -310,7 +310,7 @@ TEST(FbxWriterFbx7Document, AsciiSectionsCarryTheirComments) {
 // --- Definitions and property blocks --------------------------------------------------------
 
 TEST(FbxWriterFbx7Document, NodeTemplateHoldsTheNodePropertyTableInOrder) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     SceneExport scene;
     FbxNode* a = scene.AddNode("A");
     scene.AddNode("B", a);
@@ -347,7 +347,7 @@ TEST(FbxWriterFbx7Document, NodeTemplateHoldsTheNodePropertyTableInOrder) {
 }
 
 TEST(FbxWriterFbx7Document, NodesWriteOnlyWhatDiffersFromTheTemplate) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     SceneExport scene;
     FbxNode* moved = scene.AddNode("Moved");
     moved->LclTranslation.Set(FbxDouble3(1, 2, 3));
@@ -391,7 +391,7 @@ TEST(FbxWriterFbx7Document, NodesWriteOnlyWhatDiffersFromTheTemplate) {
 }
 
 TEST(FbxWriterFbx7Document, ModelRecordsCarryVersionShadingAndCulling) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     SceneExport scene;
     scene.AddNode("Light");
     scene.AddNode("Textured")->SetShadingMode(FbxNode::eTextureShading);
@@ -437,7 +437,7 @@ TEST(FbxWriterFbx7Document, ModelRecordsCarryVersionShadingAndCulling) {
 // --- Node attributes ---------------------------------------------------------------------------
 
 TEST(FbxWriterFbx7Document, SkeletonsAreNamedAndFlaggedByTheirType) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     SceneExport scene;
     struct SkeletonCase {
         const char* mName;
@@ -499,7 +499,7 @@ TEST(FbxWriterFbx7Document, SkeletonsAreNamedAndFlaggedByTheirType) {
 }
 
 TEST(FbxWriterFbx7Document, NullsWriteTheirLookWhenChanged) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     SceneExport scene;
     FbxNode* plain = scene.AddNode("Plain");
     plain->SetNodeAttribute(FbxNull::Create(scene.Scene(), "Plain"));
@@ -526,7 +526,7 @@ TEST(FbxWriterFbx7Document, NullsWriteTheirLookWhenChanged) {
 }
 
 TEST(FbxWriterFbx7Document, WithoutTheModelOptionAttributesAndTheirLinksAreLeftOut) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     SceneExport scene;
     FbxNode* node = scene.AddNode("Joint");
     FbxSkeleton* skeleton = FbxSkeleton::Create(scene.Scene(), "Joint");
@@ -548,7 +548,7 @@ TEST(FbxWriterFbx7Document, WithoutTheModelOptionAttributesAndTheirLinksAreLeftO
 // --- Connections -------------------------------------------------------------------------------
 
 TEST(FbxWriterFbx7Document, ChildrenLinkToParentsAndTopLevelNodesToTheRoot) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     SceneExport scene;
     FbxNode* hips = scene.AddNode("Hips");
     FbxNode* spine = scene.AddNode("Spine", hips);
@@ -579,7 +579,7 @@ TEST(FbxWriterFbx7Document, ChildrenLinkToParentsAndTopLevelNodesToTheRoot) {
 }
 
 TEST(FbxWriterFbx7Document, NoLinkNamesAnObjectWithoutRecord) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     SceneExport scene;
     FbxNode* hips = scene.AddNode("Hips");
     // A savable object of a class that has no record of its own, hung below a node.
@@ -643,7 +643,7 @@ FbxMatrix NumberedMatrix(double pBase) {
 }
 
 TEST(FbxWriterFbx7Document, RestPoseHasOneEntryPerNodeWithLocalFlags) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     for (const FileKind& kind : kFileKinds) {
         SCOPED_TRACE(KindLabel(kind));
         SceneExport scene;
@@ -694,7 +694,7 @@ TEST(FbxWriterFbx7Document, RestPoseHasOneEntryPerNodeWithLocalFlags) {
 }
 
 TEST(FbxWriterFbx7Document, BindPosesAndEmptyPoses) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     SceneExport scene;
     FbxNode* hips = scene.AddNode("Hips");
     FbxPose* bind = FbxPose::Create(scene.Scene(), "Skin");
@@ -724,7 +724,7 @@ TEST(FbxWriterFbx7Document, BindPosesAndEmptyPoses) {
 // --- Names, ids, bytes -------------------------------------------------------------------------
 
 TEST(FbxWriterFbx7Document, NamesAreKeptByteForByte) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     const std::vector<std::string> names = {
         "Left Arm", "ns::inner",        "a::b::c", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xFF\x80",
         "quote\"d", "semi;colon,comma",
@@ -745,7 +745,7 @@ TEST(FbxWriterFbx7Document, NamesAreKeptByteForByte) {
 }
 
 TEST(FbxWriterFbx7Document, IdsAreSmallPositiveUniqueAndIndependentOfEarlierObjects) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     const auto build = [](SceneExport& pScene) {
         FbxNode* hips = pScene.AddNode("Hips");
         FbxSkeleton* bone = FbxSkeleton::Create(pScene.Scene(), "Hips");
@@ -792,7 +792,7 @@ TEST(FbxWriterFbx7Document, IdsAreSmallPositiveUniqueAndIndependentOfEarlierObje
 // Another context creating objects on another thread takes process-wide unique ids in between
 // this scene's objects; the file's ids must not depend on that.
 TEST(FbxWriterFbx7Document, IdsDoNotDependOnObjectsCreatedMeanwhileElsewhere) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     const auto build = [](SceneExport& pScene, const std::function<void()>& pMeanwhile) {
         FbxPose* pose = FbxPose::Create(pScene.Scene(), "BindPose");
         FbxNode* parent = nullptr;
@@ -855,7 +855,7 @@ TEST(FbxWriterFbx7Document, ObjectsCreatedBeforeTheSceneGetIdsBelowTheLimit) {
 }
 
 TEST(FbxWriterFbx7Document, SameCallsGiveTheSameBytes) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     const auto build = [](SceneExport& pScene) {
         FbxPose* pose = FbxPose::Create(pScene.Scene(), "BindPose");
         FbxNode* parent = nullptr;
@@ -885,7 +885,7 @@ TEST(FbxWriterFbx7Document, SameCallsGiveTheSameBytes) {
 }
 
 TEST(FbxWriterFbx7Document, UnknownClassesAreWrittenAsGenericRecords) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     SceneExport scene;
     FbxObject* thing = FbxObject::Create(scene.Scene(), "Thing");
     FbxProperty weight = FbxProperty::Create(thing, FbxDoubleDT, "Weight");
@@ -951,7 +951,7 @@ std::string RunWithFileSizeLimit(rlim_t pLimit, const std::function<std::string(
 }
 
 TEST(FbxWriterFbx7Document, AFailingSectionEndsTheExportWithTheStreamsReason) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     const std::string path = scratch.File("full.fbx");
     {
         std::ofstream previous(path, std::ios::binary);
