@@ -115,6 +115,23 @@ bool LimitFileSize(rlim_t pBytes) {
     return setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 
+// Exports to pPath as a user whom permissions stop. Root writes anywhere, so as root the
+// export runs in a child that gave its rights up, with the scratch folder opened to pScratchMode
+// so that the child can reach pPath.
+std::string ExportAsOrdinaryUser(const ScratchFolder& pScratch, mode_t pScratchMode,
+                                 const std::string& pPath) {
+    if (geteuid() != 0) {
+        return ExportSmallFile(pPath);
+    }
+    if (chmod(pScratch.Path().c_str(), pScratchMode) != 0) {
+        ADD_FAILURE() << "chmod: " << std::strerror(errno);
+        return std::string();
+    }
+    return RunInChild(
+        [] { return setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0; },
+        [&] { return ExportSmallFile(pPath); });
+}
+
 TEST(FbxIOFailure, UnwritableFolderFailsAndKeepsThePreviousFile) {
     ScratchFolder scratch;
     const std::string folder = scratch.File("readonly");
@@ -123,16 +140,8 @@ TEST(FbxIOFailure, UnwritableFolderFailsAndKeepsThePreviousFile) {
     WriteBytes(path, kPrevious);
     ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
 
-    std::string result;
-    if (geteuid() == 0) {
-        // Root writes anywhere; an ordinary user meets the folder's permissions.
-        ASSERT_EQ(chmod(scratch.Path().c_str(), 0755), 0);
-        result = RunInChild(
-            [] { return setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0; },
-            [&] { return ExportSmallFile(path); });
-    } else {
-        result = ExportSmallFile(path);
-    }
+    // The scratch folder lets the ordinary user through to the read-only folder.
+    const std::string result = ExportAsOrdinaryUser(scratch, 0755, path);
     EXPECT_EQ(result, "failed|Unable to create file " + path + ": Permission denied");
     chmod(folder.c_str(), 0755);
     EXPECT_EQ(ReadBytes(path), kPrevious);
@@ -147,16 +156,8 @@ TEST(FbxIOFailure, ReadOnlyFileIsNotReplaced) {
     const std::string path = scratch.File("scene.fbx");
     WriteBytes(path, kPrevious);
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-    std::string result;
-    if (geteuid() == 0) {
-        // The folder is open to everybody, so only the file's own permission stops the user.
-        ASSERT_EQ(chmod(scratch.Path().c_str(), 0777), 0);
-        result = RunInChild(
-            [] { return setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0; },
-            [&] { return ExportSmallFile(path); });
-    } else {
-        result = ExportSmallFile(path);
-    }
+    // The folder is open to everybody, so only the file's own permission stops the user.
+    const std::string result = ExportAsOrdinaryUser(scratch, 0777, path);
     EXPECT_EQ(result, "failed|Unable to create file " + path + ": Permission denied");
     EXPECT_EQ(ReadBytes(path), kPrevious);
     EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"scene.fbx"});
