@@ -3,12 +3,9 @@
 // and pose records, connections, names, ids and reproducible bytes, in binary and ASCII for
 // every written file version.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -19,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "childprocess.h"
 #include "core/fbxdatatypes.h"
 #include "core/fbxmanager.h"
 #include "core/fbxmatrix.h"
@@ -40,7 +38,9 @@ namespace {
 
 using testing::ChildNames;
 using testing::FindP;
+using testing::LimitFileSize;
 using testing::PNames;
+using testing::RunInChild;
 using testing::ScratchFolder;
 using Record = reader::Record;
 
@@ -907,49 +907,6 @@ TEST(FbxWriterFbx7Document, UnknownClassesAreWrittenAsGenericRecords) {
 
 // --- Failures --------------------------------------------------------------------------------
 
-// Runs pBody in a child process whose files may grow to pLimit bytes only, and returns the text
-// the body returned. The limit must not reach the test process itself.
-std::string RunWithFileSizeLimit(rlim_t pLimit, const std::function<std::string()>& pBody) {
-    int channel[2];
-    if (pipe(channel) != 0) {
-        ADD_FAILURE() << "pipe: " << std::strerror(errno);
-        return std::string();
-    }
-    const pid_t child = fork();
-    if (child < 0) {
-        ADD_FAILURE() << "fork: " << std::strerror(errno);
-        return std::string();
-    }
-    if (child == 0) {
-        close(channel[0]);
-        // Without this the kernel kills the process instead of failing the write.
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
-        std::string result = "child setup failed";
-        if (getrlimit(RLIMIT_FSIZE, &limit) == 0) {
-            limit.rlim_cur = pLimit;
-            if (setrlimit(RLIMIT_FSIZE, &limit) == 0) {
-                result = pBody();
-            }
-        }
-        const ssize_t written = write(channel[1], result.data(), result.size());
-        close(channel[1]);
-        _exit(written == static_cast<ssize_t>(result.size()) ? 0 : 2);
-    }
-    close(channel[1]);
-    std::string result;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(channel[0], buffer, sizeof buffer)) > 0) {
-        result.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
-    return result;
-}
-
 TEST(FbxWriterFbx7Document, AFailingSectionEndsTheExportWithTheStreamsReason) {
     ScratchFolder scratch;
     const std::string path = scratch.File("full.fbx");
@@ -958,7 +915,8 @@ TEST(FbxWriterFbx7Document, AFailingSectionEndsTheExportWithTheStreamsReason) {
         previous << "previous";
     }
     // The header and the definitions fit; the objects of 3000 nodes do not.
-    const std::string result = RunWithFileSizeLimit(48 * 1024, [&] {
+    const auto limitFileSize = [] { return LimitFileSize(48 * 1024); };
+    const std::string result = RunInChild(limitFileSize, [&] {
         SceneExport scene;
         FbxNode* parent = nullptr;
         for (int i = 0; i < 3000; ++i) {
