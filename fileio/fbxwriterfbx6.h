@@ -21,6 +21,7 @@ public:
     // pExporter supplies the option tree and the file header info and outlives the writer.
     FbxWriterFbx6(FbxManager& pManager, FbxExporter& pExporter, EExportMode pMode, int pID,
                   FbxStatus& pStatus);
+
     // The registry entry: "FBX 6.0 binary (*.fbx)", "FBX 6.0 ascii (*.fbx)",
     // "FBX 6.0 encrypted (*.fbx)" with the FBX 6 writable versions.
     static FbxWriterPluginInfo GetPluginInfo();

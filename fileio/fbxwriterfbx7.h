@@ -20,6 +20,7 @@ public:
     // pExporter supplies the option tree and the file header info and outlives the writer.
     FbxWriterFbx7(FbxManager& pManager, FbxExporter& pExporter, EExportMode pMode, int pID,
                   FbxStatus& pStatus);
+
     // The registry entry of the writer: "FBX binary (*.fbx)", "FBX ascii (*.fbx)" and
     // "FBX encrypted (*.fbx)" with the FBX 7 writable versions.
     static FbxWriterPluginInfo GetPluginInfo();
