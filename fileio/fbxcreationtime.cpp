@@ -4,18 +4,11 @@
 #include <charconv>
 #include <ctime>
 
+#include "core/fbxasciitext.h"
+
 namespace vkfbx {
 
 namespace {
-
-// Writes pValue with at least pWidth digits (zero padded); pValue is not negative.
-void AppendPadded(std::string& pText, int pValue, int pWidth) {
-    char digits[16];
-    const auto result = std::to_chars(digits, digits + sizeof digits, pValue);
-    const int length = static_cast<int>(result.ptr - digits);
-    pText.append(static_cast<std::size_t>(std::max(0, pWidth - length)), '0');
-    pText.append(digits, result.ptr);
-}
 
 bool ParseInt(std::string_view& pText, int& pValue) {
     // Leading blanks are accepted, as a scanf-style reader does.
@@ -92,19 +85,19 @@ std::string FbxCreationTime::ToString() const {
     const FbxCreationTime time = Clamped();
     std::string text;
     text.reserve(23);
-    AppendPadded(text, time.mYear, 4);
+    FbxAppendZeroPadded(text, time.mYear, 4);
     text += '-';
-    AppendPadded(text, time.mMonth, 2);
+    FbxAppendZeroPadded(text, time.mMonth, 2);
     text += '-';
-    AppendPadded(text, time.mDay, 2);
+    FbxAppendZeroPadded(text, time.mDay, 2);
     text += ' ';
-    AppendPadded(text, time.mHour, 2);
+    FbxAppendZeroPadded(text, time.mHour, 2);
     text += ':';
-    AppendPadded(text, time.mMinute, 2);
+    FbxAppendZeroPadded(text, time.mMinute, 2);
     text += ':';
-    AppendPadded(text, time.mSecond, 2);
+    FbxAppendZeroPadded(text, time.mSecond, 2);
     text += ':';
-    AppendPadded(text, time.mMillisecond, 3);
+    FbxAppendZeroPadded(text, time.mMillisecond, 3);
     return text;
 }
 

@@ -51,6 +51,29 @@ std::string ResolveLink(const std::string& pPath) {
     return resolved ? std::string(resolved.get()) : pPath;
 }
 
+// Calls pWriteSome(bytes, count, done) until all pSize bytes are written, as a write may take
+// fewer bytes than offered or be interrupted by a signal. Returns 0, or the errno that ended
+// the write (EIO for a write that took nothing).
+template <typename WriteSome>
+int WriteFully(const void* pData, std::size_t pSize, WriteSome pWriteSome) {
+    const auto* bytes = static_cast<const std::uint8_t*>(pData);
+    std::size_t done = 0;
+    while (done < pSize) {
+        const ssize_t written = pWriteSome(bytes + done, pSize - done, done);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        if (written == 0) {
+            return EIO;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
 }  // namespace
 
 FbxFile::~FbxFile() {
@@ -87,7 +110,9 @@ bool FbxFile::Create(const std::string& pPath) {
 
     std::string folder = FbxPathUtils::GetFolderName(mTargetPath);
     if (folder.empty()) {
-        folder = mTargetPath.empty() || mTargetPath.front() != '/' ? "." : "/";
+        // One character, assigned as a character: assigning the literal made GCC 12 at -O3
+        // see an impossible overlapping copy (-Wrestrict) on an inlined path.
+        folder.assign(1, mTargetPath.empty() || mTargetPath.front() != '/' ? '.' : '/');
     }
     const std::string fileName = FbxPathUtils::GetFileName(mTargetPath, true);
     if (fileName.empty()) {
@@ -118,45 +143,22 @@ bool FbxFile::Write(const void* pData, std::size_t pSize) {
     if (mDescriptor < 0) {
         return Fail(EBADF);
     }
-    const auto* bytes = static_cast<const std::uint8_t*>(pData);
-    while (pSize > 0) {
-        const ssize_t written = write(mDescriptor, bytes, pSize);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return Fail(errno);
-        }
-        if (written == 0) {
-            return Fail(EIO);
-        }
-        bytes += written;
-        pSize -= static_cast<std::size_t>(written);
-    }
-    return true;
+    const int error =
+        WriteFully(pData, pSize, [this](const void* pBytes, std::size_t pCount, std::size_t) {
+            return write(mDescriptor, pBytes, pCount);
+        });
+    return error == 0 || Fail(error);
 }
 
 bool FbxFile::WriteAt(std::uint64_t pOffset, const void* pData, std::size_t pSize) {
     if (mDescriptor < 0) {
         return Fail(EBADF);
     }
-    const auto* bytes = static_cast<const std::uint8_t*>(pData);
-    while (pSize > 0) {
-        const ssize_t written = pwrite(mDescriptor, bytes, pSize, static_cast<off_t>(pOffset));
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return Fail(errno);
-        }
-        if (written == 0) {
-            return Fail(EIO);
-        }
-        bytes += written;
-        pOffset += static_cast<std::uint64_t>(written);
-        pSize -= static_cast<std::size_t>(written);
-    }
-    return true;
+    const int error = WriteFully(
+        pData, pSize, [this, pOffset](const void* pBytes, std::size_t pCount, std::size_t pDone) {
+            return pwrite(mDescriptor, pBytes, pCount, static_cast<off_t>(pOffset + pDone));
+        });
+    return error == 0 || Fail(error);
 }
 
 bool FbxFile::Commit() {

@@ -1,6 +1,6 @@
 #include "fileio/fbxfileid.h"
 
-#include <charconv>
+#include "core/fbxasciitext.h"
 
 namespace vkfbx {
 
@@ -22,26 +22,19 @@ void Scramble(FbxFileIdBytes& pData, const Key& pKey) {
     }
 }
 
-void AppendDigits(std::string& pText, int pValue, int pWidth) {
-    char digits[8];
-    const auto result = std::to_chars(digits, digits + sizeof digits, pValue);
-    pText.append(static_cast<std::size_t>(pWidth - (result.ptr - digits)), '0');
-    pText.append(digits, result.ptr);
-}
-
 }  // namespace
 
 std::string FbxFileIdTimeDigits(const FbxCreationTime& pTime) {
     const FbxCreationTime time = pTime.Clamped();
     std::string digits;
     digits.reserve(16);
-    AppendDigits(digits, time.mSecond, 2);
-    AppendDigits(digits, time.mMonth, 2);
-    AppendDigits(digits, time.mHour, 2);
-    AppendDigits(digits, time.mDay, 2);
-    AppendDigits(digits, time.mMillisecond / 10, 2);
-    AppendDigits(digits, time.mYear, 4);
-    AppendDigits(digits, time.mMinute, 2);
+    FbxAppendZeroPadded(digits, time.mSecond, 2);
+    FbxAppendZeroPadded(digits, time.mMonth, 2);
+    FbxAppendZeroPadded(digits, time.mHour, 2);
+    FbxAppendZeroPadded(digits, time.mDay, 2);
+    FbxAppendZeroPadded(digits, time.mMillisecond / 10, 2);
+    FbxAppendZeroPadded(digits, time.mYear, 4);
+    FbxAppendZeroPadded(digits, time.mMinute, 2);
     return digits;
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "core/fbxasciitext.h"
 #include "fileio/fbxasciinumber.h"
 #include "fileio/fbxasciitext.h"
 #include "fileio/fbxchainedfile.h"
@@ -50,16 +51,6 @@ int NormaliseVersion(int pVersion) {
         return 7100;
     }
     return 7700;
-}
-
-bool EqualsIgnoringCase(std::string_view pLeft, std::string_view pRight) {
-    return std::equal(pLeft.begin(), pLeft.end(), pRight.begin(), pRight.end(),
-                      [](char pA, char pB) {
-                          const auto lower = [](char pC) {
-                              return pC >= 'A' && pC <= 'Z' ? static_cast<char>(pC + 32) : pC;
-                          };
-                          return lower(pA) == lower(pB);
-                      });
 }
 
 std::string AsciiHeaderTitle(int pVersion) {
@@ -266,7 +257,7 @@ bool FbxIO::ProjectCreateEmpty(const std::string& pPath, const FbxWriter* pWrite
         return false;
     }
     const std::string extension = FbxPathUtils::GetExtensionName(path);
-    if (!EqualsIgnoringCase(extension, "fbx") && !EqualsIgnoringCase(extension, "tmp")) {
+    if (!FbxEqualsIgnoringCase(extension, "fbx") && !FbxEqualsIgnoringCase(extension, "tmp")) {
         path += ".fbx";
     }
     mFullPath = path;

@@ -1,25 +1,11 @@
 #include "fileio/fbxiopluginregistry.h"
 
-#include <algorithm>
-
+#include "core/fbxasciitext.h"
 #include "fileio/fbxwriter.h"
 #include "fileio/fbxwriterfbx6.h"
 #include "fileio/fbxwriterfbx7.h"
 
 namespace vkfbx {
-namespace {
-
-bool EqualsIgnoringCase(std::string_view pLeft, std::string_view pRight) {
-    return std::equal(
-        pLeft.begin(), pLeft.end(), pRight.begin(), pRight.end(), [](char pA, char pB) {
-            const auto lower = [](char pC) {
-                return pC >= 'A' && pC <= 'Z' ? static_cast<char>(pC - 'A' + 'a') : pC;
-            };
-            return lower(pA) == lower(pB);
-        });
-}
-
-}  // namespace
 
 FbxIOPluginRegistry::FbxIOPluginRegistry() {
     RegisterWriter(FbxWriterFbx7::GetPluginInfo());
@@ -62,7 +48,7 @@ std::unique_ptr<FbxWriter> FbxIOPluginRegistry::CreateWriter(FbxManager& pManage
 
 int FbxIOPluginRegistry::FindWriterIDByExtension(std::string_view pExtension) const {
     for (int id = 0; id < GetWriterFormatCount(); ++id) {
-        if (EqualsIgnoringCase(mWriters[static_cast<std::size_t>(id)].mExtension, pExtension)) {
+        if (FbxEqualsIgnoringCase(mWriters[static_cast<std::size_t>(id)].mExtension, pExtension)) {
             return id;
         }
     }

@@ -176,43 +176,19 @@ FbxProperty FbxIOSettings::GetProperty(const char* pPath) const {
     return RootProperty.FindHierarchical(lookup.c_str(), true, kSeparator);
 }
 
-bool FbxIOSettings::GetBoolProp(const char* pPath, bool pDefault) const {
-    const FbxProperty property = GetProperty(pPath);
-    bool value = pDefault;
-    return property.IsValid() && property.Get(&value, eFbxBool) ? value : pDefault;
-}
-
-int FbxIOSettings::GetIntProp(const char* pPath, int pDefault) const {
-    const FbxProperty property = GetProperty(pPath);
-    int value = pDefault;
-    return property.IsValid() && property.Get(&value, eFbxInt) ? value : pDefault;
-}
-
-double FbxIOSettings::GetDoubleProp(const char* pPath, double pDefault) const {
-    const FbxProperty property = GetProperty(pPath);
-    double value = pDefault;
-    return property.IsValid() && property.Get(&value, eFbxDouble) ? value : pDefault;
-}
-
-FbxTime FbxIOSettings::GetTimeProp(const char* pPath, FbxTime pDefault) const {
-    const FbxProperty property = GetProperty(pPath);
-    FbxTime value = pDefault;
-    return property.IsValid() && property.Get(&value, eFbxTime) ? value : pDefault;
-}
-
-std::string FbxIOSettings::GetStringProp(const char* pPath, const std::string& pDefault) const {
-    const FbxProperty property = GetProperty(pPath);
-    std::string value;
-    return property.IsValid() && property.Get(&value, eFbxString) ? value : pDefault;
-}
-
-int FbxIOSettings::GetEnumProp(const char* pPath, int pDefault) const {
-    const FbxProperty property = GetProperty(pPath);
-    FbxEnum value = pDefault;
-    return property.IsValid() && property.Get(&value, eFbxEnum) ? value : pDefault;
-}
-
 namespace {
+
+// The option at pPath read as pType; pDefault when there is no such option or its value does
+// not convert.
+template <typename T>
+T GetOption(const FbxIOSettings& pSettings, const char* pPath, EFbxType pType, T pDefault) {
+    const FbxProperty property = pSettings.GetProperty(pPath);
+    T value{};
+    if (property.IsValid() && property.Get(&value, pType)) {
+        return value;
+    }
+    return pDefault;
+}
 
 void SetOption(const FbxIOSettings& pSettings, const char* pPath, const void* pValue,
                EFbxType pType) {
@@ -224,6 +200,30 @@ void SetOption(const FbxIOSettings& pSettings, const char* pPath, const void* pV
 }
 
 }  // namespace
+
+bool FbxIOSettings::GetBoolProp(const char* pPath, bool pDefault) const {
+    return GetOption(*this, pPath, eFbxBool, pDefault);
+}
+
+int FbxIOSettings::GetIntProp(const char* pPath, int pDefault) const {
+    return GetOption(*this, pPath, eFbxInt, pDefault);
+}
+
+double FbxIOSettings::GetDoubleProp(const char* pPath, double pDefault) const {
+    return GetOption(*this, pPath, eFbxDouble, pDefault);
+}
+
+FbxTime FbxIOSettings::GetTimeProp(const char* pPath, FbxTime pDefault) const {
+    return GetOption(*this, pPath, eFbxTime, pDefault);
+}
+
+std::string FbxIOSettings::GetStringProp(const char* pPath, const std::string& pDefault) const {
+    return GetOption(*this, pPath, eFbxString, pDefault);
+}
+
+int FbxIOSettings::GetEnumProp(const char* pPath, int pDefault) const {
+    return GetOption<FbxEnum>(*this, pPath, eFbxEnum, pDefault);
+}
 
 void FbxIOSettings::SetBoolProp(const char* pPath, bool pValue) {
     SetOption(*this, pPath, &pValue, eFbxBool);

@@ -28,12 +28,6 @@ FbxWriterFbx6::FbxWriterFbx6(FbxManager& pManager, FbxExporter& pExporter, EExpo
     SetIOSettings(pExporter.GetIOSettings());
 }
 
-FbxWriterFbx6::~FbxWriterFbx6() {
-    if (mStream != nullptr) {
-        FileClose();
-    }
-}
-
 FbxWriterPluginInfo FbxWriterFbx6::GetPluginInfo() {
     return FbxWriterPluginInfo{kDescriptions, "fbx", FbxFbx6WritableVersions(),
                                &FbxWriterFbx6::Create, true};
@@ -41,20 +35,15 @@ FbxWriterPluginInfo FbxWriterFbx6::GetPluginInfo() {
 
 std::unique_ptr<FbxWriter> FbxWriterFbx6::Create(FbxManager& pManager, FbxExporter& pExporter,
                                                  int pSubID, int pID, FbxStatus& pStatus) {
-    static constexpr std::array<EExportMode, 3> kModes{eBINARY, eASCII, eENCRYPTED};
-    if (pSubID < 0 || pSubID >= static_cast<int>(kModes.size())) {
+    const std::optional<EExportMode> mode = ExportModeForSubID(pSubID);
+    if (!mode) {
         return nullptr;
     }
-    return std::make_unique<FbxWriterFbx6>(pManager, pExporter,
-                                           kModes[static_cast<std::size_t>(pSubID)], pID, pStatus);
+    return std::make_unique<FbxWriterFbx6>(pManager, pExporter, *mode, pID, pStatus);
 }
 
 bool FbxWriterFbx6::FileCreate(const char* pFileName) {
-    if (mStream == nullptr) {
-        mStream = std::make_unique<FbxIO>(FbxIO::eBinary32, GetStatus());
-    }
-    mStream->CacheSize(GetCacheSizeOption());
-    mStream->PinCreationTime(GetCreationTime());
+    FbxIO& stream = PrepareStream(FbxIO::eBinary32);
 
     FbxIOFileHeaderInfo& headerInfo = mExporter.GetFileHeaderInfo();
     headerInfo.mFileVersion = kFileVersion;
@@ -63,94 +52,37 @@ bool FbxWriterFbx6::FileCreate(const char* pFileName) {
     // created.
     const std::string path = pFileName != nullptr ? pFileName : "";
     // FBX 7 support stays off: the 6.1 form has no arrays and wraps ASCII lines at 120.
-    if (!mStream->ProjectCreate(path, this, IsBinaryMode(), IsEncryptedMode(), &headerInfo)) {
+    if (!stream.ProjectCreate(path, this, IsBinaryMode(), IsEncryptedMode(), &headerInfo)) {
         // The file may exist already (the header failed): closing throws it away.
-        mStream->ProjectClose();
-        mStream.reset();
+        stream.ProjectClose();
+        DropStream();
         return false;
     }
     return true;
 }
 
-bool FbxWriterFbx6::FileClose() {
-    if (mStream == nullptr) {
-        GetStatus().SetCode(FbxStatus::eFailure, "File not opened");
-        return false;
-    }
-    const bool closed = mStream->ProjectClose();
-    mStream.reset();
-    return closed;
-}
-
-bool FbxWriterFbx6::IsFileOpen() const {
-    return mStream != nullptr && mStream->IsFileOpen();
-}
-
-bool FbxWriterFbx6::Write(FbxDocument* pDocument) {
-    if (pDocument == nullptr) {
-        GetStatus().SetCode(FbxStatus::eFailure, "Invalid document handle");
-        return false;
-    }
-    // Numbers are formatted by the stream without the process locale, so the locale is
-    // neither read nor switched here.
-    mDocument = pDocument;
-    mScene = dynamic_cast<FbxScene*>(pDocument);
+bool FbxWriterFbx6::BeginWrite() {
     if (GetFileExportVersion().empty()) {
         SetFileExportVersion(kDefaultVersion);
     }
-    if (mScene != nullptr) {
-        PreprocessScene(*mScene);
-    }
-    bool written = false;
-    try {
-        written = Write(pDocument, nullptr);
-    } catch (...) {
-        // The scene goes back to the caller as it was, whatever stopped the write.
-        FinishWrite();
-        throw;
-    }
-    FinishWrite();
-    return written;
+    return true;
 }
 
-void FbxWriterFbx6::FinishWrite() {
-    if (mScene != nullptr) {
-        PostprocessScene(*mScene);
-    }
-    mDocument = nullptr;
-    mScene = nullptr;
-}
-
-bool FbxWriterFbx6::Write(FbxDocument* pDocument, FbxIO* pStream) {
-    if (pDocument == nullptr) {
-        GetStatus().SetCode(FbxStatus::eFailure, "Invalid document handle");
-        return false;
-    }
-    FbxIO* stream = pStream != nullptr ? pStream : mStream.get();
-    if (stream == nullptr || !stream->IsFileOpen()) {
-        GetStatus().SetCode(FbxStatus::eFailure, "File not created");
-        return false;
-    }
-    FbxWriterFbx6Document document(*this, *stream, *pDocument);
+bool FbxWriterFbx6::WriteDocument(FbxDocument& pDocument, FbxIO& pStream) {
+    FbxWriterFbx6Document document(*this, pStream, pDocument);
     document.WriteSections();
-    stream->ProjectCloseSection();
+    pStream.ProjectCloseSection();
     // Binary files of a scene end with a second record list that summarises the content.
-    if (dynamic_cast<FbxScene*>(pDocument) != nullptr && stream->IsBinary() &&
-        stream->ProjectCreateExtensionSection(false)) {
+    if (dynamic_cast<FbxScene*>(&pDocument) != nullptr && pStream.IsBinary() &&
+        pStream.ProjectCreateExtensionSection(false)) {
         document.WriteExtensionRecords();
-        stream->ProjectCloseSection();
+        pStream.ProjectCloseSection();
     }
     return !GetStatus().Error();
 }
 
 bool FbxWriterFbx6::PreprocessScene(FbxScene& pScene) {
     (void)pScene;
-    return true;
-}
-
-bool FbxWriterFbx6::PostprocessScene(FbxScene& pScene) {
-    (void)pScene;
-    mSavableState.Restore();
     return true;
 }
 

@@ -6,13 +6,11 @@
 #include <memory>
 
 #include "fileio/fbxiopluginregistry.h"
-#include "fileio/fbxsavablestate.h"
 #include "fileio/fbxwriter.h"
 
 namespace vkfbx {
 
 class FbxExporter;
-class FbxIO;
 
 class FbxWriterFbx6 : public FbxWriter {
 public:
@@ -23,8 +21,6 @@ public:
     // pExporter supplies the option tree and the file header info and outlives the writer.
     FbxWriterFbx6(FbxManager& pManager, FbxExporter& pExporter, EExportMode pMode, int pID,
                   FbxStatus& pStatus);
-    // Closes a file still open, as FileClose does.
-    ~FbxWriterFbx6() override;
 
     // The registry entry: "FBX 6.0 binary (*.fbx)", "FBX 6.0 ascii (*.fbx)",
     // "FBX 6.0 encrypted (*.fbx)" with the FBX 6 writable versions.
@@ -34,33 +30,19 @@ public:
                                              int pSubID, int pID, FbxStatus& pStatus);
 
     bool FileCreate(const char* pFileName) override;
-    bool FileClose() override;
-    bool IsFileOpen() const override;
-
-    // The export frame: checks, scene preparation, Write(document, stream), undo.
-    bool Write(FbxDocument* pDocument) override;
-    // The document's sections (FbxWriterFbx6Document), the closing null record and footer,
-    // and for binary scenes the extension section. A null pStream means the writer's own.
-    virtual bool Write(FbxDocument* pDocument, FbxIO* pStream);
-
     bool PreprocessScene(FbxScene& pScene) override;
-    bool PostprocessScene(FbxScene& pScene) override;
 
-    FbxIO* GetStream() const { return mStream.get(); }
     FbxExporter& GetExporter() const { return mExporter; }
-    FbxDocument* GetDocument() const { return mDocument; }
-    FbxScene* GetScene() const { return mScene; }
-    // What PreprocessScene changed and PostprocessScene gives back.
-    FbxSavableState& GetSavableState() { return mSavableState; }
+
+protected:
+    // Settles on kDefaultVersion when no version was given.
+    bool BeginWrite() override;
+    // The document's sections (FbxWriterFbx6Document), the closing null record and footer,
+    // and for binary scenes the extension section.
+    bool WriteDocument(FbxDocument& pDocument, FbxIO& pStream) override;
 
 private:
-    void FinishWrite();
-
     FbxExporter& mExporter;
-    std::unique_ptr<FbxIO> mStream;
-    FbxDocument* mDocument = nullptr;
-    FbxScene* mScene = nullptr;
-    FbxSavableState mSavableState;
 };
 
 }  // namespace vkfbx

@@ -34,12 +34,6 @@ FbxWriterFbx7::FbxWriterFbx7(FbxManager& pManager, FbxExporter& pExporter, EExpo
     SetIOSettings(pExporter.GetIOSettings());
 }
 
-FbxWriterFbx7::~FbxWriterFbx7() {
-    if (mStream != nullptr) {
-        FileClose();
-    }
-}
-
 FbxWriterPluginInfo FbxWriterFbx7::GetPluginInfo() {
     return FbxWriterPluginInfo{kDescriptions, "fbx", FbxFbx7WritableVersions(),
                                &FbxWriterFbx7::Create, true};
@@ -47,12 +41,11 @@ FbxWriterPluginInfo FbxWriterFbx7::GetPluginInfo() {
 
 std::unique_ptr<FbxWriter> FbxWriterFbx7::Create(FbxManager& pManager, FbxExporter& pExporter,
                                                  int pSubID, int pID, FbxStatus& pStatus) {
-    static constexpr std::array<EExportMode, 3> kModes{eBINARY, eASCII, eENCRYPTED};
-    if (pSubID < 0 || pSubID >= static_cast<int>(kModes.size())) {
+    const std::optional<EExportMode> mode = ExportModeForSubID(pSubID);
+    if (!mode) {
         return nullptr;
     }
-    return std::make_unique<FbxWriterFbx7>(pManager, pExporter,
-                                           kModes[static_cast<std::size_t>(pSubID)], pID, pStatus);
+    return std::make_unique<FbxWriterFbx7>(pManager, pExporter, *mode, pID, pStatus);
 }
 
 int FbxWriterFbx7::FileVersionForVersionNumber(int pVersionNumber) {
@@ -81,93 +74,34 @@ bool FbxWriterFbx7::FileCreate(const char* pFileName) {
     mFileVersion = FileVersionForVersionNumber(mVersionNumber);
 
     // The layout depends on the version, so a stream left from another version is replaced.
-    const FbxIO::EBinaryType layout = FbxIO::BinaryTypeForVersion(mFileVersion);
-    if (mStream == nullptr || mStream->GetBinaryType() != layout) {
-        mStream = std::make_unique<FbxIO>(layout, GetStatus());
-    }
-    mStream->CacheSize(GetCacheSizeOption());
-    mStream->PinCreationTime(GetCreationTime());
+    FbxIO& stream = PrepareStream(FbxIO::BinaryTypeForVersion(mFileVersion));
 
     // The stream binds a relative name to the working folder and says why a file cannot be
     // created.
     const std::string path = pFileName != nullptr ? pFileName : "";
-    mStream->Fbx7Support(true);
-    if (!mStream->ProjectCreateEmpty(path, this, mFileVersion, IsBinaryMode(), IsEncryptedMode())) {
-        mStream.reset();
+    stream.Fbx7Support(true);
+    if (!stream.ProjectCreateEmpty(path, this, mFileVersion, IsBinaryMode(), IsEncryptedMode())) {
+        DropStream();
         return false;
     }
     return true;
 }
 
-bool FbxWriterFbx7::FileClose() {
-    if (mStream == nullptr) {
-        GetStatus().SetCode(FbxStatus::eFailure, "File not opened");
-        return false;
-    }
-    const bool closed = mStream->ProjectClose();
-    mStream.reset();
-    return closed;
+bool FbxWriterFbx7::BeginWrite() {
+    return !GetStatus().Error();
 }
 
-bool FbxWriterFbx7::IsFileOpen() const {
-    return mStream != nullptr && mStream->IsFileOpen();
-}
+bool FbxWriterFbx7::WriteDocument(FbxDocument& pDocument, FbxIO& pStream) {
+    ReadCompressionOptions(pStream);
 
-bool FbxWriterFbx7::Write(FbxDocument* pDocument) {
-    if (pDocument == nullptr) {
-        GetStatus().SetCode(FbxStatus::eFailure, "Invalid document handle");
-        return false;
-    }
-    if (GetStatus().Error()) {
-        return false;
-    }
-    // Numbers are formatted by the stream without the process locale, so the locale is
-    // neither read nor switched here.
-    mDocument = pDocument;
-    mScene = dynamic_cast<FbxScene*>(pDocument);
-    if (mScene != nullptr) {
-        PreprocessScene(*mScene);
-    }
-    bool written = false;
-    try {
-        written = Write(pDocument, nullptr);
-    } catch (...) {
-        // The scene goes back to the caller as it was, whatever stopped the write.
-        FinishWrite();
-        throw;
-    }
-    FinishWrite();
-    return written;
-}
-
-void FbxWriterFbx7::FinishWrite() {
-    if (mScene != nullptr) {
-        PostprocessScene(*mScene);
-    }
-    mDocument = nullptr;
-    mScene = nullptr;
-}
-
-bool FbxWriterFbx7::Write(FbxDocument* pDocument, FbxIO* pStream) {
-    if (pDocument == nullptr) {
-        GetStatus().SetCode(FbxStatus::eFailure, "Invalid document handle");
-        return false;
-    }
-    FbxIO* stream = pStream != nullptr ? pStream : mStream.get();
-    if (stream == nullptr || !stream->IsFileOpen()) {
-        GetStatus().SetCode(FbxStatus::eFailure, "File not created");
-        return false;
-    }
-    ReadCompressionOptions(*stream);
-
-    FbxWriterFbx7Document document(*this, *stream, *pDocument);
-    bool written = WriteFileHeader(*stream, document);
+    FbxWriterFbx7Document document(*this, pStream, pDocument);
+    bool written = WriteFileHeader(pStream, document);
     if (written) {
         written = document.WriteSections();
     }
     // The closing null record and footer; after an error the stream writes nothing and the
     // file is thrown away when it is closed.
-    stream->ProjectCloseSection();
+    pStream.ProjectCloseSection();
     return written && !GetStatus().Error();
 }
 
@@ -199,15 +133,9 @@ bool FbxWriterFbx7::PreprocessScene(FbxScene& pScene) {
                             : FbxFileVersionStrToInt(GetFileExportVersion());
     if (version <= kLastVersionWithoutVisibilityInheritance) {
         for (int i = 0, count = pScene.GetNodeCount(); i < count; ++i) {
-            mSavableState.ExcludeProperty(*pScene.GetNode(i), "Visibility Inheritance");
+            GetSavableState().ExcludeProperty(*pScene.GetNode(i), "Visibility Inheritance");
         }
     }
-    return true;
-}
-
-bool FbxWriterFbx7::PostprocessScene(FbxScene& pScene) {
-    (void)pScene;
-    mSavableState.Restore();
     return true;
 }
 

@@ -1,21 +1,15 @@
-// Helpers of the export pipeline tests: a manager per test, a scratch folder, file reads and
+// Helpers of the export pipeline tests: a manager per test, the scratch folder, file reads and
 // reading written files back with the project's record reader.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "core/fbxmanager.h"
 #include "fbxreader.h"
+#include "scratchfolder.h"
 
 namespace vkfbx::testing {
 
@@ -27,47 +21,6 @@ protected:
 
     FbxManager* mManager;
 };
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class ExportScratch {
-public:
-    ExportScratch() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "vkfbx-export-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            ADD_FAILURE() << "cannot create a scratch folder: " << std::strerror(errno);
-        }
-        mPath = pattern;
-    }
-    ~ExportScratch() {
-        std::error_code ignored;
-        std::filesystem::remove_all(mPath, ignored);
-    }
-    ExportScratch(const ExportScratch&) = delete;
-    ExportScratch& operator=(const ExportScratch&) = delete;
-
-    std::string File(const std::string& pName) const { return mPath + "/" + pName; }
-
-    // Every entry of the folder, hidden ones included, sorted.
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(mPath)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    std::string mPath;
-};
-
-inline std::string ReadBytes(const std::string& pPath) {
-    std::ifstream stream(pPath, std::ios::binary);
-    std::ostringstream content;
-    content << stream.rdbuf();
-    return content.str();
-}
 
 // Parses a written file with the record reader; fails the test when it is malformed.
 inline reader::File ReadBack(const std::string& pPath) {

@@ -28,7 +28,7 @@ protected:
         return mExporter->Export(mScene);
     }
 
-    testing::ExportScratch mFolder;
+    testing::ScratchFolder mFolder;
     FbxScene* mScene;
     FbxExporter* mExporter;
 };

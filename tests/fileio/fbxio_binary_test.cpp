@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <ostream>
 #include <set>
 
 #include "fbxiotesting.h"
@@ -385,6 +386,13 @@ struct VersionCase {
     FbxIO::EBinaryType mLayout;
     bool mLarge;
 };
+
+// Prints the fields; without it the test list shows the struct's raw bytes, padding included,
+// which differ between builds.
+void PrintTo(const VersionCase& pCase, std::ostream* pOut) {
+    *pOut << pCase.mVersion << (pCase.mLayout == FbxIO::eBinary64 ? ", eBinary64" : ", eBinary32")
+          << (pCase.mLarge ? ", large layout" : ", small layout");
+}
 
 class FbxIOBinaryVersion : public ::testing::TestWithParam<VersionCase> {};
 

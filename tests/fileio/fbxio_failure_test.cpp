@@ -2,66 +2,23 @@
 // stays as it was, and no temporary file is left behind.
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "childprocess.h"
 #include "fbxiotesting.h"
 #include "fbxreader.h"
 
 namespace vkfbx {
 namespace {
 
+using testing::LimitFileSize;
 using testing::ReadBytes;
+using testing::RunInChild;
 using testing::ScratchFolder;
 using testing::WriteBytes;
 
 constexpr const char* kPrevious = "previous export, must survive";
-
-// Runs pBody in a child process prepared by pPrepare and returns the text the body returned.
-// Used where the failure needs process-wide limits (file size limit, another user) that must
-// not leak into the test process.
-std::string RunInChild(const std::function<bool()>& pPrepare,
-                       const std::function<std::string()>& pBody) {
-    int channel[2];
-    if (pipe(channel) != 0) {
-        ADD_FAILURE() << "pipe: " << std::strerror(errno);
-        return std::string();
-    }
-    const pid_t child = fork();
-    if (child < 0) {
-        ADD_FAILURE() << "fork: " << std::strerror(errno);
-        return std::string();
-    }
-    if (child == 0) {
-        close(channel[0]);
-        std::string result = pPrepare() ? pBody() : std::string("child setup failed");
-        std::size_t written = 0;
-        while (written < result.size()) {
-            const ssize_t n = write(channel[1], result.data() + written, result.size() - written);
-            if (n <= 0) {
-                _exit(2);
-            }
-            written += static_cast<std::size_t>(n);
-        }
-        close(channel[1]);
-        _exit(0);
-    }
-    close(channel[1]);
-    std::string result;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(channel[0], buffer, sizeof buffer)) > 0) {
-        result.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
-    return result;
-}
 
 // Writes a small complete binary file at pPath; returns the close result and the status text
 // joined as "<result>|<text>".
@@ -104,15 +61,21 @@ std::string ExportLargeFile(const std::string& pPath, int pDoubles, std::size_t 
     return std::string(ok ? "ok" : "failed") + "|" + status.GetErrorString();
 }
 
-bool LimitFileSize(rlim_t pBytes) {
-    // Without this the kernel kills the process instead of failing the write.
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    if (getrlimit(RLIMIT_FSIZE, &limit) != 0) {
-        return false;
+// Exports to pPath as a user whom permissions stop. Root writes anywhere, so as root the
+// export runs in a child that gave its rights up, with the scratch folder opened to pScratchMode
+// so that the child can reach pPath.
+std::string ExportAsOrdinaryUser(const ScratchFolder& pScratch, mode_t pScratchMode,
+                                 const std::string& pPath) {
+    if (geteuid() != 0) {
+        return ExportSmallFile(pPath);
     }
-    limit.rlim_cur = pBytes;
-    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    if (chmod(pScratch.Path().c_str(), pScratchMode) != 0) {
+        ADD_FAILURE() << "chmod: " << std::strerror(errno);
+        return std::string();
+    }
+    return RunInChild(
+        [] { return setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0; },
+        [&] { return ExportSmallFile(pPath); });
 }
 
 TEST(FbxIOFailure, UnwritableFolderFailsAndKeepsThePreviousFile) {
@@ -123,16 +86,8 @@ TEST(FbxIOFailure, UnwritableFolderFailsAndKeepsThePreviousFile) {
     WriteBytes(path, kPrevious);
     ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
 
-    std::string result;
-    if (geteuid() == 0) {
-        // Root writes anywhere; an ordinary user meets the folder's permissions.
-        ASSERT_EQ(chmod(scratch.Path().c_str(), 0755), 0);
-        result = RunInChild(
-            [] { return setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0; },
-            [&] { return ExportSmallFile(path); });
-    } else {
-        result = ExportSmallFile(path);
-    }
+    // The scratch folder lets the ordinary user through to the read-only folder.
+    const std::string result = ExportAsOrdinaryUser(scratch, 0755, path);
     EXPECT_EQ(result, "failed|Unable to create file " + path + ": Permission denied");
     chmod(folder.c_str(), 0755);
     EXPECT_EQ(ReadBytes(path), kPrevious);
@@ -147,16 +102,8 @@ TEST(FbxIOFailure, ReadOnlyFileIsNotReplaced) {
     const std::string path = scratch.File("scene.fbx");
     WriteBytes(path, kPrevious);
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-    std::string result;
-    if (geteuid() == 0) {
-        // The folder is open to everybody, so only the file's own permission stops the user.
-        ASSERT_EQ(chmod(scratch.Path().c_str(), 0777), 0);
-        result = RunInChild(
-            [] { return setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0; },
-            [&] { return ExportSmallFile(path); });
-    } else {
-        result = ExportSmallFile(path);
-    }
+    // The folder is open to everybody, so only the file's own permission stops the user.
+    const std::string result = ExportAsOrdinaryUser(scratch, 0777, path);
     EXPECT_EQ(result, "failed|Unable to create file " + path + ": Permission denied");
     EXPECT_EQ(ReadBytes(path), kPrevious);
     EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"scene.fbx"});

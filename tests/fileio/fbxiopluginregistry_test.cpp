@@ -79,7 +79,7 @@ TEST_F(FbxIOPluginRegistryTest, CreatesTheWriterOfEachIdInItsMode) {
 }
 
 TEST_F(FbxIOPluginRegistryTest, ExportWithAnUnregisteredWriterCreatesNoFile) {
-    testing::ExportScratch folder;
+    testing::ScratchFolder folder;
     FbxScene* scene = FbxScene::Create(mManager, "");
     FbxExporter* exporter = FbxExporter::Create(scene, "");
     ASSERT_TRUE(exporter->Initialize(folder.File("none.fbx").c_str(), 6, nullptr));

@@ -1,67 +1,19 @@
-// Helpers shared by the field-stream tests: a scratch folder, whole-file reads, and a short
+// Helpers shared by the field-stream tests: the scratch folder, whole-file writes, and a short
 // way to write a file through a fresh stream and get its bytes back.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "fileio/fbxio.h"
 #include "fileio/fbxstatus.h"
+#include "scratchfolder.h"
 
 namespace vkfbx::testing {
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "vkfbx-fileio-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            ADD_FAILURE() << "cannot create a scratch folder: " << std::strerror(errno);
-        }
-        mPath = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::permissions(mPath, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(mPath, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::string& Path() const { return mPath; }
-    std::string File(const std::string& pName) const { return mPath + "/" + pName; }
-
-    // Names of every entry of the folder, sorted.
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(mPath)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    std::string mPath;
-};
-
-inline std::string ReadBytes(const std::string& pPath) {
-    std::ifstream stream(pPath, std::ios::binary);
-    std::ostringstream content;
-    content << stream.rdbuf();
-    return content.str();
-}
 
 inline void WriteBytes(const std::string& pPath, const std::string& pBytes) {
     std::ofstream stream(pPath, std::ios::binary | std::ios::trunc);

@@ -19,8 +19,8 @@ namespace vkfbx {
 namespace {
 
 using Flags = FbxPropertyFlags;
-using testing::ExportScratch;
 using testing::ManagerFixture;
+using testing::ScratchFolder;
 using testing::WriteRecordsFile;
 
 // One value after the four names of a "P" record: its binary code and its number or text.
@@ -61,7 +61,7 @@ protected:
 
     FbxObject* NewObject() { return FbxObject::Create(mManager, "holder"); }
 
-    ExportScratch mScratch;
+    ScratchFolder mScratch;
 };
 
 void ExpectValues(const reader::Record& pRecord, const PropertyCase& pCase) {

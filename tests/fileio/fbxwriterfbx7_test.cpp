@@ -61,7 +61,7 @@ TEST_F(FbxWriterFbx7Test, VersionNumbersMapToFileVersions) {
 }
 
 TEST_F(FbxWriterFbx7Test, EmptyVersionBecomesTheNewestWhenTheFileIsCreated) {
-    testing::ExportScratch folder;
+    testing::ScratchFolder folder;
     auto writer = NewWriter("");
     ASSERT_TRUE(writer->FileCreate(folder.File("newest.fbx").c_str()));
     EXPECT_EQ(writer->GetFileExportVersion(), "FBX202000");
@@ -107,7 +107,7 @@ TEST_F(FbxWriterFbx7Test, NewerVersionsKeepVisibilityInheritance) {
 }
 
 TEST_F(FbxWriterFbx7Test, ExportRestoresTheSceneAfterwards) {
-    testing::ExportScratch folder;
+    testing::ScratchFolder folder;
     ASSERT_TRUE(mExporter->Initialize(folder.File("old.fbx").c_str(), 0, nullptr));
     mExporter->SetFileExportVersion("FBX201100");
     ASSERT_TRUE(mExporter->Export(mScene)) << mExporter->GetStatus().GetErrorString();
@@ -133,7 +133,7 @@ TEST_F(FbxWriterFbx7Test, WriteNeedsADocumentAndACreatedFile) {
 }
 
 TEST_F(FbxWriterFbx7Test, Fbx6WriterStoresItsVersionInTheHeaderInfo) {
-    testing::ExportScratch folder;
+    testing::ScratchFolder folder;
     FbxWriterFbx6 writer(*mManager, *mExporter, FbxWriter::eASCII, 4, mExporter->GetStatus());
     ASSERT_TRUE(writer.FileCreate(folder.File("six.fbx").c_str()));
     EXPECT_EQ(mExporter->GetFileHeaderInfo().mFileVersion, 6100);

@@ -3,12 +3,9 @@
 // and pose records, connections, names, ids and reproducible bytes, in binary and ASCII for
 // every written file version.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -19,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "childprocess.h"
 #include "core/fbxdatatypes.h"
 #include "core/fbxmanager.h"
 #include "core/fbxmatrix.h"
@@ -39,9 +37,11 @@ namespace vkfbx {
 namespace {
 
 using testing::ChildNames;
-using testing::ExportScratch;
 using testing::FindP;
+using testing::LimitFileSize;
 using testing::PNames;
+using testing::RunInChild;
+using testing::ScratchFolder;
 using Record = reader::Record;
 
 constexpr int kBinaryWriter = 0;
@@ -205,7 +205,7 @@ std::vector<std::string> SavablePropertyNames(const FbxObject& pObject) {
 // --- Sections ----------------------------------------------------------------------------------
 
 TEST(FbxWriterFbx7Document, EmptySceneHasEverySectionInOrder) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     for (const FileKind& kind : kFileKinds) {
         SCOPED_TRACE(KindLabel(kind));
         SceneExport scene;
@@ -286,7 +286,7 @@ TEST(FbxWriterFbx7Document, EmptySceneHasEverySectionInOrder) {
 }
 
 TEST(FbxWriterFbx7Document, AsciiSectionsCarryTheirComments) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     SceneExport scene;
     FbxNode* hips = scene.AddNode("Hips");
     (void)hips;
@@ -310,7 +310,7 @@ TEST(FbxWriterFbx7Document, AsciiSectionsCarryTheirComments) {
 // --- Definitions and property blocks --------------------------------------------------------
 
 TEST(FbxWriterFbx7Document, NodeTemplateHoldsTheNodePropertyTableInOrder) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     SceneExport scene;
     FbxNode* a = scene.AddNode("A");
     scene.AddNode("B", a);
@@ -347,7 +347,7 @@ TEST(FbxWriterFbx7Document, NodeTemplateHoldsTheNodePropertyTableInOrder) {
 }
 
 TEST(FbxWriterFbx7Document, NodesWriteOnlyWhatDiffersFromTheTemplate) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     SceneExport scene;
     FbxNode* moved = scene.AddNode("Moved");
     moved->LclTranslation.Set(FbxDouble3(1, 2, 3));
@@ -391,7 +391,7 @@ TEST(FbxWriterFbx7Document, NodesWriteOnlyWhatDiffersFromTheTemplate) {
 }
 
 TEST(FbxWriterFbx7Document, ModelRecordsCarryVersionShadingAndCulling) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     SceneExport scene;
     scene.AddNode("Light");
     scene.AddNode("Textured")->SetShadingMode(FbxNode::eTextureShading);
@@ -437,7 +437,7 @@ TEST(FbxWriterFbx7Document, ModelRecordsCarryVersionShadingAndCulling) {
 // --- Node attributes ---------------------------------------------------------------------------
 
 TEST(FbxWriterFbx7Document, SkeletonsAreNamedAndFlaggedByTheirType) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     SceneExport scene;
     struct SkeletonCase {
         const char* mName;
@@ -499,7 +499,7 @@ TEST(FbxWriterFbx7Document, SkeletonsAreNamedAndFlaggedByTheirType) {
 }
 
 TEST(FbxWriterFbx7Document, NullsWriteTheirLookWhenChanged) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     SceneExport scene;
     FbxNode* plain = scene.AddNode("Plain");
     plain->SetNodeAttribute(FbxNull::Create(scene.Scene(), "Plain"));
@@ -526,7 +526,7 @@ TEST(FbxWriterFbx7Document, NullsWriteTheirLookWhenChanged) {
 }
 
 TEST(FbxWriterFbx7Document, WithoutTheModelOptionAttributesAndTheirLinksAreLeftOut) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     SceneExport scene;
     FbxNode* node = scene.AddNode("Joint");
     FbxSkeleton* skeleton = FbxSkeleton::Create(scene.Scene(), "Joint");
@@ -548,7 +548,7 @@ TEST(FbxWriterFbx7Document, WithoutTheModelOptionAttributesAndTheirLinksAreLeftO
 // --- Connections -------------------------------------------------------------------------------
 
 TEST(FbxWriterFbx7Document, ChildrenLinkToParentsAndTopLevelNodesToTheRoot) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     SceneExport scene;
     FbxNode* hips = scene.AddNode("Hips");
     FbxNode* spine = scene.AddNode("Spine", hips);
@@ -579,7 +579,7 @@ TEST(FbxWriterFbx7Document, ChildrenLinkToParentsAndTopLevelNodesToTheRoot) {
 }
 
 TEST(FbxWriterFbx7Document, NoLinkNamesAnObjectWithoutRecord) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     SceneExport scene;
     FbxNode* hips = scene.AddNode("Hips");
     // A savable object of a class that has no record of its own, hung below a node.
@@ -643,7 +643,7 @@ FbxMatrix NumberedMatrix(double pBase) {
 }
 
 TEST(FbxWriterFbx7Document, RestPoseHasOneEntryPerNodeWithLocalFlags) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     for (const FileKind& kind : kFileKinds) {
         SCOPED_TRACE(KindLabel(kind));
         SceneExport scene;
@@ -694,7 +694,7 @@ TEST(FbxWriterFbx7Document, RestPoseHasOneEntryPerNodeWithLocalFlags) {
 }
 
 TEST(FbxWriterFbx7Document, BindPosesAndEmptyPoses) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     SceneExport scene;
     FbxNode* hips = scene.AddNode("Hips");
     FbxPose* bind = FbxPose::Create(scene.Scene(), "Skin");
@@ -724,7 +724,7 @@ TEST(FbxWriterFbx7Document, BindPosesAndEmptyPoses) {
 // --- Names, ids, bytes -------------------------------------------------------------------------
 
 TEST(FbxWriterFbx7Document, NamesAreKeptByteForByte) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     const std::vector<std::string> names = {
         "Left Arm", "ns::inner",        "a::b::c", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xFF\x80",
         "quote\"d", "semi;colon,comma",
@@ -745,7 +745,7 @@ TEST(FbxWriterFbx7Document, NamesAreKeptByteForByte) {
 }
 
 TEST(FbxWriterFbx7Document, IdsAreSmallPositiveUniqueAndIndependentOfEarlierObjects) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     const auto build = [](SceneExport& pScene) {
         FbxNode* hips = pScene.AddNode("Hips");
         FbxSkeleton* bone = FbxSkeleton::Create(pScene.Scene(), "Hips");
@@ -792,7 +792,7 @@ TEST(FbxWriterFbx7Document, IdsAreSmallPositiveUniqueAndIndependentOfEarlierObje
 // Another context creating objects on another thread takes process-wide unique ids in between
 // this scene's objects; the file's ids must not depend on that.
 TEST(FbxWriterFbx7Document, IdsDoNotDependOnObjectsCreatedMeanwhileElsewhere) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     const auto build = [](SceneExport& pScene, const std::function<void()>& pMeanwhile) {
         FbxPose* pose = FbxPose::Create(pScene.Scene(), "BindPose");
         FbxNode* parent = nullptr;
@@ -855,7 +855,7 @@ TEST(FbxWriterFbx7Document, ObjectsCreatedBeforeTheSceneGetIdsBelowTheLimit) {
 }
 
 TEST(FbxWriterFbx7Document, SameCallsGiveTheSameBytes) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     const auto build = [](SceneExport& pScene) {
         FbxPose* pose = FbxPose::Create(pScene.Scene(), "BindPose");
         FbxNode* parent = nullptr;
@@ -885,7 +885,7 @@ TEST(FbxWriterFbx7Document, SameCallsGiveTheSameBytes) {
 }
 
 TEST(FbxWriterFbx7Document, UnknownClassesAreWrittenAsGenericRecords) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     SceneExport scene;
     FbxObject* thing = FbxObject::Create(scene.Scene(), "Thing");
     FbxProperty weight = FbxProperty::Create(thing, FbxDoubleDT, "Weight");
@@ -907,58 +907,16 @@ TEST(FbxWriterFbx7Document, UnknownClassesAreWrittenAsGenericRecords) {
 
 // --- Failures --------------------------------------------------------------------------------
 
-// Runs pBody in a child process whose files may grow to pLimit bytes only, and returns the text
-// the body returned. The limit must not reach the test process itself.
-std::string RunWithFileSizeLimit(rlim_t pLimit, const std::function<std::string()>& pBody) {
-    int channel[2];
-    if (pipe(channel) != 0) {
-        ADD_FAILURE() << "pipe: " << std::strerror(errno);
-        return std::string();
-    }
-    const pid_t child = fork();
-    if (child < 0) {
-        ADD_FAILURE() << "fork: " << std::strerror(errno);
-        return std::string();
-    }
-    if (child == 0) {
-        close(channel[0]);
-        // Without this the kernel kills the process instead of failing the write.
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
-        std::string result = "child setup failed";
-        if (getrlimit(RLIMIT_FSIZE, &limit) == 0) {
-            limit.rlim_cur = pLimit;
-            if (setrlimit(RLIMIT_FSIZE, &limit) == 0) {
-                result = pBody();
-            }
-        }
-        const ssize_t written = write(channel[1], result.data(), result.size());
-        close(channel[1]);
-        _exit(written == static_cast<ssize_t>(result.size()) ? 0 : 2);
-    }
-    close(channel[1]);
-    std::string result;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(channel[0], buffer, sizeof buffer)) > 0) {
-        result.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
-    return result;
-}
-
 TEST(FbxWriterFbx7Document, AFailingSectionEndsTheExportWithTheStreamsReason) {
-    ExportScratch scratch;
+    ScratchFolder scratch;
     const std::string path = scratch.File("full.fbx");
     {
         std::ofstream previous(path, std::ios::binary);
         previous << "previous";
     }
     // The header and the definitions fit; the objects of 3000 nodes do not.
-    const std::string result = RunWithFileSizeLimit(48 * 1024, [&] {
+    const auto limitFileSize = [] { return LimitFileSize(48 * 1024); };
+    const std::string result = RunInChild(limitFileSize, [&] {
         SceneExport scene;
         FbxNode* parent = nullptr;
         for (int i = 0; i < 3000; ++i) {
