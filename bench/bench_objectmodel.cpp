@@ -32,7 +32,7 @@ const std::vector<std::string>& Names(const char* stem, int count) {
 
 // A node-sized class: 71 built-in properties, as many as a scene node carries.
 class BenchNode : public FbxObject {
-    FBXSDK_OBJECT_DECLARE(BenchNode, FbxObject)
+    VKFBX_OBJECT_DECLARE(BenchNode, FbxObject)
     FbxPropertyT<FbxEnum> QuaternionInterpolate;
     FbxPropertyT<FbxDouble3> Vectors[16];
     FbxPropertyT<FbxBool> Flags[24];
@@ -75,15 +75,15 @@ protected:
                                          true, forceSet);
     }
 };
-FBXSDK_OBJECT_IMPLEMENT(BenchNode);
+VKFBX_OBJECT_IMPLEMENT(BenchNode);
 
 // Stands for the scene: a document, so every object created in it becomes a member.
 class BenchScene : public FbxObject {
-    FBXSDK_OBJECT_DECLARE(BenchScene, FbxObject)
+    VKFBX_OBJECT_DECLARE(BenchScene, FbxObject)
 protected:
     BenchScene(FbxManager& manager, const char* name) : FbxObject(manager, name) {}
 };
-FBXSDK_OBJECT_DEFINE(BenchScene)
+VKFBX_OBJECT_DEFINE(BenchScene)
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 namespace vkfbx {
 
-// Ties a C++ class to a registered class: FBXSDK_OBJECT_IMPLEMENT records one per class at
+// Ties a C++ class to a registered class: VKFBX_OBJECT_IMPLEMENT records one per class at
 // load time, and every time the first manager registers the classes the binding's static
 // id is set and its allocator installed. A class named in the built-in table takes the
 // table's parent and names; any other class is registered below *mParentClassId with the

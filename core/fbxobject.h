@@ -26,8 +26,8 @@ class FbxScene;
 // abstract class yield whatever its class's allocator makes: nothing, unless another class
 // stands in for it (as the keyed curve does for FbxAnimCurve). Place the macro at the top of
 // the class body; the body continues public. A concrete class defines a constructor taking
-// (FbxManager&, const char* name) and implements the members with FBXSDK_OBJECT_IMPLEMENT.
-#define FBXSDK_ABSTRACT_OBJECT_DECLARE(Class, Parent)                     \
+// (FbxManager&, const char* name) and implements the members with VKFBX_OBJECT_IMPLEMENT.
+#define VKFBX_ABSTRACT_OBJECT_DECLARE(Class, Parent)                     \
 public:                                                                   \
     using ParentClass = Parent;                                           \
     static ::vkfbx::FbxClassId ClassId;                                   \
@@ -37,14 +37,14 @@ public:                                                                   \
     static Class* Create(::vkfbx::FbxManager* manager, const char* name); \
     static Class* Create(::vkfbx::FbxObject* container, const char* name);
 
-#define FBXSDK_OBJECT_DECLARE(Class, Parent)                                            \
-    FBXSDK_ABSTRACT_OBJECT_DECLARE(Class, Parent)                                       \
+#define VKFBX_OBJECT_DECLARE(Class, Parent)                                            \
+    VKFBX_ABSTRACT_OBJECT_DECLARE(Class, Parent)                                       \
     static ::vkfbx::FbxObject* Allocate(::vkfbx::FbxManager& manager, const char* name, \
                                         const ::vkfbx::FbxObject* cloneSource);
 
 // Defines the members declared above. Use at namespace scope in the class's source file,
 // inside namespace vkfbx.
-#define FBXSDK_ABSTRACT_OBJECT_DEFINE(Class)                                              \
+#define VKFBX_ABSTRACT_OBJECT_DEFINE(Class)                                              \
     ::vkfbx::FbxClassId Class::ClassId;                                                   \
     Class* Class::Create(::vkfbx::FbxManager* manager, const char* name) {                \
         return static_cast<Class*>(::vkfbx::FbxCreateObject(manager, ClassId, name));     \
@@ -53,8 +53,8 @@ public:                                                                   \
         return static_cast<Class*>(::vkfbx::FbxCreateObjectIn(container, ClassId, name)); \
     }
 
-#define FBXSDK_OBJECT_DEFINE(Class)                                                     \
-    FBXSDK_ABSTRACT_OBJECT_DEFINE(Class)                                                \
+#define VKFBX_OBJECT_DEFINE(Class)                                                     \
+    VKFBX_ABSTRACT_OBJECT_DEFINE(Class)                                                \
     ::vkfbx::FbxObject* Class::Allocate(::vkfbx::FbxManager& manager, const char* name, \
                                         const ::vkfbx::FbxObject* cloneSource) {        \
         return FinishAllocation(new Class(manager, name), cloneSource);                 \
@@ -65,23 +65,23 @@ public:                                                                   \
 // of the built-in table (FbxClassTable) takes the table's parent and file names; any other
 // class is registered below its C++ parent. Without a binding, a class is registered at run
 // time with FbxManager::RegisterFbxClass.
-#define FBXSDK_ABSTRACT_OBJECT_BIND(Class)                                   \
+#define VKFBX_ABSTRACT_OBJECT_BIND(Class)                                   \
     static const ::vkfbx::FbxClassBindingRegistrar sFbxClassBinding_##Class( \
         ::vkfbx::FbxClassBinding{#Class, &Class::ClassId, nullptr, &Class::ParentClass::ClassId})
 
-#define FBXSDK_OBJECT_BIND(Class)                                            \
+#define VKFBX_OBJECT_BIND(Class)                                            \
     static const ::vkfbx::FbxClassBindingRegistrar sFbxClassBinding_##Class( \
         ::vkfbx::FbxClassBinding{#Class, &Class::ClassId, &Class::Allocate,  \
                                  &Class::ParentClass::ClassId})
 
 // Definition and binding together: what a class of the library uses.
-#define FBXSDK_ABSTRACT_OBJECT_IMPLEMENT(Class) \
-    FBXSDK_ABSTRACT_OBJECT_DEFINE(Class)        \
-    FBXSDK_ABSTRACT_OBJECT_BIND(Class)
+#define VKFBX_ABSTRACT_OBJECT_IMPLEMENT(Class) \
+    VKFBX_ABSTRACT_OBJECT_DEFINE(Class)        \
+    VKFBX_ABSTRACT_OBJECT_BIND(Class)
 
-#define FBXSDK_OBJECT_IMPLEMENT(Class) \
-    FBXSDK_OBJECT_DEFINE(Class)        \
-    FBXSDK_OBJECT_BIND(Class)
+#define VKFBX_OBJECT_IMPLEMENT(Class) \
+    VKFBX_OBJECT_DEFINE(Class)        \
+    VKFBX_OBJECT_BIND(Class)
 
 // `CreateNewObjectFromClassId(classId, name, null, null)` on the manager; null for a null
 // manager.

@@ -14,7 +14,7 @@
 
 namespace vkfbx {
 
-FBXSDK_OBJECT_IMPLEMENT(FbxExporter);
+VKFBX_OBJECT_IMPLEMENT(FbxExporter);
 
 namespace {
 

@@ -19,7 +19,7 @@ class FbxIOSettings;
 class FbxWriter;
 
 class FbxExporter : public FbxIOBase {
-    FBXSDK_OBJECT_DECLARE(FbxExporter, FbxIOBase);
+    VKFBX_OBJECT_DECLARE(FbxExporter, FbxIOBase);
 
 public:
     // Forgets the previous target and status and records the new one. pWriterID -1 picks

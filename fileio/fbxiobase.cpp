@@ -2,7 +2,7 @@
 
 namespace vkfbx {
 
-FBXSDK_OBJECT_IMPLEMENT(FbxIOBase);
+VKFBX_OBJECT_IMPLEMENT(FbxIOBase);
 
 FbxIOBase::FbxIOBase(FbxManager& pManager, const char* pName) : FbxObject(pManager, pName) {}
 

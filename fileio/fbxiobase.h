@@ -10,7 +10,7 @@
 namespace vkfbx {
 
 class FbxIOBase : public FbxObject {
-    FBXSDK_OBJECT_DECLARE(FbxIOBase, FbxObject);
+    VKFBX_OBJECT_DECLARE(FbxIOBase, FbxObject);
 
 public:
     // The target file name as given to Initialize; empty before.

@@ -4,7 +4,7 @@
 
 namespace vkfbx {
 
-FBXSDK_OBJECT_IMPLEMENT(FbxIOSettings);
+VKFBX_OBJECT_IMPLEMENT(FbxIOSettings);
 
 namespace {
 

@@ -13,7 +13,7 @@
 namespace vkfbx {
 
 class FbxIOSettings : public FbxObject {
-    FBXSDK_OBJECT_DECLARE(FbxIOSettings, FbxObject);
+    VKFBX_OBJECT_DECLARE(FbxIOSettings, FbxObject);
 
 public:
     // The name of the root: a path "IOSRoot" names the root property, and "IOSRoot|" in front

@@ -9,7 +9,7 @@
 namespace vkfbx {
 
 class FbxCamera : public FbxNodeAttribute {
-    FBXSDK_OBJECT_DECLARE(FbxCamera, FbxNodeAttribute)
+    VKFBX_OBJECT_DECLARE(FbxCamera, FbxNodeAttribute)
 
     FbxNodeAttribute::EType GetAttributeType() const override { return FbxNodeAttribute::eCamera; }
 

@@ -2,6 +2,6 @@
 
 namespace vkfbx {
 
-FBXSDK_OBJECT_IMPLEMENT(FbxCollection);
+VKFBX_OBJECT_IMPLEMENT(FbxCollection);
 
 }  // namespace vkfbx

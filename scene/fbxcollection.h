@@ -8,7 +8,7 @@
 namespace vkfbx {
 
 class FbxCollection : public FbxObject {
-    FBXSDK_OBJECT_DECLARE(FbxCollection, FbxObject)
+    VKFBX_OBJECT_DECLARE(FbxCollection, FbxObject)
 
     // Links `member` as a source; false for null or a refused link.
     bool AddMember(FbxObject* member) { return ConnectSrcObject(member); }

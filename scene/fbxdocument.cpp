@@ -5,7 +5,7 @@
 
 namespace vkfbx {
 
-FBXSDK_OBJECT_IMPLEMENT(FbxDocument);
+VKFBX_OBJECT_IMPLEMENT(FbxDocument);
 
 void FbxDocument::ConstructProperties(bool forceSet) {
     ParentClass::ConstructProperties(forceSet);

@@ -11,7 +11,7 @@ namespace vkfbx {
 class FbxDocumentInfo;
 
 class FbxDocument : public FbxCollection {
-    FBXSDK_OBJECT_DECLARE(FbxDocument, FbxCollection)
+    VKFBX_OBJECT_DECLARE(FbxDocument, FbxCollection)
 
     static constexpr const char* sSourceObject = "SourceObject";
     static constexpr const char* sActiveAnimStackName = "ActiveAnimStackName";

@@ -2,7 +2,7 @@
 
 namespace vkfbx {
 
-FBXSDK_OBJECT_IMPLEMENT(FbxDocumentInfo);
+VKFBX_OBJECT_IMPLEMENT(FbxDocumentInfo);
 
 namespace {
 

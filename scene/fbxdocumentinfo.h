@@ -12,7 +12,7 @@
 namespace vkfbx {
 
 class FbxDocumentInfo : public FbxObject {
-    FBXSDK_OBJECT_DECLARE(FbxDocumentInfo, FbxObject)
+    VKFBX_OBJECT_DECLARE(FbxDocumentInfo, FbxObject)
 
     // The six meta-data texts, all empty at first, in the order the writer stores them
     // ("Title", "Subject", "Author", "Keywords", "Revision", "Comment").

@@ -2,7 +2,7 @@
 
 namespace vkfbx {
 
-FBXSDK_OBJECT_IMPLEMENT(FbxGlobalSettings);
+VKFBX_OBJECT_IMPLEMENT(FbxGlobalSettings);
 
 namespace {
 

@@ -16,7 +16,7 @@
 namespace vkfbx {
 
 class FbxGlobalSettings : public FbxObject {
-    FBXSDK_OBJECT_DECLARE(FbxGlobalSettings, FbxObject)
+    VKFBX_OBJECT_DECLARE(FbxGlobalSettings, FbxObject)
 
     // How frame positions snap and play; the values are those of "SnapOnFrameMode".
     enum ESnapOnFrameMode { eNoSnap, eSnapOnFrame, ePlayOnFrame, eSnapAndPlayOnFrame };

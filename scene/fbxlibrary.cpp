@@ -2,6 +2,6 @@
 
 namespace vkfbx {
 
-FBXSDK_OBJECT_IMPLEMENT(FbxLibrary);
+VKFBX_OBJECT_IMPLEMENT(FbxLibrary);
 
 }  // namespace vkfbx

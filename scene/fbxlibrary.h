@@ -8,7 +8,7 @@
 namespace vkfbx {
 
 class FbxLibrary : public FbxDocument {
-    FBXSDK_OBJECT_DECLARE(FbxLibrary, FbxDocument)
+    VKFBX_OBJECT_DECLARE(FbxLibrary, FbxDocument)
 
 protected:
     FbxLibrary(FbxManager& manager, const char* name) : FbxDocument(manager, name) {}

@@ -13,7 +13,7 @@
 
 namespace vkfbx {
 
-FBXSDK_OBJECT_IMPLEMENT(FbxNode);
+VKFBX_OBJECT_IMPLEMENT(FbxNode);
 
 namespace {
 

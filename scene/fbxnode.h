@@ -27,7 +27,7 @@ class FbxSkeleton;
 class FbxSurfaceMaterial;
 
 class FbxNode : public FbxObject {
-    FBXSDK_OBJECT_DECLARE(FbxNode, FbxObject)
+    VKFBX_OBJECT_DECLARE(FbxNode, FbxObject)
 
     // How viewers draw the node; the writers store it as "Shading".
     enum EShadingMode {

@@ -4,7 +4,7 @@
 
 namespace vkfbx {
 
-FBXSDK_OBJECT_IMPLEMENT(FbxNodeAttribute);
+VKFBX_OBJECT_IMPLEMENT(FbxNodeAttribute);
 
 void FbxNodeAttribute::ConstructProperties(bool forceSet) {
     ParentClass::ConstructProperties(forceSet);

@@ -11,7 +11,7 @@ namespace vkfbx {
 class FbxNode;
 
 class FbxNodeAttribute : public FbxObject {
-    FBXSDK_OBJECT_DECLARE(FbxNodeAttribute, FbxObject)
+    VKFBX_OBJECT_DECLARE(FbxNodeAttribute, FbxObject)
 
     // The kinds of attribute; the values are fixed by the writers' dispatch.
     enum EType {

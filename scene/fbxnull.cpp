@@ -2,7 +2,7 @@
 
 namespace vkfbx {
 
-FBXSDK_OBJECT_IMPLEMENT(FbxNull);
+VKFBX_OBJECT_IMPLEMENT(FbxNull);
 
 void FbxNull::ConstructProperties(bool forceSet) {
     ParentClass::ConstructProperties(forceSet);

@@ -10,7 +10,7 @@
 namespace vkfbx {
 
 class FbxNull : public FbxNodeAttribute {
-    FBXSDK_OBJECT_DECLARE(FbxNull, FbxNodeAttribute)
+    VKFBX_OBJECT_DECLARE(FbxNull, FbxNodeAttribute)
 
     // How viewers draw the null; the values are those of "Look".
     enum ELook { eNone, eCross };

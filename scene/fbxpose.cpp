@@ -8,7 +8,7 @@
 
 namespace vkfbx {
 
-FBXSDK_OBJECT_IMPLEMENT(FbxPose);
+VKFBX_OBJECT_IMPLEMENT(FbxPose);
 
 namespace {
 

@@ -21,7 +21,7 @@ struct FbxPoseInfo {
 };
 
 class FbxPose : public FbxObject {
-    FBXSDK_OBJECT_DECLARE(FbxPose, FbxObject)
+    VKFBX_OBJECT_DECLARE(FbxPose, FbxObject)
 
     static constexpr const char* sNodes = "Nodes";
 

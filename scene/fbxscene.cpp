@@ -9,7 +9,7 @@
 
 namespace vkfbx {
 
-FBXSDK_OBJECT_IMPLEMENT(FbxScene);
+VKFBX_OBJECT_IMPLEMENT(FbxScene);
 
 namespace {
 

@@ -22,7 +22,7 @@ class FbxTexture;
 class FbxVideo;
 
 class FbxScene : public FbxDocument {
-    FBXSDK_OBJECT_DECLARE(FbxScene, FbxDocument)
+    VKFBX_OBJECT_DECLARE(FbxScene, FbxDocument)
 
     // The node named "RootNode", created with the scene.
     FbxNode* GetRootNode() const { return mRootNode; }

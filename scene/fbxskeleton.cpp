@@ -4,7 +4,7 @@
 
 namespace vkfbx {
 
-FBXSDK_OBJECT_IMPLEMENT(FbxSkeleton);
+VKFBX_OBJECT_IMPLEMENT(FbxSkeleton);
 
 void FbxSkeleton::ConstructProperties(bool forceSet) {
     ParentClass::ConstructProperties(forceSet);

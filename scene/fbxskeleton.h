@@ -11,7 +11,7 @@
 namespace vkfbx {
 
 class FbxSkeleton : public FbxNodeAttribute {
-    FBXSDK_OBJECT_DECLARE(FbxSkeleton, FbxNodeAttribute)
+    VKFBX_OBJECT_DECLARE(FbxSkeleton, FbxNodeAttribute)
 
     // The values are those the writers map to type names ("Root", "Limb", "LimbNode"). The
     // underlying type is fixed because any stored number is a value: the writers name the

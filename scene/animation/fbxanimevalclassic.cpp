@@ -2,7 +2,7 @@
 
 namespace vkfbx {
 
-FBXSDK_OBJECT_IMPLEMENT(FbxAnimEvalClassic);
+VKFBX_OBJECT_IMPLEMENT(FbxAnimEvalClassic);
 
 void FbxAnimEvalClassic::Construct(const FbxObject* cloneSource) {
     ParentClass::Construct(cloneSource);

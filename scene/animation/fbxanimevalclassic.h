@@ -7,7 +7,7 @@
 namespace vkfbx {
 
 class FbxAnimEvalClassic : public FbxAnimEvaluator {
-    FBXSDK_OBJECT_DECLARE(FbxAnimEvalClassic, FbxAnimEvaluator)
+    VKFBX_OBJECT_DECLARE(FbxAnimEvalClassic, FbxAnimEvaluator)
 
 protected:
     FbxAnimEvalClassic(FbxManager& manager, const char* name) : FbxAnimEvaluator(manager, name) {}

@@ -8,7 +8,7 @@
 
 namespace vkfbx {
 
-FBXSDK_ABSTRACT_OBJECT_IMPLEMENT(FbxAnimEvaluator);
+VKFBX_ABSTRACT_OBJECT_IMPLEMENT(FbxAnimEvaluator);
 
 namespace {
 

@@ -12,7 +12,7 @@
 namespace vkfbx {
 
 class FbxAnimEvaluator : public FbxObject {
-    FBXSDK_ABSTRACT_OBJECT_DECLARE(FbxAnimEvaluator, FbxObject)
+    VKFBX_ABSTRACT_OBJECT_DECLARE(FbxAnimEvaluator, FbxObject)
 
     // The node's global matrix at `time`. A cached matrix is returned while the node, its
     // ancestors and the hierarchy between them are unchanged since it was computed and the

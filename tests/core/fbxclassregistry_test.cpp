@@ -14,36 +14,36 @@ namespace vkfbx {
 
 // Bound at load time like the library's own classes, outside the built-in table.
 class BoundProbe : public FbxObject {
-    FBXSDK_OBJECT_DECLARE(BoundProbe, FbxObject)
+    VKFBX_OBJECT_DECLARE(BoundProbe, FbxObject)
 protected:
     BoundProbe(FbxManager& manager, const char* name) : FbxObject(manager, name) {}
 };
 class BoundProbeChild : public BoundProbe {
-    FBXSDK_OBJECT_DECLARE(BoundProbeChild, BoundProbe)
+    VKFBX_OBJECT_DECLARE(BoundProbeChild, BoundProbe)
 protected:
     BoundProbeChild(FbxManager& manager, const char* name) : BoundProbe(manager, name) {}
 };
 // The child is bound before its parent: registration must still find the parent.
-FBXSDK_OBJECT_IMPLEMENT(BoundProbeChild);
-FBXSDK_OBJECT_IMPLEMENT(BoundProbe);
+VKFBX_OBJECT_IMPLEMENT(BoundProbeChild);
+VKFBX_OBJECT_IMPLEMENT(BoundProbe);
 
 // An abstract class whose creators yield what another class's allocator makes.
 class BoundAbstract : public FbxObject {
-    FBXSDK_ABSTRACT_OBJECT_DECLARE(BoundAbstract, FbxObject)
+    VKFBX_ABSTRACT_OBJECT_DECLARE(BoundAbstract, FbxObject)
     virtual int Kind() const = 0;
 
 protected:
     BoundAbstract(FbxManager& manager, const char* name) : FbxObject(manager, name) {}
 };
 class BoundImplementation : public BoundAbstract {
-    FBXSDK_OBJECT_DECLARE(BoundImplementation, BoundAbstract)
+    VKFBX_OBJECT_DECLARE(BoundImplementation, BoundAbstract)
     int Kind() const override { return 7; }
 
 protected:
     BoundImplementation(FbxManager& manager, const char* name) : BoundAbstract(manager, name) {}
 };
-FBXSDK_ABSTRACT_OBJECT_IMPLEMENT(BoundAbstract);
-FBXSDK_OBJECT_IMPLEMENT(BoundImplementation);
+VKFBX_ABSTRACT_OBJECT_IMPLEMENT(BoundAbstract);
+VKFBX_OBJECT_IMPLEMENT(BoundImplementation);
 
 namespace {
 

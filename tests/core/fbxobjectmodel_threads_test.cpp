@@ -17,7 +17,7 @@
 namespace vkfbx {
 
 class ThreadNode : public FbxObject {
-    FBXSDK_OBJECT_DECLARE(ThreadNode, FbxObject)
+    VKFBX_OBJECT_DECLARE(ThreadNode, FbxObject)
     FbxPropertyT<FbxDouble3> LclTranslation;
     FbxPropertyT<FbxDouble3> LclScaling;
     FbxPropertyT<FbxDouble> Visibility;
@@ -35,10 +35,10 @@ protected:
         Label.StaticInit(this, "Label", FbxStringDT, FbxString("none"), forceSet);
     }
 };
-FBXSDK_OBJECT_IMPLEMENT(ThreadNode);
+VKFBX_OBJECT_IMPLEMENT(ThreadNode);
 
 class ThreadContainer : public FbxObject {
-    FBXSDK_OBJECT_DECLARE(ThreadContainer, FbxObject)
+    VKFBX_OBJECT_DECLARE(ThreadContainer, FbxObject)
     FbxPropertyT<FbxInt> Count;
 
 protected:
@@ -48,11 +48,11 @@ protected:
         Count.StaticInit(this, "Count", 0, forceSet);
     }
 };
-FBXSDK_OBJECT_IMPLEMENT(ThreadContainer);
+VKFBX_OBJECT_IMPLEMENT(ThreadContainer);
 
 // Registered at run time by every thread, concurrently.
 class ThreadRuntime : public FbxObject {
-    FBXSDK_OBJECT_DECLARE(ThreadRuntime, FbxObject)
+    VKFBX_OBJECT_DECLARE(ThreadRuntime, FbxObject)
     FbxPropertyT<FbxDouble> Weight;
 
 protected:
@@ -62,7 +62,7 @@ protected:
         Weight.StaticInit(this, "Weight", FbxWeightDT, 0.25, forceSet);
     }
 };
-FBXSDK_OBJECT_DEFINE(ThreadRuntime)
+VKFBX_OBJECT_DEFINE(ThreadRuntime)
 
 namespace {
 

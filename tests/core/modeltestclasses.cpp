@@ -4,9 +4,9 @@
 
 namespace vkfbx::test {
 
-FBXSDK_OBJECT_DEFINE(TestNode)
-FBXSDK_OBJECT_DEFINE(TestMaterial)
-FBXSDK_OBJECT_DEFINE(TestRecorder)
+VKFBX_OBJECT_DEFINE(TestNode)
+VKFBX_OBJECT_DEFINE(TestMaterial)
+VKFBX_OBJECT_DEFINE(TestRecorder)
 
 void TestNode::ConstructProperties(bool forceSet) {
     ParentClass::ConstructProperties(forceSet);

@@ -25,7 +25,7 @@ struct LiveToken {
 };
 
 #define VKFBX_TEST_OBJECT(Class)                                                        \
-    FBXSDK_OBJECT_DECLARE(Class, ::vkfbx::FbxObject)                                    \
+    VKFBX_OBJECT_DECLARE(Class, ::vkfbx::FbxObject)                                    \
 protected:                                                                              \
     Class(::vkfbx::FbxManager& manager, const char* name) : FbxObject(manager, name) {} \
                                                                                         \
