@@ -1,5 +1,6 @@
 #include "scene/fbxnode.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "core/fbxclasstable.h"
@@ -31,6 +32,9 @@ void AddEnumValues(FbxProperty& property, std::initializer_list<const char*> val
         property.AddEnumValue(value);
     }
 }
+
+// Shared by every manager: an advance made on another thread only costs a walk.
+std::atomic<FbxUInt64> sHierarchyEpoch{1};
 
 FbxCriteria MaterialCriteria() {
     return FbxCriteria::ObjectType(FbxGetBuiltInClassId(EFbxBuiltInClass::eSurfaceMaterial));
@@ -138,6 +142,7 @@ void FbxNode::Construct(const FbxObject* cloneSource) {
 }
 
 void FbxNode::Destruct(bool recursive) {
+    ReleaseChildren();
     RemoveFromPoses();
     ParentClass::Destruct(recursive);
 }
@@ -162,6 +167,9 @@ void FbxNode::RemoveFromPoses() {
 // --- Hierarchy ---
 
 bool FbxNode::IsAncestorOf(const FbxNode* node) const {
+    if (mParentOfCount == 0) {
+        return false;  // no node has this one as parent: the usual case of a new node
+    }
     for (const FbxNode* up = node ? node->GetParent() : nullptr; up; up = up->GetParent()) {
         if (up == this) {
             return true;
@@ -187,8 +195,42 @@ FbxNode* FbxNode::RemoveChild(FbxNode* child) {
     return DisconnectSrcObject(child) ? child : nullptr;
 }
 
-FbxNode* FbxNode::GetParent() const {
-    return GetDstObject<FbxNode>(0);
+void FbxNode::RefreshParent(const FbxNode* leaving) {
+    FbxNode* parent = nullptr;
+    for (int i = 0, count = GetDstObjectCount<FbxNode>(); i < count; ++i) {
+        FbxNode* candidate = GetDstObject<FbxNode>(i);
+        if (candidate != leaving) {
+            parent = candidate;
+            break;
+        }
+    }
+    if (parent != mParent) {
+        if (mParent) {
+            --mParent->mParentOfCount;
+        }
+        if (parent) {
+            ++parent->mParentOfCount;
+        }
+        mParent = parent;
+    }
+}
+
+void FbxNode::ReleaseChildren() {
+    for (int i = 0, count = GetSrcObjectCount<FbxNode>(); i < count; ++i) {
+        FbxNode* child = GetSrcObject<FbxNode>(i);
+        if (child->mParent == this) {
+            child->RefreshParent(this);
+            child->InvalidateEvaluation();
+        }
+    }
+}
+
+FbxUInt64 FbxNode::GetHierarchyEpoch() {
+    return sHierarchyEpoch.load(std::memory_order_relaxed);
+}
+
+void FbxNode::AdvanceHierarchyEpoch() {
+    sHierarchyEpoch.fetch_add(1, std::memory_order_relaxed);
 }
 
 int FbxNode::GetChildCount(bool recursive) const {
@@ -717,6 +759,10 @@ bool FbxNode::ConnectNotify(const FbxConnectEvent& event) {
         event.GetType() == FbxConnectEvent::eDisconnected) {
         // A new or lost parent moves the node; children notice through their stamps.
         if (event.GetSrc().GetFbxObject() == this && event.GetSrc().IsRoot()) {
+            const FbxObject* dst = event.GetDst().GetFbxObject();
+            if (dst && dst->Is<FbxNode>()) {
+                RefreshParent();
+            }
             InvalidateEvaluation();
         }
     }
