@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/fbxclasstable.h"
+#include "core/fbxconnectevent.h"
 #include "core/fbxmanager.h"
 #include "scene/animation/fbxanimevaluator.h"
 #include "scene/fbxnodeattribute.h"
@@ -204,6 +205,10 @@ void FbxNode::RefreshParent(const FbxNode* leaving) {
             break;
         }
     }
+    SetParentPointer(parent);
+}
+
+void FbxNode::SetParentPointer(FbxNode* parent) {
     if (parent != mParent) {
         if (mParent) {
             --mParent->mParentOfCount;
@@ -215,7 +220,28 @@ void FbxNode::RefreshParent(const FbxNode* leaving) {
     }
 }
 
+void FbxNode::FollowParentLink(const FbxConnectEvent& event) {
+    // Only a link to a node's root counts as a parent link (as for GetDstObject<FbxNode>).
+    const FbxProperty& dst = event.GetDst();
+    FbxObject* object = dst.GetFbxObject();
+    if (!dst.IsRoot() || object == nullptr || !object->GetRuntimeClassId().Is(ClassId)) {
+        return;
+    }
+    if (event.GetType() == FbxConnectEvent::eConnected) {
+        if (mParent == nullptr) {
+            SetParentPointer(static_cast<FbxNode*>(object));  // the only destination node
+        } else {
+            RefreshParent();  // a link put in front would become the first
+        }
+    } else if (object == mParent) {
+        RefreshParent();  // only losing the first link changes which one is first
+    }
+}
+
 void FbxNode::ReleaseChildren() {
+    if (mParentOfCount == 0) {
+        return;
+    }
     for (int i = 0, count = GetSrcObjectCount<FbxNode>(); i < count; ++i) {
         FbxNode* child = GetSrcObject<FbxNode>(i);
         if (child->mParent == this) {
@@ -759,10 +785,7 @@ bool FbxNode::ConnectNotify(const FbxConnectEvent& event) {
         event.GetType() == FbxConnectEvent::eDisconnected) {
         // A new or lost parent moves the node; children notice through their stamps.
         if (event.GetSrc().GetFbxObject() == this && event.GetSrc().IsRoot()) {
-            const FbxObject* dst = event.GetDst().GetFbxObject();
-            if (dst && dst->Is<FbxNode>()) {
-                RefreshParent();
-            }
+            FollowParentLink(event);
             InvalidateEvaluation();
         }
     }

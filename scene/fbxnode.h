@@ -329,6 +329,9 @@ private:
     static void AdvanceHierarchyEpoch();
     // Sets mParent to the first destination node other than `leaving`.
     void RefreshParent(const FbxNode* leaving = nullptr);
+    void SetParentPointer(FbxNode* parent);
+    // Keeps mParent in step with a link made or removed from this node's root.
+    void FollowParentLink(const FbxConnectEvent& event);
     // Hands this node's children their next parent before its own links go (links can be
     // dropped without notifications while an object is destroyed).
     void ReleaseChildren();
