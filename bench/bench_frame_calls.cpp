@@ -1,7 +1,8 @@
 // Building a frame hierarchy through the C interface, as a host does: one
 // VkFbxExportSingleFrame per frame (node, local transform, preferred angle, parent link and a
 // global matrix for the pose) and one joint call per frame. A chain is the worst case for the
-// global matrix (every frame has all others above it); a bushy tree is the usual skeleton.
+// global matrix (every frame has all others above it, and 10,000 frames show any cost that
+// grows with depth); a bushy tree is the usual skeleton.
 // Each iteration builds a new context's hierarchy; the export itself is not measured here.
 #include <benchmark/benchmark.h>
 
@@ -57,7 +58,7 @@ void BM_FrameTree(benchmark::State& pState) {
     BuildFrames(pState, 4);
 }
 
-BENCHMARK(BM_FrameChain)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameChain)->Arg(1000)->Arg(4000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameTree)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

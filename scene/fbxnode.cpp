@@ -1,8 +1,10 @@
 #include "scene/fbxnode.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "core/fbxclasstable.h"
+#include "core/fbxconnectevent.h"
 #include "core/fbxmanager.h"
 #include "scene/animation/fbxanimevaluator.h"
 #include "scene/fbxnodeattribute.h"
@@ -31,6 +33,9 @@ void AddEnumValues(FbxProperty& property, std::initializer_list<const char*> val
         property.AddEnumValue(value);
     }
 }
+
+// Shared by every manager: an advance made on another thread only costs a walk.
+std::atomic<FbxUInt64> sHierarchyEpoch{1};
 
 FbxCriteria MaterialCriteria() {
     return FbxCriteria::ObjectType(FbxGetBuiltInClassId(EFbxBuiltInClass::eSurfaceMaterial));
@@ -138,6 +143,7 @@ void FbxNode::Construct(const FbxObject* cloneSource) {
 }
 
 void FbxNode::Destruct(bool recursive) {
+    ReleaseChildren();
     RemoveFromPoses();
     ParentClass::Destruct(recursive);
 }
@@ -162,6 +168,9 @@ void FbxNode::RemoveFromPoses() {
 // --- Hierarchy ---
 
 bool FbxNode::IsAncestorOf(const FbxNode* node) const {
+    if (mParentOfCount == 0) {
+        return false;  // no node has this one as parent: the usual case of a new node
+    }
     for (const FbxNode* up = node ? node->GetParent() : nullptr; up; up = up->GetParent()) {
         if (up == this) {
             return true;
@@ -187,8 +196,67 @@ FbxNode* FbxNode::RemoveChild(FbxNode* child) {
     return DisconnectSrcObject(child) ? child : nullptr;
 }
 
-FbxNode* FbxNode::GetParent() const {
-    return GetDstObject<FbxNode>(0);
+void FbxNode::RefreshParent(const FbxNode* leaving) {
+    FbxNode* parent = nullptr;
+    for (int i = 0, count = GetDstObjectCount<FbxNode>(); i < count; ++i) {
+        FbxNode* candidate = GetDstObject<FbxNode>(i);
+        if (candidate != leaving) {
+            parent = candidate;
+            break;
+        }
+    }
+    SetParentPointer(parent);
+}
+
+void FbxNode::SetParentPointer(FbxNode* parent) {
+    if (parent != mParent) {
+        if (mParent) {
+            --mParent->mParentOfCount;
+        }
+        if (parent) {
+            ++parent->mParentOfCount;
+        }
+        mParent = parent;
+    }
+}
+
+void FbxNode::FollowParentLink(const FbxConnectEvent& event) {
+    // Only a link to a node's root counts as a parent link (as for GetDstObject<FbxNode>).
+    const FbxProperty& dst = event.GetDst();
+    FbxObject* object = dst.GetFbxObject();
+    if (!dst.IsRoot() || object == nullptr || !object->GetRuntimeClassId().Is(ClassId)) {
+        return;
+    }
+    if (event.GetType() == FbxConnectEvent::eConnected) {
+        if (mParent == nullptr) {
+            SetParentPointer(static_cast<FbxNode*>(object));  // the only destination node
+        } else {
+            RefreshParent();  // a link put in front would become the first
+        }
+    } else if (object == mParent) {
+        RefreshParent();  // only losing the first link changes which one is first
+    }
+}
+
+void FbxNode::ReleaseChildren() {
+    if (mParentOfCount == 0) {
+        return;
+    }
+    for (int i = 0, count = GetSrcObjectCount<FbxNode>(); i < count; ++i) {
+        FbxNode* child = GetSrcObject<FbxNode>(i);
+        if (child->mParent == this) {
+            child->RefreshParent(this);
+            child->InvalidateEvaluation();
+        }
+    }
+}
+
+FbxUInt64 FbxNode::GetHierarchyEpoch() {
+    return sHierarchyEpoch.load(std::memory_order_relaxed);
+}
+
+void FbxNode::AdvanceHierarchyEpoch() {
+    sHierarchyEpoch.fetch_add(1, std::memory_order_relaxed);
 }
 
 int FbxNode::GetChildCount(bool recursive) const {
@@ -717,6 +785,7 @@ bool FbxNode::ConnectNotify(const FbxConnectEvent& event) {
         event.GetType() == FbxConnectEvent::eDisconnected) {
         // A new or lost parent moves the node; children notice through their stamps.
         if (event.GetSrc().GetFbxObject() == this && event.GetSrc().IsRoot()) {
+            FollowParentLink(event);
             InvalidateEvaluation();
         }
     }

@@ -53,7 +53,9 @@ class FbxNode : public FbxObject {
     // The child when it was one and is now detached; null otherwise.
     FbxNode* RemoveChild(FbxNode* child);
     // The first destination object of class FbxNode; null for the root and detached nodes.
-    FbxNode* GetParent() const;
+    // A typed pointer that mirrors that link (kept by the link notifications), so walking up
+    // a deep hierarchy costs one load a level.
+    FbxNode* GetParent() const { return mParent; }
     // Child nodes in link order; `recursive` counts every descendant.
     int GetChildCount(bool recursive = false) const;
     FbxNode* GetChild(int index) const;
@@ -296,8 +298,14 @@ private:
         FbxUInt64 mStamp = 0;
         const FbxNode* mParent = nullptr;
         FbxUInt64 mParentStamp = 0;
+        // The hierarchy epoch at which this entry and those of all its ancestors were last
+        // found fresh together; while the epoch is unchanged no ancestor needs a look.
+        FbxUInt64 mChainEpoch = 0;
         EPivotSet mPivotSet = eSourcePivot;
         bool mDirty = true;
+        // Some other node's entry was computed from this one: a change here must advance
+        // the hierarchy epoch.
+        bool mHasDependents = false;
         bool mLocalValid = false;
         FbxVector4 mLocalScaling{1.0, 1.0, 1.0, 0.0};
         FbxAMatrix mGlobal;
@@ -309,7 +317,24 @@ private:
     FbxVector4 GetPivotVector(EPivotSet set, FbxPivotSet::EVector which) const;
     // The transform with the destination pivot set's values in place of the source ones.
     FbxTransform TransformForPivotSet(EPivotSet set) const;
-    void InvalidateEvaluation() { mEvaluation.mDirty = true; }
+    void InvalidateEvaluation() {
+        mEvaluation.mDirty = true;
+        if (mEvaluation.mHasDependents) {
+            AdvanceHierarchyEpoch();
+        }
+    }
+    // Advanced whenever a node that other cached entries were computed from changes (or is
+    // recomputed), which ends every shortcut taken on the strength of an unchanged epoch.
+    static FbxUInt64 GetHierarchyEpoch();
+    static void AdvanceHierarchyEpoch();
+    // Sets mParent to the first destination node other than `leaving`.
+    void RefreshParent(const FbxNode* leaving = nullptr);
+    void SetParentPointer(FbxNode* parent);
+    // Keeps mParent in step with a link made or removed from this node's root.
+    void FollowParentLink(const FbxConnectEvent& event);
+    // Hands this node's children their next parent before its own links go (links can be
+    // dropped without notifications while an object is destroyed).
+    void ReleaseChildren();
     bool IsAncestorOf(const FbxNode* node) const;
     // Removes this node's entry from every pose that holds it.
     void RemoveFromPoses();
@@ -319,6 +344,9 @@ private:
     // Absent on almost every node, so kept out of line.
     std::unique_ptr<FbxPivotSet> mPivotSets[2];
     FbxTransform mTransform;
+    FbxNode* mParent = nullptr;
+    // How many nodes have this one as mParent: with none, this node cannot be an ancestor.
+    int mParentOfCount = 0;
     EvaluationCache mEvaluation;
 };
 

@@ -87,6 +87,13 @@ void FbxAnimEvaluator::Compute(FbxNode& node, FbxNode* parent, FbxNode::EPivotSe
     const auto inheritType = static_cast<FbxTransform::EInheritType>(node.InheritType.Get());
 
     FbxNode::EvaluationCache& cache = node.mEvaluation;
+    if (cache.mHasDependents) {
+        // Entries computed from the former result are stale now.
+        FbxNode::AdvanceHierarchyEpoch();
+    }
+    if (parent) {
+        parent->mEvaluation.mHasDependents = true;
+    }
     const FbxAMatrix* parentGlobal = parent ? &parent->mEvaluation.mGlobal : nullptr;
     const FbxVector4 parentScaling =
         parent ? parent->mEvaluation.mLocalScaling : FbxVector4(1.0, 1.0, 1.0, 0.0);
@@ -110,14 +117,29 @@ void FbxAnimEvaluator::Compute(FbxNode& node, FbxNode* parent, FbxNode::EPivotSe
     cache.mLocalValid = false;
 }
 
+bool FbxAnimEvaluator::IsChainFresh(const FbxNode& node, FbxNode::EPivotSet pivotSet,
+                                    FbxUInt64 hierarchyEpoch) const {
+    return node.mEvaluation.mChainEpoch == hierarchyEpoch &&
+           IsFresh(node, node.GetParent(), pivotSet);
+}
+
 void FbxAnimEvaluator::Update(FbxNode& node, FbxNode::EPivotSet pivotSet, bool forceEval) {
-    // The chain from the node up to its topmost ancestor. A loop of parents (links made
-    // around AddChild) is cut where it closes: Brent's check costs one comparison a step.
-    std::vector<FbxNode*> chain{&node};
+    const FbxUInt64 hierarchyEpoch = FbxNode::GetHierarchyEpoch();
+    if (!forceEval && IsChainFresh(node, pivotSet, hierarchyEpoch)) {
+        return;
+    }
+    // The chain from the node up to its first ancestor whose entry is fresh together with
+    // those above it (or up to the topmost one). A new leaf under an evaluated parent thus
+    // costs no walk. A loop of parents (links made around AddChild) is cut where it closes:
+    // Brent's check costs one comparison a step.
+    std::vector<FbxNode*>& chain = mChain;
+    chain.assign(1, &node);
     const FbxNode* checkpoint = &node;
     std::size_t power = 1;
-    for (FbxNode* up = node.GetParent(); up != nullptr; up = up->GetParent()) {
+    FbxNode* up = node.GetParent();
+    for (; up != nullptr && !IsChainFresh(*up, pivotSet, hierarchyEpoch); up = up->GetParent()) {
         if (up == checkpoint) {
+            up = nullptr;
             break;
         }
         chain.push_back(up);
@@ -126,7 +148,7 @@ void FbxAnimEvaluator::Update(FbxNode& node, FbxNode::EPivotSet pivotSet, bool f
             checkpoint = up;
         }
     }
-    FbxNode* parent = nullptr;
+    FbxNode* parent = up;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         FbxNode& current = **it;
         const bool force = forceEval && &current == &node;
@@ -134,6 +156,12 @@ void FbxAnimEvaluator::Update(FbxNode& node, FbxNode::EPivotSet pivotSet, bool f
             Compute(current, parent, pivotSet);
         }
         parent = &current;
+    }
+    // Read after the computations: recomputing a node others depend on advances the epoch,
+    // and every entry of the chain is fresh now.
+    const FbxUInt64 epochNow = FbxNode::GetHierarchyEpoch();
+    for (FbxNode* current : chain) {
+        current->mEvaluation.mChainEpoch = epochNow;
     }
 }
 

@@ -3,6 +3,8 @@
 #ifndef VKFBX_SCENE_ANIMATION_FBXANIMEVALUATOR_H
 #define VKFBX_SCENE_ANIMATION_FBXANIMEVALUATOR_H
 
+#include <vector>
+
 #include "core/fbxamatrix.h"
 #include "core/fbxobject.h"
 #include "core/fbxtime.h"
@@ -48,6 +50,9 @@ private:
     // Brings the cache entries of `node` and its ancestors up to date, top down.
     void Update(FbxNode& node, FbxNode::EPivotSet pivotSet, bool forceEval);
     bool IsFresh(const FbxNode& node, const FbxNode* parent, FbxNode::EPivotSet pivotSet) const;
+    // Fresh, and so are all its ancestors' entries: nothing they depend on changed since.
+    bool IsChainFresh(const FbxNode& node, FbxNode::EPivotSet pivotSet,
+                      FbxUInt64 hierarchyEpoch) const;
     void Compute(FbxNode& node, FbxNode* parent, FbxNode::EPivotSet pivotSet);
     void SetStateTime(FbxTime time);
 
@@ -55,6 +60,8 @@ private:
     // Bumped whenever every cached entry becomes invalid (a new time, Reset).
     FbxUInt64 mStateEpoch = 1;
     FbxUInt64 mNextStamp = 1;
+    // Scratch list of Update, kept to spare an allocation per evaluation.
+    std::vector<FbxNode*> mChain;
 };
 
 }  // namespace vkfbx

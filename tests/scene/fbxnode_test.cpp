@@ -204,6 +204,30 @@ TEST_F(SceneTest, AddChildRefusesToCloseALoop) {
     EXPECT_EQ(b->GetParent(), a) << "a refused move leaves the node where it was";
 }
 
+// The parent is the first destination node whatever made or removed the links, also when a
+// node was linked under two nodes around AddChild.
+TEST_F(SceneTest, GetParentFollowsLinksMadeAroundAddChild) {
+    FbxNode* first = FbxNode::Create(mScene, "First");
+    FbxNode* second = FbxNode::Create(mScene, "Second");
+    FbxNode* third = FbxNode::Create(mScene, "Third");
+    FbxNode* node = FbxNode::Create(mScene, "Node");
+    ASSERT_TRUE(node->ConnectDstObject(second));
+    ASSERT_TRUE(node->RootProperty.ConnectDstAt(0, first->RootProperty));
+    EXPECT_EQ(node->GetParent(), first) << "a link put first makes the first parent";
+    ASSERT_TRUE(node->ConnectDstObject(third));
+    EXPECT_EQ(node->GetParent(), first);
+    ASSERT_TRUE(first->DisconnectSrcObject(node));
+    EXPECT_EQ(node->GetParent(), second);
+
+    second->Destroy();
+    EXPECT_EQ(node->GetParent(), third) << "the parent's destruction hands on the next one";
+    EXPECT_EQ(node->GetParent(), node->GetDstObject<FbxNode>(0));
+    EXPECT_FALSE(node->AddChild(third)) << "a parent found through a plain link still counts";
+    third->Destroy();
+    EXPECT_EQ(node->GetParent(), nullptr);
+    EXPECT_TRUE(node->AddChild(first));
+}
+
 // --- Node attributes ---
 
 TEST_F(SceneTest, SetNodeAttributeReturnsTheFormerDefaultStillInTheScene) {
@@ -541,6 +565,39 @@ TEST_F(SceneTest, ReparentingInvalidatesTheMovedSubtree) {
     EXPECT_EQ(leaf->EvaluateGlobalTransform().GetT(), FbxVector4(3, 1, 0, 0));
     right->RemoveChild(moved);
     EXPECT_EQ(leaf->EvaluateGlobalTransform().GetT(), FbxVector4(0, 1, 0, 0));
+}
+
+// A node evaluated under cached ancestors must still see a change made anywhere above it,
+// however the change came (a value, a limit, a move, a destroyed ancestor).
+TEST_F(SceneTest, ANewLeafUnderCachedAncestorsSeesChangesAbove) {
+    FbxNode* top = FbxNode::Create(mScene, "Top");
+    FbxNode* middle = FbxNode::Create(mScene, "Middle");
+    FbxNode* bottom = FbxNode::Create(mScene, "Bottom");
+    FbxNode* other = FbxNode::Create(mScene, "Other");
+    other->LclTranslation.Set({0, 7, 0});
+    top->AddChild(middle);
+    middle->AddChild(bottom);
+    top->LclTranslation.Set({1, 0, 0});
+    middle->LclTranslation.Set({0, 0, 2});
+    EXPECT_EQ(bottom->EvaluateGlobalTransform().GetT(), FbxVector4(1, 0, 2, 0));
+
+    const auto leafTranslation = [&](const char* name) {
+        FbxNode* leaf = FbxNode::Create(mScene, name);
+        bottom->AddChild(leaf);
+        return leaf->EvaluateGlobalTransform().GetT();
+    };
+    top->LclTranslation.Set({4, 0, 0});
+    EXPECT_EQ(leafTranslation("AfterValue"), FbxVector4(4, 0, 2, 0));
+    FbxLimits limits;
+    limits.SetMaxActive(true, false, false);
+    limits.SetMax(FbxVector4(1, 0, 0));
+    top->SetTranslationLimits(limits);
+    top->SetTranslationActive(true);
+    EXPECT_EQ(leafTranslation("AfterLimit"), FbxVector4(1, 0, 2, 0));
+    other->AddChild(middle);
+    EXPECT_EQ(leafTranslation("AfterMove"), FbxVector4(0, 7, 2, 0));
+    other->Destroy();
+    EXPECT_EQ(leafTranslation("AfterDestroy"), FbxVector4(0, 0, 2, 0));
 }
 
 TEST_F(SceneTest, ANewTimeStartsAFreshEvaluationState) {
