@@ -104,6 +104,24 @@ FbxProperty FbxProperty::Create(const FbxProperty& parent, const FbxDataType& da
     return PropertyAt(page, id);
 }
 
+bool FbxProperty::BindInheritedStatic(const FbxProperty& parent, const char* name) {
+    if (!parent.IsValid()) {
+        return false;
+    }
+    FbxPropertyPage* page = parent.Page();
+    const int id =
+        page->FindInheritedWithFlags(parent.Id(), name ? name : "", FbxPropertyFlags::eStatic);
+    if (id < 0) {
+        return false;
+    }
+    mHandle = FbxPropertyHandle(page, id);
+    return true;
+}
+
+bool FbxProperty::BindInheritedStatic(const FbxObject* object, const char* name) {
+    return object && BindInheritedStatic(object->RootProperty, name);
+}
+
 bool FbxProperty::Destroy() {
     if (!IsValid() || IsRoot() || !Page()->Remove(Id())) {
         return false;

@@ -227,6 +227,12 @@ public:
     bool operator==(const FbxProperty& other) const { return mHandle == other.mHandle; }
 
 protected:
+    // The shortcut of StaticInit for an instance whose class page already holds the
+    // built-in property `name` of `parent`, marked static: binds this handle to it and says
+    // true. False (and nothing changed) whenever the general way is needed.
+    bool BindInheritedStatic(const FbxProperty& parent, const char* name);
+    bool BindInheritedStatic(const FbxObject* object, const char* name);
+
     FbxPropertyPage* Page() const { return mHandle.GetPage(); }
     int Id() const { return mHandle.GetId(); }
 
@@ -257,6 +263,9 @@ public:
     FbxPropertyT& StaticInit(FbxObject* object, const char* name, const FbxDataType& dataType,
                              const T& defaultValue, bool forceSet,
                              FbxPropertyFlags::EFlags flags = FbxPropertyFlags::eNone) {
+        if (!forceSet && BindInheritedStatic(object, name)) {
+            return *this;
+        }
         bool wasFound = false;
         *this = FbxProperty::Create(object, dataType, name, "", true, &wasFound);
         Initialize(defaultValue, forceSet || !wasFound, flags);
@@ -265,6 +274,9 @@ public:
     FbxPropertyT& StaticInit(const FbxProperty& parent, const char* name,
                              const FbxDataType& dataType, const T& defaultValue, bool forceSet,
                              FbxPropertyFlags::EFlags flags = FbxPropertyFlags::eNone) {
+        if (!forceSet && BindInheritedStatic(parent, name)) {
+            return *this;
+        }
         bool wasFound = false;
         *this = FbxProperty::Create(parent, dataType, name, "", true, &wasFound);
         Initialize(defaultValue, forceSet || !wasFound, flags);

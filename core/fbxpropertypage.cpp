@@ -318,6 +318,20 @@ int FbxPropertyPage::FindWithHint(int parentId, std::string_view name) const {
     return -1;
 }
 
+int FbxPropertyPage::FindInheritedWithFlags(int parentId, std::string_view name,
+                                            FbxUInt flags) const {
+    if (mCreateOrFindDepth == 0 || !ChainAllowsHint()) {
+        return -1;
+    }
+    const Entry* next = mInstanceOf->FindOwn(mHintId + 1);
+    if (!next || !next->mInfo || next->mParentId != parentId || next->mInfo->mName != name ||
+        (next->mFlagMask & next->mFlagValues & flags) != flags || FindOwn(next->mId)) {
+        return -1;
+    }
+    mHintId = next->mId;
+    return next->mId;
+}
+
 int FbxPropertyPage::Find(int parentId, std::string_view name, bool caseSensitive) const {
     const bool useHint = mCreateOrFindDepth > 0 && caseSensitive && ChainAllowsHint();
     if (useHint) {

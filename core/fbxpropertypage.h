@@ -82,6 +82,13 @@ public:
     int GetParentId(int id) const;
     // The child of `parentId` with that name, lowest id first; -1 when there is none.
     int Find(int parentId, std::string_view name, bool caseSensitive) const;
+    // The construction shortcut for a built-in property of an instance: inside a
+    // Begin/EndCreateOrFindProperty bracket, on a page that only inherits from one frozen
+    // class page, the id of the class page entry after the previous hit when it is the child
+    // `name` of `parentId`, this page holds nothing of it yet and the class page marks it
+    // `flags` already (so marking it again changes nothing). -1 otherwise: the caller then
+    // takes the general way.
+    int FindInheritedWithFlags(int parentId, std::string_view name, FbxUInt flags) const;
     // The smallest existing id above `afterId`, or -1.
     int GetNextId(int afterId) const;
     int GetFirstChildId(int id) const;

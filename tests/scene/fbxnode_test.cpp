@@ -122,6 +122,38 @@ TEST_F(SceneTest, NodePropertyTableInCreationOrder) {
     EXPECT_EQ(i, std::size(rows));
 }
 
+TEST_F(SceneTest, LaterNodesBindTheirMembersToTheNamedProperties) {
+    // Nodes after the first are built on the frozen class page; each member handle must
+    // still be the property of its own name, static, and independent between nodes.
+    FbxNode::Create(mScene, "First");
+    FbxNode* node = FbxNode::Create(mScene, "Second");
+    FbxNode* other = FbxNode::Create(mScene, "Third");
+    const struct {
+        const FbxProperty& mMember;
+        const char* mName;
+    } rows[] = {
+        {node->QuaternionInterpolate, "QuaternionInterpolate"},
+        {node->TranslationMaxZ, "TranslationMaxZ"},
+        {node->RotationOrder, "RotationOrder"},
+        {node->PreferedAngleZ, "PreferedAngleZ"},
+        {node->LookAtProperty, "LookAtProperty"},
+        {node->Show, "Show"},
+        {node->LclTranslation, "Lcl Translation"},
+        {node->LclScaling, "Lcl Scaling"},
+        {node->VisibilityInheritance, "Visibility Inheritance"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.mMember, node->FindProperty(row.mName)) << row.mName;
+        EXPECT_EQ(row.mMember.GetName(), row.mName);
+        EXPECT_TRUE(row.mMember.GetFlag(FbxPropertyFlags::eStatic)) << row.mName;
+    }
+    node->LclTranslation.Set(FbxDouble3{1.0, 2.0, 3.0});
+    EXPECT_EQ(other->LclTranslation.Get(), (FbxDouble3{0.0, 0.0, 0.0}));
+    EXPECT_TRUE(node->LclTranslation.Modified());
+    EXPECT_FALSE(other->LclTranslation.Modified());
+    EXPECT_EQ(node->LclScaling.Get(), (FbxDouble3{1.0, 1.0, 1.0}));
+}
+
 TEST_F(SceneTest, NodeDefaultsAndEnumStrings) {
     FbxNode* node = FbxNode::Create(mScene, "Node");
     EXPECT_EQ(node->GetShadingMode(), FbxNode::eLightShading);
