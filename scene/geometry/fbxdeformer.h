@@ -1,0 +1,30 @@
+// The base of the objects that change a geometry's control points: skins and blend shapes.
+#ifndef VKFBX_SCENE_GEOMETRY_FBXDEFORMER_H
+#define VKFBX_SCENE_GEOMETRY_FBXDEFORMER_H
+
+#include "core/fbxobject.h"
+
+namespace vkfbx {
+
+class FbxDeformer : public FbxObject {
+    VKFBX_OBJECT_DECLARE(FbxDeformer, FbxObject)
+
+    // The values are the type codes that writers and readers of deformers share.
+    enum EDeformerType { eUnknown = 0, eSkin = 1, eBlendShape = 2, eVertexCache = 3 };
+
+    virtual EDeformerType GetDeformerType() const { return eUnknown; }
+
+    // Whether the deformer works on several animation layers; no call of the library sets it.
+    void SetMultiLayer(bool multiLayer) { mMultiLayer = multiLayer; }
+    bool GetMultiLayer() const { return mMultiLayer; }
+
+protected:
+    FbxDeformer(FbxManager& manager, const char* name) : FbxObject(manager, name) {}
+
+private:
+    bool mMultiLayer = false;
+};
+
+}  // namespace vkfbx
+
+#endif  // VKFBX_SCENE_GEOMETRY_FBXDEFORMER_H
