@@ -85,7 +85,8 @@ bool FbxWriterFbx6::WriteDocument(FbxDocument& pDocument, FbxIO& pStream) {
 
 bool FbxWriterFbx6::PreprocessScene(FbxScene& pScene) {
     const std::string& version = GetFileExportVersion();
-    mPreparation.Prepare(pScene, FbxFileVersionStrToInt(version.empty() ? kDefaultVersion : version));
+    mPreparation.Prepare(pScene,
+                         FbxFileVersionStrToInt(version.empty() ? kDefaultVersion : version));
     return true;
 }
 

@@ -102,8 +102,8 @@ void FbxWriterFbx6Document::WriteObjectConnections(const FbxObject& pObject) {
     // Only properties that ever had a link have a connection point on the object's page;
     // they come in ascending id order, which is the order of the object's properties.
     const FbxPropertyPage* page = pObject.RootProperty.GetHandle().GetPage();
-    for (const FbxConnectionPoint* point =
-             page != nullptr ? page->GetNextConnectionPoint(0) : nullptr;
+    for (const FbxConnectionPoint* point = page != nullptr ? page->GetNextConnectionPoint(0)
+                                                           : nullptr;
          point != nullptr; point = page->GetNextConnectionPoint(point->GetId())) {
         const FbxProperty property(point->GetHandle());
         if (IsSavable(property)) {

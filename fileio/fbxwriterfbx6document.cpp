@@ -54,9 +54,10 @@ const char* RecordName(const FbxObject& pObject) {
 // objects of every other class are written as generic records.
 bool IsKnownClass(const FbxObject& pObject) {
     static constexpr std::array kKnown{
-        E::eSurfaceMaterial, E::eVideo,          E::eTexture,       E::eCollection,
-        E::eGeometryBase,    E::eSkin,           E::eCluster,       E::eNode,
-        E::ePose,            E::eNodeAttribute,  E::eGlobalSettings, E::eDocumentInfo,
+        E::eSurfaceMaterial, E::eVideo,          E::eTexture,
+        E::eCollection,      E::eGeometryBase,   E::eSkin,
+        E::eCluster,         E::eNode,           E::ePose,
+        E::eNodeAttribute,   E::eGlobalSettings, E::eDocumentInfo,
     };
     return std::any_of(kKnown.begin(), kKnown.end(),
                        [&](E pClass) { return IsOf(pObject, pClass); });
@@ -65,11 +66,9 @@ bool IsKnownClass(const FbxObject& pObject) {
 // Moves the entry named pName to pIndex (to the end when the list is shorter).
 void MoveDefinition(std::vector<FbxWriterFbx6Document::Definition>& pDefinitions,
                     std::string_view pName, std::size_t pIndex) {
-    const auto found =
-        std::find_if(pDefinitions.begin(), pDefinitions.end(),
-                     [&](const FbxWriterFbx6Document::Definition& pEntry) {
-                         return pEntry.mName == pName;
-                     });
+    const auto found = std::find_if(
+        pDefinitions.begin(), pDefinitions.end(),
+        [&](const FbxWriterFbx6Document::Definition& pEntry) { return pEntry.mName == pName; });
     if (found == pDefinitions.end()) {
         return;
     }
@@ -238,8 +237,9 @@ void FbxWriterFbx6Document::PlanObjects() {
 void FbxWriterFbx6Document::BuildDefinitions() {
     const auto add = [&](const FbxObject& pObject) {
         const std::string_view name = RecordName(pObject);
-        const auto found = std::find_if(mDefinitions.begin(), mDefinitions.end(),
-                                        [&](const Definition& pEntry) { return pEntry.mName == name; });
+        const auto found =
+            std::find_if(mDefinitions.begin(), mDefinitions.end(),
+                         [&](const Definition& pEntry) { return pEntry.mName == name; });
         if (found != mDefinitions.end()) {
             ++found->mCount;
         } else {
@@ -486,8 +486,9 @@ void FbxWriterFbx6Document::WriteVersion5Section() {
     mStream.FieldWriteBlockBegin();
     mStream.FieldWriteS("DefaultCamera",
                         settings != nullptr ? settings->GetDefaultCamera() : std::string());
-    mStream.FieldWriteI("DefaultViewingMode",
-                        static_cast<int>(mScene->GetGlobalCameraSettings().GetDefaultViewingMode()));
+    mStream.FieldWriteI(
+        "DefaultViewingMode",
+        static_cast<int>(mScene->GetGlobalCameraSettings().GetDefaultViewingMode()));
     mStream.FieldWriteBlockEnd();
     mStream.FieldWriteEnd();
 

@@ -69,12 +69,12 @@ public:
 
 private:
     enum class ERecordKind {
-        eModel,          // "Model", with its attribute inside
-        eNodeAttribute,  // "NodeAttribute" or "Geometry" of its own
-        eSceneInfo,      // "SceneInfo" of the document info
-        ePose,           // "Pose"
-        eGlobalSettings, // "GlobalSettings"
-        eGeneric,        // an object of a class no step knows: header and properties
+        eModel,           // "Model", with its attribute inside
+        eNodeAttribute,   // "NodeAttribute" or "Geometry" of its own
+        eSceneInfo,       // "SceneInfo" of the document info
+        ePose,            // "Pose"
+        eGlobalSettings,  // "GlobalSettings"
+        eGeneric,         // an object of a class no step knows: header and properties
     };
     struct PlannedRecord {
         FbxObject* mObject;

@@ -129,8 +129,8 @@ void FbxWriterFbx6Document::WriteInlineAttribute(const FbxNodeAttribute& pAttrib
 
 void FbxWriterFbx6Document::WriteAttributeObject(const FbxNodeAttribute& pAttribute) {
     // Attributes without node: their properties, and the body of their kind.
-    const bool geometry = std::string_view(pAttribute.GetRuntimeClassId().GetFbxFileTypeName(true)) ==
-                          "Geometry";
+    const bool geometry =
+        std::string_view(pAttribute.GetRuntimeClassId().GetFbxFileTypeName(true)) == "Geometry";
     WriteObjectHeader(geometry ? "Geometry" : "NodeAttribute", pAttribute,
                       pAttribute.GetTypeName());
     mStream.FieldWriteBlockBegin();

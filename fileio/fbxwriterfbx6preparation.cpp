@@ -172,8 +172,8 @@ void FbxWriterFbx6Preparation::Restore() {
 void FbxWriterFbx6Preparation::HideUnwritableObjects(FbxScene& pScene) {
     // Blend shapes live in the geometry ("Shape" records and weight properties), animation in
     // the takes; none of them is an object of the 6.1 form.
-    static constexpr std::array kHidden{E::eBlendShape,    E::eBlendShapeChannel, E::eShape,
-                                        E::eAnimStack,     E::eAnimLayer,         E::eAnimCurveNode,
+    static constexpr std::array kHidden{E::eBlendShape,   E::eBlendShapeChannel, E::eShape,
+                                        E::eAnimStack,    E::eAnimLayer,         E::eAnimCurveNode,
                                         E::eAnimCurveBase};
     for (FbxObject* object : MembersOf(pScene)) {
         if (IsOfAny(*object, kHidden)) {
@@ -216,8 +216,7 @@ void FbxWriterFbx6Preparation::NameNamelessObjects(FbxScene& pScene) {
     }
 }
 
-void FbxWriterFbx6Preparation::ReplaceUnsupportedProperties(FbxScene& pScene,
-                                                            int pVersionNumber) {
+void FbxWriterFbx6Preparation::ReplaceUnsupportedProperties(FbxScene& pScene, int pVersionNumber) {
     for (FbxObject* object : MembersOf(pScene)) {
         for (FbxProperty property = object->GetFirstProperty(); property.IsValid();
              property = object->GetNextProperty(property)) {
@@ -259,9 +258,8 @@ void FbxWriterFbx6Preparation::ReplaceUnsupportedProperties(FbxScene& pScene,
 void FbxWriterFbx6Preparation::MakeNamesUnique(FbxScene& pScene) {
     // Class by class, so that nodes keep their names before anything else may take them.
     static constexpr std::array kRenamedClasses{
-        E::eNode,           E::eNodeAttribute, E::ePose,        E::eGlobalSettings,
-        E::eSurfaceMaterial, E::eTexture,      E::eVideo,       E::eDeformer,
-        E::eSubDeformer};
+        E::eNode,    E::eNodeAttribute, E::ePose,     E::eGlobalSettings, E::eSurfaceMaterial,
+        E::eTexture, E::eVideo,         E::eDeformer, E::eSubDeformer};
     const std::vector<FbxObject*> members = MembersOf(pScene);
     std::vector<FbxObject*> renamed;
     renamed.reserve(members.size());
