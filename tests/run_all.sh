@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs (on Debian, as root, only what is missing), then configures,
 # builds and tests three configurations: release, address + undefined behaviour sanitizers,
-# and thread sanitizer (thread tests only); then installs two independent FBX importers
+# thread sanitizer (thread tests only) and the fuzz targets (clang); then installs two
+# independent FBX importers
 # (Blender and assimp) and has them read the files that the release build's sample export and
 # host tests wrote. Exits non-zero on the first failure.
 set -euo pipefail
