@@ -6,13 +6,29 @@
 
 namespace vkfbx {
 
+class FbxFileTexture;
 class FbxNode;
+class FbxSurfacePhong;
 
 inline VkFbxNode* ToHandle(FbxNode* pNode) {
     return reinterpret_cast<VkFbxNode*>(pNode);
 }
 inline FbxNode* FromHandle(VkFbxNode* pNode) {
     return reinterpret_cast<FbxNode*>(pNode);
+}
+
+inline VkFbxMaterial* ToHandle(FbxSurfacePhong* pMaterial) {
+    return reinterpret_cast<VkFbxMaterial*>(pMaterial);
+}
+inline FbxSurfacePhong* FromHandle(VkFbxMaterial* pMaterial) {
+    return reinterpret_cast<FbxSurfacePhong*>(pMaterial);
+}
+
+inline VkFbxTexture* ToHandle(FbxFileTexture* pTexture) {
+    return reinterpret_cast<VkFbxTexture*>(pTexture);
+}
+inline FbxFileTexture* FromHandle(VkFbxTexture* pTexture) {
+    return reinterpret_cast<FbxFileTexture*>(pTexture);
 }
 
 }  // namespace vkfbx

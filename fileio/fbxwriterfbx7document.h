@@ -33,12 +33,15 @@ namespace vkfbx {
 
 class FbxDocument;
 class FbxDocumentInfo;
+class FbxFileTexture;
 class FbxIO;
 class FbxNode;
 class FbxNodeAttribute;
 class FbxObject;
 class FbxPose;
 class FbxScene;
+class FbxSurfaceMaterial;
+class FbxVideo;
 class FbxWriterFbx7;
 
 class FbxWriterFbx7Document {
@@ -67,6 +70,9 @@ private:
         eNodeAttribute,  // "NodeAttribute" (and "Geometry" for geometries)
         eModel,          // "Model"
         ePose,           // "Pose"
+        eMaterial,       // "Material"
+        eVideo,          // "Video"
+        eTexture,        // "Texture"
         eGeneric,        // an object of a class no step knows: header and properties
     };
     struct PlannedRecord {
@@ -106,6 +112,11 @@ private:
     void WriteTypeFlags(const std::vector<std::string>& pFlags);
     void WriteModel(FbxNode& pNode);
     void WritePose(const FbxPose& pPose);
+
+    // "Material", "Video" and "Texture" (fbxwriterfbx7materials.cpp).
+    void WriteMaterial(FbxSurfaceMaterial& pMaterial);
+    void WriteVideo(FbxVideo& pVideo);
+    void WriteTexture(const FbxFileTexture& pTexture);
 
     FbxWriterFbx7& mWriter;
     FbxIO& mStream;
