@@ -40,7 +40,9 @@ public:
         if (pMaterial.Is<FbxSurfacePhong>()) {
             AddPhong(static_cast<const FbxSurfacePhong&>(pMaterial));
         } else if (pMaterial.Is<FbxSurfaceLambert>()) {
-            AddLambert(static_cast<const FbxSurfaceLambert&>(pMaterial));
+            const auto& lambert = static_cast<const FbxSurfaceLambert&>(pMaterial);
+            AddColors(lambert);
+            AddOpacity(lambert);
         }
     }
     ~LegacyMaterialValues() {
@@ -52,7 +54,7 @@ public:
     LegacyMaterialValues& operator=(const LegacyMaterialValues&) = delete;
 
 private:
-    void AddLambert(const FbxSurfaceLambert& pLambert) {
+    void AddColors(const FbxSurfaceLambert& pLambert) {
         Add("Emissive", Scaled(pLambert.Emissive.Get(), pLambert.EmissiveFactor.Get()));
         Add("Ambient", Scaled(pLambert.Ambient.Get(), pLambert.AmbientFactor.Get()));
         Add("Diffuse", Scaled(pLambert.Diffuse.Get(), pLambert.DiffuseFactor.Get()));
@@ -64,7 +66,7 @@ private:
     }
 
     void AddPhong(const FbxSurfacePhong& pPhong) {
-        AddLambert(pPhong);
+        AddColors(pPhong);
         Add("Specular", Scaled(pPhong.Specular.Get(), pPhong.SpecularFactor.Get()));
         Add("Shininess", pPhong.Shininess.Get());
         AddOpacity(pPhong);
