@@ -144,8 +144,12 @@ bool FbxWriterFbx7Document::WriteSections() {
         return false;
     }
     // No object of this library references another document, so there is nothing to
-    // collapse into the written one. Every image gets its video before the objects are
-    // planned, so that the videos are written.
+    // collapse into the written one. Layer elements reference the materials and textures
+    // of their nodes, and every image gets its video, before the objects are planned.
+    if (mScene != nullptr) {
+        mScene->ConnectMaterials();
+        mScene->ConnectTextures();
+    }
     mDocument.ConnectVideos();
     CollectDocuments(mDocument);
     PlanObjects();

@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "scene/fbxnode.h"
+#include "scene/geometry/fbxlayer.h"
+#include "scene/geometry/fbxlayerelementmaterial.h"
+#include "scene/geometry/fbxlayerelementtexture.h"
+#include "scene/geometry/fbxmesh.h"
 #include "scene/shading/fbxfiletexture.h"
 #include "scene/shading/fbxsurfacephong.h"
 #include "scene/shading/fbxvideo.h"
@@ -291,6 +296,71 @@ TEST_F(ShadingTest, ConnectVideosCreatesOneVideoPerImageOnce) {
     mScene->ConnectVideos();
     EXPECT_EQ(mScene->GetVideoCount(), 2);
     EXPECT_EQ(a->GetVideo(), first);
+}
+
+std::vector<int> Indices(const FbxLayerElement& pElement) {
+    std::vector<int> indices;
+    for (int i = 0; i < pElement.GetIndexArray().GetCount(); ++i) {
+        indices.push_back(pElement.GetIndexArray().GetAt(i));
+    }
+    return indices;
+}
+
+TEST_F(ShadingTest, ConnectMaterialsDropsElementsOfUnusedMeshes) {
+    FbxMesh* unused = FbxMesh::Create(mScene, "Unused");
+    ASSERT_NE(unused->CreateElementMaterial(), nullptr);
+    FbxLayer* layer = unused->GetLayer(0);
+    layer->SetTextures(FbxLayerElement::eTextureDiffuse,
+                       static_cast<FbxLayerElementTexture*>(layer->CreateLayerElementOfType(
+                           FbxLayerElement::eTextureDiffuse)));
+    ASSERT_NE(layer->GetTextures(FbxLayerElement::eTextureDiffuse), nullptr);
+    mScene->ConnectMaterials();
+    EXPECT_EQ(layer->GetMaterials(), nullptr);
+    EXPECT_NE(layer->GetTextures(FbxLayerElement::eTextureDiffuse), nullptr);
+    mScene->ConnectTextures();
+    EXPECT_EQ(layer->GetTextures(FbxLayerElement::eTextureDiffuse), nullptr);
+}
+
+TEST_F(ShadingTest, ConnectMaterialsTurnsDirectReferencesIntoLeadingIndices) {
+    FbxNode* node = FbxNode::Create(mScene, "Node");
+    FbxMesh* mesh = FbxMesh::Create(mScene, "Mesh");
+    node->SetNodeAttribute(mesh);
+    node->AddMaterial(FbxSurfacePhong::Create(mScene, "A"));
+    node->AddMaterial(FbxSurfacePhong::Create(mScene, "B"));
+    FbxLayerElementMaterial* direct = mesh->CreateElementMaterial();
+    direct->SetMappingMode(FbxLayerElement::eByPolygon);
+    direct->SetReferenceMode(FbxLayerElement::eDirect);
+    direct->GetIndexArray().Add(1);
+    mScene->ConnectMaterials();
+    EXPECT_EQ(direct->GetReferenceMode(), FbxLayerElement::eIndexToDirect);
+    EXPECT_EQ(Indices(*direct), (std::vector<int>{0, 1, 1}));
+    // Already in index form: nothing changes, and the node keeps its two materials.
+    mScene->ConnectMaterials();
+    EXPECT_EQ(Indices(*direct), (std::vector<int>{0, 1, 1}));
+    EXPECT_EQ(node->GetMaterialCount(), 2);
+}
+
+TEST_F(ShadingTest, ConnectTexturesLinksTheTexturesOfUsedMeshesToTheirNodes) {
+    FbxNode* node = FbxNode::Create(mScene, "Node");
+    FbxMesh* mesh = FbxMesh::Create(mScene, "Mesh");
+    node->SetNodeAttribute(mesh);
+    mesh->CreateLayer();
+    FbxLayer* layer = mesh->GetLayer(0);
+    auto* element = static_cast<FbxLayerElementTexture*>(
+        layer->CreateLayerElementOfType(FbxLayerElement::eTextureBump));
+    FbxFileTexture* a = FbxFileTexture::Create(mScene, "a");
+    FbxFileTexture* b = FbxFileTexture::Create(mScene, "b");
+    element->GetDirectArray().Add(a);
+    element->GetDirectArray().Add(b);
+    element->GetIndexArray().Add(1);
+    element->GetIndexArray().Add(2);
+    mScene->ConnectTextures();
+    EXPECT_TRUE(node->IsConnectedSrcObject(a));
+    EXPECT_TRUE(node->IsConnectedSrcObject(b));
+    // An index past the two textures is cleared.
+    EXPECT_EQ(Indices(*element), (std::vector<int>{1, -1}));
+    mScene->ConnectTextures();
+    EXPECT_EQ(node->GetSrcObjectCount<FbxFileTexture>(), 2);
 }
 
 }  // namespace
