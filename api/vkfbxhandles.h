@@ -7,6 +7,7 @@
 namespace vkfbx {
 
 class FbxFileTexture;
+class FbxMesh;
 class FbxNode;
 class FbxSurfacePhong;
 
@@ -15,6 +16,12 @@ inline VkFbxNode* ToHandle(FbxNode* pNode) {
 }
 inline FbxNode* FromHandle(VkFbxNode* pNode) {
     return reinterpret_cast<FbxNode*>(pNode);
+}
+inline VkFbxMesh* ToHandle(FbxMesh* pMesh) {
+    return reinterpret_cast<VkFbxMesh*>(pMesh);
+}
+inline FbxMesh* FromHandle(VkFbxMesh* pMesh) {
+    return reinterpret_cast<FbxMesh*>(pMesh);
 }
 
 inline VkFbxMaterial* ToHandle(FbxSurfacePhong* pMaterial) {
