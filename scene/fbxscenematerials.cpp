@@ -30,17 +30,19 @@ std::vector<FbxNode*> NodesUsing(const FbxGeometry& pGeometry) {
 }
 
 // Turns direct references into indices: 0 to pCount - 1 go in front of any indices the
-// element already had, so the first pCount polygons (or the whole mesh) name every value.
+// element already had, so the first pCount polygons (or the whole mesh) name every value. An
+// element with nothing to reference stays as it is: in index form it would be an element of
+// no indices, which files would carry as a record that says nothing.
 void SwitchToIndexToDirect(FbxLayerElement& pElement, int pCount) {
-    if (pElement.GetReferenceMode() != FbxLayerElement::eDirect) {
+    if (pElement.GetReferenceMode() != FbxLayerElement::eDirect || pCount <= 0) {
+        return;
+    }
+    FbxLayerElementArrayTemplate<int>& indices = pElement.GetIndexArray();
+    const int previous = indices.GetCount();
+    if (!indices.SetCount(previous + pCount)) {
         return;
     }
     pElement.SetReferenceMode(FbxLayerElement::eIndexToDirect);
-    FbxLayerElementArrayTemplate<int>& indices = pElement.GetIndexArray();
-    const int previous = indices.GetCount();
-    if (pCount <= 0 || !indices.SetCount(previous + pCount)) {
-        return;
-    }
     for (int i = previous - 1; i >= 0; --i) {
         indices.SetAt(i + pCount, indices.GetAt(i));
     }
