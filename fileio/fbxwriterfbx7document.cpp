@@ -20,6 +20,10 @@
 #include "scene/shading/fbxfiletexture.h"
 #include "scene/shading/fbxsurfacematerial.h"
 #include "scene/shading/fbxvideo.h"
+#include "scene/geometry/fbxblendshape.h"
+#include "scene/geometry/fbxblendshapechannel.h"
+#include "scene/geometry/fbxcluster.h"
+#include "scene/geometry/fbxskin.h"
 
 namespace vkfbx {
 namespace {
@@ -245,6 +249,10 @@ enum class EStep {
     eMaterial,
     eVideo,
     eTexture,
+    eSkin,
+    eCluster,
+    eBlendShape,
+    eBlendShapeChannel,
     eGeneric,
     eCount
 };
@@ -268,6 +276,18 @@ EStep StepOfClass(const FbxClassId& pClassId) {
     }
     if (pClassId.Is(FbxGetBuiltInClassId(E::eFileTexture))) {
         return EStep::eTexture;
+    }
+    if (pClassId.Is(FbxGetBuiltInClassId(E::eSkin))) {
+        return EStep::eSkin;
+    }
+    if (pClassId.Is(FbxGetBuiltInClassId(E::eCluster))) {
+        return EStep::eCluster;
+    }
+    if (pClassId.Is(FbxGetBuiltInClassId(E::eBlendShape))) {
+        return EStep::eBlendShape;
+    }
+    if (pClassId.Is(FbxGetBuiltInClassId(E::eBlendShapeChannel))) {
+        return EStep::eBlendShapeChannel;
     }
     if (KTypeDefinition::IsGenericClass(pClassId)) {
         return EStep::eGeneric;
@@ -351,8 +371,12 @@ void FbxWriterFbx7Document::PlanObjects() {
     Plan(step(EStep::ePose), ERecordKind::ePose, true);
     // Step 6: surface materials.
     Plan(step(EStep::eMaterial), ERecordKind::eMaterial, true);
-    // Step 7: deformers (skins, clusters, blend shapes, blend shape channels), with the
-    // deformer records.
+    // Step 7: deformers, kind by kind: skins, clusters, (vertex caches, which this library
+    // does not create), blend shapes, blend shape channels.
+    Plan(step(EStep::eSkin), ERecordKind::eSkin, true);
+    Plan(step(EStep::eCluster), ERecordKind::eCluster, true);
+    Plan(step(EStep::eBlendShape), ERecordKind::eBlendShape, true);
+    Plan(step(EStep::eBlendShapeChannel), ERecordKind::eBlendShapeChannel, true);
     // Step 8: videos, and step 9: file textures, which follow the videos so that they carry
     // the file names the video records set.
     Plan(step(EStep::eVideo), ERecordKind::eVideo, true);
@@ -464,6 +488,18 @@ void FbxWriterFbx7Document::WritePlannedRecord(const PlannedRecord& pRecord) {
             break;
         case ERecordKind::eTexture:
             WriteTexture(static_cast<const FbxFileTexture&>(*pRecord.mObject));
+            break;
+        case ERecordKind::eSkin:
+            WriteSkin(static_cast<const FbxSkin&>(*pRecord.mObject));
+            break;
+        case ERecordKind::eCluster:
+            WriteCluster(static_cast<const FbxCluster&>(*pRecord.mObject));
+            break;
+        case ERecordKind::eBlendShape:
+            WriteBlendShape(static_cast<const FbxBlendShape&>(*pRecord.mObject));
+            break;
+        case ERecordKind::eBlendShapeChannel:
+            WriteBlendShapeChannel(static_cast<const FbxBlendShapeChannel&>(*pRecord.mObject));
             break;
         case ERecordKind::eGeneric:
             WriteGenericObject(*pRecord.mObject);
