@@ -220,6 +220,13 @@ TEST_F(FramesTest, NonFiniteTransformValuesRefuseTheFrame) {
     ASSERT_NE(extreme, nullptr);
     EXPECT_EQ(Node(extreme).LclTranslation.Get()[1], -static_cast<double>(big));
     EXPECT_EQ(Node(extreme).LclScaling.Get()[0], 0.0);
+    // Finite values whose sum along the chain overflows: the global matrix would not be.
+    VkFbxNode* far = Frame(Root(), "far", big, 0, 0);
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(Frame(far, "overflow", big, 0, 0), nullptr);
+    EXPECT_EQ(Node(far).GetChildCount(), 0);
+    EXPECT_EQ(mContext->pBindPose->GetCount(), 2);
+    EXPECT_NE(Frame(far, "fits", -big, 0, 0), nullptr);
 }
 
 TEST_F(FramesTest, NonFiniteBoneSizeLeavesTheFrameAsItWas) {
