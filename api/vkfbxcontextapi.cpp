@@ -106,9 +106,8 @@ VkFbxContext::~VkFbxContext() {
         if (pExporter != nullptr) {
             pExporter->Destroy(false);
         }
-        if (pScene != nullptr) {
-            pScene->Destroy(false);
-        }
+        // The manager's teardown takes the scene and its members in one sweep, documents
+        // first; destroying the scene on its own would undo every member link one by one.
         if (pManager != nullptr) {
             pManager->Destroy();
         }
