@@ -183,6 +183,14 @@ VKFBX_API void VkFbxDisposeContext(VkFbxContext** ppContext) {
     *ppContext = nullptr;
 }
 
+VKFBX_API bool VkFbxSetExportThreadCount(VkFbxContext* pContext, int32_t pThreadCount) {
+    if (pContext == nullptr || pContext->pExporter == nullptr || pThreadCount < 0) {
+        return false;
+    }
+    pContext->pExporter->SetThreadCount(static_cast<int>(pThreadCount));
+    return true;
+}
+
 VKFBX_API VkFbxNode* VkFbxGetSceneRootNode(VkFbxContext* pContext) {
     if (pContext == nullptr || pContext->pScene == nullptr) {
         return nullptr;
