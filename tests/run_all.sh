@@ -10,7 +10,7 @@ root=$PWD
 jobs=$(nproc 2>/dev/null || echo 2)
 
 packages=(cmake g++ make pkg-config binutils python3 zlib1g-dev libgtest-dev libgmock-dev
-          libbenchmark-dev locales)
+          libbenchmark-dev locales libtinygltf-dev)
 "$root/tools/install_packages.sh" "${packages[@]}"
 
 configure_and_build() {
