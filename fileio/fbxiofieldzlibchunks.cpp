@@ -40,9 +40,10 @@ void CompressChunk(const FbxIOFieldZlibChunks::Source& pSource, std::uint64_t pI
     constexpr std::size_t kChunk = FbxIOFieldZlibChunks::kChunkBytes;
     const std::uint64_t total = pSource.PackedBytes();
     const std::uint64_t start = pIndex * kChunk;
-    const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, total - start));
-    const std::size_t dictionary =
-        static_cast<std::size_t>(std::min<std::uint64_t>(start, FbxIOFieldZlibChunks::kDictionaryBytes));
+    const std::size_t length =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, total - start));
+    const std::size_t dictionary = static_cast<std::size_t>(
+        std::min<std::uint64_t>(start, FbxIOFieldZlibChunks::kDictionaryBytes));
     const bool last = start + length == total;
 
     const std::uint8_t* input = nullptr;

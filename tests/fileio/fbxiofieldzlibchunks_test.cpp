@@ -17,8 +17,8 @@ constexpr std::size_t kChunk = FbxIOFieldZlibChunks::kChunkBytes;
 
 struct ChunkCase {
     const char* mLabel;
-    std::size_t mDoubles;    // array length in doubles
-    int mComponents;         // doubles per value
+    std::size_t mDoubles;        // array length in doubles
+    int mComponents;             // doubles per value
     std::size_t mStrideDoubles;  // doubles from one value to the next
     int mLevel;
 };
@@ -65,8 +65,8 @@ TEST(FbxIOFieldZlibChunks, StreamsInflateToThePackedArray) {
 reader::Value WriteArray(const testing::ScratchFolder& pScratch, const std::vector<double>& pValues,
                          int pThreads, std::string* pFileBytes = nullptr) {
     testing::StreamSetup setup;
-    const std::string bytes = testing::WriteThroughStream(
-        pScratch.File("array.fbx"), setup, [&](FbxIO& pIo) {
+    const std::string bytes =
+        testing::WriteThroughStream(pScratch.File("array.fbx"), setup, [&](FbxIO& pIo) {
             pIo.ThreadCount(pThreads);
             pIo.ProjectWriteHeader(nullptr);
             pIo.FieldWriteArrayD("Vertices", static_cast<int>(pValues.size()), pValues.data());
