@@ -30,6 +30,10 @@ struct ConversionState {
     // Per glTF node: whether some skin uses it as a joint, which makes its frame a bone.
     std::vector<bool> isJoint;
 
+    // Per glTF material: its Phong material; and the one made for glTF's default material.
+    std::vector<VkFbxMaterial*> materials;
+    VkFbxMaterial* defaultMaterial = nullptr;
+
     // Counts for the summary line.
     size_t meshCount = 0;
     size_t materialCount = 0;
