@@ -198,14 +198,18 @@ static size_t check_record_list(const Bytes* file, size_t start, int offsetWidth
 
 static void check_binary_file(const char* path, int version) {
     static const char kMagic[23] = "Kaydara FBX Binary  \0\x1a";
-    static const char* const kMainRecords[] = {"FBXHeaderExtension", "FileId", "CreationTime",
-                                               "Creator", NULL};
+    /* FBX 6.1 files go on with their own sections. */
+    static const char* const kMainRecords[] = {
+        "FBXHeaderExtension", "FileId",      "CreationTime", "Creator", "Document",
+        "References",         "Definitions", "Objects",      "Connections", "Takes",
+        "Version5",           NULL};
     /* FBX 7 files go on with the document's sections. */
     static const char* const kFbx7Records[] = {
         "FBXHeaderExtension", "FileId",      "CreationTime", "Creator", "GlobalSettings",
         "Documents",          "References",  "Definitions",  "Objects", "Connections",
         "Takes",              NULL};
-    static const char* const kExtensionRecords[] = {"FileId", "CreationTime", "Creator", NULL};
+    static const char* const kExtensionRecords[] = {"FileId", "CreationTime", "Creator", "Summary",
+                                                    NULL};
     const int offsetWidth = version >= 7500 ? 8 : 4;
     Bytes file;
     size_t p;
