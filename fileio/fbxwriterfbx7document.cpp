@@ -17,6 +17,10 @@
 #include "scene/fbxnodeattribute.h"
 #include "scene/fbxpose.h"
 #include "scene/fbxscene.h"
+#include "scene/geometry/fbxblendshape.h"
+#include "scene/geometry/fbxblendshapechannel.h"
+#include "scene/geometry/fbxcluster.h"
+#include "scene/geometry/fbxskin.h"
 
 namespace vkfbx {
 namespace {
@@ -229,7 +233,18 @@ namespace {
 // The step that writes objects of a class, or none for classes whose objects get no record of
 // their own in "Objects" (documents, document infos, global settings, and kinds whose records
 // are not written yet).
-enum class EStep { eNone, eNodeAttribute, eModel, ePose, eGeneric, eCount };
+enum class EStep {
+    eNone,
+    eNodeAttribute,
+    eModel,
+    ePose,
+    eSkin,
+    eCluster,
+    eBlendShape,
+    eBlendShapeChannel,
+    eGeneric,
+    eCount
+};
 
 EStep StepOfClass(const FbxClassId& pClassId) {
     using E = EFbxBuiltInClass;
@@ -241,6 +256,18 @@ EStep StepOfClass(const FbxClassId& pClassId) {
     }
     if (pClassId.Is(FbxGetBuiltInClassId(E::ePose))) {
         return EStep::ePose;
+    }
+    if (pClassId.Is(FbxGetBuiltInClassId(E::eSkin))) {
+        return EStep::eSkin;
+    }
+    if (pClassId.Is(FbxGetBuiltInClassId(E::eCluster))) {
+        return EStep::eCluster;
+    }
+    if (pClassId.Is(FbxGetBuiltInClassId(E::eBlendShape))) {
+        return EStep::eBlendShape;
+    }
+    if (pClassId.Is(FbxGetBuiltInClassId(E::eBlendShapeChannel))) {
+        return EStep::eBlendShapeChannel;
     }
     if (KTypeDefinition::IsGenericClass(pClassId)) {
         return EStep::eGeneric;
@@ -323,8 +350,12 @@ void FbxWriterFbx7Document::PlanObjects() {
     // Step 5: poses.
     Plan(step(EStep::ePose), ERecordKind::ePose, true);
     // Step 6: surface materials, with the material records.
-    // Step 7: deformers (skins, clusters, blend shapes, blend shape channels), with the
-    // deformer records.
+    // Step 7: deformers, kind by kind: skins, clusters, (vertex caches, which this library
+    // does not create), blend shapes, blend shape channels.
+    Plan(step(EStep::eSkin), ERecordKind::eSkin, true);
+    Plan(step(EStep::eCluster), ERecordKind::eCluster, true);
+    Plan(step(EStep::eBlendShape), ERecordKind::eBlendShape, true);
+    Plan(step(EStep::eBlendShapeChannel), ERecordKind::eBlendShapeChannel, true);
     // Step 8: videos and step 9: file textures, with their records.
     // Steps 10 to 13 (caches, implementations, binding tables and operators, layered and
     // procedural textures, character poses, control set plugs, containers, selection nodes
@@ -424,6 +455,18 @@ void FbxWriterFbx7Document::WritePlannedRecord(const PlannedRecord& pRecord) {
             break;
         case ERecordKind::ePose:
             WritePose(static_cast<const FbxPose&>(*pRecord.mObject));
+            break;
+        case ERecordKind::eSkin:
+            WriteSkin(static_cast<const FbxSkin&>(*pRecord.mObject));
+            break;
+        case ERecordKind::eCluster:
+            WriteCluster(static_cast<const FbxCluster&>(*pRecord.mObject));
+            break;
+        case ERecordKind::eBlendShape:
+            WriteBlendShape(static_cast<const FbxBlendShape&>(*pRecord.mObject));
+            break;
+        case ERecordKind::eBlendShapeChannel:
+            WriteBlendShapeChannel(static_cast<const FbxBlendShapeChannel&>(*pRecord.mObject));
             break;
         case ERecordKind::eGeneric:
             WriteGenericObject(*pRecord.mObject);

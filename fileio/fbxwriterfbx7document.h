@@ -31,6 +31,9 @@
 
 namespace vkfbx {
 
+class FbxBlendShape;
+class FbxBlendShapeChannel;
+class FbxCluster;
 class FbxDocument;
 class FbxDocumentInfo;
 class FbxIO;
@@ -39,6 +42,7 @@ class FbxNodeAttribute;
 class FbxObject;
 class FbxPose;
 class FbxScene;
+class FbxSkin;
 class FbxWriterFbx7;
 
 class FbxWriterFbx7Document {
@@ -67,6 +71,10 @@ private:
         eNodeAttribute,  // "NodeAttribute" (and "Geometry" for geometries)
         eModel,          // "Model"
         ePose,           // "Pose"
+        eSkin,           // "Deformer" of a skin
+        eCluster,        // "Deformer" of a cluster
+        eBlendShape,     // "Deformer" of a blend shape
+        eBlendShapeChannel,  // "Deformer" of a blend shape channel
         eGeneric,        // an object of a class no step knows: header and properties
     };
     struct PlannedRecord {
@@ -106,6 +114,13 @@ private:
     void WriteTypeFlags(const std::vector<std::string>& pFlags);
     void WriteModel(FbxNode& pNode);
     void WritePose(const FbxPose& pPose);
+
+    // "Deformer" records (fbxwriterfbx7deformers.cpp).
+    void WriteDeformerHeader(const FbxObject& pDeformer, int pVersion);
+    void WriteSkin(const FbxSkin& pSkin);
+    void WriteCluster(const FbxCluster& pCluster);
+    void WriteBlendShape(const FbxBlendShape& pBlendShape);
+    void WriteBlendShapeChannel(const FbxBlendShapeChannel& pChannel);
 
     FbxWriterFbx7& mWriter;
     FbxIO& mStream;
