@@ -34,6 +34,7 @@ extern "C" {
 /* Handles. Each is a pointer to a type the host never sees inside. */
 typedef struct VkFbxContext VkFbxContext; /* One export job: its scene, options and target. */
 typedef struct VkFbxNode VkFbxNode;       /* A frame (node) of the context's scene. */
+typedef struct VkFbxMesh VkFbxMesh;       /* A mesh attached to a frame. */
 
 /* ---------------------------------------------------------------------------------------
  * Export context. One context is one export job: create it, initialise it for one target
@@ -145,6 +146,118 @@ typedef void (*PFN_VkFbxSetJointsNode_BoneInPath)(VkFbxContext*, VkFbxNode*, flo
  * Does nothing for a null pContext, an uninitialised context or a null pNode. */
 VKFBX_API void VkFbxSetJointsNode_Generic(VkFbxContext* pContext, VkFbxNode* pNode);
 typedef void (*PFN_VkFbxSetJointsNode_Generic)(VkFbxContext*, VkFbxNode*);
+
+/* ---------------------------------------------------------------------------------------
+ * Meshes. Each frame that carries geometry gets one triangle mesh. The calls fit this order:
+ * VkFbxMeshCreateMesh on the frame; VkFbxMeshInitControlPoints with the vertex count;
+ * VkFbxMeshSetControlPoint for every vertex; the element calls for the attributes the mesh
+ * has -- normals, tangents, colours and the material element first, then the UV sets (one
+ * diffuse set per UV channel, normal-map sets); the ...Add calls once per vertex for every
+ * element, in vertex order; VkFbxMeshAddPolygon once per triangle.
+ *
+ * Every vertex attribute holds one value per control point, in control point order; the
+ * material element holds one index per triangle into the materials of the frame. Values are
+ * widened to doubles. A mesh handle belongs to its context and stays valid until the context
+ * is disposed of; the host never frees it. Every call except VkFbxMeshCreateMesh does nothing
+ * for a null pMesh.
+ *
+ * The layers the elements land in follow from the order of the calls:
+ * - Element calls of a kind put one element into every layer that lacks that kind (a new
+ *   layer when all have one). Normals, tangents, colours and the material element created
+ *   while only layer 0 exists land in layer 0. Created after a second UV set has made layer
+ *   1, such a call fills layers 0 and 1; only the element of the highest layer gets its
+ *   modes set, yet element index 0 of the ...Add calls fills the one in layer 0, which
+ *   importers then see without mapping. Create these elements before the UV sets.
+ * - A material element created before the triangles gives every triangle its index. Created
+ *   after the last triangle, it holds no index; created between triangles, the earlier ones
+ *   get index 0. When the very first triangle names a material other than -1 and no material
+ *   element exists, an unmapped one is made in layer 0, and a later
+ *   VkFbxMeshCreateElementMaterial goes to layer 1, where no triangle index ever lands.
+ * - A UV set is named "UV" followed by its index in decimal (UV0, UV12, UV-1); diffuse and
+ *   normal-map sets share these names, and values are added to a set by its name. A set
+ *   created when several layers lack its channel leaves empty unnamed sets in the lower ones.
+ *
+ * Nothing is written outside what the host created: an index that names no control point,
+ * no element or no UV set makes a call do nothing, as stated per call.
+ * ------------------------------------------------------------------------------------- */
+
+/* Creates a mesh named like pFrameNode and makes it the frame's attribute, replacing the
+ * frame's former attribute. Returns the mesh; null, creating nothing, for a null or
+ * uninitialised pContext, a null pFrameNode or a frame of another context. */
+VKFBX_API VkFbxMesh* VkFbxMeshCreateMesh(VkFbxContext* pContext, VkFbxNode* pFrameNode);
+typedef VkFbxMesh* (*PFN_VkFbxMeshCreateMesh)(VkFbxContext*, VkFbxNode*);
+
+/* Discards the mesh's control points and makes exactly pCount points at (0, 0, 0); 0 or a
+ * negative count leaves none (a mesh without control points is written without geometry).
+ * Triangles and elements stay. */
+VKFBX_API void VkFbxMeshInitControlPoints(VkFbxMesh* pMesh, int32_t pCount);
+typedef void (*PFN_VkFbxMeshInitControlPoints)(VkFbxMesh*, int32_t);
+
+/* Sets control point pIndex to (pX, pY, pZ). Does nothing for an index outside 0 to the
+ * count given to VkFbxMeshInitControlPoints minus 1. */
+VKFBX_API void VkFbxMeshSetControlPoint(VkFbxMesh* pMesh, int32_t pIndex, float pX, float pY,
+                                        float pZ);
+typedef void (*PFN_VkFbxMeshSetControlPoint)(VkFbxMesh*, int32_t, float, float, float);
+
+/* Appends the triangle of the control points pIndex0, pIndex1, pIndex2 (in that winding)
+ * with the material index pMaterialIndex (an index into the frame's materials; -1 for none),
+ * which the material element records (see above). Does nothing, adding no triangle, when a
+ * corner names no control point (outside 0 to the control point count minus 1): add the
+ * triangles after VkFbxMeshInitControlPoints. */
+VKFBX_API void VkFbxMeshAddPolygon(VkFbxMesh* pMesh, int32_t pMaterialIndex, int32_t pIndex0,
+                                   int32_t pIndex1, int32_t pIndex2);
+typedef void (*PFN_VkFbxMeshAddPolygon)(VkFbxMesh*, int32_t, int32_t, int32_t, int32_t);
+
+/* Creates a normal element (one normal per control point). */
+VKFBX_API void VkFbxMeshCreateElementNormal(VkFbxMesh* pMesh);
+typedef void (*PFN_VkFbxMeshCreateElementNormal)(VkFbxMesh*);
+
+/* Creates the diffuse UV set named "UV<pUVIndex>" (one UV per control point) in the first
+ * layer without a diffuse set, or a new layer. Does nothing when a UV set of that name (of
+ * either channel) exists already. */
+VKFBX_API void VkFbxMeshCreateDiffuseUV(VkFbxMesh* pMesh, int32_t pUVIndex);
+typedef void (*PFN_VkFbxMeshCreateDiffuseUV)(VkFbxMesh*, int32_t);
+
+/* As VkFbxMeshCreateDiffuseUV for a normal-map UV set. */
+VKFBX_API void VkFbxMeshCreateNormalMapUV(VkFbxMesh* pMesh, int32_t pUVIndex);
+typedef void (*PFN_VkFbxMeshCreateNormalMapUV)(VkFbxMesh*, int32_t);
+
+/* Creates a tangent element (one tangent with its w per control point). */
+VKFBX_API void VkFbxMeshCreateElementTangent(VkFbxMesh* pMesh);
+typedef void (*PFN_VkFbxMeshCreateElementTangent)(VkFbxMesh*);
+
+/* Creates a vertex colour element (one colour per control point). */
+VKFBX_API void VkFbxMeshCreateElementVertexColor(VkFbxMesh* pMesh);
+typedef void (*PFN_VkFbxMeshCreateElementVertexColor)(VkFbxMesh*);
+
+/* Creates the material element: one material index per triangle, from the triangles added
+ * after this call (see above). */
+VKFBX_API void VkFbxMeshCreateElementMaterial(VkFbxMesh* pMesh);
+typedef void (*PFN_VkFbxMeshCreateElementMaterial)(VkFbxMesh*);
+
+/* Appends the normal (pX, pY, pZ) to normal element pElementIndex (0 is the first layer
+ * holding a normal element). Does nothing when there is no such element. */
+VKFBX_API void VkFbxMeshElementNormalAdd(VkFbxMesh* pMesh, int32_t pElementIndex, float pX,
+                                         float pY, float pZ);
+typedef void (*PFN_VkFbxMeshElementNormalAdd)(VkFbxMesh*, int32_t, float, float, float);
+
+/* Appends the texture coordinate (pU, pV) to the UV set "UV<pUVIndex>". Does nothing when
+ * there is no set of that name. */
+VKFBX_API void VkFbxMeshElementUVAdd(VkFbxMesh* pMesh, int32_t pUVIndex, float pU, float pV);
+typedef void (*PFN_VkFbxMeshElementUVAdd)(VkFbxMesh*, int32_t, float, float);
+
+/* Appends the tangent (pX, pY, pZ) with handedness pW to tangent element pElementIndex.
+ * Does nothing when there is no such element. */
+VKFBX_API void VkFbxMeshElementTangentAdd(VkFbxMesh* pMesh, int32_t pElementIndex, float pX,
+                                          float pY, float pZ, float pW);
+typedef void (*PFN_VkFbxMeshElementTangentAdd)(VkFbxMesh*, int32_t, float, float, float, float);
+
+/* Appends the colour (pR, pG, pB, pA) to vertex colour element pElementIndex, each
+ * component clamped to 0 to 1 (NaN gives 0). Does nothing when there is no such element. */
+VKFBX_API void VkFbxMeshElementVertexColorAdd(VkFbxMesh* pMesh, int32_t pElementIndex, float pR,
+                                              float pG, float pB, float pA);
+typedef void (*PFN_VkFbxMeshElementVertexColorAdd)(VkFbxMesh*, int32_t, float, float, float,
+                                                   float);
 
 /* ---------------------------------------------------------------------------------------
  * Rotation utilities. Context-free conversions between unit quaternions (x, y, z, w with

@@ -6,6 +6,7 @@
 
 namespace vkfbx {
 
+class FbxMesh;
 class FbxNode;
 
 inline VkFbxNode* ToHandle(FbxNode* pNode) {
@@ -13,6 +14,12 @@ inline VkFbxNode* ToHandle(FbxNode* pNode) {
 }
 inline FbxNode* FromHandle(VkFbxNode* pNode) {
     return reinterpret_cast<FbxNode*>(pNode);
+}
+inline VkFbxMesh* ToHandle(FbxMesh* pMesh) {
+    return reinterpret_cast<VkFbxMesh*>(pMesh);
+}
+inline FbxMesh* FromHandle(VkFbxMesh* pMesh) {
+    return reinterpret_cast<FbxMesh*>(pMesh);
 }
 
 }  // namespace vkfbx
