@@ -34,6 +34,8 @@ extern "C" {
 /* Handles. Each is a pointer to a type the host never sees inside. */
 typedef struct VkFbxContext VkFbxContext; /* One export job: its scene, options and target. */
 typedef struct VkFbxNode VkFbxNode;       /* A frame (node) of the context's scene. */
+typedef struct VkFbxMaterial VkFbxMaterial; /* A Phong material of the context's scene. */
+typedef struct VkFbxTexture VkFbxTexture;   /* An image file texture of the context's scene. */
 typedef struct VkFbxMesh VkFbxMesh;       /* A mesh attached to a frame. */
 
 /* ---------------------------------------------------------------------------------------
@@ -146,6 +148,72 @@ typedef void (*PFN_VkFbxSetJointsNode_BoneInPath)(VkFbxContext*, VkFbxNode*, flo
  * Does nothing for a null pContext, an uninitialised context or a null pNode. */
 VKFBX_API void VkFbxSetJointsNode_Generic(VkFbxContext* pContext, VkFbxNode* pNode);
 typedef void (*PFN_VkFbxSetJointsNode_Generic)(VkFbxContext*, VkFbxNode*);
+
+/* ---------------------------------------------------------------------------------------
+ * Materials and textures. Every material is a Phong material and every texture an image
+ * file; each create call makes a new object (nothing is looked up by name). Textures are
+ * linked to four material channels, and materials are attached to frames in the order the
+ * frame's mesh refers to them by its per-triangle material indices. Material and texture
+ * handles belong to the context and stay valid until it is disposed of; handles of two
+ * different contexts are never linked together.
+ * ------------------------------------------------------------------------------------- */
+
+/* Starts new lists of the context's materials and textures (the previous lists are released;
+ * their objects stay in the scene) with room for pMaterialCount materials and pTextureCount
+ * textures (none for counts of 0 or less). Call it once before creating them. Materials and
+ * textures created without it exist in the scene all the same. Does nothing for a null
+ * pContext. */
+VKFBX_API void VkFbxPrepareMaterials(VkFbxContext* pContext, int32_t pMaterialCount,
+                                     int32_t pTextureCount);
+typedef void (*PFN_VkFbxPrepareMaterials)(VkFbxContext*, int32_t, int32_t);
+
+/* Creates a texture for the image file pFilePath (bytes taken as given; a relative path is
+ * taken from the working folder at export time). The texture is named by the path and uses
+ * UV mapping with offset 0, 0 and scale 1, 1. Each export writes the image's path as given
+ * and relative to the exported file's folder. An empty or null path gives a texture without
+ * file. Two calls with the same path give two textures. Returns the new texture; null for a
+ * null or uninitialised pContext or when memory runs out. */
+VKFBX_API VkFbxTexture* VkFbxCreateTexture(VkFbxContext* pContext, const char* pFilePath);
+typedef VkFbxTexture* (*PFN_VkFbxCreateTexture)(VkFbxContext*, const char*);
+
+/* Sets pTexture's UV offset (pOffsetU, pOffsetV) and scale (pScaleU, pScaleV), then links it
+ * to a channel of pMaterial: pSlot 0 diffuse colour, 1 normal map, 2 specular colour, 3 bump.
+ * The offset and scale belong to the texture, so a texture linked several times keeps the
+ * values of the last call; any other pSlot only sets them. Each call makes a new link. Does
+ * nothing when pTexture or pMaterial is null or when they belong to different contexts. */
+VKFBX_API void VkFbxLinkTexture(int32_t pSlot, VkFbxTexture* pTexture, VkFbxMaterial* pMaterial,
+                                float pOffsetU, float pOffsetV, float pScaleU, float pScaleV);
+typedef void (*PFN_VkFbxLinkTexture)(int32_t, VkFbxTexture*, VkFbxMaterial*, float, float,
+                                     float, float);
+
+/* Creates the Phong material pMaterialName (taken byte for byte; names need not be unique)
+ * with the diffuse, ambient, emissive, specular and reflection colours (red, green, blue in
+ * 0 to 1), the specular exponent pShininess and pTransparency (0 opaque to 1 clear, stored
+ * as the material's transparency factor). All factors are 1. Values equal to the defaults
+ * (diffuse 0.8, ambient and specular 0.2, emissive and reflection 0, shininess 20,
+ * transparency 0) are not stored. Returns the new material; null for a null or
+ * uninitialised pContext, a null pMaterialName, or when memory runs out. */
+VKFBX_API VkFbxMaterial* VkFbxCreateMaterial(
+    VkFbxContext* pContext, const char* pMaterialName, float pDiffuseR, float pDiffuseG,
+    float pDiffuseB, float pAmbientR, float pAmbientG, float pAmbientB, float pEmissiveR,
+    float pEmissiveG, float pEmissiveB, float pSpecularR, float pSpecularG, float pSpecularB,
+    float pReflectionR, float pReflectionG, float pReflectionB, float pShininess,
+    float pTransparency);
+typedef VkFbxMaterial* (*PFN_VkFbxCreateMaterial)(VkFbxContext*, const char*, float, float,
+                                                  float, float, float, float, float, float,
+                                                  float, float, float, float, float, float,
+                                                  float, float, float);
+
+/* Appends pMaterial to pFrameNode's material list (a material may be attached to several
+ * frames, and twice to one). Returns its position in the list, the index that the frame's
+ * mesh uses for it; 0 when either is null or they belong to different contexts, which
+ * attaches nothing. */
+VKFBX_API int32_t VkFbxAddMaterialToFrame(VkFbxNode* pFrameNode, VkFbxMaterial* pMaterial);
+typedef int32_t (*PFN_VkFbxAddMaterialToFrame)(VkFbxNode*, VkFbxMaterial*);
+
+/* Asks viewers to draw pFrameNode textured. Does nothing for a null pFrameNode. */
+VKFBX_API void VkFbxSetFrameShadingModeToTextureShading(VkFbxNode* pFrameNode);
+typedef void (*PFN_VkFbxSetFrameShadingModeToTextureShading)(VkFbxNode*);
 
 /* ---------------------------------------------------------------------------------------
  * Meshes. Each frame that carries geometry gets one triangle mesh. The calls fit this order:
