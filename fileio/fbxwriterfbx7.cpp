@@ -136,7 +136,15 @@ bool FbxWriterFbx7::PreprocessScene(FbxScene& pScene) {
             GetSavableState().ExcludeProperty(*pScene.GetNode(i), "Visibility Inheritance");
         }
     }
+    mAnimationPreparation.Prepare(pScene, GetSavableState(),
+                                  GetBoolOption("Export|AdvOptGrp|Fbx|Animation", true));
     return true;
+}
+
+bool FbxWriterFbx7::PostprocessScene(FbxScene& pScene) {
+    const bool restored = FbxWriter::PostprocessScene(pScene);
+    mAnimationPreparation.Restore();
+    return restored;
 }
 
 }  // namespace vkfbx

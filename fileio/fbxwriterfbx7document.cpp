@@ -229,7 +229,18 @@ namespace {
 // The step that writes objects of a class, or none for classes whose objects get no record of
 // their own in "Objects" (documents, document infos, global settings, and kinds whose records
 // are not written yet).
-enum class EStep { eNone, eNodeAttribute, eModel, ePose, eGeneric, eCount };
+enum class EStep {
+    eNone,
+    eNodeAttribute,
+    eModel,
+    ePose,
+    eAnimStack,
+    eAnimCurve,
+    eAnimCurveNode,
+    eAnimLayer,
+    eGeneric,
+    eCount
+};
 
 EStep StepOfClass(const FbxClassId& pClassId) {
     using E = EFbxBuiltInClass;
@@ -241,6 +252,18 @@ EStep StepOfClass(const FbxClassId& pClassId) {
     }
     if (pClassId.Is(FbxGetBuiltInClassId(E::ePose))) {
         return EStep::ePose;
+    }
+    if (pClassId.Is(FbxGetBuiltInClassId(E::eAnimStack))) {
+        return EStep::eAnimStack;
+    }
+    if (pClassId.Is(FbxGetBuiltInClassId(E::eAnimCurve))) {
+        return EStep::eAnimCurve;
+    }
+    if (pClassId.Is(FbxGetBuiltInClassId(E::eAnimCurveNode))) {
+        return EStep::eAnimCurveNode;
+    }
+    if (pClassId.Is(FbxGetBuiltInClassId(E::eAnimLayer))) {
+        return EStep::eAnimLayer;
     }
     if (KTypeDefinition::IsGenericClass(pClassId)) {
         return EStep::eGeneric;
@@ -329,7 +352,9 @@ void FbxWriterFbx7Document::PlanObjects() {
     // Steps 10 to 13 (caches, implementations, binding tables and operators, layered and
     // procedural textures, character poses, control set plugs, containers, selection nodes
     // and sets, scene references, constraints): none of these classes exists here.
-    // Step 14: animation stacks, curves, curve nodes and layers, with the animation records.
+    // Step 14: animation stacks, curves, curve nodes and layers.
+    PlanAnimation(step(EStep::eAnimStack), step(EStep::eAnimCurve), step(EStep::eAnimCurveNode),
+                  step(EStep::eAnimLayer));
     // Step 15: objects of classes that no step knows, written with their properties only.
     Plan(step(EStep::eGeneric), ERecordKind::eGeneric, true);
 }
@@ -425,6 +450,12 @@ void FbxWriterFbx7Document::WritePlannedRecord(const PlannedRecord& pRecord) {
         case ERecordKind::ePose:
             WritePose(static_cast<const FbxPose&>(*pRecord.mObject));
             break;
+        case ERecordKind::eAnimCurve:
+            WriteAnimCurve(*pRecord.mObject);
+            break;
+        case ERecordKind::eAnimStack:
+        case ERecordKind::eAnimCurveNode:
+        case ERecordKind::eAnimLayer:
         case ERecordKind::eGeneric:
             WriteGenericObject(*pRecord.mObject);
             break;
@@ -479,8 +510,11 @@ void FbxWriterFbx7Document::WriteTakes() {
     mStream.FieldWriteBegin("Takes");
     mStream.FieldWriteBlockBegin();
     mStream.FieldWriteS("Current", mScene->FindProperty("ActiveAnimStackName").Get<std::string>());
-    // One "Take" per animation stack other than "Default" follows here with the animation
-    // records.
+    FbxSourceObjects(*mScene).ForEach([&](FbxObject& pSource) {
+        if (pSource.Is(FbxGetBuiltInClassId(EFbxBuiltInClass::eAnimStack))) {
+            WriteTake(pSource);
+        }
+    });
     mStream.FieldWriteBlockEnd();
     mStream.FieldWriteEnd();
 }

@@ -67,6 +67,10 @@ private:
         eNodeAttribute,  // "NodeAttribute" (and "Geometry" for geometries)
         eModel,          // "Model"
         ePose,           // "Pose"
+        eAnimStack,      // "AnimationStack"
+        eAnimCurve,      // "AnimationCurve"
+        eAnimCurveNode,  // "AnimationCurveNode"
+        eAnimLayer,      // "AnimationLayer"
         eGeneric,        // an object of a class no step knows: header and properties
     };
     struct PlannedRecord {
@@ -106,6 +110,13 @@ private:
     void WriteTypeFlags(const std::vector<std::string>& pFlags);
     void WriteModel(FbxNode& pNode);
     void WritePose(const FbxPose& pPose);
+
+    // Animation (fbxwriterfbx7animation.cpp): step 14 of the plan, the curve record and the
+    // "Takes" section.
+    void PlanAnimation(std::vector<FbxObject*>& pStacks, std::vector<FbxObject*>& pCurves,
+                       std::vector<FbxObject*>& pCurveNodes, std::vector<FbxObject*>& pLayers);
+    void WriteAnimCurve(const FbxObject& pCurve);
+    void WriteTake(const FbxObject& pStack);
 
     FbxWriterFbx7& mWriter;
     FbxIO& mStream;
