@@ -6,13 +6,36 @@
 
 namespace vkfbx {
 
+class FbxFileTexture;
+class FbxMesh;
 class FbxNode;
+class FbxSurfacePhong;
 
 inline VkFbxNode* ToHandle(FbxNode* pNode) {
     return reinterpret_cast<VkFbxNode*>(pNode);
 }
 inline FbxNode* FromHandle(VkFbxNode* pNode) {
     return reinterpret_cast<FbxNode*>(pNode);
+}
+inline VkFbxMesh* ToHandle(FbxMesh* pMesh) {
+    return reinterpret_cast<VkFbxMesh*>(pMesh);
+}
+inline FbxMesh* FromHandle(VkFbxMesh* pMesh) {
+    return reinterpret_cast<FbxMesh*>(pMesh);
+}
+
+inline VkFbxMaterial* ToHandle(FbxSurfacePhong* pMaterial) {
+    return reinterpret_cast<VkFbxMaterial*>(pMaterial);
+}
+inline FbxSurfacePhong* FromHandle(VkFbxMaterial* pMaterial) {
+    return reinterpret_cast<FbxSurfacePhong*>(pMaterial);
+}
+
+inline VkFbxTexture* ToHandle(FbxFileTexture* pTexture) {
+    return reinterpret_cast<VkFbxTexture*>(pTexture);
+}
+inline FbxFileTexture* FromHandle(VkFbxTexture* pTexture) {
+    return reinterpret_cast<FbxFileTexture*>(pTexture);
 }
 
 }  // namespace vkfbx

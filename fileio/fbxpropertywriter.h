@@ -34,6 +34,10 @@ public:
     // One "P" record; nothing for an invalid property or one flagged not savable.
     void WriteProperty(const FbxProperty& pProperty);
 
+    // The values of a property record, after its name, type and flags, in the form its
+    // storage type asks for; the FBX 6.1 "Property" record carries the same values.
+    void WriteValue(const FbxProperty& pProperty);
+
     // "A" ("A+" when animated), "U", "H", "L" and "M" with their mask characters.
     static std::string FlagLetters(FbxPropertyFlags::EFlags pFlags);
     // The type name and label of the "P" record.
@@ -43,7 +47,6 @@ public:
 private:
     bool IsWritten(const FbxObject* pReference, const FbxProperty& pProperty,
                    bool pTemplated) const;
-    void WriteValue(const FbxProperty& pProperty);
     template <class T>
     void WriteWithLimits(const FbxProperty& pProperty, void (FbxIO::*pWrite)(T));
     void WriteEnum(const FbxProperty& pProperty);

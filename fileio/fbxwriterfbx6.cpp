@@ -71,6 +71,8 @@ bool FbxWriterFbx6::BeginWrite() {
 bool FbxWriterFbx6::WriteDocument(FbxDocument& pDocument, FbxIO& pStream) {
     FbxWriterFbx6Document document(*this, pStream, pDocument);
     document.WriteSections();
+    // The section is closed whatever happened; after an error the stream writes nothing more
+    // and the status keeps the first reason.
     pStream.ProjectCloseSection();
     // Binary files of a scene end with a second record list that summarises the content.
     if (dynamic_cast<FbxScene*>(&pDocument) != nullptr && pStream.IsBinary() &&
@@ -82,8 +84,15 @@ bool FbxWriterFbx6::WriteDocument(FbxDocument& pDocument, FbxIO& pStream) {
 }
 
 bool FbxWriterFbx6::PreprocessScene(FbxScene& pScene) {
-    (void)pScene;
+    const std::string& version = GetFileExportVersion();
+    mPreparation.Prepare(pScene,
+                         FbxFileVersionStrToInt(version.empty() ? kDefaultVersion : version));
     return true;
+}
+
+bool FbxWriterFbx6::PostprocessScene(FbxScene& pScene) {
+    mPreparation.Restore();
+    return FbxWriter::PostprocessScene(pScene);
 }
 
 }  // namespace vkfbx

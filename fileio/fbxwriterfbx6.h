@@ -7,6 +7,7 @@
 
 #include "fileio/fbxiopluginregistry.h"
 #include "fileio/fbxwriter.h"
+#include "fileio/fbxwriterfbx6preparation.h"
 
 namespace vkfbx {
 
@@ -30,7 +31,10 @@ public:
                                              int pSubID, int pID, FbxStatus& pStatus);
 
     bool FileCreate(const char* pFileName) override;
+    // Adapts the scene to the 6.1 form (FbxWriterFbx6Preparation); PostprocessScene takes
+    // every change back.
     bool PreprocessScene(FbxScene& pScene) override;
+    bool PostprocessScene(FbxScene& pScene) override;
 
     FbxExporter& GetExporter() const { return mExporter; }
 
@@ -41,8 +45,13 @@ protected:
     // and for binary scenes the extension section.
     bool WriteDocument(FbxDocument& pDocument, FbxIO& pStream) override;
 
+    // What the running write changed in the scene. Held by the writer, so exports of other
+    // contexts never see it.
+    FbxWriterFbx6Preparation& GetPreparation() { return mPreparation; }
+
 private:
     FbxExporter& mExporter;
+    FbxWriterFbx6Preparation mPreparation;
 };
 
 }  // namespace vkfbx

@@ -1,5 +1,5 @@
-// The document part of an FBX 6.1 file: what FbxWriterFbx6::Write(document, stream) has
-// written for it. One object serves one Write.
+// The document part of an FBX 6.1 file: what FbxWriterFbx6::Write(document, stream) writes
+// for it. One object serves one Write.
 //
 // Order of calls made by the writer (FileCreate has already written the file header, the
 // header extension and the binary section header):
@@ -10,28 +10,137 @@
 //   "Creator"), WriteExtensionRecords() ("Summary"), its null record and a second footer.
 // Both steps report failures through the writer's status; once it holds an error the stream
 // writes nothing more and the export ends without replacing the previous file.
+//
+// The 6.1 form refers to objects by their prefixed names ("Model::Hips"), which the scene
+// preparation has made unique. "Objects" is planned before anything is written, so that
+// "Definitions" counts exactly the records that follow, and "Connections" and the pose
+// entries link only objects that the file carries: every name a record refers to resolves
+// to a record of the file (or to "Model::Scene", the root). A node attribute that is no
+// object of its own in this form (a null, a skeleton, a mesh of a node) is written inside
+// its node's "Model" and is represented by the node wherever it is linked.
 #pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "fileio/fbxpropertywriter.h"
 
 namespace vkfbx {
 
 class FbxDocument;
+class FbxDocumentInfo;
 class FbxIO;
+class FbxNode;
+class FbxNodeAttribute;
+class FbxObject;
+class FbxPose;
+class FbxProperty;
+class FbxScene;
 class FbxWriterFbx6;
 
 class FbxWriterFbx6Document {
 public:
-    // pWriter gives the status (GetStatus), the option tree (GetIOSettings, GetBoolOption),
-    // the manager, the exporter and the prepared scene (GetScene).
-    FbxWriterFbx6Document(FbxWriterFbx6& pWriter, FbxIO& pStream, FbxDocument& pDocument);
+    // One "ObjectType" of "Definitions".
+    struct Definition {
+        std::string mName;
+        int mCount = 0;
+    };
 
-    // False when a section failed (the status says why).
+    // pWriter gives the status (GetStatus), the option tree (GetBoolOption) and the version
+    // string.
+    FbxWriterFbx6Document(FbxWriterFbx6& pWriter, FbxIO& pStream, FbxDocument& pDocument);
+    ~FbxWriterFbx6Document();
+    FbxWriterFbx6Document(const FbxWriterFbx6Document&) = delete;
+    FbxWriterFbx6Document& operator=(const FbxWriterFbx6Document&) = delete;
+
+    // False when a section failed (the status says why); the sections after it are skipped.
     bool WriteSections();
+    // "Summary" of the binary extension section.
     void WriteExtensionRecords();
 
+    // The definitions of the last WriteSections, in file order.
+    const std::vector<Definition>& GetDefinitions() const { return mDefinitions; }
+
+    // A node attribute that is an object of its own in the 6.1 form: one without node, or a
+    // geometry other than a mesh (shapes, which the preparation hides).
+    static bool IsStorableAttribute(const FbxNodeAttribute& pAttribute);
+
 private:
+    enum class ERecordKind {
+        eModel,           // "Model", with its attribute inside
+        eNodeAttribute,   // "NodeAttribute" or "Geometry" of its own
+        eSceneInfo,       // "SceneInfo" of the document info
+        ePose,            // "Pose"
+        eGlobalSettings,  // "GlobalSettings"
+        eGeneric,         // an object of a class no step knows: header and properties
+    };
+    struct PlannedRecord {
+        FbxObject* mObject;
+        ERecordKind mKind;
+    };
+
+    bool Failed() const;
+    bool GetBoolOption(const char* pPath, bool pDefault) const;
+    void WriteSectionComments(std::string_view pTitle);
+
+    // Sections (fbxwriterfbx6document.cpp).
+    void WriteDocumentDescription();
+    void WriteReferenceSection();
+    void PlanObjects();
+    void Plan(FbxObject* pObject, ERecordKind pKind);
+    void BuildDefinitions();
+    void WriteDefinitions();
+    void WriteObjectsSection();
+    void WritePlannedRecord(const PlannedRecord& pRecord);
+    void WriteTakesSection();
+    void WriteVersion5Section();
+    void WriteSettings();
+
+    // Common parts of object records.
+    void WriteObjectHeader(std::string_view pRecordName, const FbxObject& pObject,
+                           std::string_view pTypeName);
+    // "Properties60": every savable property of pObject, then those of pInlineAttribute
+    // (flagged "N") when it is written inside pObject's record.
+    void WriteProperties60(const FbxObject& pObject, const FbxObject* pInlineAttribute = nullptr);
+    void WriteProperty60(const FbxProperty& pProperty, bool pOfInlineAttribute);
+    void WriteGenericObject(const FbxObject& pObject);
+    void WriteDocumentInfo(const FbxDocumentInfo& pInfo);
+    void WriteGlobalSettings();
+
+    // "Connections" (fbxwriterfbx6connections.cpp).
+    void WriteConnectionsSection();
+    void WriteObjectConnections(const FbxObject& pObject);
+    void WritePropertyConnections(const FbxObject& pObject, const FbxProperty& pProperty);
+    // The object that stands for pObject in links: itself when it has a record, the node of
+    // an attribute written inside its "Model", the root; null when the file has neither.
+    const FbxObject* LinkTarget(const FbxObject& pObject) const;
+    std::string LinkName(const FbxObject& pObject) const;
+    void WriteConnect(std::initializer_list<std::string_view> pValues);
+
+    // "Model", node attributes and "Pose" (fbxwriterfbx6models.cpp).
+    void WriteModel(FbxNode& pNode);
+    // The attribute's body and "NodeAttributeName", inside its node's "Model".
+    void WriteInlineAttribute(const FbxNodeAttribute& pAttribute);
+    void WriteAttributeObject(const FbxNodeAttribute& pAttribute);
+    void WriteTypeFlags(const std::vector<std::string>& pFlags);
+    void WritePose(const FbxPose& pPose);
+    // The default attribute of pNode when it is written inside the node's "Model"; else null.
+    const FbxNodeAttribute* InlineAttributeOf(const FbxNode& pNode) const;
+
     FbxWriterFbx6& mWriter;
     FbxIO& mStream;
     FbxDocument& mDocument;
+    FbxScene* mScene;    // mDocument when it is a scene, else null
+    FbxNode* mRootNode;  // the scene's root node, or null
+    bool mModelOption;   // "Export|AdvOptGrp|Fbx|Model"
+    FbxPropertyWriter mValueWriter;
+    std::vector<Definition> mDefinitions;
+    std::vector<PlannedRecord> mPlan;
+    // Objects that get a record; only asked for membership, so its order never reaches the
+    // file.
+    std::unordered_set<const FbxObject*> mPlanned;
 };
 
 }  // namespace vkfbx

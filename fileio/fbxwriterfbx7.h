@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fileio/fbxanimationpreparation.h"
+#include "fileio/fbxblendshapepreparation.h"
 #include "fileio/fbxiopluginregistry.h"
 #include "fileio/fbxwriter.h"
 
@@ -56,6 +57,7 @@ private:
 
     FbxExporter& mExporter;
     FbxAnimationPreparation mAnimationPreparation;
+    FbxBlendShapePreparation mBlendShapes;
     int mFileVersion = 7700;
     int mVersionNumber = -1;
 };

@@ -31,14 +31,21 @@
 
 namespace vkfbx {
 
+class FbxBlendShape;
+class FbxBlendShapeChannel;
+class FbxCluster;
 class FbxDocument;
 class FbxDocumentInfo;
+class FbxFileTexture;
 class FbxIO;
 class FbxNode;
 class FbxNodeAttribute;
 class FbxObject;
 class FbxPose;
 class FbxScene;
+class FbxSurfaceMaterial;
+class FbxVideo;
+class FbxSkin;
 class FbxWriterFbx7;
 
 class FbxWriterFbx7Document {
@@ -71,6 +78,13 @@ private:
         eAnimCurve,      // "AnimationCurve"
         eAnimCurveNode,  // "AnimationCurveNode"
         eAnimLayer,      // "AnimationLayer"
+        eMaterial,       // "Material"
+        eVideo,          // "Video"
+        eTexture,        // "Texture"
+        eSkin,           // "Deformer" of a skin
+        eCluster,        // "Deformer" of a cluster
+        eBlendShape,     // "Deformer" of a blend shape
+        eBlendShapeChannel,  // "Deformer" of a blend shape channel
         eGeneric,        // an object of a class no step knows: header and properties
     };
     struct PlannedRecord {
@@ -117,6 +131,17 @@ private:
                        std::vector<FbxObject*>& pCurveNodes, std::vector<FbxObject*>& pLayers);
     void WriteAnimCurve(const FbxObject& pCurve);
     void WriteTake(const FbxObject& pStack);
+    // "Material", "Video" and "Texture" (fbxwriterfbx7materials.cpp).
+    void WriteMaterial(FbxSurfaceMaterial& pMaterial);
+    void WriteVideo(FbxVideo& pVideo);
+    void WriteTexture(const FbxFileTexture& pTexture);
+
+    // "Deformer" records (fbxwriterfbx7deformers.cpp).
+    void WriteDeformerHeader(const FbxObject& pDeformer, int pVersion);
+    void WriteSkin(const FbxSkin& pSkin);
+    void WriteCluster(const FbxCluster& pCluster);
+    void WriteBlendShape(const FbxBlendShape& pBlendShape);
+    void WriteBlendShapeChannel(const FbxBlendShapeChannel& pChannel);
 
     FbxWriterFbx7& mWriter;
     FbxIO& mStream;

@@ -5,11 +5,14 @@
 
 #include "core/fbxmatrix.h"
 #include "fileio/fbxio.h"
+#include "fileio/fbxwriterfbx7.h"
 #include "fileio/fbxwriterfbx7document.h"
+#include "fileio/fbxwriterfbx7geometry.h"
 #include "scene/fbxnode.h"
 #include "scene/fbxnodeattribute.h"
 #include "scene/fbxpose.h"
 #include "scene/fbxskeleton.h"
+#include "scene/geometry/fbxmesh.h"
 
 namespace vkfbx {
 namespace {
@@ -90,9 +93,14 @@ void FbxWriterFbx7Document::WriteNodeAttributeBody(const FbxNodeAttribute& pAttr
                 WriteTypeFlags(node->GetTypeFlags());
             }
             break;
-        // Meshes (4) write their geometry body here and shapes (17) their shape body, with
-        // the geometry records. Cameras, lights, NURBS, patches and lines are not created by
-        // this library.
+        case FbxNodeAttribute::eMesh:
+            if (pAttribute.Is<FbxMesh>()) {
+                FbxWriterFbx7Geometry(mStream, mWriter.GetVersionNumber())
+                    .WriteMeshBody(static_cast<const FbxMesh&>(pAttribute));
+            }
+            break;
+        // Shapes (17) write their shape body here, with the shape records. Cameras, lights,
+        // NURBS, patches and lines are not created by this library.
         default:
             break;
     }

@@ -12,6 +12,7 @@
 #include "scene/fbxpose.h"
 #include "scene/fbxscene.h"
 #include "scene/fbxskeleton.h"
+#include "scene/geometry/fbxmesh.h"
 
 namespace vkfbx {
 
@@ -361,6 +362,24 @@ FbxSkeleton* FbxNode::GetSkeleton() const {
 
 FbxNull* FbxNode::GetNull() const {
     return AttributeAs<FbxNull>(GetNodeAttribute(), FbxNodeAttribute::eNull);
+}
+
+FbxMesh* FbxNode::GetMesh() const {
+    if (FbxMesh* mesh = AttributeAs<FbxMesh>(GetNodeAttribute(), FbxNodeAttribute::eMesh)) {
+        return mesh;
+    }
+    for (int i = 0, count = GetNodeAttributeCount(); i < count; ++i) {
+        if (FbxMesh* mesh = AttributeAs<FbxMesh>(GetNodeAttributeByIndex(i), FbxNodeAttribute::eMesh)) {
+            return mesh;
+        }
+    }
+    return nullptr;
+}
+
+FbxGeometry* FbxNode::GetGeometry() const {
+    FbxNodeAttribute* attribute = GetNodeAttribute();
+    return attribute != nullptr && attribute->Is<FbxGeometry>() ? static_cast<FbxGeometry*>(attribute)
+                                                                : nullptr;
 }
 
 FbxNodeAttribute* FbxNode::SetNodeAttribute(FbxNodeAttribute* attribute) {

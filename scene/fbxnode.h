@@ -21,6 +21,8 @@
 namespace vkfbx {
 
 class FbxAnimEvaluator;
+class FbxGeometry;
+class FbxMesh;
 class FbxNodeAttribute;
 class FbxNull;
 class FbxSkeleton;
@@ -85,6 +87,12 @@ class FbxNode : public FbxObject {
     // The default attribute when it is a skeleton (a null); null otherwise.
     FbxSkeleton* GetSkeleton() const;
     FbxNull* GetNull() const;
+    // The default attribute when it is a mesh; otherwise the first of the node's attributes
+    // that is a mesh; null when none is.
+    FbxMesh* GetMesh() const;
+    // The default attribute when it is a geometry (a mesh or another deformable kind); null
+    // otherwise.
+    FbxGeometry* GetGeometry() const;
 
     // --- Materials (sources of class FbxSurfaceMaterial) ---
     // Links the material (again, when it already is one) and returns the material count

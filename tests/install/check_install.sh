@@ -17,4 +17,9 @@ soname=$(readelf -d "$libdir/libVelkorFBXNative.so" | sed -n 's/.*SONAME.*\[\(.*
 [ "$soname" = "libVelkorFBXNative.so.0" ] || { echo "unexpected soname '$soname'" >&2; exit 1; }
 LD_LIBRARY_PATH="$libdir" "$scratch/consumer/consumer_cmake"
 LD_LIBRARY_PATH="$libdir" "$scratch/consumer/consumer_pkgconfig"
+# The converter is installed with the library and finds it without LD_LIBRARY_PATH.
+if [ -e "$build_dir/tools/vkfbx-convert/vkfbx-convert" ]; then
+  "$scratch/prefix/bin/vkfbx-convert" --version | grep -q '^vkfbx-convert ' \
+    || { echo "the installed vkfbx-convert does not run" >&2; exit 1; }
+fi
 echo "installed package found through CMake and pkg-config"

@@ -1,0 +1,198 @@
+// The mesh calls: a mesh per frame, its control points and triangles, and the per-vertex
+// layer elements (normals, UV sets, tangents, colours) with the per-triangle material
+// element. The element modes are fixed here; they decide how the writers lay the data out.
+//
+// The calls trust the host with nothing that could write outside what it created: an index
+// naming no control point, no element or no UV set makes the call do nothing.
+#include <charconv>
+#include <cstdint>
+
+#include "VelkorFBXNative.h"
+#include "api/vkfbxcontext.h"
+#include "api/vkfbxhandles.h"
+#include "scene/fbxnode.h"
+#include "scene/fbxscene.h"
+#include "scene/geometry/fbxmesh.h"
+
+using namespace vkfbx;
+
+namespace {
+
+using E = FbxLayerElement;
+
+// The diffuse and normal-map channels the UV calls create sets for.
+constexpr E::EType kDiffuseChannel = E::eTextureDiffuse;
+constexpr E::EType kNormalMapChannel = E::eTextureNormalMap;
+
+// "UV" and the index in signed decimal: UV0, UV12, UV-1. Fits any 32-bit index.
+struct UVSetName {
+    explicit UVSetName(int32_t pIndex) {
+        mText[0] = 'U';
+        mText[1] = 'V';
+        const auto result = std::to_chars(mText + 2, mText + sizeof mText - 1, pIndex);
+        *result.ptr = '\0';
+    }
+    const char* Get() const { return mText; }
+
+    char mText[16];
+};
+
+// Every vertex attribute is one value per control point, stored as it comes.
+void SetPerVertexModes(FbxLayerElement* pElement) {
+    if (pElement != nullptr) {
+        pElement->SetMappingMode(E::eByControlPoint);
+        pElement->SetReferenceMode(E::eDirect);
+    }
+}
+
+void SetPerPolygonIndexModes(FbxLayerElement* pElement) {
+    if (pElement != nullptr) {
+        pElement->SetMappingMode(E::eByPolygon);
+        pElement->SetReferenceMode(E::eIndexToDirect);
+    }
+}
+
+bool IsControlPoint(const FbxMesh& pMesh, int32_t pIndex) {
+    return pIndex >= 0 && pIndex < pMesh.GetControlPointsCount();
+}
+
+void CreateUVSet(FbxMesh& pMesh, int32_t pUVIndex, E::EType pChannel) {
+    // A name already in use gives no set, so there is nothing to set modes on.
+    SetPerVertexModes(pMesh.CreateElementUV(UVSetName(pUVIndex).Get(), pChannel));
+}
+
+double Wide(float pValue) {
+    return static_cast<double>(pValue);
+}
+
+// Runs pBody on the mesh of a non-null handle; nothing that goes wrong inside leaves the call.
+template <class TBody>
+void WithMesh(VkFbxMesh* pMesh, TBody&& pBody) {
+    FbxMesh* mesh = FromHandle(pMesh);
+    if (mesh == nullptr) {
+        return;
+    }
+    try {
+        pBody(*mesh);
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+VKFBX_API VkFbxMesh* VkFbxMeshCreateMesh(VkFbxContext* pContext, VkFbxNode* pFrameNode) {
+    if (pContext == nullptr || pContext->pScene == nullptr) {
+        return nullptr;
+    }
+    try {
+        FbxNode* node = FromHandle(pFrameNode);
+        // A frame of another context would tie the objects of two managers together.
+        if (node == nullptr || node->GetScene() != pContext->pScene) {
+            return nullptr;
+        }
+        FbxMesh* mesh = FbxMesh::Create(pContext->pScene, node->GetName());
+        if (mesh == nullptr) {
+            return nullptr;
+        }
+        node->SetNodeAttribute(mesh);
+        return ToHandle(mesh);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+VKFBX_API void VkFbxMeshInitControlPoints(VkFbxMesh* pMesh, int32_t pCount) {
+    WithMesh(pMesh, [&](FbxMesh& pTarget) { pTarget.InitControlPoints(pCount); });
+}
+
+VKFBX_API void VkFbxMeshSetControlPoint(VkFbxMesh* pMesh, int32_t pIndex, float pX, float pY,
+                                        float pZ) {
+    WithMesh(pMesh, [&](FbxMesh& pTarget) {
+        if (IsControlPoint(pTarget, pIndex)) {
+            pTarget.GetControlPoints()[pIndex] = FbxVector4(Wide(pX), Wide(pY), Wide(pZ), 0.0);
+        }
+    });
+}
+
+VKFBX_API void VkFbxMeshAddPolygon(VkFbxMesh* pMesh, int32_t pMaterialIndex, int32_t pIndex0,
+                                   int32_t pIndex1, int32_t pIndex2) {
+    WithMesh(pMesh, [&](FbxMesh& pTarget) {
+        // A triangle with a corner outside the control points would make importers read
+        // beyond the vertex array; it is left out whole.
+        if (!IsControlPoint(pTarget, pIndex0) || !IsControlPoint(pTarget, pIndex1) ||
+            !IsControlPoint(pTarget, pIndex2)) {
+            return;
+        }
+        pTarget.BeginPolygon(pMaterialIndex, -1, -1, true);
+        pTarget.AddPolygon(pIndex0, -1);
+        pTarget.AddPolygon(pIndex1, -1);
+        pTarget.AddPolygon(pIndex2, -1);
+        pTarget.EndPolygon();
+    });
+}
+
+VKFBX_API void VkFbxMeshCreateElementNormal(VkFbxMesh* pMesh) {
+    WithMesh(pMesh, [](FbxMesh& pTarget) { SetPerVertexModes(pTarget.CreateElementNormal()); });
+}
+
+VKFBX_API void VkFbxMeshCreateDiffuseUV(VkFbxMesh* pMesh, int32_t pUVIndex) {
+    WithMesh(pMesh, [&](FbxMesh& pTarget) { CreateUVSet(pTarget, pUVIndex, kDiffuseChannel); });
+}
+
+VKFBX_API void VkFbxMeshCreateNormalMapUV(VkFbxMesh* pMesh, int32_t pUVIndex) {
+    WithMesh(pMesh, [&](FbxMesh& pTarget) { CreateUVSet(pTarget, pUVIndex, kNormalMapChannel); });
+}
+
+VKFBX_API void VkFbxMeshCreateElementTangent(VkFbxMesh* pMesh) {
+    WithMesh(pMesh, [](FbxMesh& pTarget) { SetPerVertexModes(pTarget.CreateElementTangent()); });
+}
+
+VKFBX_API void VkFbxMeshCreateElementVertexColor(VkFbxMesh* pMesh) {
+    WithMesh(pMesh,
+             [](FbxMesh& pTarget) { SetPerVertexModes(pTarget.CreateElementVertexColor()); });
+}
+
+VKFBX_API void VkFbxMeshCreateElementMaterial(VkFbxMesh* pMesh) {
+    WithMesh(pMesh,
+             [](FbxMesh& pTarget) { SetPerPolygonIndexModes(pTarget.CreateElementMaterial()); });
+}
+
+VKFBX_API void VkFbxMeshElementNormalAdd(VkFbxMesh* pMesh, int32_t pElementIndex, float pX,
+                                         float pY, float pZ) {
+    WithMesh(pMesh, [&](FbxMesh& pTarget) {
+        if (FbxLayerElementNormal* element = pTarget.GetElementNormal(pElementIndex)) {
+            element->GetDirectArray().Add(FbxVector4(Wide(pX), Wide(pY), Wide(pZ), 0.0));
+        }
+    });
+}
+
+VKFBX_API void VkFbxMeshElementUVAdd(VkFbxMesh* pMesh, int32_t pUVIndex, float pU, float pV) {
+    WithMesh(pMesh, [&](FbxMesh& pTarget) {
+        if (FbxLayerElementUV* element = pTarget.GetElementUV(UVSetName(pUVIndex).Get())) {
+            element->GetDirectArray().Add(FbxVector2(Wide(pU), Wide(pV)));
+        }
+    });
+}
+
+VKFBX_API void VkFbxMeshElementTangentAdd(VkFbxMesh* pMesh, int32_t pElementIndex, float pX,
+                                          float pY, float pZ, float pW) {
+    WithMesh(pMesh, [&](FbxMesh& pTarget) {
+        if (FbxLayerElementTangent* element = pTarget.GetElementTangent(pElementIndex)) {
+            element->GetDirectArray().Add(FbxVector4(Wide(pX), Wide(pY), Wide(pZ), Wide(pW)));
+        }
+    });
+}
+
+VKFBX_API void VkFbxMeshElementVertexColorAdd(VkFbxMesh* pMesh, int32_t pElementIndex, float pR,
+                                              float pG, float pB, float pA) {
+    WithMesh(pMesh, [&](FbxMesh& pTarget) {
+        if (FbxLayerElementVertexColor* element = pTarget.GetElementVertexColor(pElementIndex)) {
+            element->GetDirectArray().Add(
+                FbxColor(FbxVector4(Wide(pR), Wide(pG), Wide(pB), Wide(pA))));
+        }
+    });
+}
+
+}  // extern "C"

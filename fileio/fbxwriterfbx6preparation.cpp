@@ -1,0 +1,284 @@
+#include "fileio/fbxwriterfbx6preparation.h"
+
+#include <array>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/fbxclasstable.h"
+#include "core/fbxdatatypes.h"
+#include "core/fbxobject.h"
+#include "fileio/fbxsourceobjects.h"
+#include "scene/fbxglobalsettings.h"
+#include "scene/fbxnode.h"
+#include "scene/fbxnodeattribute.h"
+#include "scene/fbxscene.h"
+
+namespace vkfbx {
+namespace {
+
+using E = EFbxBuiltInClass;
+
+// Versions before these cannot hold the property kinds named.
+constexpr int kFirstVersionWithCompounds = 200900;
+constexpr int kFirstVersionWithSmallIntegers = 201000;
+
+bool IsOf(const FbxObject& pObject, E pClass) {
+    const FbxClassId classId = FbxGetBuiltInClassId(pClass);
+    return classId.IsValid() && pObject.GetRuntimeClassId().Is(classId);
+}
+
+template <std::size_t N>
+bool IsOfAny(const FbxObject& pObject, const std::array<E, N>& pClasses) {
+    for (const E builtIn : pClasses) {
+        if (IsOf(pObject, builtIn)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view pA, std::string_view pB) {
+    if (pA.size() != pB.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < pA.size(); ++i) {
+        const auto lower = [](char pC) {
+            return (pC >= 'A' && pC <= 'Z') ? static_cast<char>(pC - 'A' + 'a') : pC;
+        };
+        if (lower(pA[i]) != lower(pB[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The first destination (pDestinations) or source object of pObject that is of pClass.
+FbxObject* FirstLinkedOf(const FbxObject& pObject, E pClass, bool pDestinations) {
+    const int count = pDestinations ? pObject.GetDstObjectCount() : pObject.GetSrcObjectCount();
+    for (int i = 0; i < count; ++i) {
+        FbxObject* linked = pDestinations ? pObject.GetDstObject(i) : pObject.GetSrcObject(i);
+        if (linked != nullptr && IsOf(*linked, pClass)) {
+            return linked;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<FbxObject*> MembersOf(const FbxScene& pScene) {
+    std::vector<FbxObject*> members;
+    members.reserve(static_cast<std::size_t>(FbxSourceObjects(pScene).GetSourceCount()));
+    FbxSourceObjects(pScene).ForEach([&](FbxObject& pObject) { members.push_back(&pObject); });
+    return members;
+}
+
+// Gives out names that are unique across the scene: the first object of a name keeps it,
+// later ones get the name with a counter. A generated name is never one that an object of
+// the scene already carries, so renaming never creates the clash it removes.
+class UniqueNames {
+public:
+    explicit UniqueNames(const std::vector<FbxObject*>& pObjects) {
+        for (const FbxObject* object : pObjects) {
+            mTaken.insert(object->GetName());
+        }
+    }
+
+    std::string NameFor(std::string pName) {
+        if (EqualsIgnoringAsciiCase(pName, "SCENE")) {
+            // The 6.1 form names the root "Scene" in its connections.
+            pName = FreeName(pName, mSceneCounter);
+        }
+        const auto given = mGiven.find(pName);
+        if (given != mGiven.end()) {
+            pName = FreeName(pName, given->second);
+        }
+        mGiven.emplace(pName, 0);
+        return pName;
+    }
+
+private:
+    // pBase + suffix + the next value of pCounter that gives a name nobody has.
+    std::string FreeName(const std::string& pBase, int& pCounter) {
+        for (;;) {
+            ++pCounter;
+            std::string candidate =
+                pBase + FbxWriterFbx6Preparation::kUniqueSuffix + std::to_string(pCounter);
+            if (mGiven.count(candidate) == 0 && mTaken.count(candidate) == 0) {
+                return candidate;
+            }
+        }
+    }
+
+    std::unordered_set<std::string> mTaken;  // names the objects had before
+    std::unordered_map<std::string, int> mGiven;
+    int mSceneCounter = 0;
+};
+
+}  // namespace
+
+void FbxWriterFbx6Preparation::SetName(FbxObject& pObject, const std::string& pName,
+                                       const std::string& pNameSpace) {
+    const std::string oldName = pObject.GetName();
+    const std::string oldNameSpace = pObject.GetNameSpaceOnly();
+    if (oldName == pName && oldNameSpace == pNameSpace) {
+        return;
+    }
+    pObject.SetName(pName.c_str());
+    pObject.SetNameSpace(pNameSpace);
+    mUndo.push_back([&pObject, oldName, oldNameSpace] {
+        pObject.SetName(oldName.c_str());
+        pObject.SetNameSpace(oldNameSpace);
+    });
+}
+
+void FbxWriterFbx6Preparation::SetSavable(FbxObject& pObject, bool pSavable) {
+    const FbxUInt flags = pObject.GetAllObjectFlags();
+    if (pObject.GetObjectFlags(FbxObject::eSavable) == pSavable) {
+        return;
+    }
+    pObject.SetObjectFlags(FbxObject::eSavable, pSavable);
+    mUndo.push_back([&pObject, flags] { pObject.SetAllObjectFlags(flags); });
+}
+
+void FbxWriterFbx6Preparation::ExcludeProperty(FbxObject& pObject, const char* pName) {
+    FbxProperty property = pObject.FindPropertyHierarchical(pName);
+    if (!property.IsValid() || property.GetFlag(FbxPropertyFlags::eNotSavable)) {
+        return;
+    }
+    property.ModifyFlag(FbxPropertyFlags::eNotSavable, true);
+    mUndo.push_back([&pObject, name = std::string(pName)] {
+        FbxProperty restored = pObject.FindPropertyHierarchical(name.c_str());
+        restored.ModifyFlag(FbxPropertyFlags::eNotSavable, false);
+    });
+}
+
+void FbxWriterFbx6Preparation::Prepare(FbxScene& pScene, int pVersionNumber) {
+    Restore();
+    HideUnwritableObjects(pScene);
+    NameNamelessObjects(pScene);
+    ReplaceUnsupportedProperties(pScene, pVersionNumber);
+    MakeNamesUnique(pScene);
+}
+
+void FbxWriterFbx6Preparation::Restore() {
+    while (!mUndo.empty()) {
+        // Taken off first: an undo step must never run twice, whatever it does.
+        const std::function<void()> undo = std::move(mUndo.back());
+        mUndo.pop_back();
+        undo();
+    }
+}
+
+void FbxWriterFbx6Preparation::HideUnwritableObjects(FbxScene& pScene) {
+    // Blend shapes live in the geometry ("Shape" records and weight properties), animation in
+    // the takes; none of them is an object of the 6.1 form.
+    static constexpr std::array kHidden{E::eBlendShape,   E::eBlendShapeChannel, E::eShape,
+                                        E::eAnimStack,    E::eAnimLayer,         E::eAnimCurveNode,
+                                        E::eAnimCurveBase};
+    for (FbxObject* object : MembersOf(pScene)) {
+        if (IsOfAny(*object, kHidden)) {
+            SetSavable(*object, false);
+        }
+    }
+}
+
+void FbxWriterFbx6Preparation::NameNamelessObjects(FbxScene& pScene) {
+    // Objects are referred to by name, so a nameless one would be unreachable. The names come
+    // from the node each object belongs to, as users see it.
+    int attributeIndex = 0;
+    for (FbxObject* object : MembersOf(pScene)) {
+        const bool empty = object->GetName()[0] == '\0';
+        if (IsOf(*object, E::eNodeAttribute)) {
+            const int index = attributeIndex++;
+            if (!empty) {
+                continue;
+            }
+            const FbxNode* node = static_cast<const FbxNodeAttribute*>(object)->GetNode(0);
+            SetName(*object,
+                    node != nullptr ? std::string(node->GetName())
+                                    : "NodeAttribute " + std::to_string(index),
+                    object->GetNameSpaceOnly());
+        } else if (empty && IsOf(*object, E::eDeformer)) {
+            const FbxObject* attribute = FirstLinkedOf(*object, E::eNodeAttribute, true);
+            const FbxObject* node =
+                attribute != nullptr ? FirstLinkedOf(*attribute, E::eNode, true) : nullptr;
+            if (node != nullptr) {
+                const char* prefix = IsOf(*object, E::eSkin) ? "Skin " : " ";
+                SetName(*object, prefix + std::string(node->GetName()), object->GetNameSpaceOnly());
+            }
+        } else if (empty && IsOf(*object, E::eSubDeformer)) {
+            // A cluster's link is its first source node.
+            if (const FbxObject* link = FirstLinkedOf(*object, E::eNode, false)) {
+                SetName(*object, "Cluster " + std::string(link->GetName()),
+                        object->GetNameSpaceOnly());
+            }
+        }
+    }
+}
+
+void FbxWriterFbx6Preparation::ReplaceUnsupportedProperties(FbxScene& pScene, int pVersionNumber) {
+    for (FbxObject* object : MembersOf(pScene)) {
+        for (FbxProperty property = object->GetFirstProperty(); property.IsValid();
+             property = object->GetNextProperty(property)) {
+            const EFbxType type = property.GetPropertyDataType().GetType();
+            const bool compound = property.GetPropertyDataType() == FbxCompoundDT;
+            const bool smallInteger = type >= eFbxChar && type <= eFbxHalfFloat;
+            const bool newerKind = type == eFbxDouble2 || type == eFbxBlob ||
+                                   type == eFbxDistance || type == eFbxDateTime;
+            if ((compound && pVersionNumber < kFirstVersionWithCompounds) ||
+                (smallInteger && pVersionNumber < kFirstVersionWithSmallIntegers) ||
+                (newerKind && pVersionNumber < kFirstVersionWithCompounds)) {
+                ExcludeProperty(*object, property.GetHierarchicalName().c_str());
+            }
+        }
+        if (IsOf(*object, E::eNode)) {
+            ExcludeProperty(*object, "Visibility Inheritance");
+        } else if (IsOf(*object, E::eVideo)) {
+            ExcludeProperty(*object, "ImageSequence");
+            ExcludeProperty(*object, "ImageSequenceOffset");
+        }
+    }
+    // Time markers travel in "Version5".
+    if (FbxGlobalSettings* settings = pScene.GetGlobalSettings()) {
+        const FbxProperty markers = settings->TimeMarkerProperty;
+        if (markers.IsValid()) {
+            std::vector<std::string> names{markers.GetHierarchicalName()};
+            for (FbxProperty child = markers.GetFirstDescendent(); child.IsValid();
+                 child = markers.GetNextDescendent(child)) {
+                names.push_back(child.GetHierarchicalName());
+            }
+            for (const std::string& name : names) {
+                ExcludeProperty(*settings, name.c_str());
+            }
+        }
+        ExcludeProperty(*settings, "CurrentTimeMarker");
+    }
+}
+
+void FbxWriterFbx6Preparation::MakeNamesUnique(FbxScene& pScene) {
+    // Class by class, so that nodes keep their names before anything else may take them.
+    static constexpr std::array kRenamedClasses{
+        E::eNode,    E::eNodeAttribute, E::ePose,     E::eGlobalSettings, E::eSurfaceMaterial,
+        E::eTexture, E::eVideo,         E::eDeformer, E::eSubDeformer};
+    const std::vector<FbxObject*> members = MembersOf(pScene);
+    std::vector<FbxObject*> renamed;
+    renamed.reserve(members.size());
+    for (const E renamedClass : kRenamedClasses) {
+        for (FbxObject* object : members) {
+            // Shapes are written inside their geometry under their own names.
+            if (IsOf(*object, renamedClass) &&
+                !(renamedClass == E::eNodeAttribute && IsOf(*object, E::eShape))) {
+                renamed.push_back(object);
+            }
+        }
+    }
+    UniqueNames names(renamed);
+    for (FbxObject* object : renamed) {
+        const std::string name = names.NameFor(object->GetName());
+        const std::size_t colon = name.rfind(':');
+        SetName(*object, name,
+                colon != std::string::npos ? name.substr(0, colon) : object->GetNameSpaceOnly());
+    }
+}
+
+}  // namespace vkfbx

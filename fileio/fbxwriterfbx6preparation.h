@@ -1,0 +1,63 @@
+// What the FBX 6.1 writer changes in a scene for the time of one write, and how it gives it
+// back. The 6.1 form refers to objects by name, cannot hold animation, blend shape or
+// time-marker objects as objects, and keeps some properties elsewhere or not at all, so
+// before the write the scene is adapted:
+//   - animation stacks, layers, curve nodes and curves, blend shapes, their channels and
+//     shapes are made not savable (the takes and the geometry carry their content);
+//   - "Visibility Inheritance", the video image-sequence properties and the global
+//     settings' time markers (written in "Version5") are made not savable;
+//   - nameless node attributes, deformers and sub-deformers are named after their node;
+//   - names are made unique across the scene.
+// Every change is recorded in this object, one undo step per change, and Restore takes the
+// steps back in reverse order, so that after an export the scene is exactly as it was: a
+// later export of any version writes what it would have written without this one. Nothing
+// is kept outside the object, so writers of different scenes never share state.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vkfbx {
+
+class FbxObject;
+class FbxScene;
+
+class FbxWriterFbx6Preparation {
+public:
+    // The suffix that separates a name from the counter that makes it unique.
+    static constexpr const char* kUniqueSuffix = "_ncl1_";
+
+    FbxWriterFbx6Preparation() = default;
+    ~FbxWriterFbx6Preparation() = default;
+    FbxWriterFbx6Preparation(const FbxWriterFbx6Preparation&) = delete;
+    FbxWriterFbx6Preparation& operator=(const FbxWriterFbx6Preparation&) = delete;
+
+    // Adapts pScene for a file of version string pVersion ("FBX201000" on the export road);
+    // a preparation still pending is undone first.
+    void Prepare(FbxScene& pScene, int pVersionNumber);
+    // Takes back every change of Prepare, newest first. Does nothing when nothing is pending.
+    void Restore();
+    bool IsPending() const { return !mUndo.empty(); }
+
+    // Undo steps for the record writers that change the scene while they write (temporary
+    // properties, connections); run by Restore with the others.
+    void AddUndo(std::function<void()> pUndo) { mUndo.push_back(std::move(pUndo)); }
+
+    // Helpers that change an object and record the undo step.
+    void SetName(FbxObject& pObject, const std::string& pName, const std::string& pNameSpace);
+    void SetSavable(FbxObject& pObject, bool pSavable);
+    // Flags the property pName (hierarchical) of pObject not savable; nothing when it does
+    // not exist or is already so.
+    void ExcludeProperty(FbxObject& pObject, const char* pName);
+
+private:
+    void HideUnwritableObjects(FbxScene& pScene);
+    void ReplaceUnsupportedProperties(FbxScene& pScene, int pVersionNumber);
+    void NameNamelessObjects(FbxScene& pScene);
+    void MakeNamesUnique(FbxScene& pScene);
+
+    std::vector<std::function<void()>> mUndo;
+};
+
+}  // namespace vkfbx

@@ -1,0 +1,363 @@
+#include "fileio/fbxwriterfbx7geometry.h"
+
+#include <vector>
+
+#include "fileio/fbxio.h"
+#include "scene/geometry/fbxmesh.h"
+
+namespace vkfbx {
+namespace {
+
+using E = FbxLayerElement;
+
+// From this version on normals, binormals and tangents carry their w components.
+constexpr int kFirstVersionWithWArrays = 201400;
+constexpr int kGeometryVersion = 124;
+constexpr int kLayerVersion = 100;
+constexpr int kElementVersion = 101;
+constexpr int kSmoothingVersion = 102;
+
+// The writing order of the non-UV kinds around the UV sets.
+constexpr E::EType kTypesBeforeUVs[] = {E::eNormal, E::eBiNormal, E::eTangent, E::ePolygonGroup,
+                                        E::eVertexColor};
+constexpr E::EType kTypesAfterUVs[] = {E::eSmoothing,  E::eUserData,  E::eVisibility,
+                                       E::eEdgeCrease, E::eVertexCrease, E::eHole,
+                                       E::eMaterial};
+
+const double* DirectDoubles(const FbxLayerElement& pElement) {
+    return static_cast<const double*>(pElement.GetDirectArrayBase()->GetLocked());
+}
+
+int DirectCount(const FbxLayerElement& pElement) {
+    const FbxLayerElementArray* direct = pElement.GetDirectArrayBase();
+    return direct != nullptr ? direct->GetCount() : 0;
+}
+
+}  // namespace
+
+FbxWriterFbx7Geometry::FbxWriterFbx7Geometry(FbxIO& pStream, int pVersionNumber)
+    : mStream(pStream), mVersionNumber(pVersionNumber) {}
+
+void FbxWriterFbx7Geometry::WriteMeshBody(const FbxMesh& pMesh) {
+    if (pMesh.GetControlPointsCount() == 0) {
+        return;
+    }
+    mRecordIndex.clear();
+    WriteSmoothnessSettings(pMesh);
+    WriteVertices(pMesh);
+    WritePolygonVertexIndex(pMesh);
+    if (pMesh.GetMeshEdgeCount() > 0) {
+        mStream.FieldWriteArrayI("Edges", pMesh.GetMeshEdgeCount(), pMesh.GetMeshEdges());
+    }
+    mStream.FieldWriteI("GeometryVersion", kGeometryVersion);
+    for (const E::EType type : kTypesBeforeUVs) {
+        WriteElementsOfType(pMesh, type);
+    }
+    WriteUVElements(pMesh);
+    for (const E::EType type : kTypesAfterUVs) {
+        WriteElementsOfType(pMesh, type);
+    }
+    WriteLayers(pMesh);
+}
+
+void FbxWriterFbx7Geometry::WriteSmoothnessSettings(const FbxMesh& pMesh) {
+    // Only the finer subdivision levels are worth the records; hull and rough are the default.
+    if (pMesh.GetMeshSmoothness() <= FbxMesh::eRough) {
+        return;
+    }
+    mStream.FieldWriteI("Smoothness", pMesh.GetMeshSmoothness());
+    mStream.FieldWriteI("PreviewDivisionLevels", pMesh.GetMeshPreviewDivisionLevels());
+    mStream.FieldWriteI("RenderDivisionLevels", pMesh.GetMeshRenderDivisionLevels());
+    mStream.FieldWriteI("DisplaySubdivisions", pMesh.GetDisplaySubdivisions() ? 1 : 0);
+    mStream.FieldWriteI("BoundaryRule", pMesh.GetBoundaryRule());
+    mStream.FieldWriteI("PreserveBorders", pMesh.GetPreserveBorders() ? 1 : 0);
+    mStream.FieldWriteI("PreserveHardEdges", pMesh.GetPreserveHardEdges() ? 1 : 0);
+    mStream.FieldWriteI("PropagateEdgeHardness", pMesh.GetPropagateEdgeHardness() ? 1 : 0);
+}
+
+void FbxWriterFbx7Geometry::WriteVertices(const FbxMesh& pMesh) {
+    const int count = pMesh.GetControlPointsCount();
+    const FbxVector4* points = pMesh.GetControlPoints();
+    const FbxAMatrix& pivot = pMesh.GetPivotMatrix();
+    if (pivot.IsIdentity(0.0)) {
+        // x, y and z straight from the points: the stream skips every w.
+        mStream.FieldWriteArrayD("Vertices", count, points[0].Buffer(), 3, sizeof(FbxVector4));
+        return;
+    }
+    std::vector<double> transformed;
+    transformed.reserve(static_cast<std::size_t>(count) * 3);
+    for (int i = 0; i < count; ++i) {
+        const FbxVector4 point = pivot.MultT(points[i]);
+        transformed.insert(transformed.end(), {point[0], point[1], point[2]});
+    }
+    mStream.FieldWriteArrayD("Vertices", count, transformed.data(), 3);
+}
+
+void FbxWriterFbx7Geometry::WritePolygonVertexIndex(const FbxMesh& pMesh) {
+    const int cornerCount = pMesh.GetPolygonVertexCount();
+    if (pMesh.GetPolygonCount() == 0 || cornerCount == 0) {
+        return;
+    }
+    // Importers find where a polygon ends by its last corner, stored as its complement.
+    std::vector<int> corners(pMesh.GetPolygonVertices(), pMesh.GetPolygonVertices() + cornerCount);
+    for (int polygon = 0, count = pMesh.GetPolygonCount(); polygon < count; ++polygon) {
+        const int size = pMesh.GetPolygonSize(polygon);
+        if (size > 0) {
+            int& last = corners[static_cast<std::size_t>(pMesh.GetPolygonVertexIndex(polygon) + size - 1)];
+            last = ~last;
+        }
+    }
+    mStream.FieldWriteArrayI("PolygonVertexIndex", cornerCount, corners.data());
+}
+
+// --- Layer element records ----------------------------------------------------------------------
+
+void FbxWriterFbx7Geometry::BeginElement(const char* pRecordName, const FbxLayerElement& pElement,
+                                         int pRecordIndex, int pVersion) {
+    mStream.FieldWriteBegin(pRecordName);
+    mStream.FieldWriteI(pRecordIndex);
+    mStream.FieldWriteBlockBegin();
+    mStream.FieldWriteI("Version", pVersion);
+    mStream.FieldWriteS("Name", pElement.GetNameString());
+    mStream.FieldWriteS("MappingInformationType", E::GetMappingModeName(pElement.GetMappingMode()));
+    mStream.FieldWriteS("ReferenceInformationType",
+                        E::GetReferenceModeName(pElement.GetReferenceMode()));
+    mRecordIndex[&pElement] = pRecordIndex;
+}
+
+void FbxWriterFbx7Geometry::EndElement() {
+    mStream.FieldWriteBlockEnd();
+    mStream.FieldWriteEnd();
+}
+
+void FbxWriterFbx7Geometry::WriteElementsOfType(const FbxMesh& pMesh, int pType) {
+    const auto type = static_cast<E::EType>(pType);
+    for (int i = 0, count = pMesh.GetLayerCount(type); i < count; ++i) {
+        if (const FbxLayerElement* element = pMesh.GetLayer(i, type)->GetLayerElementOfType(type)) {
+            WriteElement(*element, i);
+        }
+    }
+}
+
+bool FbxWriterFbx7Geometry::WriteElement(const FbxLayerElement& pElement, int pRecordIndex) {
+    const char* name = E::sNonTextureNames[pElement.GetType() - 1];
+    const E::EReferenceMode reference = pElement.GetReferenceMode();
+    const int vectorVersion = mVersionNumber >= kFirstVersionWithWArrays ? 102 : 101;
+    switch (pElement.GetType()) {
+        case E::eNormal:
+            BeginElement(name, pElement, pRecordIndex, vectorVersion);
+            WriteVectorElement(pElement, "Normals", "NormalsW", "NormalsIndex");
+            break;
+        case E::eBiNormal:
+            BeginElement(name, pElement, pRecordIndex, vectorVersion);
+            WriteVectorElement(pElement, "Binormals", "BinormalsW", "BinormalsIndex");
+            break;
+        case E::eTangent:
+            BeginElement(name, pElement, pRecordIndex, vectorVersion);
+            WriteVectorElement(pElement, "Tangents", "TangentsW", "TangentsIndex");
+            break;
+        case E::ePolygonGroup:
+            if (reference == E::eDirect) {
+                return false;
+            }
+            BeginElement(name, pElement, pRecordIndex, kElementVersion);
+            WriteIndexedIntElement(pElement, "PolygonGroup");
+            break;
+        case E::eVertexColor:
+            if (reference == E::eIndex) {
+                return false;
+            }
+            BeginElement(name, pElement, pRecordIndex, kElementVersion);
+            WriteColorElement(pElement);
+            break;
+        case E::eSmoothing: {
+            const E::EMappingMode mapping = pElement.GetMappingMode();
+            if ((mapping != E::eByPolygon && mapping != E::eByEdge) || reference != E::eDirect) {
+                return false;
+            }
+            BeginElement(name, pElement, pRecordIndex, kSmoothingVersion);
+            WriteDirectElement(pElement, "Smoothing");
+            break;
+        }
+        case E::eVisibility:
+            BeginElement(name, pElement, pRecordIndex, kElementVersion);
+            WriteDirectElement(pElement, "Visibility");
+            break;
+        case E::eEdgeCrease:
+            BeginElement(name, pElement, pRecordIndex, kElementVersion);
+            WriteDirectElement(pElement, "EdgeCrease");
+            break;
+        case E::eVertexCrease:
+            BeginElement(name, pElement, pRecordIndex, kElementVersion);
+            WriteDirectElement(pElement, "VertexCrease");
+            break;
+        case E::eHole:
+            BeginElement(name, pElement, pRecordIndex, kElementVersion);
+            WriteDirectElement(pElement, "Hole");
+            break;
+        case E::eMaterial:
+            if (reference == E::eDirect) {
+                return false;
+            }
+            BeginElement(name, pElement, pRecordIndex, kElementVersion);
+            WriteMaterialElement(pElement);
+            break;
+        default:
+            // User data has no fixed layout this writer knows, so it gets no record.
+            return false;
+    }
+    EndElement();
+    return true;
+}
+
+void FbxWriterFbx7Geometry::WriteVectorElement(const FbxLayerElement& pElement,
+                                               const char* pArrayName, const char* pWName,
+                                               const char* pIndexName) {
+    const int count = DirectCount(pElement);
+    if (count > 0) {
+        const double* values = DirectDoubles(pElement);
+        mStream.FieldWriteArrayD(pArrayName, count, values, 3, sizeof(FbxVector4));
+        if (mVersionNumber >= kFirstVersionWithWArrays) {
+            mStream.FieldWriteArrayD(pWName, count, values + 3, 1, sizeof(FbxVector4));
+        }
+    }
+    const FbxLayerElementArrayTemplate<int>& indices = pElement.GetIndexArray();
+    if (pElement.GetReferenceMode() != E::eDirect && indices.GetCount() > 0) {
+        mStream.FieldWriteArrayI(pIndexName, indices.GetCount(), indices.GetData());
+    }
+}
+
+void FbxWriterFbx7Geometry::WriteColorElement(const FbxLayerElement& pElement) {
+    const int count = DirectCount(pElement);
+    if (count > 0) {
+        mStream.FieldWriteArrayD("Colors", count, DirectDoubles(pElement), 4);
+    }
+    const FbxLayerElementArrayTemplate<int>& indices = pElement.GetIndexArray();
+    if (pElement.GetReferenceMode() == E::eIndexToDirect && indices.GetCount() > 0) {
+        mStream.FieldWriteArrayI("ColorIndex", indices.GetCount(), indices.GetData());
+    }
+}
+
+void FbxWriterFbx7Geometry::WriteMaterialElement(const FbxLayerElement& pElement) {
+    const FbxLayerElementArrayTemplate<int>& indices = pElement.GetIndexArray();
+    if (indices.GetCount() == 0) {
+        return;
+    }
+    // One material for the whole mesh needs one index, whatever the array holds beyond it.
+    const int count = pElement.GetMappingMode() == E::eAllSame ? 1 : indices.GetCount();
+    mStream.FieldWriteArrayI("Materials", count, indices.GetData());
+}
+
+void FbxWriterFbx7Geometry::WriteIndexedIntElement(const FbxLayerElement& pElement,
+                                                   const char* pArrayName) {
+    const FbxLayerElementArrayTemplate<int>& indices = pElement.GetIndexArray();
+    if (indices.GetCount() > 0) {
+        mStream.FieldWriteArrayI(pArrayName, indices.GetCount(), indices.GetData());
+    }
+}
+
+void FbxWriterFbx7Geometry::WriteDirectElement(const FbxLayerElement& pElement,
+                                               const char* pArrayName) {
+    const FbxLayerElementArray* direct = pElement.GetDirectArrayBase();
+    if (direct == nullptr || direct->GetCount() == 0) {
+        return;
+    }
+    const void* values = direct->GetLocked();
+    switch (direct->GetDataType()) {
+        case eFbxInt:
+            mStream.FieldWriteArrayI(pArrayName, direct->GetCount(), static_cast<const int*>(values));
+            break;
+        case eFbxDouble:
+            mStream.FieldWriteArrayD(pArrayName, direct->GetCount(),
+                                     static_cast<const double*>(values));
+            break;
+        case eFbxBool:
+            mStream.FieldWriteArrayB(pArrayName, direct->GetCount(), static_cast<const bool*>(values));
+            break;
+        default:
+            break;
+    }
+}
+
+void FbxWriterFbx7Geometry::WriteUVElements(const FbxMesh& pMesh) {
+    for (int channel = E::sTypeTextureStartIndex; channel <= E::sTypeTextureEndIndex; ++channel) {
+        const auto type = static_cast<E::EType>(channel);
+        const char* name = E::sTextureUVNames[channel - E::sTypeTextureStartIndex];
+        int written = 0;
+        for (int i = 0, count = pMesh.GetLayerCount(); i < count; ++i) {
+            const FbxLayerElementUV* uv = pMesh.GetLayer(i)->GetUVs(type);
+            if (uv == nullptr) {
+                continue;
+            }
+            const E::EReferenceMode reference = uv->GetReferenceMode();
+            if (reference == E::eIndex) {
+                continue;
+            }
+            BeginElement(name, *uv, written++, kElementVersion);
+            const int values = DirectCount(*uv);
+            if (values > 0) {
+                mStream.FieldWriteArrayD("UV", values, DirectDoubles(*uv), 2);
+            }
+            const FbxLayerElementArrayTemplate<int>& indices = uv->GetIndexArray();
+            if (reference == E::eIndexToDirect && indices.GetCount() > 0) {
+                mStream.FieldWriteArrayI("UVIndex", indices.GetCount(), indices.GetData());
+            }
+            EndElement();
+        }
+    }
+}
+
+// --- Layers -------------------------------------------------------------------------------------
+
+void FbxWriterFbx7Geometry::WriteLayerEntry(const FbxLayerElement& pElement,
+                                            const char* pRecordName) {
+    const auto found = mRecordIndex.find(&pElement);
+    if (found == mRecordIndex.end()) {
+        return;
+    }
+    mStream.FieldWriteBegin("LayerElement");
+    mStream.FieldWriteBlockBegin();
+    mStream.FieldWriteS("Type", pRecordName);
+    mStream.FieldWriteI("TypedIndex", found->second);
+    mStream.FieldWriteBlockEnd();
+    mStream.FieldWriteEnd();
+}
+
+void FbxWriterFbx7Geometry::WriteLayers(const FbxMesh& pMesh) {
+    int written = 0;
+    for (int i = 0, count = pMesh.GetLayerCount(); i < count; ++i) {
+        const FbxLayer& layer = *pMesh.GetLayer(i);
+        if (layer.IsEmpty()) {
+            continue;
+        }
+        mStream.FieldWriteBegin("Layer");
+        mStream.FieldWriteI(written++);
+        mStream.FieldWriteBlockBegin();
+        mStream.FieldWriteI("Version", kLayerVersion);
+        for (int type = E::eNormal; type <= E::eVisibility; ++type) {
+            // The generic UV slot is the diffuse UV slot, entered with the channels below.
+            if (type == E::eUV) {
+                continue;
+            }
+            if (const FbxLayerElement* element =
+                    layer.GetLayerElementOfType(static_cast<E::EType>(type))) {
+                WriteLayerEntry(*element, E::sNonTextureNames[type - 1]);
+            }
+        }
+        for (int channel = E::sTypeTextureStartIndex; channel <= E::sTypeTextureEndIndex;
+             ++channel) {
+            const auto type = static_cast<E::EType>(channel);
+            const int slot = channel - E::sTypeTextureStartIndex;
+            if (const FbxLayerElement* texture = layer.GetTextures(type)) {
+                WriteLayerEntry(*texture, E::sTextureNames[slot]);
+            }
+            if (const FbxLayerElement* uv = layer.GetUVs(type)) {
+                WriteLayerEntry(*uv, E::sTextureUVNames[slot]);
+            }
+        }
+        mStream.FieldWriteBlockEnd();
+        mStream.FieldWriteEnd();
+    }
+}
+
+}  // namespace vkfbx

@@ -1,0 +1,55 @@
+// The bodies of mesh "Geometry" records in FBX 7 files: what follows "Properties70" -- the
+// control points, the polygon corners, the layer element records and the "Layer" records
+// that tell importers which elements belong together. The forms depend on the version
+// number of the file (201100 for 7.1 up to 201600 for 7.5).
+#pragma once
+
+#include <unordered_map>
+
+namespace vkfbx {
+
+class FbxIO;
+class FbxLayer;
+class FbxLayerElement;
+class FbxMesh;
+
+class FbxWriterFbx7Geometry {
+public:
+    FbxWriterFbx7Geometry(FbxIO& pStream, int pVersionNumber);
+
+    // Nothing at all for a mesh without control points.
+    void WriteMeshBody(const FbxMesh& pMesh);
+
+private:
+    void WriteVertices(const FbxMesh& pMesh);
+    void WritePolygonVertexIndex(const FbxMesh& pMesh);
+    void WriteSmoothnessSettings(const FbxMesh& pMesh);
+
+    // Records of the non-UV kinds, numbered by the element's rank among the layers holding
+    // one (a skipped record leaves its number unused).
+    void WriteElementsOfType(const FbxMesh& pMesh, int pType);
+    // One record of a non-UV kind; false when its skip rule leaves it out.
+    bool WriteElement(const FbxLayerElement& pElement, int pRecordIndex);
+    void WriteVectorElement(const FbxLayerElement& pElement, const char* pArrayName,
+                            const char* pWName, const char* pIndexName);
+    void WriteColorElement(const FbxLayerElement& pElement);
+    void WriteMaterialElement(const FbxLayerElement& pElement);
+    void WriteIndexedIntElement(const FbxLayerElement& pElement, const char* pArrayName);
+    void WriteDirectElement(const FbxLayerElement& pElement, const char* pArrayName);
+    // UV sets of every channel, numbered per channel counting only the records written.
+    void WriteUVElements(const FbxMesh& pMesh);
+    void BeginElement(const char* pRecordName, const FbxLayerElement& pElement, int pRecordIndex,
+                      int pVersion);
+    void EndElement();
+
+    void WriteLayers(const FbxMesh& pMesh);
+    void WriteLayerEntry(const FbxLayerElement& pElement, const char* pRecordName);
+
+    FbxIO& mStream;
+    int mVersionNumber;
+    // The record number of every element written for the current mesh; a "Layer" entry is
+    // written only for these, since an entry without its record would name another layer's.
+    std::unordered_map<const FbxLayerElement*, int> mRecordIndex;
+};
+
+}  // namespace vkfbx

@@ -1,0 +1,7 @@
+#include "scene/geometry/fbxdeformer.h"
+
+namespace vkfbx {
+
+VKFBX_OBJECT_IMPLEMENT(FbxDeformer);
+
+}  // namespace vkfbx

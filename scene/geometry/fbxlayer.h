@@ -1,0 +1,94 @@
+// One layer of a geometry: a slot per element type (13 non-texture types), a UV slot and a
+// texture slot per texture channel (14 to 30). The elements belong to the layer's
+// container; the layer only points at them. The generic UV slot (eUV) and the diffuse UV
+// slot are one slot.
+#ifndef VKFBX_SCENE_GEOMETRY_FBXLAYER_H
+#define VKFBX_SCENE_GEOMETRY_FBXLAYER_H
+
+#include "scene/geometry/fbxlayerelementmaterial.h"
+#include "scene/geometry/fbxlayerelementtemplate.h"
+#include "scene/geometry/fbxlayerelementtexture.h"
+
+namespace vkfbx {
+
+class FbxLayerContainer;
+
+class FbxLayer {
+public:
+    explicit FbxLayer(FbxLayerContainer& owner) : mOwner(owner) {}
+    FbxLayer(const FbxLayer&) = delete;
+    FbxLayer& operator=(const FbxLayer&) = delete;
+
+    // The slot of any type: 1 to 13 whatever `isUV` says; for the channels 14 to 30 the UV
+    // slot when `isUV`, else the texture slot. Null for an empty slot or an unknown type.
+    FbxLayerElement* GetLayerElementOfType(FbxLayerElement::EType type, bool isUV = false) const;
+    // Stores `element` in the slot of `type` (null empties it); false for an unknown type or
+    // an element of another kind than the slot holds.
+    bool SetLayerElementOfType(FbxLayerElement* element, FbxLayerElement::EType type,
+                               bool isUV = false);
+    // Creates an element named "" of the type's class, owned by the layer's container, and
+    // stores it in its slot (replacing what was there). Null for an unknown type.
+    FbxLayerElement* CreateLayerElementOfType(FbxLayerElement::EType type, bool isUV = false);
+
+    // Typed slots.
+    FbxLayerElementNormal* GetNormals() const { return Get<FbxLayerElementNormal>(); }
+    FbxLayerElementBinormal* GetBinormals() const { return Get<FbxLayerElementBinormal>(); }
+    FbxLayerElementTangent* GetTangents() const { return Get<FbxLayerElementTangent>(); }
+    FbxLayerElementMaterial* GetMaterials() const { return Get<FbxLayerElementMaterial>(); }
+    FbxLayerElementPolygonGroup* GetPolygonGroups() const {
+        return Get<FbxLayerElementPolygonGroup>();
+    }
+    FbxLayerElementVertexColor* GetVertexColors() const {
+        return Get<FbxLayerElementVertexColor>();
+    }
+    FbxLayerElementSmoothing* GetSmoothing() const { return Get<FbxLayerElementSmoothing>(); }
+    FbxLayerElementHole* GetHole() const { return Get<FbxLayerElementHole>(); }
+    FbxLayerElementVisibility* GetVisibility() const { return Get<FbxLayerElementVisibility>(); }
+    FbxLayerElementUserData* GetUserData() const { return Get<FbxLayerElementUserData>(); }
+    FbxLayerElementCrease* GetVertexCrease() const {
+        return static_cast<FbxLayerElementCrease*>(Slot(FbxLayerElement::eVertexCrease));
+    }
+    FbxLayerElementCrease* GetEdgeCrease() const {
+        return static_cast<FbxLayerElementCrease*>(Slot(FbxLayerElement::eEdgeCrease));
+    }
+    // The UV set of a texture channel (14 to 30); null outside.
+    FbxLayerElementUV* GetUVs(FbxLayerElement::EType channel = FbxLayerElement::eTextureDiffuse) const;
+    // The texture element of a channel (14 to 30); null outside.
+    FbxLayerElementTexture* GetTextures(FbxLayerElement::EType channel) const;
+
+    void SetNormals(FbxLayerElementNormal* element) { Set(element); }
+    void SetBinormals(FbxLayerElementBinormal* element) { Set(element); }
+    void SetTangents(FbxLayerElementTangent* element) { Set(element); }
+    void SetMaterials(FbxLayerElementMaterial* element) { Set(element); }
+    void SetVertexColors(FbxLayerElementVertexColor* element) { Set(element); }
+    void SetUVs(FbxLayerElementUV* element,
+                FbxLayerElement::EType channel = FbxLayerElement::eTextureDiffuse);
+    void SetTextures(FbxLayerElement::EType channel, FbxLayerElementTexture* element);
+
+    // Whether any slot (non-texture, texture or UV) holds an element.
+    bool IsEmpty() const;
+
+private:
+    static constexpr int kChannels = FbxLayerElement::sTypeTextureCount;
+
+    // Non-texture slot of type 1 to 13; eUV reads the diffuse UV slot.
+    FbxLayerElement* Slot(FbxLayerElement::EType type) const;
+    template <class T>
+    T* Get() const {
+        return static_cast<T*>(Slot(T::kType));
+    }
+    template <class T>
+    void Set(T* element) {
+        mNonTexture[T::kType - 1] = element;
+    }
+
+    FbxLayerContainer& mOwner;
+    // Index type minus 1; the eUV entry stays null (the diffuse UV slot serves it).
+    FbxLayerElement* mNonTexture[FbxLayerElement::sTypeNonTextureCount] = {};
+    FbxLayerElementUV* mUVs[kChannels] = {};
+    FbxLayerElementTexture* mTextures[kChannels] = {};
+};
+
+}  // namespace vkfbx
+
+#endif  // VKFBX_SCENE_GEOMETRY_FBXLAYER_H

@@ -1,0 +1,45 @@
+// The node attribute that holds layers: an ordered list of FbxLayer, created on demand and
+// never reordered, and every layer element made for them. The container owns both and frees
+// them with itself.
+#ifndef VKFBX_SCENE_GEOMETRY_FBXLAYERCONTAINER_H
+#define VKFBX_SCENE_GEOMETRY_FBXLAYERCONTAINER_H
+
+#include <memory>
+#include <vector>
+
+#include "scene/fbxnodeattribute.h"
+#include "scene/geometry/fbxlayer.h"
+
+namespace vkfbx {
+
+class FbxLayerContainer : public FbxNodeAttribute {
+    VKFBX_OBJECT_DECLARE(FbxLayerContainer, FbxNodeAttribute)
+
+    FbxNodeAttribute::EType GetAttributeType() const override { return FbxNodeAttribute::eUnknown; }
+
+    // Appends an empty layer and returns its index; -1 when memory runs out.
+    int CreateLayer();
+    int GetLayerCount() const { return static_cast<int>(mLayers.size()); }
+    // Null out of range.
+    FbxLayer* GetLayer(int index) const;
+    // The layers whose slot for `type` holds an element (the UV slots when `isUV`).
+    int GetLayerCount(FbxLayerElement::EType type, bool isUV = false) const;
+    // The index-th of those layers, in layer order; null when there are fewer.
+    FbxLayer* GetLayer(int index, FbxLayerElement::EType type, bool isUV = false) const;
+
+    // A new element of the type's class (eUV for a UV set; a texture channel for a texture
+    // element), named "", owned by this container and in no slot yet. Null for an unknown
+    // type or when memory runs out. Layers use it to fill their slots.
+    FbxLayerElement* CreateOwnedLayerElement(FbxLayerElement::EType type);
+
+protected:
+    FbxLayerContainer(FbxManager& manager, const char* name) : FbxNodeAttribute(manager, name) {}
+
+private:
+    std::vector<std::unique_ptr<FbxLayer>> mLayers;
+    std::vector<std::unique_ptr<FbxLayerElement>> mElements;
+};
+
+}  // namespace vkfbx
+
+#endif  // VKFBX_SCENE_GEOMETRY_FBXLAYERCONTAINER_H

@@ -1,0 +1,125 @@
+#include "scene/geometry/fbxmesh.h"
+
+namespace vkfbx {
+
+VKFBX_OBJECT_IMPLEMENT(FbxMesh);
+
+namespace {
+
+bool IsIndexed(FbxLayerElement::EReferenceMode mode) {
+    return mode == FbxLayerElement::eIndex || mode == FbxLayerElement::eIndexToDirect;
+}
+
+}  // namespace
+
+void FbxMesh::StorePolygonIndex(FbxLayer& layer0, FbxLayerElement::EType type, int value) {
+    FbxLayerElement* element = layer0.GetLayerElementOfType(type, false);
+    if (element == nullptr) {
+        // The first polygon that names a material (or texture) makes an element for it; it is
+        // unmapped, so it stores nothing until its modes are set.
+        if (mPolygons.size() == 1 && value != -1) {
+            layer0.CreateLayerElementOfType(type, false);
+        }
+        return;
+    }
+    if (element->GetMappingMode() != FbxLayerElement::eByPolygon ||
+        !IsIndexed(element->GetReferenceMode())) {
+        return;
+    }
+    // The index of polygon p sits at position p; polygons begun before the element existed
+    // get 0 from the zero-filling.
+    FbxLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
+    const int polygon = GetPolygonCount() - 1;
+    if (indices.SetCount(polygon + 1)) {
+        indices.SetAt(polygon, value);
+    }
+}
+
+void FbxMesh::BeginPolygon(int material, int texture, int group, bool legacy) {
+    mPolygons.push_back({GetPolygonVertexCount(), 0, group});
+    if (GetLayerCount() == 0 && CreateLayer() < 0) {
+        return;
+    }
+    FbxLayer& layer0 = *GetLayer(0);
+    StorePolygonIndex(layer0, FbxLayerElement::eMaterial, material);
+    if (legacy) {
+        StorePolygonIndex(layer0, FbxLayerElement::eTextureDiffuse, texture);
+    }
+}
+
+void FbxMesh::AddPolygon(int index, int textureUVIndex) {
+    if (mPolygons.empty()) {
+        return;
+    }
+    mPolygonVertices.push_back(index);
+    ++mPolygons.back().mSize;
+    if (textureUVIndex == -1) {
+        return;
+    }
+    if (GetLayerCount() == 0 && CreateLayer() < 0) {
+        return;
+    }
+    FbxLayer& layer0 = *GetLayer(0);
+    FbxLayerElementUV* uv = layer0.GetUVs(FbxLayerElement::eTextureDiffuse);
+    if (uv == nullptr) {
+        uv = static_cast<FbxLayerElementUV*>(
+            layer0.CreateLayerElementOfType(FbxLayerElement::eTextureDiffuse, true));
+        if (uv == nullptr) {
+            return;
+        }
+    }
+    if (uv->GetMappingMode() == FbxLayerElement::eByPolygonVertex &&
+        uv->GetReferenceMode() == FbxLayerElement::eIndexToDirect) {
+        FbxLayerElementArrayTemplate<int>& indices = uv->GetIndexArray();
+        const int corner = GetPolygonVertexCount() - 1;
+        if (indices.SetCount(corner + 1)) {
+            indices.SetAt(corner, textureUVIndex);
+        }
+    }
+}
+
+void FbxMesh::ReservePolygonCount(int count) {
+    if (count > 0) {
+        mPolygons.reserve(static_cast<std::size_t>(count));
+    }
+}
+
+void FbxMesh::ReservePolygonVertexCount(int count) {
+    if (count > 0) {
+        mPolygonVertices.reserve(static_cast<std::size_t>(count));
+    }
+}
+
+int FbxMesh::GetPolygonSize(int polygon) const {
+    if (polygon < 0 || polygon >= GetPolygonCount()) {
+        return -1;
+    }
+    return mPolygons[static_cast<std::size_t>(polygon)].mSize;
+}
+
+int FbxMesh::GetPolygonGroup(int polygon) const {
+    if (polygon < 0 || polygon >= GetPolygonCount()) {
+        return -1;
+    }
+    return mPolygons[static_cast<std::size_t>(polygon)].mGroup;
+}
+
+int FbxMesh::GetPolygonVertexIndex(int polygon) const {
+    if (polygon < 0 || polygon >= GetPolygonCount()) {
+        return -1;
+    }
+    return mPolygons[static_cast<std::size_t>(polygon)].mIndex;
+}
+
+int FbxMesh::GetPolygonVertex(int polygon, int corner) const {
+    if (polygon < 0 || polygon >= GetPolygonCount()) {
+        return -1;
+    }
+    const PolygonDef& def = mPolygons[static_cast<std::size_t>(polygon)];
+    if (corner < 0 || corner >= def.mSize) {
+        return -1;
+    }
+    return mPolygonVertices[static_cast<std::size_t>(def.mIndex + corner)];
+}
+
+}  // namespace vkfbx

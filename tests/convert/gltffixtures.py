@@ -1,0 +1,175 @@
+"""Small glTF 2.0 scenes written byte by byte, for the converter tests.
+
+Each builder returns a glTF document (a dict) and its binary buffer; write_gltf and write_glb
+store them as .gltf + .bin or as one .glb. The scenes are small on purpose: each shows the
+faults one test is after, and the tests compute what the FBX file must hold from the same
+numbers.
+"""
+import base64
+import json
+import math
+import os
+import struct
+import zlib
+
+FLOAT, UNSIGNED_SHORT, UNSIGNED_INT, UNSIGNED_BYTE = 5126, 5123, 5125, 5121
+
+
+class Buffer:
+    """Collects binary data and the buffer views and accessors describing it."""
+
+    def __init__(self, doc):
+        self.doc = doc
+        self.data = bytearray()
+        doc.setdefault("bufferViews", [])
+        doc.setdefault("accessors", [])
+
+    def view(self, payload, target=None):
+        while len(self.data) % 4:
+            self.data.append(0)
+        view = {"buffer": 0, "byteOffset": len(self.data), "byteLength": len(payload)}
+        if target:
+            view["target"] = target
+        self.data += payload
+        self.doc["bufferViews"].append(view)
+        return len(self.doc["bufferViews"]) - 1
+
+    def accessor(self, values, kind, component=FLOAT, with_bounds=False, normalized=False):
+        width = {"SCALAR": 1, "VEC2": 2, "VEC3": 3, "VEC4": 4, "MAT4": 16}[kind]
+        code = {FLOAT: "f", UNSIGNED_SHORT: "H", UNSIGNED_INT: "I", UNSIGNED_BYTE: "B"}[component]
+        flat = [v for element in values for v in (element if width > 1 else [element])]
+        payload = struct.pack("<%d%s" % (len(flat), code), *flat)
+        accessor = {"bufferView": self.view(payload), "componentType": component,
+                    "count": len(values), "type": kind}
+        if normalized:
+            accessor["normalized"] = True
+        if with_bounds:
+            accessor["min"] = [min(e[i] for e in values) for i in range(width)]
+            accessor["max"] = [max(e[i] for e in values) for i in range(width)]
+        self.doc["accessors"].append(accessor)
+        return len(self.doc["accessors"]) - 1
+
+
+def new_document():
+    return {"asset": {"version": "2.0", "generator": "vkfbx-convert tests"}, "scene": 0,
+            "scenes": [{"nodes": []}], "nodes": []}
+
+
+def quaternion(axis, degrees):
+    """Unit quaternion (x, y, z, w) of a rotation about axis by degrees."""
+    length = math.sqrt(sum(a * a for a in axis))
+    half = math.radians(degrees) / 2
+    s = math.sin(half) / length
+    return [axis[0] * s, axis[1] * s, axis[2] * s, math.cos(half)]
+
+
+def png_bytes(width=2, height=2, rgb=(255, 0, 0)):
+    """A valid RGB PNG of one colour."""
+    row = b"\x00" + bytes(rgb) * width
+    raw = row * height
+
+    def chunk(tag, body):
+        return (struct.pack(">I", len(body)) + tag + body +
+                struct.pack(">I", zlib.crc32(tag + body) & 0xFFFFFFFF))
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw)) +
+            chunk(b"IEND", b""))
+
+
+def triangle_scene(image="external"):
+    """One textured triangle under a small node hierarchy: the input of the bad-input table.
+
+    image: "external" (a PNG file beside the .gltf), "embedded" (in the buffer) or None."""
+    doc = new_document()
+    buf = Buffer(doc)
+    positions = buf.accessor([[0, 0, 0], [1, 0, 0], [0, 1, 0]], "VEC3", with_bounds=True)
+    uvs = buf.accessor([[0, 0], [1, 0], [0, 1]], "VEC2")
+    indices = buf.accessor([0, 1, 2], "SCALAR", UNSIGNED_SHORT)
+    doc["meshes"] = [{"name": "Tri", "primitives": [
+        {"attributes": {"POSITION": positions, "TEXCOORD_0": uvs}, "indices": indices,
+         "material": 0}]}]
+    doc["materials"] = [{"name": "Red", "pbrMetallicRoughness": {
+        "baseColorFactor": [1, 0, 0, 1]}}]
+    if image:
+        doc["materials"][0]["pbrMetallicRoughness"]["baseColorTexture"] = {"index": 0}
+        doc["textures"] = [{"source": 0}]
+        if image == "external":
+            doc["images"] = [{"uri": "red.png"}]
+        else:
+            doc["images"] = [{"name": "red", "mimeType": "image/png",
+                              "bufferView": buf.view(png_bytes())}]
+    doc["nodes"] = [
+        {"name": "Root", "children": [1], "translation": [1, 2, 3]},
+        {"name": "Tri", "mesh": 0, "rotation": quaternion([0, 1, 0], 30)},
+    ]
+    doc["scenes"][0]["nodes"] = [0]
+    return doc, buf.data
+
+
+def transforms_scene():
+    """Nodes that exercise every way glTF states a local transform: TRS parts alone and
+    together, a matrix with rotation, scale and translation, a mirroring matrix, rotations near
+    the gimbal lock, and joints of a skin (which become bones)."""
+    doc = new_document()
+    buf = Buffer(doc)
+
+    def matrix_of(t, q, s):
+        x, y, z, w = q
+        r = [[1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (x * z + y * w)],
+             [2 * (x * y + z * w), 1 - 2 * (x * x + z * z), 2 * (y * z - x * w)],
+             [2 * (x * z - y * w), 2 * (y * z + x * w), 1 - 2 * (x * x + y * y)]]
+        columns = []
+        for c in range(3):
+            columns += [r[0][c] * s[c], r[1][c] * s[c], r[2][c] * s[c], 0]
+        return columns + [t[0], t[1], t[2], 1]
+
+    doc["nodes"] = [
+        {"name": "Root", "children": [1, 2, 3, 4, 5], "translation": [0.5, -1.25, 2]},
+        {"name": "Rotated", "rotation": quaternion([1, 2, 3], 70)},
+        {"name": "Scaled", "scale": [2, 0.5, 1.5], "translation": [0, 1, 0]},
+        {"name": "FromMatrix",
+         "matrix": matrix_of([3, 4, 5], quaternion([0, 0, 1], 45), [1, 2, 3])},
+        {"name": "Mirrored", "matrix": matrix_of([0, 0, 1], quaternion([1, 0, 0], 20), [-1, 1, 1])},
+        {"name": "NearLock", "rotation": quaternion([0, 1, 0], 89.99), "children": [6]},
+        {"name": "Hips", "translation": [0, 1, 0], "children": [7]},
+        {"name": "Spine", "translation": [0, 0.5, 0], "rotation": quaternion([0, 0, 1], -15)},
+    ]
+    doc["scenes"][0]["nodes"] = [0]
+    identity = [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1]
+    doc["skins"] = [{"joints": [6, 7],
+                     "inverseBindMatrices": buf.accessor([identity, identity], "MAT4")}]
+    return doc, buf.data
+
+
+def write_gltf(folder, name, doc, data, embed_buffer=False):
+    """doc as NAME.gltf with its buffer as NAME.bin (or as a data URI); returns the path."""
+    doc = json.loads(json.dumps(doc))
+    if embed_buffer:
+        uri = "data:application/octet-stream;base64," + base64.b64encode(bytes(data)).decode()
+    else:
+        uri = name + ".bin"
+        with open(os.path.join(folder, uri), "wb") as out:
+            out.write(data)
+    doc["buffers"] = [{"byteLength": len(data), "uri": uri}]
+    path = os.path.join(folder, name + ".gltf")
+    with open(path, "w") as out:
+        json.dump(doc, out, indent=1)
+    return path
+
+
+def glb_bytes(doc, data):
+    doc = json.loads(json.dumps(doc))
+    doc["buffers"] = [{"byteLength": len(data)}]
+    text = json.dumps(doc).encode()
+    text += b" " * (-len(text) % 4)
+    binary = bytes(data) + b"\x00" * (-len(data) % 4)
+    length = 12 + 8 + len(text) + 8 + len(binary)
+    return (struct.pack("<4sII", b"glTF", 2, length) + struct.pack("<I4s", len(text), b"JSON") +
+            text + struct.pack("<I4s", len(binary), b"BIN\x00") + binary)
+
+
+def write_glb(folder, name, doc, data):
+    path = os.path.join(folder, name + ".glb")
+    with open(path, "wb") as out:
+        out.write(glb_bytes(doc, data))
+    return path

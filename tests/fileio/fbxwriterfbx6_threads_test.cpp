@@ -1,0 +1,74 @@
+// FBX 6.1 exports of different contexts share no state: the scene preparation (renaming,
+// hidden objects and properties, and their undo) lives in each writer, so two scenes exported
+// at the same time on two threads give exactly the files a single export gives.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fbx6testing.h"
+#include "scene/fbxskeleton.h"
+
+namespace vkfbx {
+namespace {
+
+using testing::Fbx6Scene;
+
+// Duplicate names in both scenes, so that both preparations rename at the same time.
+void BuildScene(Fbx6Scene& pScene, int pNodes) {
+    FbxNode* parent = nullptr;
+    for (int i = 0; i < pNodes; ++i) {
+        FbxNode* node = pScene.AddNode(i % 3 == 0 ? "Joint" : "scene", parent);
+        FbxSkeleton* bone = FbxSkeleton::Create(pScene.Scene(), "");
+        bone->SetSkeletonType(i == 0 ? FbxSkeleton::eRoot : FbxSkeleton::eLimbNode);
+        node->SetNodeAttribute(bone);
+        node->LclTranslation.Set(FbxDouble3(i, 2.0 * i, 0.5));
+        parent = i % 7 == 6 ? nullptr : node;
+    }
+}
+
+TEST(FbxWriterFbx6Threads, ConcurrentExportsMatchASingleExport) {
+    testing::ScratchFolder scratch;
+    for (const int writer : {testing::kFbx6BinaryWriter, testing::kFbx6AsciiWriter}) {
+        std::vector<std::string> references;
+        // The file names are part of the files ("DocumentUrl"), so each thread writes where
+        // its reference was written.
+        for (int t = 0; t < 2; ++t) {
+            Fbx6Scene scene;
+            BuildScene(scene, t == 0 ? 40 : 60);
+            const std::string path = scratch.File("thread" + std::to_string(t) + ".fbx");
+            ASSERT_EQ(scene.Export(path, writer), "");
+            references.push_back(testing::ReadBytes(path));
+        }
+
+        constexpr int kRounds = 4;
+        std::vector<std::string> results(2);
+        std::vector<std::string> errors(2);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 2; ++t) {
+            threads.emplace_back([&, t] {
+                Fbx6Scene scene;
+                BuildScene(scene, t == 0 ? 40 : 60);
+                const std::string path = scratch.File("thread" + std::to_string(t) + ".fbx");
+                for (int round = 0; round < kRounds; ++round) {
+                    const std::string error = scene.Export(path, writer);
+                    if (!error.empty()) {
+                        errors[t] = error;
+                    }
+                }
+                results[t] = testing::ReadBytes(path);
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        for (int t = 0; t < 2; ++t) {
+            EXPECT_EQ(errors[t], "") << t;
+            EXPECT_EQ(results[t], references[static_cast<std::size_t>(t)]) << t;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vkfbx

@@ -1,0 +1,340 @@
+// The mesh class chain: control points, element placement across layers, polygon building
+// with its material indices, deformers, and the node's mesh lookup.
+#include "scene/geometry/fbxmesh.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scene/fbxnode.h"
+#include "scene/fbxnull.h"
+#include "scene/scenefixture.h"
+
+namespace vkfbx {
+
+// A deformer that reports itself as a skin, so that the queries by type have two kinds to
+// tell apart.
+class TestSkinDeformer : public FbxDeformer {
+    VKFBX_OBJECT_DECLARE(TestSkinDeformer, FbxDeformer)
+    EDeformerType GetDeformerType() const override { return eSkin; }
+
+protected:
+    TestSkinDeformer(FbxManager& manager, const char* name) : FbxDeformer(manager, name) {}
+};
+VKFBX_OBJECT_IMPLEMENT(TestSkinDeformer);
+
+namespace {
+
+using E = FbxLayerElement;
+
+// The layer numbers holding an element of the type (UV slots when isUV).
+std::vector<int> LayersWith(const FbxLayerContainer& pMesh, E::EType pType, bool pIsUV = false) {
+    std::vector<int> layers;
+    for (int i = 0; i < pMesh.GetLayerCount(); ++i) {
+        if (pMesh.GetLayer(i)->GetLayerElementOfType(pType, pIsUV) != nullptr) {
+            layers.push_back(i);
+        }
+    }
+    return layers;
+}
+
+std::vector<int> Indices(const FbxLayerElement& pElement) {
+    const FbxLayerElementArrayTemplate<int>& array = pElement.GetIndexArray();
+    return std::vector<int>(array.GetData(), array.GetData() + array.GetCount());
+}
+
+TEST_F(SceneTest, MeshIsANodeAttributeOfTypeMeshWithGeometryProperties) {
+    FbxMesh* mesh = FbxMesh::Create(mScene, "Body");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetAttributeType(), FbxNodeAttribute::eMesh);
+    EXPECT_STREQ(mesh->GetTypeName(), "Mesh");
+    EXPECT_EQ(mesh->GetNameWithNameSpacePrefix(), "Geometry::Body");
+    EXPECT_STREQ(FbxMesh::ClassId.GetFbxFileTypeName(true), "Geometry");
+    EXPECT_TRUE(mesh->Is<FbxGeometry>() && mesh->Is<FbxGeometryBase>() &&
+                mesh->Is<FbxLayerContainer>() && mesh->Is<FbxNodeAttribute>());
+    EXPECT_EQ(FbxGeometry::Create(mScene, "")->GetAttributeType(), FbxNodeAttribute::eUnknown);
+    EXPECT_EQ(FbxLayerContainer::Create(mScene, "")->GetAttributeType(), FbxNodeAttribute::eUnknown);
+
+    std::vector<std::string> names;
+    for (FbxProperty p = mesh->GetFirstProperty(); p.IsValid(); p = mesh->GetNextProperty(p)) {
+        names.push_back(p.GetName());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Color", "BBoxMin", "BBoxMax", "Primary Visibility",
+                                               "Casts Shadows", "Receive Shadows"}));
+    EXPECT_EQ(mesh->BBoxMax.Get(), FbxDouble3(0.0, 0.0, 0.0));
+    EXPECT_TRUE(mesh->PrimaryVisibility.Get());
+    EXPECT_TRUE(mesh->CastShadow.Get());
+    EXPECT_TRUE(mesh->ReceiveShadow.Get());
+    EXPECT_TRUE(mesh->GetPivotMatrix().IsIdentity());
+}
+
+TEST_F(SceneTest, ControlPointsAreInitialisedAsZerosAndGrowOnDemand) {
+    FbxMesh* mesh = FbxMesh::Create(mScene, "");
+    for (const int count : {0, -5}) {
+        mesh->InitControlPoints(count);
+        EXPECT_EQ(mesh->GetControlPointsCount(), 0) << count;
+        EXPECT_EQ(mesh->GetControlPoints(), nullptr) << count;
+    }
+    mesh->InitControlPoints(3);
+    ASSERT_EQ(mesh->GetControlPointsCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_EQ(mesh->GetControlPoints()[i][c], 0.0);
+        }
+    }
+    mesh->GetControlPoints()[2] = FbxVector4(1.5, 2.0, 3.0, 0.0);
+    EXPECT_EQ(mesh->GetControlPointAt(2)[0], 1.5);
+
+    // A second initialisation starts again from zeros.
+    mesh->InitControlPoints(3);
+    EXPECT_EQ(mesh->GetControlPointAt(2)[0], 0.0);
+
+    mesh->SetControlPointAt(FbxVector4(4.0, 5.0, 6.0, 1.0), 5);
+    ASSERT_EQ(mesh->GetControlPointsCount(), 6);
+    EXPECT_EQ(mesh->GetControlPointAt(4)[3], 0.0);
+    EXPECT_EQ(mesh->GetControlPointAt(5)[2], 6.0);
+    mesh->SetControlPointAt(FbxVector4(), -7);
+    EXPECT_EQ(mesh->GetControlPointsCount(), 6);
+    mesh->SetControlPointAt(FbxVector4(), -1);
+    EXPECT_EQ(mesh->GetControlPointsCount(), 0);
+}
+
+TEST_F(SceneTest, ElementCreationFillsEveryLayerLackingTheKind) {
+    FbxMesh* mesh = FbxMesh::Create(mScene, "");
+    FbxLayerElementNormal* normal = mesh->CreateElementNormal();
+    ASSERT_NE(normal, nullptr);
+    EXPECT_EQ(mesh->GetLayerCount(), 1);
+    EXPECT_EQ(normal->GetMappingMode(), E::eNone);
+    EXPECT_EQ(normal->GetReferenceMode(), E::eDirect);
+    EXPECT_EQ(normal->GetOwner(), mesh);
+
+    FbxLayerElementUV* uv0 = mesh->CreateElementUV("UV0", E::eTextureDiffuse);
+    ASSERT_NE(uv0, nullptr);
+    EXPECT_EQ(mesh->GetLayerCount(), 1);
+    EXPECT_STREQ(uv0->GetName(), "UV0");
+    EXPECT_EQ(mesh->GetLayer(0)->GetUVs(), uv0);
+    // The generic UV slot and the diffuse UV slot are one.
+    EXPECT_EQ(mesh->GetLayer(0)->GetLayerElementOfType(E::eUV), uv0);
+    EXPECT_EQ(mesh->GetLayer(0)->GetLayerElementOfType(E::eTextureDiffuse, true), uv0);
+    EXPECT_EQ(mesh->GetLayer(0)->GetLayerElementOfType(E::eTextureDiffuse, false), nullptr);
+
+    FbxLayerElementUV* uv1 = mesh->CreateElementUV("UV1", E::eTextureDiffuse);
+    ASSERT_NE(uv1, nullptr);
+    EXPECT_EQ(mesh->GetLayerCount(), 2);
+    EXPECT_EQ(mesh->GetLayer(1)->GetUVs(), uv1);
+
+    FbxLayerElementTangent* tangent = mesh->CreateElementTangent();
+    EXPECT_EQ(LayersWith(*mesh, E::eTangent), (std::vector<int>{0, 1}));
+    EXPECT_EQ(tangent, mesh->GetLayer(1)->GetTangents());
+    EXPECT_EQ(mesh->GetElementTangent(0), mesh->GetLayer(0)->GetTangents());
+    EXPECT_EQ(mesh->GetElementTangent(1), tangent);
+    EXPECT_EQ(mesh->GetElementTangent(2), nullptr);
+    EXPECT_EQ(mesh->GetElementTangentCount(), 2);
+
+    // A second element of a kind every layer has goes into a new layer.
+    FbxLayerElementTangent* third = mesh->CreateElementTangent();
+    EXPECT_EQ(mesh->GetLayerCount(), 3);
+    EXPECT_EQ(mesh->GetLayer(2)->GetTangents(), third);
+    EXPECT_EQ(mesh->GetElementNormal(1), nullptr);
+    EXPECT_EQ(mesh->GetElementNormalCount(), 1);
+}
+
+TEST_F(SceneTest, UVSetsAreFoundByNameAndNamesAreUniqueAcrossChannels) {
+    FbxMesh* mesh = FbxMesh::Create(mScene, "");
+    FbxLayerElementUV* diffuse = mesh->CreateElementUV("UV0", E::eTextureDiffuse);
+    EXPECT_EQ(mesh->CreateElementUV("UV0", E::eTextureNormalMap), nullptr);
+    EXPECT_EQ(mesh->CreateElementUV("UV0", E::eTextureDiffuse), nullptr);
+    EXPECT_EQ(mesh->CreateElementUV(nullptr, E::eTextureDiffuse), nullptr);
+    EXPECT_EQ(mesh->CreateElementUV("UV9", E::eVertexColor), nullptr);
+    EXPECT_EQ(mesh->GetLayerCount(), 1);
+
+    // The first layer without a normal-map set takes it.
+    FbxLayerElementUV* normalMap = mesh->CreateElementUV("UV1", E::eTextureNormalMap);
+    ASSERT_NE(normalMap, nullptr);
+    EXPECT_EQ(mesh->GetLayerCount(), 1);
+    EXPECT_EQ(mesh->GetLayer(0)->GetUVs(E::eTextureNormalMap), normalMap);
+    EXPECT_EQ(mesh->GetElementUV("UV0"), diffuse);
+    EXPECT_EQ(mesh->GetElementUV("UV1"), normalMap);
+    EXPECT_EQ(mesh->GetElementUV("uv1"), nullptr);
+    EXPECT_EQ(mesh->GetElementUV("UV"), nullptr);
+
+    // A set created when several layers lack its channel leaves unnamed, unmapped sets below.
+    mesh->CreateElementUV("UV2", E::eTextureDiffuse);  // layer 1
+    FbxLayerElementUV* bump = mesh->CreateElementUV("UV3", E::eTextureBump);
+    EXPECT_EQ(LayersWith(*mesh, E::eTextureBump, true), (std::vector<int>{0, 1}));
+    EXPECT_EQ(mesh->GetLayer(1)->GetUVs(E::eTextureBump), bump);
+    EXPECT_STREQ(mesh->GetLayer(0)->GetUVs(E::eTextureBump)->GetName(), "");
+    EXPECT_EQ(mesh->GetElementUV("UV3"), bump);
+    EXPECT_EQ(mesh->GetElementUVCount(), 5);
+    EXPECT_EQ(mesh->GetElementUVCount(E::eTextureBump), 2);
+    EXPECT_EQ(mesh->GetElementUV(1, E::eTextureDiffuse), mesh->GetLayer(1)->GetUVs());
+}
+
+TEST_F(SceneTest, MaterialIndicesFollowThePolygonsOfLayerZero) {
+    struct Case {
+        const char* mName;
+        int mPolygonsBefore;  // polygons begun before the element exists
+        int mPolygonsAfter;   // polygons begun with material 2 after it
+        std::vector<int> mExpected;
+    };
+    const Case cases[] = {
+        {"element first", 0, 3, {2, 2, 2}},
+        {"two polygons before", 2, 3, {0, 0, 2, 2, 2}},
+        {"element after the last polygon", 3, 0, {}},
+    };
+    for (const Case& c : cases) {
+        FbxMesh* mesh = FbxMesh::Create(mScene, c.mName);
+        for (int i = 0; i < c.mPolygonsBefore; ++i) {
+            mesh->BeginPolygon(-1);
+            mesh->EndPolygon();
+        }
+        FbxLayerElementMaterial* material = mesh->CreateElementMaterial();
+        material->SetMappingMode(E::eByPolygon);
+        material->SetReferenceMode(E::eIndexToDirect);
+        for (int i = 0; i < c.mPolygonsAfter; ++i) {
+            mesh->BeginPolygon(2);
+            mesh->EndPolygon();
+        }
+        EXPECT_EQ(Indices(*material), c.mExpected) << c.mName;
+        EXPECT_EQ(mesh->GetLayerCount(), 1) << c.mName;
+    }
+}
+
+TEST_F(SceneTest, FirstPolygonWithAMaterialCreatesAnUnmappedElement) {
+    FbxMesh* withoutMaterial = FbxMesh::Create(mScene, "");
+    withoutMaterial->BeginPolygon(-1);
+    EXPECT_EQ(withoutMaterial->GetLayerCount(), 1);
+    EXPECT_EQ(withoutMaterial->GetElementMaterial(), nullptr);
+    withoutMaterial->BeginPolygon(3);  // not the first polygon: nothing is created
+    EXPECT_EQ(withoutMaterial->GetElementMaterial(), nullptr);
+
+    FbxMesh* mesh = FbxMesh::Create(mScene, "");
+    mesh->BeginPolygon(0);
+    FbxLayerElementMaterial* created = mesh->GetElementMaterial();
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->GetMappingMode(), E::eNone);
+    mesh->BeginPolygon(1);
+    EXPECT_TRUE(Indices(*created).empty());
+    // A material element created now finds layer 0 taken and goes to a new layer, which no
+    // polygon fills.
+    FbxLayerElementMaterial* later = mesh->CreateElementMaterial();
+    later->SetMappingMode(E::eByPolygon);
+    later->SetReferenceMode(E::eIndexToDirect);
+    mesh->BeginPolygon(1);
+    EXPECT_EQ(mesh->GetLayer(1)->GetMaterials(), later);
+    EXPECT_TRUE(Indices(*later).empty());
+}
+
+TEST_F(SceneTest, PolygonsRecordTheirCornersInOrder) {
+    FbxMesh* mesh = FbxMesh::Create(mScene, "");
+    mesh->AddPolygon(9);  // no polygon begun yet: ignored
+    EXPECT_EQ(mesh->GetPolygonVertexCount(), 0);
+    const std::vector<std::vector<int>> polygons = {{0, 1, 2}, {2, 1, 3}, {4, 5, 6, 7}};
+    for (const auto& corners : polygons) {
+        mesh->BeginPolygon(-1, -1, 5);
+        for (const int corner : corners) {
+            mesh->AddPolygon(corner);
+        }
+        mesh->EndPolygon();
+    }
+    ASSERT_EQ(mesh->GetPolygonCount(), 3);
+    EXPECT_EQ(mesh->GetPolygonVertexIndex(0), 0);
+    EXPECT_EQ(mesh->GetPolygonVertexIndex(1), 3);
+    EXPECT_EQ(mesh->GetPolygonVertexIndex(2), 6);
+    EXPECT_EQ(mesh->GetPolygonVertexIndex(3), -1);
+    EXPECT_EQ(mesh->GetPolygonVertexIndex(-1), -1);
+    EXPECT_EQ(mesh->GetPolygonSize(2), 4);
+    EXPECT_EQ(mesh->GetPolygonGroup(1), 5);
+    EXPECT_EQ(mesh->GetPolygonVertex(1, 2), 3);
+    EXPECT_EQ(mesh->GetPolygonVertex(1, 3), -1);
+    EXPECT_EQ(std::vector<int>(mesh->GetPolygonVertices(), mesh->GetPolygonVertices() + 10),
+              (std::vector<int>{0, 1, 2, 2, 1, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(mesh->GetMeshEdgeCount(), 0);
+}
+
+TEST_F(SceneTest, CornerUVIndicesReachAnIndexedDiffuseSet) {
+    FbxMesh* mesh = FbxMesh::Create(mScene, "");
+    mesh->BeginPolygon();
+    mesh->AddPolygon(0, 4);  // creates the diffuse set of layer 0, which is not indexed yet
+    FbxLayerElementUV* uv = mesh->GetLayer(0)->GetUVs();
+    ASSERT_NE(uv, nullptr);
+    EXPECT_TRUE(Indices(*uv).empty());
+    uv->SetMappingMode(E::eByPolygonVertex);
+    uv->SetReferenceMode(E::eIndexToDirect);
+    mesh->AddPolygon(1, 7);
+    mesh->AddPolygon(2);
+    EXPECT_EQ(Indices(*uv), (std::vector<int>{0, 7}));
+}
+
+TEST_F(SceneTest, NormalsAreCopiedWithTheirModes) {
+    FbxMesh* source = FbxMesh::Create(mScene, "");
+    FbxLayerElementNormal* normals = source->CreateElementNormal();
+    normals->SetMappingMode(E::eByPolygonVertex);
+    normals->SetReferenceMode(E::eIndexToDirect);
+    normals->GetDirectArray().Add(FbxVector4(0.0, 0.0, 1.0, 0.0));
+    normals->GetDirectArray().Add(FbxVector4(0.0, 1.0, 0.0, 0.0));
+    normals->GetIndexArray().Add(1);
+    normals->GetIndexArray().Add(0);
+
+    FbxMesh* target = FbxMesh::Create(mScene, "");
+    target->InitNormals(nullptr);
+    EXPECT_EQ(target->GetLayerCount(), 0);
+    target->InitNormals(FbxMesh::Create(mScene, ""));  // a source without normals
+    EXPECT_EQ(target->GetLayerCount(), 0);
+    target->InitNormals(source);
+    FbxLayerElementNormal* copy = target->GetElementNormal();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, normals);
+    EXPECT_EQ(copy->GetMappingMode(), E::eByPolygonVertex);
+    EXPECT_EQ(copy->GetReferenceMode(), E::eIndexToDirect);
+    ASSERT_EQ(copy->GetDirectArray().GetCount(), 2);
+    EXPECT_EQ(copy->GetDirectArray().GetAt(1)[1], 1.0);
+    EXPECT_EQ(Indices(*copy), (std::vector<int>{1, 0}));
+}
+
+TEST_F(SceneTest, DeformersAreCountedAndFoundByType) {
+    FbxMesh* mesh = FbxMesh::Create(mScene, "");
+    EXPECT_EQ(mesh->AddDeformer(nullptr), -1);
+    FbxDeformer* plain = FbxDeformer::Create(mScene, "Plain");
+    FbxDeformer* skin0 = TestSkinDeformer::Create(mScene, "Skin0");
+    FbxDeformer* skin1 = TestSkinDeformer::Create(mScene, "Skin1");
+    EXPECT_EQ(mesh->AddDeformer(skin0), 0);
+    EXPECT_EQ(mesh->AddDeformer(plain), 1);
+    EXPECT_EQ(mesh->AddDeformer(skin1), 2);
+    EXPECT_EQ(mesh->GetDeformerCount(), 3);
+    EXPECT_EQ(mesh->GetDeformerCount(FbxDeformer::eSkin), 2);
+    EXPECT_EQ(mesh->GetDeformerCount(FbxDeformer::eBlendShape), 0);
+    EXPECT_EQ(mesh->GetDeformer(1, FbxDeformer::eSkin), skin1);
+    EXPECT_EQ(mesh->GetDeformer(1), plain);
+    FbxStatus status;
+    EXPECT_EQ(mesh->GetDeformer(2, FbxDeformer::eSkin, &status), nullptr);
+    EXPECT_EQ(status.GetCode(), FbxStatus::eIndexOutOfRange);
+    EXPECT_STREQ(status.GetErrorString(), "Cannot retrieve deformer");
+    FbxStatus channelStatus;
+    EXPECT_FALSE(mesh->GetShapeChannelProperty(0, 0, &channelStatus).IsValid());
+    EXPECT_EQ(channelStatus.GetCode(), FbxStatus::eIndexOutOfRange);
+    // Other sources of the mesh are not deformers.
+    mesh->ConnectSrcObject(FbxNull::Create(mScene, ""));
+    EXPECT_EQ(mesh->GetDeformerCount(), 3);
+}
+
+TEST_F(SceneTest, NodeFindsItsMeshAmongItsAttributes) {
+    FbxNode* node = FbxNode::Create(mScene, "Body");
+    EXPECT_EQ(node->GetMesh(), nullptr);
+    FbxMesh* mesh = FbxMesh::Create(mScene, "Body");
+    node->SetNodeAttribute(mesh);
+    EXPECT_EQ(node->GetMesh(), mesh);
+    EXPECT_EQ(node->GetGeometry(), mesh);
+    EXPECT_STREQ(node->GetTypeName(), "Mesh");
+    EXPECT_TRUE(node->GetTypeFlags().empty());
+
+    FbxNode* other = FbxNode::Create(mScene, "Other");
+    other->SetNodeAttribute(FbxNull::Create(mScene, ""));
+    other->AddNodeAttribute(mesh);
+    EXPECT_EQ(other->GetMesh(), mesh);      // searched among all attributes
+    EXPECT_EQ(other->GetGeometry(), nullptr);  // the default attribute is the null
+}
+
+}  // namespace
+}  // namespace vkfbx

@@ -1,0 +1,132 @@
+#include "commandline.h"
+
+#include <array>
+#include <string_view>
+
+
+namespace vkfbxconvert {
+
+namespace {
+
+// Index i is the version the library writes for version index i.
+constexpr std::array<const char*, 6> kVersionNames = {"6.1", "7.1", "7.2", "7.3", "7.4", "7.5"};
+
+bool EndsWithFbx(std::string_view path) {
+    if (path.size() < 5) return false; // at least one character before ".fbx"
+    std::string_view ending = path.substr(path.size() - 4);
+    return ending[0] == '.' && (ending[1] | 0x20) == 'f' && (ending[2] | 0x20) == 'b' &&
+           (ending[3] | 0x20) == 'x';
+}
+
+int FindVersionIndex(std::string_view name) {
+    for (size_t i = 0; i < kVersionNames.size(); ++i)
+        if (name == kVersionNames[i]) return static_cast<int>(i);
+    return -1;
+}
+
+CommandLine UsageError(std::string message) {
+    CommandLine result;
+    result.action = CommandLine::EAction::eUsageError;
+    result.error = std::move(message);
+    return result;
+}
+
+} // namespace
+
+const char* VersionName(int versionIndex) {
+    if (versionIndex < 0 || versionIndex >= static_cast<int>(kVersionNames.size())) return "?";
+    return kVersionNames[static_cast<size_t>(versionIndex)];
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+    CommandLine result;
+    result.action = CommandLine::EAction::eConvert;
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        // Options that take a value accept both "--fps 60" and "--fps=60".
+        std::string name = argument;
+        std::string value;
+        bool hasInlineValue = false;
+        if (argument.rfind("--", 0) == 0) {
+            size_t equals = argument.find('=');
+            if (equals != std::string::npos) {
+                name = argument.substr(0, equals);
+                value = argument.substr(equals + 1);
+                hasInlineValue = true;
+            }
+        }
+        auto takeValue = [&]() -> bool {
+            if (hasInlineValue) return true;
+            if (i + 1 >= arguments.size()) return false;
+            value = arguments[++i];
+            return true;
+        };
+
+        if (name == "--help" || name == "-h") {
+            result.action = CommandLine::EAction::ePrintHelp;
+            return result;
+        }
+        if (name == "--version" && !hasInlineValue && i + 1 >= arguments.size() &&
+            paths.empty()) {
+            // "--version" alone asks for the tool's version; with paths it picks the file
+            // version and needs a value.
+            result.action = CommandLine::EAction::ePrintVersion;
+            return result;
+        }
+        if (name == "--version") {
+            if (!takeValue()) return UsageError("--version needs a value: 6.1, 7.1, 7.2, 7.3, 7.4 or 7.5");
+            int index = FindVersionIndex(value);
+            if (index < 0)
+                return UsageError("unknown FBX version '" + value +
+                                  "': use 6.1, 7.1, 7.2, 7.3, 7.4 or 7.5");
+            result.options.versionIndex = index;
+        } else if (name == "--fps") {
+            if (!takeValue()) return UsageError("--fps needs a value: 30 or 60");
+            if (value == "30") result.options.framesPerSecond = 30;
+            else if (value == "60") result.options.framesPerSecond = 60;
+            else return UsageError("unsupported frame rate '" + value + "': use 30 or 60");
+        } else if (name == "--ascii" && !hasInlineValue) {
+            result.options.ascii = true;
+        } else if (name == "--no-euler-filter" && !hasInlineValue) {
+            result.options.eulerFilter = false;
+        } else if (argument == "--") {
+            for (++i; i < arguments.size(); ++i) paths.push_back(arguments[i]);
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            return UsageError("unknown option '" + argument + "'");
+        } else {
+            paths.push_back(argument);
+        }
+    }
+    if (paths.size() != 2)
+        return UsageError(paths.size() < 2 ? "expected INPUT and OUTPUT paths"
+                                           : "too many paths: expected INPUT and OUTPUT");
+    result.options.inputPath = paths[0];
+    result.options.outputPath = paths[1];
+    if (!EndsWithFbx(result.options.outputPath))
+        return UsageError("OUTPUT must be a file name ending in .fbx: '" +
+                          result.options.outputPath + "'");
+    return result;
+}
+
+std::string HelpText() {
+    return "usage: vkfbx-convert INPUT.(gltf|glb) OUTPUT.fbx [options]\n"
+           "\n"
+           "Converts a glTF 2.0 scene (.gltf with its .bin and image files, or .glb) to FBX\n"
+           "through libVelkorFBXNative. Images stored inside the glTF are written next to\n"
+           "OUTPUT as OUTPUT-NAME_IMAGE.png (or .jpg).\n"
+           "\n"
+           "options:\n"
+           "  --version V         FBX file version: 6.1, 7.1, 7.2, 7.3, 7.4 (default) or 7.5\n"
+           "  --ascii             write the ASCII encoding (default: binary)\n"
+           "  --fps N             animation sampling rate and file frame rate: 30 (default) or 60\n"
+           "  --no-euler-filter   keep sampled rotations as converted, without unrolling them\n"
+           "  --help              print this text\n"
+           "  --version           (alone) print the program's version\n"
+           "\n"
+           "exit codes: 0 written, 1 bad input, 2 bad usage, 3 export failed\n";
+}
+
+std::string VersionText() { return std::string("vkfbx-convert ") + VKFBX_CONVERT_VERSION + "\n"; }
+
+} // namespace vkfbxconvert

@@ -1,0 +1,43 @@
+// What the mapping steps share while one glTF model is turned into one export context: the
+// model, the options, the context being filled, and per glTF object the library handle made
+// for it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <tiny_gltf.h>
+
+#include "VelkorFBXNative.h"
+#include "commandline.h"
+
+namespace vkfbxconvert {
+
+class Notes;
+class Progress;
+
+struct ConversionState {
+    const tinygltf::Model& model;
+    const Options& options;
+    VkFbxContext* context;
+    Notes& notes;
+    Progress& progress;
+
+    // Per glTF node: its frame, or null for nodes outside the converted scene.
+    std::vector<VkFbxNode*> frames;
+    // Per glTF node: the frame's name (glTF names may be empty; frames always get one).
+    std::vector<std::string> frameNames;
+    // Per glTF node: whether some skin uses it as a joint, which makes its frame a bone.
+    std::vector<bool> isJoint;
+
+    // Counts for the summary line.
+    size_t meshCount = 0;
+    size_t materialCount = 0;
+    size_t textureCount = 0;
+    size_t animationCount = 0;
+};
+
+// "node 3 'Hips'": how messages and notes name a glTF object.
+std::string Describe(const char* kind, size_t index, const std::string& name);
+
+} // namespace vkfbxconvert

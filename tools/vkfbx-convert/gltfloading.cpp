@@ -1,0 +1,168 @@
+#include "gltfloading.h"
+
+#include <array>
+#include <cstdint>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <set>
+
+#include "conversionerror.h"
+#include "gltfvalidation.h"
+#include "notes.h"
+
+namespace vkfbxconvert {
+
+namespace {
+
+// Extensions whose absence from this tool changes nothing the FBX file can hold, or that the
+// mapping reads itself. A file that requires any other extension cannot be converted
+// faithfully and is refused, as the glTF format asks of loaders.
+const std::set<std::string> kUnderstoodExtensions = {
+    "KHR_materials_emissive_strength",
+    "KHR_mesh_quantization",
+    "KHR_texture_transform",
+    "KHR_materials_unlit",
+};
+
+// Keeps the image's encoded bytes: the converter copies them to files and never needs pixels.
+bool KeepEncodedImage(tinygltf::Image* image, const int, std::string*, std::string*, int, int,
+                      const unsigned char* bytes, int size, void*) {
+    image->image.assign(bytes, bytes + size);
+    image->as_is = true;
+    return true;
+}
+
+std::vector<unsigned char> ReadWholeFile(const std::string& path) {
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream) ThrowBadInput(path + ": cannot open: " + std::strerror(errno));
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(stream)),
+                                     std::istreambuf_iterator<char>());
+    if (stream.bad()) ThrowBadInput(path + ": cannot read: " + std::strerror(errno));
+    return bytes;
+}
+
+bool StartsWithGlbMagic(const std::vector<unsigned char>& bytes) {
+    return bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
+}
+
+bool HasGlbExtension(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string ending = path.substr(path.size() - 4);
+    for (char& c : ending) c = static_cast<char>(c | 0x20);
+    return ending == ".glb";
+}
+
+uint32_t ReadLittleEndian32(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// The container checks tinygltf makes too, with messages that say what a user can act on.
+void CheckGlbContainer(const std::string& path, const std::vector<unsigned char>& bytes) {
+    if (!StartsWithGlbMagic(bytes))
+        ThrowBadInput(path + ": not a binary glTF (.glb) file: it does not start with the "
+                             "magic \"glTF\"");
+    if (bytes.size() < 20)
+        ThrowBadInput(path + ": truncated .glb file: " + std::to_string(bytes.size()) +
+                      " bytes, shorter than its header");
+    uint32_t version = ReadLittleEndian32(bytes.data() + 4);
+    if (version != 2)
+        ThrowBadInput(path + ": unsupported .glb container version " + std::to_string(version) +
+                      " (glTF 2.0 files have version 2)");
+    uint32_t declaredLength = ReadLittleEndian32(bytes.data() + 8);
+    if (declaredLength > bytes.size())
+        ThrowBadInput(path + ": truncated .glb file: its header declares " +
+                      std::to_string(declaredLength) + " bytes, the file has " +
+                      std::to_string(bytes.size()));
+    uint32_t jsonLength = ReadLittleEndian32(bytes.data() + 12);
+    if (uint64_t(jsonLength) + 20 > declaredLength)
+        ThrowBadInput(path + ": truncated .glb file: its JSON chunk of " +
+                      std::to_string(jsonLength) + " bytes does not fit in the file");
+}
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+std::string FirstLines(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    for (char& c : text)
+        if (c == '\n') c = ';';
+    return text;
+}
+
+void CheckRequiredExtensions(const std::string& path, const tinygltf::Model& model) {
+    for (const std::string& extension : model.extensionsRequired)
+        if (!kUnderstoodExtensions.count(extension))
+            ThrowBadInput(path + ": requires the glTF extension " + extension +
+                          ", which vkfbx-convert cannot convert");
+}
+
+void NoteUsedExtensions(const tinygltf::Model& model, Notes& notes) {
+    for (const std::string& extension : model.extensionsUsed)
+        if (!kUnderstoodExtensions.count(extension))
+            notes.Unsupported("extension " + extension, "the whole file");
+}
+
+// tinygltf only warns when an external image cannot be read and keeps its uri; a texture that
+// silently goes missing is a wrong conversion, so it is an input error here.
+void CheckImagesWereRead(const std::string& path, const tinygltf::Model& model) {
+    for (size_t i = 0; i < model.images.size(); ++i) {
+        const tinygltf::Image& image = model.images[i];
+        if (image.bufferView >= 0) continue; // inside a buffer: checked with the buffers
+        if (image.image.empty())
+            ThrowBadInput(path + ": image " + std::to_string(i) + " ('" + image.uri +
+                          "'): cannot read the image file");
+    }
+}
+
+} // namespace
+
+void LoadGltf(const std::string& path, tinygltf::Model& model, Notes& notes) {
+    std::vector<unsigned char> bytes = ReadWholeFile(path);
+    // The contents decide the kind, so that a .glb renamed to .gltf still loads; a file named
+    // .glb must be one.
+    bool binary = StartsWithGlbMagic(bytes) || HasGlbExtension(path);
+    if (binary) CheckGlbContainer(path, bytes);
+    if (bytes.empty()) ThrowBadInput(path + ": the file is empty");
+    if (bytes.size() > std::numeric_limits<unsigned int>::max())
+        ThrowBadInput(path + ": files over 4 GiB are not supported");
+
+    tinygltf::TinyGLTF loader;
+    loader.SetImageLoader(&KeepEncodedImage, nullptr);
+    std::string error;
+    std::string warning;
+    std::string folder = FolderOf(path);
+    bool loaded = false;
+    if (binary) {
+        loaded = loader.LoadBinaryFromMemory(&model, &error, &warning, bytes.data(),
+                                             static_cast<unsigned int>(bytes.size()), folder);
+    } else {
+        std::string json(bytes.begin(), bytes.end());
+        bytes = {};
+        loaded = loader.LoadASCIIFromString(&model, &error, &warning, json.data(),
+                                            static_cast<unsigned int>(json.size()), folder);
+    }
+    if (!loaded) {
+        if (error.empty()) error = warning;
+        // tinygltf reports files it could not read among its parse errors; they are a
+        // different fault for the user, who must supply the file rather than repair one.
+        bool missingFile = error.find("File not found") != std::string::npos ||
+                           error.find("File read error") != std::string::npos;
+        ThrowBadInput(path + (missingFile ? ": cannot read a file it references: "
+                                          : ": invalid glTF: ") +
+                      FirstLines(error));
+    }
+    if (model.asset.version.rfind("2.", 0) != 0)
+        ThrowBadInput(path + ": unsupported glTF version '" + model.asset.version +
+                      "' (vkfbx-convert reads glTF 2.x)");
+    CheckRequiredExtensions(path, model);
+    CheckImagesWereRead(path, model);
+    ValidateModel(path, model);
+    NoteUsedExtensions(model, notes);
+}
+
+} // namespace vkfbxconvert

@@ -1,0 +1,21 @@
+// Reading a glTF 2.0 file (.gltf with its external files, or .glb) with tinygltf, and the
+// checks that make everything after it safe to index: every reference between glTF objects
+// points at an existing object and every accessor lies inside its buffer.
+#pragma once
+
+#include <string>
+
+#include <tiny_gltf.h>
+
+namespace vkfbxconvert {
+
+class Notes;
+
+// Loads the file at path into model. Images are kept as their encoded bytes (as_is), never
+// decoded: they are only written out again. Throws ConversionError(eExitBadInput) with a
+// message naming the file and the problem when the file cannot be read, is not valid glTF
+// 2.0, needs an extension this tool cannot convert, or references a buffer or image that
+// cannot be read. Warnings that do not stop the conversion go to notes.
+void LoadGltf(const std::string& path, tinygltf::Model& model, Notes& notes);
+
+} // namespace vkfbxconvert

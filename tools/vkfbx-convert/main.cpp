@@ -1,0 +1,118 @@
+// vkfbx-convert: converts glTF 2.0 to FBX through the public C interface of
+// libVelkorFBXNative, as a host application drives it. See the README section "vkfbx-convert".
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "VelkorFBXNative.h"
+#include "commandline.h"
+#include "conversionerror.h"
+#include "conversionstate.h"
+#include "framemapping.h"
+#include "gltfloading.h"
+#include "notes.h"
+#include "progress.h"
+
+namespace vkfbxconvert {
+
+namespace {
+
+// Owns the export context for one run, so that every way out disposes of it.
+class ExportContext {
+public:
+    ExportContext() : mContext(VkFbxCreateContext()) {
+        if (mContext == nullptr) throw ConversionError(eExitExportFailed, "out of memory");
+    }
+    ~ExportContext() { VkFbxDisposeContext(&mContext); }
+    ExportContext(const ExportContext&) = delete;
+    ExportContext& operator=(const ExportContext&) = delete;
+    VkFbxContext* Get() const { return mContext; }
+
+private:
+    VkFbxContext* mContext;
+};
+
+// glTF lengths are metres; FBX scenes state their unit in centimetres per unit.
+constexpr float kCentimetresPerMetre = 100.0f;
+
+void InitializeContext(VkFbxContext* context, const Options& options) {
+    const char* error = nullptr;
+    if (!VkFbxInitializeContext(context, options.outputPath.c_str(), options.versionIndex,
+                                options.ascii ? 1 : 0, options.framesPerSecond == 60 ? 1 : 0,
+                                &error, kCentimetresPerMetre))
+        throw ConversionError(eExitExportFailed,
+                              options.outputPath + ": " + (error != nullptr ? error : "cannot export"));
+}
+
+void Export(ConversionState& state) {
+    state.progress.Begin("writing " + state.options.outputPath);
+    if (!VkFbxExportScene(state.context)) {
+        const char* text = VkFbxGetExportErrorText(state.context);
+        throw ConversionError(eExitExportFailed, state.options.outputPath + ": " +
+                                                     (text != nullptr && *text ? text : "export failed"));
+    }
+}
+
+void PrintSummary(const ConversionState& state) {
+    size_t frames = 0;
+    for (VkFbxNode* frame : state.frames) frames += frame != nullptr;
+    std::printf("%s: FBX %s %s, %zu frames, %zu meshes, %zu materials, %zu textures, %zu takes\n",
+                state.options.outputPath.c_str(), VersionName(state.options.versionIndex),
+                state.options.ascii ? "ASCII" : "binary", frames, state.meshCount,
+                state.materialCount, state.textureCount, state.animationCount);
+}
+
+int Convert(const Options& options) {
+    Progress progress(stderr);
+    Notes notes;
+    tinygltf::Model model;
+    progress.Begin("reading " + options.inputPath);
+    LoadGltf(options.inputPath, model, notes);
+
+    ExportContext context;
+    InitializeContext(context.Get(), options);
+    ConversionState state{model, options, context.Get(), notes, progress, {}, {}, {}};
+    MapFrames(state);
+    std::vector<bool> hasMesh(model.nodes.size(), false);
+    MapFrameAttributes(state, hasMesh);
+    Export(state);
+    progress.Finish();
+    notes.Print(stderr);
+    PrintSummary(state);
+    return eExitWritten;
+}
+
+int Run(const std::vector<std::string>& arguments) {
+    CommandLine commandLine = ParseCommandLine(arguments);
+    switch (commandLine.action) {
+    case CommandLine::EAction::ePrintHelp: std::fputs(HelpText().c_str(), stdout); return eExitWritten;
+    case CommandLine::EAction::ePrintVersion: std::fputs(VersionText().c_str(), stdout); return eExitWritten;
+    case CommandLine::EAction::eUsageError:
+        std::fprintf(stderr, "vkfbx-convert: %s\nTry 'vkfbx-convert --help'.\n",
+                     commandLine.error.c_str());
+        return eExitBadUsage;
+    case CommandLine::EAction::eConvert: break;
+    }
+    try {
+        return Convert(commandLine.options);
+    } catch (const ConversionError& error) {
+        std::fprintf(stderr, "vkfbx-convert: %s\n", error.what());
+        return error.Code();
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "vkfbx-convert: out of memory\n");
+        return eExitExportFailed;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "vkfbx-convert: %s\n", error.what());
+        return eExitBadInput;
+    }
+}
+
+} // namespace
+
+} // namespace vkfbxconvert
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    return vkfbxconvert::Run(arguments);
+}

@@ -1,0 +1,30 @@
+// Notes about glTF content that the conversion leaves out or approximates. Each kind of note
+// is printed once, with the number of places it applies to, so that a scene with a thousand
+// line primitives gives one line rather than a thousand.
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vkfbxconvert {
+
+class Notes {
+public:
+    // Records one occurrence of the feature; where says which object, e.g. "mesh 'Body'".
+    void Unsupported(const std::string& feature, const std::string& where);
+    // Prints every recorded feature, one line each, in the order first seen.
+    void Print(std::FILE* stream) const;
+    bool Empty() const { return mOrder.empty(); }
+
+private:
+    struct Entry {
+        size_t count = 0;
+        std::string firstPlace;
+    };
+    std::map<std::string, Entry> mEntries;
+    std::vector<std::string> mOrder;
+};
+
+} // namespace vkfbxconvert
