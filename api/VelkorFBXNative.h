@@ -414,6 +414,46 @@ typedef void (*PFN_VkFbxAnimAddTranslationKey)(VkFbxAnimContext*, float, float, 
 VKFBX_API void VkFbxAnimApplyEulerFilter(VkFbxAnimContext* pAnimContext, float pFilterPrecision);
 typedef void (*PFN_VkFbxAnimApplyEulerFilter)(VkFbxAnimContext*, float);
 
+/* Blend shape weights. For a frame with a mesh: VkFbxAnimGetCurrentBlendShapeChannelCount;
+ * then for each channel of interest VkFbxAnimIsBlendShapeChannelMatch (to find it by name),
+ * VkFbxAnimBeginBlendShapeAnimCurve, any number of VkFbxAnimAddBlendShapeKeyframe and
+ * VkFbxAnimEndBlendShapeAnimCurve. The channels are those of the mesh's first blend shape;
+ * the curves belong to the current clip. */
+
+/* Makes pFrameNode's mesh the one whose blend shape weights the calls below key, and returns
+ * the number of channels of its first blend shape: 0 when the frame has no mesh or the mesh
+ * no blend shape (the calls below then do nothing), and for a null argument. */
+VKFBX_API int32_t VkFbxAnimGetCurrentBlendShapeChannelCount(VkFbxAnimContext* pAnimContext,
+                                                            VkFbxNode* pFrameNode);
+typedef int32_t (*PFN_VkFbxAnimGetCurrentBlendShapeChannelCount)(VkFbxAnimContext*, VkFbxNode*);
+
+/* True when channel pChannelIndex of the current blend shape is named pChannelName (byte for
+ * byte, case-sensitive, without namespace). False for a null argument, without a current
+ * blend shape or for an index outside 0 to the channel count - 1. */
+VKFBX_API bool VkFbxAnimIsBlendShapeChannelMatch(VkFbxAnimContext* pAnimContext,
+                                                 int32_t pChannelIndex, const char* pChannelName);
+typedef bool (*PFN_VkFbxAnimIsBlendShapeChannelMatch)(VkFbxAnimContext*, int32_t, const char*);
+
+/* Takes (creating it the first time in the current clip) the weight curve of channel
+ * pChannelIndex of the current mesh's blend shape, starting from the channel's current
+ * weight, and opens a bracket of key calls on it. Without a current mesh or clip, or for an
+ * index that names no channel, the keyframe calls that follow do nothing. */
+VKFBX_API void VkFbxAnimBeginBlendShapeAnimCurve(VkFbxAnimContext* pAnimContext,
+                                                 int32_t pChannelIndex);
+typedef void (*PFN_VkFbxAnimBeginBlendShapeAnimCurve)(VkFbxAnimContext*, int32_t);
+
+/* Closes the bracket of VkFbxAnimBeginBlendShapeAnimCurve. Does nothing for a null
+ * pAnimContext or without a weight curve. */
+VKFBX_API void VkFbxAnimEndBlendShapeAnimCurve(VkFbxAnimContext* pAnimContext);
+typedef void (*PFN_VkFbxAnimEndBlendShapeAnimCurve)(VkFbxAnimContext*);
+
+/* Keys the current weight curve at pTime seconds with pValue (percent: 100 applies the target
+ * fully); a key at exactly the same time takes the new value. Does nothing for a null
+ * pAnimContext or without a weight curve. */
+VKFBX_API void VkFbxAnimAddBlendShapeKeyframe(VkFbxAnimContext* pAnimContext, float pTime,
+                                              float pValue);
+typedef void (*PFN_VkFbxAnimAddBlendShapeKeyframe)(VkFbxAnimContext*, float, float);
+
 /* ---------------------------------------------------------------------------------------
  * Rotation utilities. Context-free conversions between unit quaternions (x, y, z, w with
  * w the scalar part) and XYZ Euler angles in degrees, with the conventions every frame and

@@ -1,6 +1,6 @@
 // The animation calls: one stack with a "Base Layer" per clip, the translation, rotation and
 // scaling curves of each animated frame with their keys, the Euler filter over the rotation
-// curves.
+// curves, and the weight curves of blend shape channels.
 #include <array>
 #include <new>
 
@@ -15,6 +15,9 @@
 #include "scene/animation/fbxanimstack.h"
 #include "scene/fbxnode.h"
 #include "scene/fbxscene.h"
+#include "scene/geometry/fbxblendshape.h"
+#include "scene/geometry/fbxblendshapechannel.h"
+#include "scene/geometry/fbxmesh.h"
 
 using namespace vkfbx;
 
@@ -205,6 +208,94 @@ VKFBX_API void VkFbxAnimApplyEulerFilter(VkFbxAnimContext* pAnimContext, float p
         filter.Reset();
         filter.SetQualityTolerance(static_cast<double>(pFilterPrecision));
         filter.Apply(curves, 3);
+    } catch (...) {
+    }
+}
+
+VKFBX_API int32_t VkFbxAnimGetCurrentBlendShapeChannelCount(VkFbxAnimContext* pAnimContext,
+                                                            VkFbxNode* pFrameNode) {
+    FbxNode* node = FromHandle(pFrameNode);
+    if (pAnimContext == nullptr || node == nullptr) {
+        return 0;
+    }
+    try {
+        FbxMesh* mesh = node->GetMesh();
+        pAnimContext->pBlendShapeMesh = mesh;
+        // The channels asked about next are this mesh's: a blend shape of a frame queried
+        // before must not answer for it.
+        pAnimContext->pBlendShape = nullptr;
+        if (mesh == nullptr || mesh->GetDeformerCount(FbxDeformer::eBlendShape) <= 0) {
+            return 0;
+        }
+        auto* blendShape =
+            static_cast<FbxBlendShape*>(mesh->GetDeformer(0, FbxDeformer::eBlendShape));
+        pAnimContext->pBlendShape = blendShape;
+        return blendShape != nullptr ? blendShape->GetBlendShapeChannelCount() : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+VKFBX_API bool VkFbxAnimIsBlendShapeChannelMatch(VkFbxAnimContext* pAnimContext,
+                                                 int32_t pChannelIndex, const char* pChannelName) {
+    if (pAnimContext == nullptr || pAnimContext->pBlendShape == nullptr ||
+        pChannelName == nullptr) {
+        return false;
+    }
+    try {
+        const FbxBlendShapeChannel* channel =
+            pAnimContext->pBlendShape->GetBlendShapeChannel(pChannelIndex);
+        return channel != nullptr && channel->GetNameOnly() == pChannelName;
+    } catch (...) {
+        return false;
+    }
+}
+
+VKFBX_API void VkFbxAnimBeginBlendShapeAnimCurve(VkFbxAnimContext* pAnimContext,
+                                                 int32_t pChannelIndex) {
+    if (pAnimContext == nullptr || pAnimContext->pBlendShapeMesh == nullptr ||
+        pAnimContext->pAnimLayer == nullptr) {
+        return;
+    }
+    try {
+        FbxMesh* mesh = pAnimContext->pBlendShapeMesh;
+        FbxAnimLayer* layer = pAnimContext->pAnimLayer;
+        FbxAnimCurve* curve = nullptr;
+        // A mesh of another export context would tie the objects of two managers together.
+        if (mesh->GetScene() == layer->GetScene()) {
+            FbxProperty weight = mesh->GetShapeChannelProperty(0, pChannelIndex);
+            curve = weight.GetCurve(layer, FbxBlendShapeChannel::sDeformPercent, nullptr, true);
+        }
+        pAnimContext->pBlendShapeCurve = curve;
+        if (curve != nullptr) {
+            curve->KeyModifyBegin();
+        }
+    } catch (...) {
+    }
+}
+
+VKFBX_API void VkFbxAnimEndBlendShapeAnimCurve(VkFbxAnimContext* pAnimContext) {
+    if (pAnimContext == nullptr || pAnimContext->pBlendShapeCurve == nullptr) {
+        return;
+    }
+    try {
+        pAnimContext->pBlendShapeCurve->KeyModifyEnd();
+    } catch (...) {
+    }
+}
+
+VKFBX_API void VkFbxAnimAddBlendShapeKeyframe(VkFbxAnimContext* pAnimContext, float pTime,
+                                              float pValue) {
+    if (pAnimContext == nullptr || pAnimContext->pBlendShapeCurve == nullptr) {
+        return;
+    }
+    try {
+        FbxAnimCurve* curve = pAnimContext->pBlendShapeCurve;
+        const int index = curve->KeyAdd(TimeOf(pTime));
+        if (index >= 0) {
+            curve->KeySetValue(index, pValue);
+            curve->KeySetInterpolation(index, FbxAnimCurve::eInterpolationCubic);
+        }
     } catch (...) {
     }
 }
