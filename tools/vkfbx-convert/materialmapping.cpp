@@ -1,6 +1,7 @@
 #include "materialmapping.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -9,6 +10,7 @@
 #include "conversionstate.h"
 #include "imagefiles.h"
 #include "notes.h"
+#include "progress.h"
 
 namespace vkfbxconvert {
 
