@@ -169,6 +169,12 @@ VKFBX_API VkFbxMaterial* VkFbxCreateMaterial(
         material->Reflection.Set(Widened(pReflectionR, pReflectionG, pReflectionB));
         material->Shininess.Set(static_cast<double>(pShininess));
         material->TransparencyFactor.Set(static_cast<double>(pTransparency));
+        // The transparency is the transparent colour times the factor: with the default
+        // black colour the factor would count for nothing, and readers that go by the colour
+        // or by the "Opacity" that follows from it would show the material opaque.
+        if (pTransparency != 0.0f) {
+            material->TransparentColor.Set(FbxDouble3(1.0, 1.0, 1.0));
+        }
         material->ShadingModel.Set(FbxString("Phong"));
         Record(pContext->pMaterials.get(), material);
         return ToHandle(material);
