@@ -510,8 +510,10 @@ static int write_expected(const char* fbxPath) {
             if (t < 0) {
                 continue;
             }
+            char relative[512];
+            snprintf(relative, sizeof relative, "%s%s", kTextures[t].folder, kTextures[t].file);
             fprintf(out, "%s\"%s\": {\"file\": ", first ? "" : ", ", kChannelKey[j]);
-            json_string(out, kTextures[t].file);
+            json_string(out, relative);
             fprintf(out, ", \"offset\": [%.9g, %.9g], \"scale\": [%.9g, %.9g]}",
                     (double)kTextures[t].offset[0], (double)kTextures[t].offset[1],
                     (double)kTextures[t].scale[0], (double)kTextures[t].scale[1]);
