@@ -12,6 +12,9 @@
  *   about fixed axes).
  * - A null handle makes a function do nothing and return null, false or -1; nothing is
  *   printed and nothing aborts.
+ * - NaN and infinite floats: a value that would make the scene meaningless is refused by
+ *   the call that receives it (each function says how); the rules per value are in the
+ *   comments of the functions.
  * - Each exported function has a matching function-pointer type PFN_<name> for hosts that
  *   resolve the functions with dlsym.
  */
@@ -59,7 +62,9 @@ typedef VkFbxContext* (*PFN_VkFbxCreateContext)(void);
  * Returns true when the context is ready. On false, and when pErrorMessage is not null, it
  * receives a text saying why (owned by the library: valid until the context is disposed of):
  * a null pContext or pFileName, a pVersionIndex outside 0 to 5, a pScaleFactor that is not a
- * positive number, or a context that was already initialised (which stays as it was). A
+ * positive finite number (NaN, infinite, zero and negative factors are refused), or a context
+ * that was already initialised (which stays as it was). A context whose arguments were refused
+ * is left uninitialised and may be initialised again. A
  * context whose initialisation failed must still be disposed of. */
 VKFBX_API bool VkFbxInitializeContext(VkFbxContext* pContext, const char* pFileName,
                                       int32_t pVersionIndex, int32_t pIsAscii, int32_t pIs60Fps,
@@ -93,6 +98,15 @@ typedef void (*PFN_VkFbxDisposeContext)(VkFbxContext**);
 VKFBX_API VkFbxNode* VkFbxGetSceneRootNode(VkFbxContext* pContext);
 typedef VkFbxNode* (*PFN_VkFbxGetSceneRootNode)(VkFbxContext*);
 
+/* Sets how many threads the exports of pContext use to compress large arrays of binary FBX 7
+ * files: 1, the default, compresses on the calling thread and starts no thread; 0 uses one
+ * thread per processor core; n above 1 uses up to n threads during each export. The written
+ * file is the same byte for byte whatever the count, so output stays reproducible across
+ * machines. Returns true when the count was taken; false, changing nothing, for a null or
+ * uninitialised pContext or a negative pThreadCount. */
+VKFBX_API bool VkFbxSetExportThreadCount(VkFbxContext* pContext, int32_t pThreadCount);
+typedef bool (*PFN_VkFbxSetExportThreadCount)(VkFbxContext*, int32_t);
+
 /* ---------------------------------------------------------------------------------------
  * Frames. The host hands over its frame hierarchy one frame at a time, parents before
  * children, starting under VkFbxGetSceneRootNode. Each frame records its global matrix in
@@ -116,8 +130,11 @@ typedef void (*PFN_VkFbxSetFramePaths)(VkFbxContext*, const char* const*, int32_
  * Values equal to the defaults (0 translation and rotation, 1 scale) are not stored.
  * Appends the frame's global matrix, from the local values of its parent chain, to the pose.
  * Returns the new frame; null, creating nothing, when pContext is null or uninitialised,
- * when pParentNode is null, when the frame-path set is non-empty and pFramePath (read only
- * then) is null or not in it, or when memory runs out. */
+ * when pParentNode is null or a frame of another context, when the frame-path set is
+ * non-empty and pFramePath (read only then) is null or not in it, when any of the nine
+ * transform values is NaN or infinite (it would spoil the frame's global matrix, its pose
+ * entry and every frame below it), or when memory runs out. Finite values are taken as they
+ * are, zero and negative scales included. */
 VKFBX_API VkFbxNode* VkFbxExportSingleFrame(VkFbxContext* pContext, VkFbxNode* pParentNode,
                                             const char* pFramePath, const char* pFrameName,
                                             float pTranslationX, float pTranslationY,
@@ -130,7 +147,8 @@ typedef VkFbxNode* (*PFN_VkFbxExportSingleFrame)(VkFbxContext*, VkFbxNode*, cons
 
 /* Makes pNode a bone: gives it a new limb-node skeleton of display size pBoneSize (100 is
  * the default and is not stored), replacing its former attribute. Does nothing for a null
- * pContext, an uninitialised context or a null pNode. */
+ * pContext, an uninitialised context, a null pNode or a frame of another context, and for
+ * a NaN or infinite pBoneSize (the frame keeps the attribute it had). */
 VKFBX_API void VkFbxSetJointsNode_CastToBone(VkFbxContext* pContext, VkFbxNode* pNode,
                                              float pBoneSize);
 typedef void (*PFN_VkFbxSetJointsNode_CastToBone)(VkFbxContext*, VkFbxNode*, float);
@@ -138,14 +156,16 @@ typedef void (*PFN_VkFbxSetJointsNode_CastToBone)(VkFbxContext*, VkFbxNode*, flo
 /* As VkFbxSetJointsNode_CastToBone, and gives pNode's parent a new limb-node skeleton of the
  * same size too (replacing whatever attribute the parent had), so that the link from the
  * parent to pNode is a bone. A node without parent only becomes a bone itself. Does nothing
- * for a null pContext, an uninitialised context or a null pNode. */
+ * for a null pContext, an uninitialised context, a null pNode or a frame of another context,
+ * and for a NaN or infinite pBoneSize. */
 VKFBX_API void VkFbxSetJointsNode_BoneInPath(VkFbxContext* pContext, VkFbxNode* pNode,
                                              float pBoneSize);
 typedef void (*PFN_VkFbxSetJointsNode_BoneInPath)(VkFbxContext*, VkFbxNode*, float);
 
 /* Makes pNode a plain frame: gives it a new null attribute, replacing its former attribute.
  * The null is drawn as a cross when pNode has no children yet, and as nothing otherwise.
- * Does nothing for a null pContext, an uninitialised context or a null pNode. */
+ * Does nothing for a null pContext, an uninitialised context, a null pNode or a frame of
+ * another context. */
 VKFBX_API void VkFbxSetJointsNode_Generic(VkFbxContext* pContext, VkFbxNode* pNode);
 typedef void (*PFN_VkFbxSetJointsNode_Generic)(VkFbxContext*, VkFbxNode*);
 
@@ -331,7 +351,8 @@ typedef void (*PFN_VkFbxMeshElementVertexColorAdd)(VkFbxMesh*, int32_t, float, f
 /* ---------------------------------------------------------------------------------------
  * Rotation utilities. Context-free conversions between unit quaternions (x, y, z, w with
  * w the scalar part) and XYZ Euler angles in degrees, with the conventions every frame and
- * animation call uses. Each out-pointer is written only when it is not null.
+ * animation call uses. Each out-pointer is written only when it is not null. An input that
+ * is NaN or infinite has no rotation: every output written is NaN.
  * ------------------------------------------------------------------------------------- */
 
 /* Writes the XYZ Euler angles (degrees) of the quaternion (qx, qy, qz, qw). A quaternion
