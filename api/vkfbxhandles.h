@@ -23,3 +23,17 @@ inline FbxMesh* FromHandle(VkFbxMesh* pMesh) {
 }
 
 }  // namespace vkfbx
+
+// --- Skins and blend shapes ---
+namespace vkfbx {
+
+class FbxCluster;
+
+inline VkFbxCluster* ToHandle(FbxCluster* pCluster) {
+    return reinterpret_cast<VkFbxCluster*>(pCluster);
+}
+inline FbxCluster* FromHandle(VkFbxCluster* pCluster) {
+    return reinterpret_cast<FbxCluster*>(pCluster);
+}
+
+}  // namespace vkfbx
