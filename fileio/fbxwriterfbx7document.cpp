@@ -17,6 +17,9 @@
 #include "scene/fbxnodeattribute.h"
 #include "scene/fbxpose.h"
 #include "scene/fbxscene.h"
+#include "scene/shading/fbxfiletexture.h"
+#include "scene/shading/fbxsurfacematerial.h"
+#include "scene/shading/fbxvideo.h"
 #include "scene/geometry/fbxblendshape.h"
 #include "scene/geometry/fbxblendshapechannel.h"
 #include "scene/geometry/fbxcluster.h"
@@ -145,8 +148,13 @@ bool FbxWriterFbx7Document::WriteSections() {
         return false;
     }
     // No object of this library references another document, so there is nothing to
-    // collapse into the written one. The material, texture and video connections that
-    // scenes prepare before writing come with the material records.
+    // collapse into the written one. Layer elements reference the materials and textures
+    // of their nodes, and every image gets its video, before the objects are planned.
+    if (mScene != nullptr) {
+        mScene->ConnectMaterials();
+        mScene->ConnectTextures();
+    }
+    mDocument.ConnectVideos();
     CollectDocuments(mDocument);
     PlanObjects();
 
@@ -238,6 +246,9 @@ enum class EStep {
     eNodeAttribute,
     eModel,
     ePose,
+    eMaterial,
+    eVideo,
+    eTexture,
     eSkin,
     eCluster,
     eBlendShape,
@@ -256,6 +267,15 @@ EStep StepOfClass(const FbxClassId& pClassId) {
     }
     if (pClassId.Is(FbxGetBuiltInClassId(E::ePose))) {
         return EStep::ePose;
+    }
+    if (pClassId.Is(FbxGetBuiltInClassId(E::eSurfaceMaterial))) {
+        return EStep::eMaterial;
+    }
+    if (pClassId.Is(FbxGetBuiltInClassId(E::eVideo))) {
+        return EStep::eVideo;
+    }
+    if (pClassId.Is(FbxGetBuiltInClassId(E::eFileTexture))) {
+        return EStep::eTexture;
     }
     if (pClassId.Is(FbxGetBuiltInClassId(E::eSkin))) {
         return EStep::eSkin;
@@ -349,14 +369,18 @@ void FbxWriterFbx7Document::PlanObjects() {
     // Step 4, generic nodes: no such class here.
     // Step 5: poses.
     Plan(step(EStep::ePose), ERecordKind::ePose, true);
-    // Step 6: surface materials, with the material records.
+    // Step 6: surface materials.
+    Plan(step(EStep::eMaterial), ERecordKind::eMaterial, true);
     // Step 7: deformers, kind by kind: skins, clusters, (vertex caches, which this library
     // does not create), blend shapes, blend shape channels.
     Plan(step(EStep::eSkin), ERecordKind::eSkin, true);
     Plan(step(EStep::eCluster), ERecordKind::eCluster, true);
     Plan(step(EStep::eBlendShape), ERecordKind::eBlendShape, true);
     Plan(step(EStep::eBlendShapeChannel), ERecordKind::eBlendShapeChannel, true);
-    // Step 8: videos and step 9: file textures, with their records.
+    // Step 8: videos, and step 9: file textures, which follow the videos so that they carry
+    // the file names the video records set.
+    Plan(step(EStep::eVideo), ERecordKind::eVideo, true);
+    Plan(step(EStep::eTexture), ERecordKind::eTexture, true);
     // Steps 10 to 13 (caches, implementations, binding tables and operators, layered and
     // procedural textures, character poses, control set plugs, containers, selection nodes
     // and sets, scene references, constraints): none of these classes exists here.
@@ -455,6 +479,15 @@ void FbxWriterFbx7Document::WritePlannedRecord(const PlannedRecord& pRecord) {
             break;
         case ERecordKind::ePose:
             WritePose(static_cast<const FbxPose&>(*pRecord.mObject));
+            break;
+        case ERecordKind::eMaterial:
+            WriteMaterial(static_cast<FbxSurfaceMaterial&>(*pRecord.mObject));
+            break;
+        case ERecordKind::eVideo:
+            WriteVideo(static_cast<FbxVideo&>(*pRecord.mObject));
+            break;
+        case ERecordKind::eTexture:
+            WriteTexture(static_cast<const FbxFileTexture&>(*pRecord.mObject));
             break;
         case ERecordKind::eSkin:
             WriteSkin(static_cast<const FbxSkin&>(*pRecord.mObject));

@@ -36,12 +36,15 @@ class FbxBlendShapeChannel;
 class FbxCluster;
 class FbxDocument;
 class FbxDocumentInfo;
+class FbxFileTexture;
 class FbxIO;
 class FbxNode;
 class FbxNodeAttribute;
 class FbxObject;
 class FbxPose;
 class FbxScene;
+class FbxSurfaceMaterial;
+class FbxVideo;
 class FbxSkin;
 class FbxWriterFbx7;
 
@@ -71,6 +74,9 @@ private:
         eNodeAttribute,  // "NodeAttribute" (and "Geometry" for geometries)
         eModel,          // "Model"
         ePose,           // "Pose"
+        eMaterial,       // "Material"
+        eVideo,          // "Video"
+        eTexture,        // "Texture"
         eSkin,           // "Deformer" of a skin
         eCluster,        // "Deformer" of a cluster
         eBlendShape,     // "Deformer" of a blend shape
@@ -114,6 +120,11 @@ private:
     void WriteTypeFlags(const std::vector<std::string>& pFlags);
     void WriteModel(FbxNode& pNode);
     void WritePose(const FbxPose& pPose);
+
+    // "Material", "Video" and "Texture" (fbxwriterfbx7materials.cpp).
+    void WriteMaterial(FbxSurfaceMaterial& pMaterial);
+    void WriteVideo(FbxVideo& pVideo);
+    void WriteTexture(const FbxFileTexture& pTexture);
 
     // "Deformer" records (fbxwriterfbx7deformers.cpp).
     void WriteDeformerHeader(const FbxObject& pDeformer, int pVersion);
