@@ -167,6 +167,81 @@ def check_mesh(failures, converter, fbxdump, scratch):
         print("checked " + label)
 
 
+# What a Phong material holds when its file leaves a property out.
+PHONG_DEFAULTS = {"DiffuseColor": [0.8, 0.8, 0.8], "SpecularColor": [0.2, 0.2, 0.2],
+                  "AmbientColor": [0.2, 0.2, 0.2], "EmissiveColor": [0, 0, 0],
+                  "ShininessExponent": [20], "TransparencyFactor": [0]}
+
+# (glTF material, expected Phong values): the PBR rule of the README.
+MATERIAL_CASES = [
+    ({"name": "Defaults", "pbrMetallicRoughness": {"baseColorFactor": [1, 0, 0, 1]}},
+     {"DiffuseColor": [1, 0, 0], "SpecularColor": [1, 0, 0], "ShininessExponent": [0],
+      "AmbientColor": [0, 0, 0]}),
+    ({"name": "Plastic", "alphaMode": "BLEND", "emissiveFactor": [0.5, 0.25, 0],
+      "pbrMetallicRoughness": {"baseColorFactor": [0.25, 0.5, 0.75, 0.75], "metallicFactor": 0,
+                               "roughnessFactor": 0.5}},
+     {"DiffuseColor": [0.25, 0.5, 0.75], "SpecularColor": [0.04, 0.04, 0.04],
+      "ShininessExponent": [30], "TransparencyFactor": [0.25], "EmissiveColor": [0.5, 0.25, 0]}),
+    ({"name": "Brass", "emissiveFactor": [0.5, 0.5, 0.5],
+      "extensions": {"KHR_materials_emissive_strength": {"emissiveStrength": 2}},
+      "pbrMetallicRoughness": {"baseColorFactor": [1, 0.5, 0.25, 1], "metallicFactor": 0.5,
+                               "roughnessFactor": 0.25}},
+     {"DiffuseColor": [1, 0.5, 0.25], "SpecularColor": [0.52, 0.27, 0.145],
+      "ShininessExponent": [510], "EmissiveColor": [1, 1, 1]}),
+]
+
+
+def check_materials(failures, fbxdump, converter, scratch):
+    """The Phong values of the PBR rule, the base colour texture as a file texture on
+    "DiffuseColor", and embedded images written next to the output with their bytes."""
+    for image in ("embedded", "external"):
+        doc, data = fx.triangle_scene(image)
+        doc["materials"] = [case[0] for case in MATERIAL_CASES]
+        doc["materials"][0]["pbrMetallicRoughness"]["baseColorTexture"] = {"index": 0}
+        doc["meshes"][0]["primitives"] = [dict(doc["meshes"][0]["primitives"][0], material=m)
+                                          for m in range(len(MATERIAL_CASES))]
+        folder = os.path.join(scratch, "materials_" + image)
+        os.makedirs(folder, exist_ok=True)
+        if image == "external":
+            with open(os.path.join(folder, "red.png"), "wb") as out:
+                out.write(fx.png_bytes())
+        source = fx.write_gltf(folder, "in", doc, data)
+        target = os.path.join(folder, "out", "converted.fbx")
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        convert(converter, source, target)
+        scene = fbxtree.Fbx7Scene(fbxtree.read_fbx(fbxdump, target))
+        label = "materials (%s image)" % image
+        materials = {scene.name(m): m for m in scene.of_class("Material")}
+        for gltf_material, expected in MATERIAL_CASES:
+            material = materials.get(gltf_material["name"])
+            if not failures.check(material is not None, "%s: no material %s" % (label, gltf_material["name"])):
+                continue
+            props = scene.properties(material)
+            for key, values in expected.items():
+                actual = props.get(key, PHONG_DEFAULTS[key])
+                ok = len(actual) == len(values) and all(abs(a - b) <= 1e-6 for a, b in zip(actual, values))
+                failures.check(ok, "%s: %s %s is %s, expected %s" % (label, gltf_material["name"], key, actual, values))
+        textures = scene.of_class("Texture")
+        if not failures.check(len(textures) == 1, "%s: %d textures" % (label, len(textures))):
+            continue
+        texture = textures[0]
+        path = texture.child("FileName").values[0]
+        expected_path = (os.path.join(folder, "out", "converted_red.png") if image == "embedded"
+                         else os.path.join(folder, "red.png"))
+        failures.check(path == expected_path, "%s: texture file %s, expected %s" % (label, path, expected_path))
+        if os.path.exists(expected_path):
+            with open(expected_path, "rb") as f:
+                failures.check(f.read() == fx.png_bytes(), "%s: the image file holds other bytes" % label)
+        else:
+            failures.check(False, "%s: %s was not written" % (label, expected_path))
+        links = [(kind, prop) for kind, child, parent, prop in scene.links
+                 if child == texture.values[0] and parent == materials["Defaults"].values[0]]
+        failures.check(links == [("OP", "DiffuseColor")], "%s: texture links %s" % (label, links))
+        leftovers = [n for n in os.listdir(os.path.join(folder, "out")) if n.endswith("tmp")]
+        failures.check(not leftovers, "%s: temporary files left: %s" % (label, leftovers))
+        print("checked " + label)
+
+
 def main():
     converter, fbxdump, scratch = sys.argv[1:4]
     os.makedirs(scratch, exist_ok=True)
@@ -188,6 +263,7 @@ def main():
         check_settings(failures, label, scene, fps)
         print("checked " + label)
     check_mesh(failures, converter, fbxdump, scratch)
+    check_materials(failures, fbxdump, converter, scratch)
     # FBX 6.1: the file must at least be a well-formed record file.
     target = os.path.join(scratch, "transforms_6.1.fbx")
     convert(converter, source, target, "--version", "6.1")
