@@ -242,6 +242,104 @@ def check_materials(failures, fbxdump, converter, scratch):
         print("checked " + label)
 
 
+TICKS_PER_SECOND = 46186158000
+
+
+def curves_of(scene, oid, prop):
+    """{channel: (times in seconds, values)} of the curves animating property prop of oid."""
+    result = {}
+    for kind, node, parent, name in scene.links:
+        if kind != "OP" or parent != oid or name != prop:
+            continue
+        for kind2, curve, parent2, channel in scene.links:
+            if kind2 == "OP" and parent2 == node and curve in scene.objects:
+                record = scene.objects[curve]
+                times = [t / TICKS_PER_SECOND for t in record.child("KeyTime").values[0]]
+                result[channel.split("|")[-1]] = (times, record.child("KeyValueFloat").values[0])
+    return result
+
+
+def expected_scale(t):
+    """The CUBICSPLINE scale of the animated scene: Hermite from 1 (out-tangent 3) to 2
+    (in-tangent 0) over half a second; glTF's tangents are per second, so they are scaled by
+    the key interval."""
+    span = 0.5
+    s = min(max(t / span, 0.0), 1.0)
+    return (2 * s**3 - 3 * s**2 + 1) + (s**3 - 2 * s**2 + s) * span * 3 + (-2 * s**3 + 3 * s**2) * 2
+
+
+def check_animation(failures, converter, fbxdump, scratch):
+    doc, data = fx.animated_scene()
+    source = fx.write_gltf(scratch, "animated", doc, data)
+    for fps, euler_filter in ((30, True), (60, True), (30, False)):
+        label = "animation %d fps%s" % (fps, "" if euler_filter else " without Euler filter")
+        target = os.path.join(scratch, "animated_%d_%s.fbx" % (fps, euler_filter))
+        args = ["--fps", str(fps)] + ([] if euler_filter else ["--no-euler-filter"])
+        convert(converter, source, target, *args)
+        scene = fbxtree.Fbx7Scene(fbxtree.read_fbx(fbxdump, target))
+        stacks = [scene.name(r) for r in scene.of_class("AnimationStack")]
+        failures.check(stacks == ["Everything"], "%s: stacks %s" % (label, stacks))
+        models = {scene.name(m): m.values[0] for m in scene.of_class("Model")}
+        frames = [k / fps for k in range(fps + 1)]
+
+        translation = curves_of(scene, models["Mover"], "Lcl Translation")
+        times, values = translation.get("X", ([], []))
+        failures.check(len(times) == len(frames) and all(abs(a - b) < 1e-6 for a, b in zip(times, frames)),
+                       "%s: translation keys at %s, expected every frame" % (label, times[:5]))
+        step = [0 if t < 0.5 - 1e-6 else 1 if t < 1 - 1e-6 else 2 for t in frames]
+        failures.check(list(values) == step, "%s: STEP translation %s" % (label, list(values)))
+
+        scale = curves_of(scene, models["Mover"], "Lcl Scaling").get("Y", ([], []))
+        worst = max((abs(v - expected_scale(t)) for t, v in zip(*scale)), default=1)
+        failures.check(worst < 1e-5, "%s: CUBICSPLINE scale differs by %g" % (label, worst))
+
+        rotation = curves_of(scene, models["Mover"], "Lcl Rotation").get("Z", ([], []))
+        rz = list(rotation[1])
+        # The orientation: slerp on the short way, 0 to 170 in the first half second, 170 to
+        # 190 in the second; compared as angles modulo 360.
+        expected = [340 * t if t <= 0.5 else 170 + 40 * (t - 0.5) for t in frames]
+        worst = max((abs((a - b + 180) % 360 - 180) for a, b in zip(rz, expected)), default=360)
+        failures.check(len(rz) == len(frames) and worst < 1e-3,
+                       "%s: rotation about Z differs by %g degrees" % (label, worst))
+        jumps = max((abs(b - a) for a, b in zip(rz, rz[1:])), default=0)
+        if euler_filter:
+            failures.check(jumps < 30 and abs(rz[-1] - 190) < 1e-3,
+                           "%s: filtered rotation jumps by %g, ends at %s" % (label, jumps, rz[-1:]))
+        else:
+            failures.check(jumps > 300, "%s: unfiltered rotation does not wrap (largest step %g)" % (label, jumps))
+
+        channels = [r for r in scene.of_class("Deformer") if r.values[2] == "BlendShapeChannel"]
+        weights = curves_of(scene, channels[0].values[0], "DeformPercent").get("DeformPercent", ([], [])) \
+            if channels else ([], [])
+        worst = max((abs(v - 100 * min(t, 1.0)) for t, v in zip(*weights)), default=100)
+        failures.check(len(weights[0]) == len(frames) and worst < 1e-3,
+                       "%s: morph weight keys differ by %g" % (label, worst))
+        print("checked " + label)
+
+    # The skin and the morph target of the same scene.
+    scene = fbxtree.Fbx7Scene(fbxtree.read_fbx(fbxdump, os.path.join(scratch, "animated_30_True.fbx")))
+    clusters = {scene.name(r): r for r in scene.of_class("Deformer") if r.values[2] == "Cluster"}
+    expected = {"BoneACluster": ({0: 1.0, 1: 0.25}, 1.0), "BoneBCluster": ({1: 0.75, 2: 1.0}, 2.0)}
+    for name, (weights, height) in expected.items():
+        cluster = clusters.get(name)
+        if not failures.check(cluster is not None, "skin: no cluster %s among %s" % (name, sorted(clusters))):
+            continue
+        indexes = [int(i) for i in cluster.child("Indexes").values[0]]
+        values = cluster.child("Weights").values[0]
+        failures.check(dict(zip(indexes, values)) == weights,
+                       "skin: %s weights %s" % (name, dict(zip(indexes, values))))
+        link = gm.from_column_major(cluster.child("TransformLink").values[0])
+        failures.check(gm.max_difference(link, gm.trs((0, height, 0))) < 1e-6,
+                       "skin: %s link matrix %s" % (name, cluster.child("TransformLink").values[0]))
+    shapes = [r for r in scene.of_class("Geometry") if r.values[2] == "Shape"]
+    if failures.check(len(shapes) == 1 and scene.name(shapes[0]) == "Bump", "morph: shapes %s" %
+                      [scene.name(r) for r in shapes]):
+        failures.check([int(i) for i in shapes[0].child("Indexes").values[0]] == [2] and
+                       list(shapes[0].child("Vertices").values[0]) == [0, 0, 0.5],
+                       "morph: shape holds %s" % shapes[0].child("Vertices").values)
+    print("checked skin and morph target")
+
+
 def main():
     converter, fbxdump, scratch = sys.argv[1:4]
     os.makedirs(scratch, exist_ok=True)
@@ -264,6 +362,7 @@ def main():
         print("checked " + label)
     check_mesh(failures, converter, fbxdump, scratch)
     check_materials(failures, fbxdump, converter, scratch)
+    check_animation(failures, converter, fbxdump, scratch)
     # FBX 6.1: the file must at least be a well-formed record file.
     target = os.path.join(scratch, "transforms_6.1.fbx")
     convert(converter, source, target, "--version", "6.1")
