@@ -55,4 +55,9 @@ tests/importers/install_importers.sh
 python3 tests/importers/selftest.py
 python3 tests/importers/check_fbx.py -j "$jobs" "$sample_out"/sample_fbx7*.fbx "$frames_out"
 
+# vkfbx-convert end to end: glTF scenes written by Blender's own glTF exporter (whose add-on
+# needs python3-numpy), converted to FBX 7.4 and re-imported next to the glTF by Blender.
+python3 tests/convert/compare_in_blender.py "$root/build/release/tools/vkfbx-convert/vkfbx-convert" \
+  "$root/build/release/tests/convert/blender"
+
 echo "all tests passed"

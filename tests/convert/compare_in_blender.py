@@ -17,10 +17,23 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SCENES = ["character", "morph", "materials"]
 
 
+def blender_environment():
+    """This environment without a Python version manager's folders: Debian's Blender embeds
+    the system Python and would otherwise pick up the standard library of the Python found
+    first on PATH (and then miss the system's numpy)."""
+    env = dict(os.environ)
+    env["PATH"] = os.pathsep.join(p for p in env.get("PATH", "").split(os.pathsep)
+                                  if "/.pyenv/" not in p and "/.venv" not in p)
+    for key in [k for k in env if k.startswith(("PYENV", "PYTHONHOME", "PYTHONPATH", "VIRTUAL_ENV"))]:
+        del env[key]
+    return env
+
+
 def blender(*args):
     program = os.environ.get("VKFBX_BLENDER", "blender")
     return subprocess.run([program, "-b", "--factory-startup", "--python-exit-code", "1",
-                           "--python"] + list(args), capture_output=True, text=True, timeout=900)
+                           "--python"] + list(args), capture_output=True, text=True, timeout=900,
+                          env=blender_environment())
 
 
 def main():
@@ -53,7 +66,17 @@ def main():
         if not lines:
             print(compared.stdout[-3000:] + compared.stderr[-3000:])
         failures += not ok
-    print("%d of %d scenes differ" % (failures, len(scenes)))
+    # The comparison must be able to fail: a scene next to another scene's conversion differs.
+    if len(scenes) >= 2:
+        crossed = blender(os.path.join(HERE, "blender_compare.py"), "--",
+                          os.path.join(scratch, scenes[0] + ".glb"),
+                          os.path.join(scratch, scenes[1] + ".fbx"))
+        problems = crossed.stdout.count("PROBLEM")
+        ok = crossed.returncode == 1 and problems > 0
+        print(("PASS " if ok else "FAIL ") + "%s next to the conversion of %s differs (%d problems)"
+              % (scenes[0], scenes[1], problems))
+        failures += not ok
+    print("%d failed" % failures)
     return 1 if failures else 0
 
 
