@@ -59,4 +59,10 @@ python3 tests/importers/selftest.py
 python3 tests/importers/check_fbx.py -j "$jobs" "$sample_out"/sample_fbx7*.fbx "$frames_out" \
   "$materials_out" "$character_out" "$animation_out"
 
+# vkfbx-convert end to end: glTF scenes written by Blender's own glTF exporter (whose add-on
+# needs python3-numpy), converted to FBX 7.4 and re-imported next to the glTF by Blender.
+python3 tests/convert/compare_in_blender.py "$root/build/release/tools/vkfbx-convert/vkfbx-convert" \
+  "$root/build/release/tests/convert/blender" \
+  "--missing=$(cat "$root/build/release/tests/convert/missing_areas.txt")"
+
 echo "all tests passed"
