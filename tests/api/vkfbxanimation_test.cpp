@@ -10,7 +10,9 @@
 #include "api/vkfbxanimcontext.h"
 #include "api/vkfbxcontext.h"
 #include "api/vkfbxhandles.h"
+#include "core/fbxmanager.h"
 #include "fbxreader.h"
+#include "fileio/fbxexporter.h"
 #include "scene/animation/fbxanimcurve.h"
 #include "scene/animation/fbxanimcurvenode.h"
 #include "scene/animation/fbxanimlayer.h"
@@ -248,6 +250,59 @@ TEST_F(AnimationCallsTest, WeightCurveIsWrittenOnTheChannel) {
     }
     EXPECT_TRUE(curveLinked);
     EXPECT_TRUE(nodeLinked);
+}
+
+TEST_F(AnimationCallsTest, SevenOneFilesKeepTheWeightCurveOnTheGeometry) {
+    AddBlendShape();
+    VkFbxAnimPrepareStackAndLayer(mContext, mAnim, "Talk");
+    VkFbxAnimGetCurrentBlendShapeChannelCount(mAnim, mFrame);
+    VkFbxAnimBeginBlendShapeAnimCurve(mAnim, 1);
+    VkFbxAnimAddBlendShapeKeyframe(mAnim, 0.0f, 10.0f);
+    VkFbxAnimAddBlendShapeKeyframe(mAnim, 1.0f, 90.0f);
+    VkFbxAnimEndBlendShapeAnimCurve(mAnim);
+    FbxMesh* mesh = FromHandle(mFrame)->GetMesh();
+    const int objects = mContext->pManager->GetObjectCount();
+
+    // The same scene through an exporter of 7.1.
+    mContext->pExporter->SetFileExportVersion("FBX201100");
+    ASSERT_TRUE(VkFbxExportScene(mContext)) << VkFbxGetExportErrorText(mContext);
+    reader::File file;
+    std::string error;
+    ASSERT_TRUE(reader::ReadFile(mPath, file, error)) << error;
+    const reader::Record* objectsRecord = file.Find("Objects");
+    std::int64_t geometryId = 0, nodeId = 0;
+    int curveNodes = 0, curves = 0;
+    for (const reader::Record& record : objectsRecord->mChildren) {
+        if (record.mName == "Geometry" && record.mValues[2].Text() == "Mesh") {
+            geometryId = record.mValues[0].mInt;
+        } else if (record.mName == "AnimationCurveNode") {
+            ++curveNodes;
+            EXPECT_EQ(record.mValues[1].Text(), "AnimCurveNode::Blink");
+            nodeId = record.mValues[0].mInt;
+        } else if (record.mName == "AnimationCurve") {
+            ++curves;
+            EXPECT_EQ(record.Find("KeyVer")->mValues[0].mInt, 4007);
+            EXPECT_EQ(record.Find("KeyValueFloat")->mValues[0].mReals,
+                      (std::vector<double>{10.0, 90.0}));
+        }
+    }
+    EXPECT_EQ(curveNodes, 1);
+    EXPECT_EQ(curves, 1);
+    bool linked = false;
+    for (const reader::Record& c : file.Find("Connections")->mChildren) {
+        linked |= c.mValues.size() == 4 && c.mValues[0].Text() == "OP" &&
+                  c.mValues[1].mInt == nodeId && c.mValues[2].mInt == geometryId &&
+                  c.mValues[3].Text() == "Blink";
+    }
+    EXPECT_TRUE(linked);
+    // The scene is as before: the copy is gone, the channel keeps its curve.
+    EXPECT_EQ(mContext->pManager->GetObjectCount(), objects);
+    EXPECT_EQ(Layer()->GetCurveNodeCount(), 1);
+    EXPECT_FALSE(mesh->FindProperty("Blink").IsValid() &&
+                 mesh->FindProperty("Blink").GetSrcObjectCount() > 0);
+    EXPECT_EQ(Layer()->FindCurveNode(mChannels[1]->DeformPercent)->GetCurve(0)->KeyGetCount(), 2);
+    EXPECT_TRUE(Layer()->FindCurveNode(mChannels[1]->DeformPercent)->GetObjectFlags(
+        FbxObject::eSavable));
 }
 
 }  // namespace
