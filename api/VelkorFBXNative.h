@@ -134,8 +134,9 @@ typedef void (*PFN_VkFbxSetFramePaths)(VkFbxContext*, const char* const*, int32_
  * when pParentNode is null or a frame of another context, when the frame-path set is
  * non-empty and pFramePath (read only then) is null or not in it, when any of the nine
  * transform values is NaN or infinite (it would spoil the frame's global matrix, its pose
- * entry and every frame below it), or when memory runs out. Finite values are taken as they
- * are, zero and negative scales included. */
+ * entry and every frame below it), when finite values so large that the frame's global
+ * matrix overflows, or when memory runs out. Other finite values are taken as they are, zero
+ * and negative scales included. */
 VKFBX_API VkFbxNode* VkFbxExportSingleFrame(VkFbxContext* pContext, VkFbxNode* pParentNode,
                                             const char* pFramePath, const char* pFrameName,
                                             float pTranslationX, float pTranslationY,
@@ -181,7 +182,8 @@ typedef void (*PFN_VkFbxSetJointsNode_Generic)(VkFbxContext*, VkFbxNode*);
 
 /* Starts new lists of the context's materials and textures (the previous lists are released;
  * their objects stay in the scene) with room for pMaterialCount materials and pTextureCount
- * textures (none for counts of 0 or less). Call it once before creating them. Materials and
+ * textures (none for counts of 0 or less; counts above 65536 reserve room for 65536, and the
+ * lists grow beyond as needed). Call it once before creating them. Materials and
  * textures created without it exist in the scene all the same. Does nothing for a null
  * pContext. */
 VKFBX_API void VkFbxPrepareMaterials(VkFbxContext* pContext, int32_t pMaterialCount,
@@ -200,7 +202,8 @@ typedef VkFbxTexture* (*PFN_VkFbxCreateTexture)(VkFbxContext*, const char*);
 /* Sets pTexture's UV offset (pOffsetU, pOffsetV) and scale (pScaleU, pScaleV), then links it
  * to a channel of pMaterial: pSlot 0 diffuse colour, 1 normal map, 2 specular colour, 3 bump.
  * The offset and scale belong to the texture, so a texture linked several times keeps the
- * values of the last call; any other pSlot only sets them. Each call makes a new link. Does
+ * values of the last call; any other pSlot only sets them. A NaN or infinite offset is
+ * stored as 0 and such a scale as 1. Each call makes a new link. Does
  * nothing when pTexture or pMaterial is null or when they belong to different contexts. */
 VKFBX_API void VkFbxLinkTexture(int32_t pSlot, VkFbxTexture* pTexture, VkFbxMaterial* pMaterial,
                                 float pOffsetU, float pOffsetV, float pScaleU, float pScaleV);
@@ -212,7 +215,9 @@ typedef void (*PFN_VkFbxLinkTexture)(int32_t, VkFbxTexture*, VkFbxMaterial*, flo
  * 0 to 1), the specular exponent pShininess and pTransparency (0 opaque to 1 clear, stored
  * as the material's transparency factor). All factors are 1. Values equal to the defaults
  * (diffuse 0.8, ambient and specular 0.2, emissive and reflection 0, shininess 20,
- * transparency 0) are not stored. Returns the new material; null for a null or
+ * transparency 0) are not stored. A NaN or infinite colour component, shininess or
+ * transparency is stored as 0 (refusing the material would shift the host's material
+ * indices). Returns the new material; null for a null or
  * uninitialised pContext, a null pMaterialName, or when memory runs out. */
 VKFBX_API VkFbxMaterial* VkFbxCreateMaterial(
     VkFbxContext* pContext, const char* pMaterialName, float pDiffuseR, float pDiffuseG,
@@ -246,7 +251,9 @@ typedef void (*PFN_VkFbxSetFrameShadingModeToTextureShading)(VkFbxNode*);
  *
  * Every vertex attribute holds one value per control point, in control point order; the
  * material element holds one index per triangle into the materials of the frame. Values are
- * widened to doubles. A mesh handle belongs to its context and stays valid until the context
+ * widened to doubles; a NaN or infinite component of a position, normal, UV or tangent is
+ * stored as 0 (a refused value would shift every later one onto the wrong control point),
+ * and colours are clamped as their call says. A mesh handle belongs to its context and stays valid until the context
  * is disposed of; the host never frees it. Every call except VkFbxMeshCreateMesh does nothing
  * for a null pMesh.
  *
