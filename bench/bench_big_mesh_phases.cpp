@@ -9,6 +9,7 @@
 //   give about 10^4, 10^5, 10^6 and 10^7 triangles. With several thread counts (0 = one per
 //   core) each export runs at every count and the speed-up against the first is printed.
 // The file goes to VKFBX_BENCH_DIR, else /dev/shm or /tmp, and is removed afterwards.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -83,6 +84,9 @@ int main(int argc, char** argv) {
     if (threadCounts.empty()) {
         threadCounts.push_back(1);
     }
+    // A fixed threshold keeps large arrays in their own mappings, which go back to the system
+    // when freed, so each run's resident size shows that run's memory alone.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     const vkfbx::bench::HostGrid host(side);
     const std::string path =
         BenchFolder() + "/vkfbx-bench-big-mesh-" + std::to_string(getpid()) + ".fbx";
@@ -122,6 +126,8 @@ int main(int argc, char** argv) {
         start = Clock::now();
         VkFbxDisposeContext(&context);
         result.mDispose = Since(start);
+        // The next run measures its memory from a heap that holds nothing of this one.
+        malloc_trim(0);
         if (run > 0) {
             results.push_back(result);
         }
