@@ -281,6 +281,9 @@ CASES = {
     "bone_offset_off": (edit("skinned.bin", mesh_value(
         "Body", lambda m: m["bone_offsets"]["Spine"].__setitem__(13, -9.9))),
         {"assimp": ("FAIL", "offset matrix of bone 'Spine'"), "blender": "PASS"}),
+    "refusal_expected_but_read": (edit("skinned.bin", lambda e: e.update(
+        refused_by={"blender": "blen_read_shape"})),
+        {"assimp": "PASS", "blender": ("FAIL", "now reads the file")}),
     "animation_value_off": (edit("animated.bin", lambda e: e["animation"]["samples"][1]["nodes"][
         "Mover"].update(translation=[16, 0, -4.25])),
         fails_in_both("at 0.5 s: node 'Mover': translation (15, 0, -4.25)")),
