@@ -8,6 +8,7 @@
 //     shapes are made not savable (the takes and the geometry carry their content);
 //   - "Visibility Inheritance", the video image-sequence properties and the global
 //     settings' time markers (written in "Version5") are made not savable;
+//   - the textures of the material channels move into texture layer elements of the meshes;
 //   - nameless node attributes, deformers and sub-deformers are named after their node;
 //   - names are made unique across the scene.
 // Every change is recorded in this object, one undo step per change, and Restore takes the
@@ -20,10 +21,17 @@
 #include <string>
 #include <vector>
 
+#include "scene/geometry/fbxlayerelement.h"
+
 namespace vkfbx {
 
+class FbxLayer;
+class FbxLayerElementUV;
+class FbxMesh;
+class FbxNode;
 class FbxObject;
 class FbxScene;
+class FbxTexture;
 
 class FbxWriterFbx6Preparation {
 public:
@@ -42,6 +50,12 @@ public:
     void Restore();
     bool IsPending() const { return !mUndo.empty(); }
 
+    // Records what the writer's link steps (FbxScene::ConnectMaterials, ConnectTextures and
+    // FbxDocument::ConnectVideos, which run after the preparation) change: the sources of
+    // the nodes, the material and texture elements of the geometries with their reference
+    // modes and indices, and the videos. Restore takes it back.
+    void SaveLinkedState(FbxScene& pScene);
+
     // Undo steps for the record writers that change the scene while they write (temporary
     // properties, connections); run by Restore with the others.
     void AddUndo(std::function<void()> pUndo) { mUndo.push_back(std::move(pUndo)); }
@@ -59,6 +73,16 @@ private:
     void ReplaceUnsupportedProperties(FbxScene& pScene, int pVersionNumber);
     void NameNamelessObjects(FbxScene& pScene);
     void MakeNamesUnique(FbxScene& pScene);
+
+    // The texture move (fbxwriterfbx6textures.cpp).
+    void AssignTexturesToLayerElements(FbxScene& pScene);
+    void AssignTexturesOfNode(FbxNode& pNode, FbxMesh& pMesh);
+    FbxLayer& FindLayerForTexture(FbxMesh& pMesh, const FbxTexture& pTexture,
+                                  FbxLayerElement::EType pChannel, int pBlendMode, int pPolygon);
+    FbxLayer& AddLayer(FbxMesh& pMesh);
+    void SetLayerSlot(FbxLayer& pLayer, FbxLayerElement* pElement, FbxLayerElement::EType pType,
+                      bool pIsUV);
+    static FbxLayerElementUV* CopyOfUV(FbxMesh& pMesh, const FbxLayerElementUV& pSource);
 
     std::vector<std::function<void()>> mUndo;
 };
