@@ -162,6 +162,7 @@ void FbxWriterFbx6Preparation::ExcludeProperty(FbxObject& pObject, const char* p
 
 void FbxWriterFbx6Preparation::Prepare(FbxScene& pScene, int pVersionNumber) {
     Restore();
+    ConnectVideos(pScene);
     ConvertShapeWeights(pScene);
     HideUnwritableObjects(pScene);
     NameNamelessObjects(pScene);
@@ -224,7 +225,6 @@ void FbxWriterFbx6Preparation::SaveLinkedState(FbxScene& pScene) {
     };
     std::vector<SavedSources> nodes;
     std::vector<SavedSlot> slots;
-    std::unordered_set<const FbxObject*> videos;
     for (FbxObject* member : MembersOf(pScene)) {
         if (IsOf(*member, E::eNode)) {
             SavedSources saved{member, {}};
@@ -241,38 +241,40 @@ void FbxWriterFbx6Preparation::SaveLinkedState(FbxScene& pScene) {
                     slots.push_back(SaveSlot(layer, static_cast<FbxLayerElement::EType>(c)));
                 }
             }
-        } else if (IsOf(*member, E::eVideo)) {
+        }
+    }
+    mUndo.push_back([nodes = std::move(nodes), slots = std::move(slots)] {
+        for (const SavedSources& saved : nodes) {
+            std::vector<FbxObject*> added;
+            FbxSourceObjects(*saved.mNode).ForEach([&](FbxObject& pSource) {
+                if (std::find(saved.mSources.begin(), saved.mSources.end(), &pSource) ==
+                    saved.mSources.end()) {
+                    added.push_back(&pSource);
+                }
+            });
+            for (FbxObject* source : added) {
+                saved.mNode->DisconnectSrcObject(source);
+            }
+        }
+        for (const SavedSlot& saved : slots) {
+            RestoreSlot(saved);
+        }
+    });
+}
+
+void FbxWriterFbx6Preparation::ConnectVideos(FbxScene& pScene) {
+    std::unordered_set<const FbxObject*> videos;
+    for (FbxObject* member : MembersOf(pScene)) {
+        if (IsOf(*member, E::eVideo)) {
             videos.insert(member);
         }
     }
-    FbxScene* scene = &pScene;
-    mUndo.push_back(
-        [scene, nodes = std::move(nodes), slots = std::move(slots), videos = std::move(videos)] {
-            for (const SavedSources& saved : nodes) {
-                std::vector<FbxObject*> added;
-                FbxSourceObjects(*saved.mNode).ForEach([&](FbxObject& pSource) {
-                    if (std::find(saved.mSources.begin(), saved.mSources.end(), &pSource) ==
-                        saved.mSources.end()) {
-                        added.push_back(&pSource);
-                    }
-                });
-                for (FbxObject* source : added) {
-                    saved.mNode->DisconnectSrcObject(source);
-                }
-            }
-            for (const SavedSlot& saved : slots) {
-                RestoreSlot(saved);
-            }
-            std::vector<FbxObject*> created;
-            for (FbxObject* member : MembersOf(*scene)) {
-                if (IsOf(*member, E::eVideo) && videos.count(member) == 0) {
-                    created.push_back(member);
-                }
-            }
-            for (FbxObject* video : created) {
-                video->Destroy();
-            }
-        });
+    pScene.ConnectVideos();
+    for (FbxObject* member : MembersOf(pScene)) {
+        if (IsOf(*member, E::eVideo) && videos.count(member) == 0) {
+            mUndo.push_back([member] { member->Destroy(); });
+        }
+    }
 }
 
 void FbxWriterFbx6Preparation::ConvertShapeWeights(FbxScene& pScene) {

@@ -2,6 +2,7 @@
 // back. The 6.1 form refers to objects by name, cannot hold animation, blend shape or
 // time-marker objects as objects, and keeps some properties elsewhere or not at all, so
 // before the write the scene is adapted:
+//   - file textures get their videos (the 6.1 form links every texture to one);
 //   - every geometry gets one property per blend shape channel, named after the channel's
 //     first target shape and holding its weight (the form in which 6.1 keeps weights);
 //   - animation stacks, layers, curve nodes and curves, blend shapes, their channels and
@@ -50,10 +51,10 @@ public:
     void Restore();
     bool IsPending() const { return !mUndo.empty(); }
 
-    // Records what the writer's link steps (FbxScene::ConnectMaterials, ConnectTextures and
-    // FbxDocument::ConnectVideos, which run after the preparation) change: the sources of
-    // the nodes, the material and texture elements of the geometries with their reference
-    // modes and indices, and the videos. Restore takes it back.
+    // Records what the writer's link steps (FbxScene::ConnectMaterials and ConnectTextures,
+    // which run after the preparation) change: the sources of the nodes and the material and
+    // texture elements of the geometries with their reference modes and indices. Restore
+    // takes it back.
     void SaveLinkedState(FbxScene& pScene);
 
     // Undo steps for the record writers that change the scene while they write (temporary
@@ -72,6 +73,10 @@ private:
     void HideUnwritableObjects(FbxScene& pScene);
     void ReplaceUnsupportedProperties(FbxScene& pScene, int pVersionNumber);
     void NameNamelessObjects(FbxScene& pScene);
+    // Gives file textures their videos first, so that videos are prepared (properties,
+    // names) like every other object whether an earlier export made them or this one does;
+    // the videos made here are destroyed again by Restore.
+    void ConnectVideos(FbxScene& pScene);
     void MakeNamesUnique(FbxScene& pScene);
 
     // The texture move (fbxwriterfbx6textures.cpp).
