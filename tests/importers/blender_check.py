@@ -122,6 +122,9 @@ def mesh_summary(obj):
         "skin": {name: n for name, n in influenced.items() if n},
         "skinned_by": armatures[0].name if armatures else None,
         "shapes": [k.name for k in me.shape_keys.key_blocks[1:]] if me.shape_keys else [],
+        # Shape key values are 0 to 1; files and expectations give percent.
+        "shape_weights": {k.name: k.value * 100.0 for k in me.shape_keys.key_blocks[1:]}
+        if me.shape_keys else {},
         # Per vertex, in control point order (Blender keeps one vertex per control point).
         "points": [list(v.co) for v in me.vertices],
         "weights": vertex_group_weights(obj),
@@ -211,6 +214,11 @@ class Poser:
 
     def __init__(self):
         self.objects = {o.name: o.matrix_basis.copy() for o in bpy.data.objects}
+        self.keys = {}
+        for key in bpy.data.shape_keys:
+            if key.animation_data is not None:
+                key.animation_data.action = None
+            self.keys[key.name] = {b.name: b.value for b in key.key_blocks}
         self.bones = {}
         for o in bpy.data.objects:
             if o.animation_data is not None:
@@ -231,14 +239,23 @@ class Poser:
             if o.pose:
                 for b in o.pose.bones:
                     b.matrix_basis = self.bones.get((o.name, b.name), b.matrix_basis)
-            action = next((a for a in bpy.data.actions
-                           if a.name.split("|")[0] == o.name and action_stack(a) == stack), None)
-            if action is not None:
-                if o.animation_data is None:
-                    o.animation_data_create()
-                o.animation_data.action = action
-            elif o.animation_data is not None:
-                o.animation_data.action = None
+            self.assign(o, o.name, stack)
+        # Shape key weights are animated on the meshes' key blocks, named after the key.
+        for key in bpy.data.shape_keys:
+            for block in key.key_blocks:
+                block.value = self.keys.get(key.name, {}).get(block.name, block.value)
+            self.assign(key, key.name, stack)
+
+    @staticmethod
+    def assign(owner, name, stack):
+        action = next((a for a in bpy.data.actions
+                       if a.name.split("|")[0] == name and action_stack(a) == stack), None)
+        if action is not None:
+            if owner.animation_data is None:
+                owner.animation_data_create()
+            owner.animation_data.action = action
+        elif owner.animation_data is not None:
+            owner.animation_data.action = None
 
     def tree_at(self, expected, stack, seconds):
         """The tree posed at a time of a stack of the file's animation.
@@ -334,8 +351,23 @@ def reparent_skinned_meshes(expected):
         n["has_pivots"] = True  # compare and report the moved node by its matrix
 
 
+def check_refusal(fbx_path, text):
+    """A correct file that Blender is known to refuse: the check holds while it still does."""
+    try:
+        result = bpy.ops.import_scene.fbx(filepath=fbx_path)
+    except Exception as e:
+        if text in str(e):
+            return []
+        return ["Blender's FBX importer failed without %r: %s"
+                % (text, str(e).strip().splitlines()[-1])]
+    return ["Blender's FBX importer now reads the file (%s): check it as usual instead"
+            % ", ".join(sorted(result))]
+
+
 def check(fbx_path, expected):
     bpy.ops.wm.read_factory_settings(use_empty=True)
+    if "blender" in expected["refused_by"]:
+        return check_refusal(fbx_path, expected["refused_by"]["blender"])
     try:
         result = bpy.ops.import_scene.fbx(filepath=fbx_path)
     except Exception as e:  # the importer raises on files it cannot make sense of
@@ -361,12 +393,45 @@ def check(fbx_path, expected):
         problems += scenecheck.compare_animation(
             expected, lambda stack, seconds: poser.tree_at(expected, stack, seconds),
             stack_lengths(), expected_name, type_ok)
-    materials = {m.name: {"diffuse": list(m.diffuse_color)[:3]} for m in bpy.data.materials}
+    folder = os.path.dirname(fbx_path)
+    materials = {m.name: material_summary(m, folder) for m in bpy.data.materials}
     problems += scenecheck.compare_materials(
         dict(expected, materials=[dict(m, name=blender_name(m["name"]))
                                   for m in expected["materials"]]),
-        materials, expected["tolerance"])
+        materials, expected["tolerance"], MATERIAL_CAPS)
     return problems
+
+
+# The importer builds a Principled BSDF from the material: its base colour is "DiffuseColor",
+# its roughness 1 - sqrt(shininess) / 10 from the "Shininess" value, its alpha
+# 1 - "TransparencyFactor" (or "Opacity" when that factor is 0 or 1). It reads no specular
+# colour (only "SpecularFactor"), and puts normal maps and bump maps into one normal-map
+# slot.
+MATERIAL_CAPS = {"diffuse": True, "shininess": True, "opacity": True,
+                 "textures": {"diffuse": "base_color", "specular": "specular",
+                              "normal": "normal_map", "bump": "normal_map"}}
+TEXTURE_SLOTS = {"base_color": "base_color_texture", "specular": "specular_texture",
+                 "normal_map": "normalmap_texture"}
+
+
+def material_summary(material, folder):
+    """What the material shows; image paths relative to `folder`, the FBX file's."""
+    from bpy_extras import node_shader_utils
+    wrap = node_shader_utils.PrincipledBSDFWrapper(material, is_readonly=True)
+    summary = {"diffuse": list(wrap.base_color)[:3],
+               "shininess": (10.0 * (1.0 - wrap.roughness)) ** 2,
+               "opacity": wrap.alpha, "textures": {}}
+    for slot, attribute in TEXTURE_SLOTS.items():
+        texture = getattr(wrap, attribute)
+        if texture is None or texture.image is None:
+            continue
+        # The mapping node holds the texture's translation and the inverse of its scale.
+        summary["textures"][slot] = {
+            "file": os.path.relpath(bpy.path.abspath(texture.image.filepath), folder),
+            "offset": list(texture.translation)[:2],
+            "scale": [1.0 / v if v else 0.0 for v in list(texture.scale)[:2]],
+        }
+    return summary
 
 
 def main():

@@ -32,12 +32,15 @@ MESH_KEYS = {"vertices", "polygons", "triangles", "materials", "bounds", "uv_set
 # assimp's six printed digits) stands between the file and the expectation.
 WEIGHT_TOLERANCE = 1e-6
 POINT_TOLERANCE = 1e-5
-MATERIAL_KEYS = {"name", "diffuse"}
+MATERIAL_KEYS = {"name", "diffuse", "specular", "shininess", "opacity", "textures"}
+TEXTURE_CHANNELS = ("diffuse", "normal", "specular", "bump")
+TEXTURE_KEYS = {"file", "offset", "scale"}
 SCENE_KEYS = {"up_axis", "front_axis", "coord_axis", "unit_scale_factor"}
-TOP_KEYS = {"scene", "tolerance", "nodes", "materials", "skip", "animation"}
+TOP_KEYS = {"scene", "tolerance", "nodes", "materials", "skip", "animation", "refused_by"}
 ANIMATION_KEYS = {"stack", "length", "samples"}
 SAMPLE_KEYS = {"time", "nodes"}
-SAMPLE_NODE_KEYS = {"translation", "rotation", "scale"}
+SAMPLE_NODE_KEYS = {"translation", "rotation", "scale", "shape_weights"}
+SAMPLE_TRANSFORM_KEYS = ("translation", "rotation", "scale")
 
 
 class ExpectationError(Exception):
@@ -276,6 +279,11 @@ def parse_expected(data):
     for importer, reason in skip.items():
         if not isinstance(reason, str) or not reason:
             raise ExpectationError("skip.%s must be a non-empty reason" % importer)
+    refused = data.get("refused_by", {})
+    check_keys(refused, set(IMPORTERS), "refused_by")
+    for importer, text in refused.items():
+        if not isinstance(text, str) or not text:
+            raise ExpectationError("refused_by.%s must be the text its error contains" % importer)
 
     nodes_in = data.get("nodes")
     if not isinstance(nodes_in, list):
@@ -288,10 +296,7 @@ def parse_expected(data):
         check_keys(m, MATERIAL_KEYS, "materials[%d]" % i)
         if not isinstance(m.get("name"), str):
             raise ExpectationError("materials[%d].name must be a string" % i)
-        entry = {"name": m["name"]}
-        if "diffuse" in m:
-            entry["diffuse"] = vector(m["diffuse"], "materials[%d].diffuse" % i)
-        materials.append(entry)
+        materials.append(parse_material(m, i))
     animation = None
     if "animation" in data:
         clips = data["animation"]
@@ -302,7 +307,38 @@ def parse_expected(data):
         animation = [parse_animation(clip, nodes, "animation[%d]" % i)
                      for i, clip in enumerate(clips)]
     return {"scene": parsed, "tolerance": float(tol), "nodes": nodes, "materials": materials,
-            "skip": dict(skip), "animation": animation}
+            "skip": dict(skip), "animation": animation, "refused_by": dict(refused)}
+
+
+def number(value, what):
+    if not isinstance(value, (int, float)) or isinstance(value, bool):
+        raise ExpectationError("%s must be a number" % what)
+    return float(value)
+
+
+def parse_material(m, index):
+    what = "materials[%d]" % index
+    entry = {"name": m["name"]}
+    for key in ("diffuse", "specular"):
+        if key in m:
+            entry[key] = vector(m[key], "%s.%s" % (what, key))
+    for key in ("shininess", "opacity"):
+        if key in m:
+            entry[key] = number(m[key], "%s.%s" % (what, key))
+    if "textures" in m:
+        check_keys(m["textures"], set(TEXTURE_CHANNELS), what + ".textures")
+        entry["textures"] = {}
+        for channel, texture in m["textures"].items():
+            where = "%s.textures.%s" % (what, channel)
+            check_keys(texture, TEXTURE_KEYS, where)
+            if not isinstance(texture.get("file"), str) or not texture["file"]:
+                raise ExpectationError("%s.file must be the image's path" % where)
+            entry["textures"][channel] = {
+                "file": texture["file"],
+                "offset": vector(texture.get("offset", [0, 0]), where + ".offset", 2),
+                "scale": vector(texture.get("scale", [1, 1]), where + ".scale", 2),
+            }
+    return entry
 
 
 def parse_animation(anim, nodes, where="animation"):
@@ -332,9 +368,17 @@ def parse_animation(anim, nodes, where="animation"):
                                        % (what, name))
             node = by_name[name][0]
             sampled = dict(node)
-            for key in SAMPLE_NODE_KEYS:
+            for key in SAMPLE_TRANSFORM_KEYS:
                 sampled[key] = vector(value.get(key, node[key]), "%s.nodes.%s.%s"
                                       % (what, name, key))
+            weights = value.get("shape_weights")
+            if weights is not None:
+                if not isinstance(weights, dict) or not all(
+                        isinstance(w, (int, float)) and not isinstance(w, bool)
+                        for w in weights.values()):
+                    raise ExpectationError("%s.nodes.%s.shape_weights must map shape names to "
+                                           "weights in percent" % (what, name))
+                sampled["shape_weights"] = {k: float(w) for k, w in weights.items()}
             sampled["local"] = local_matrix(sampled)
             values[id(node)] = sampled
         samples.append({"time": float(t), "nodes": values})
@@ -641,6 +685,12 @@ def compare_mesh(expected, actual, tol, importer_caps):
         if importer_caps["materials"] == "ordered":
             if got != expected["materials"]:
                 problems.append("materials %s, expected %s" % (got, expected["materials"]))
+        elif importer_caps["materials"] == "used_in_order":
+            # The materials used, in the order of the slots they fill.
+            slots = iter(expected["materials"])
+            if not got and expected["materials"] or not all(m in slots for m in got):
+                problems.append("materials %s, expected in the order of %s"
+                                % (got, expected["materials"]))
         elif not got and expected["materials"] or not set(got) <= set(expected["materials"]):
             problems.append("materials %s, expected among %s" % (got, expected["materials"]))
     if "uv_sets" in expected and "uv_sets" in importer_caps:
@@ -679,8 +729,13 @@ def compare_mesh(expected, actual, tol, importer_caps):
     return problems
 
 
+def fmt9(values):
+    return "(" + ", ".join("%.9g" % v for v in values) + ")"
+
+
 def point_close(a, e, tol=POINT_TOLERANCE):
-    return all(close(x, y, tol) for x, y in zip(a, e))
+    """Absolute: the importers keep positions in floats, exact to 1e-5 below about 80 units."""
+    return all(abs(x - y) <= tol for x, y in zip(a, e))
 
 
 def first_mismatch(label, got, wanted, tol):
@@ -689,7 +744,7 @@ def first_mismatch(label, got, wanted, tol):
         return "%s: %d points, expected %d" % (label, len(got), len(wanted))
     for i, (a, e) in enumerate(zip(got, wanted)):
         if not point_close(a, e, tol):
-            return "%s: point %d at %s, expected %s" % (label, i, fmt(a), fmt(e))
+            return "%s: point %d at %s, expected %s" % (label, i, fmt9(a), fmt9(e))
     return None
 
 
@@ -852,7 +907,10 @@ class Matcher:
         prefix = "node %r: " % node["name"]
         if self.sample is not None:
             if id(node) in self.sample:
-                for p in compare_transform(self.sample[id(node)], actual, self.tol):
+                sampled = self.sample[id(node)]
+                for p in compare_transform(sampled, actual, self.tol):
+                    self.problems.append(prefix + p)
+                for p in compare_shape_weights(sampled.get("shape_weights"), actual, self.tol):
                     self.problems.append(prefix + p)
             self.match_level(node["children"], self.children_of(actual, node["children"]),
                              repr(node["name"]))
@@ -875,6 +933,25 @@ class Matcher:
         roots = [n for n in self.expected["nodes"] if n["parent"] is None]
         self.match_level(roots, self.children_of(root, roots), "the scene root")
         return self.problems
+
+
+def compare_shape_weights(expected, actual, tol):
+    """Problems of the blend shape weights (percent) at a sample. Only importers whose mesh
+    summary gives "shape_weights" can show them; a node without a mesh there fails."""
+    if expected is None:
+        return []
+    if actual.mesh is None:
+        return ["has no mesh, expected shape weights"]
+    got = actual.mesh.get("shape_weights")
+    if got is None:
+        return []
+    problems = []
+    for name, weight in sorted(expected.items()):
+        if name not in got:
+            problems.append("shape %r missing (have %s)" % (name, sorted(got)))
+        elif not close(got[name], weight, tol):
+            problems.append("shape %r weight %g, expected %g" % (name, got[name], weight))
+    return problems
 
 
 def compare_scene(expected, root, name_of, type_ok, mesh_caps):
@@ -914,17 +991,68 @@ def compare_animation(expected, tree_at, stacks, name_of, type_ok):
     return problems
 
 
-def compare_materials(expected, actual, tol):
-    """actual: name -> dict with optional "diffuse"; returns problems."""
+def same_image(actual, expected):
+    """Image paths relative to the FBX file's folder, as the adapters hand them over."""
+    return (actual or "").replace("\\", "/") == expected
+
+
+def compare_textures(name, expected, actual, tol, slots):
+    """Textures of one material. `slots` maps each expected channel to the importer's slot
+    that shows it (two channels may share one slot); `actual` maps slots to dicts with
+    "file" and optionally "offset" and "scale"."""
+    problems = []
+    wanted = {}
+    for channel, texture in expected.items():
+        wanted.setdefault(slots[channel], []).append((channel, texture))
+    for slot, texture in sorted(actual.items()):
+        if slot not in wanted:
+            problems.append("material %r: unexpected %s texture %r" % (name, slot,
+                                                                      texture.get("file")))
+    for slot, candidates in sorted(wanted.items()):
+        got = actual.get(slot)
+        label = "/".join(c for c, _ in candidates)
+        if got is None:
+            problems.append("material %r: no %s texture, expected %r"
+                            % (name, label, candidates[0][1]["file"]))
+            continue
+        matching = [t for _, t in candidates if same_image(got.get("file"), t["file"])]
+        if not matching:
+            problems.append("material %r: %s texture %r, expected %r"
+                            % (name, label, got.get("file"), candidates[0][1]["file"]))
+            continue
+        for key in ("offset", "scale"):
+            if key in got and not all(close(a, e, tol) for a, e in zip(got[key],
+                                                                        matching[0][key])):
+                problems.append("material %r: %s texture %s %s, expected %s"
+                                % (name, label, key, fmt(got[key]), fmt(matching[0][key])))
+    return problems
+
+
+def compare_materials(expected, actual, tol, caps=None):
+    """actual: name -> dict with any of "diffuse", "specular", "shininess", "opacity" and
+    "textures" (slot -> texture); returns problems. `caps` names what the importer shows:
+    the value keys, and under "textures" the slot of each channel; None means diffuse only."""
+    caps = caps if caps is not None else {"diffuse": True}
     problems = []
     for m in expected["materials"]:
         got = actual.get(m["name"])
         if got is None:
             problems.append("material %r missing (have %s)" % (m["name"], sorted(actual)))
             continue
-        if "diffuse" in m:
-            d = got.get("diffuse")
-            if d is None or not all(close(a, e, tol) for a, e in zip(d, m["diffuse"])):
-                problems.append("material %r: diffuse %s, expected %s"
-                                % (m["name"], fmt(d) if d else None, fmt(m["diffuse"])))
+        for key in ("diffuse", "specular"):
+            if key in m and caps.get(key):
+                d = got.get(key)
+                if d is None or not all(close(a, e, tol) for a, e in zip(d, m[key])):
+                    problems.append("material %r: %s %s, expected %s"
+                                    % (m["name"], key, fmt(d) if d else None, fmt(m[key])))
+        for key in ("shininess", "opacity"):
+            if key in m and caps.get(key):
+                v = got.get(key)
+                if v is None or not close(v, m[key], tol):
+                    problems.append("material %r: %s %s, expected %.9g"
+                                    % (m["name"], key, "%.9g" % v if v is not None else None,
+                                       m[key]))
+        if "textures" in m and caps.get("textures"):
+            problems += compare_textures(m["name"], m["textures"], got.get("textures", {}), tol,
+                                         caps["textures"])
     return problems
