@@ -268,7 +268,7 @@ def expected_scale(t):
     return (2 * s**3 - 3 * s**2 + 1) + (s**3 - 2 * s**2 + s) * span * 3 + (-2 * s**3 + 3 * s**2) * 2
 
 
-def check_animation(failures, converter, fbxdump, scratch, missing):
+def check_animation(failures, converter, fbxdump, scratch):
     doc, data = fx.animated_scene()
     source = fx.write_gltf(scratch, "animated", doc, data)
     for fps, euler_filter in ((30, True), (60, True), (30, False)):
@@ -308,10 +308,6 @@ def check_animation(failures, converter, fbxdump, scratch, missing):
         else:
             failures.check(jumps > 300, "%s: unfiltered rotation does not wrap (largest step %g)" % (label, jumps))
 
-        if "morphs" in missing:
-            print("SKIP %s: morph weights (the library has no blend shape calls yet)" % label)
-            print("checked " + label)
-            continue
         channels = [r for r in scene.of_class("Deformer") if r.values[2] == "BlendShapeChannel"]
         weights = curves_of(scene, channels[0].values[0], "DeformPercent").get("DeformPercent", ([], [])) \
             if channels else ([], [])
@@ -321,9 +317,6 @@ def check_animation(failures, converter, fbxdump, scratch, missing):
         print("checked " + label)
 
     # The skin and the morph target of the same scene.
-    if "skins" in missing or "morphs" in missing:
-        print("SKIP skin and morph target: the library has no skin or blend shape calls yet")
-        return
     scene = fbxtree.Fbx7Scene(fbxtree.read_fbx(fbxdump, os.path.join(scratch, "animated_30_True.fbx")))
     clusters = {scene.name(r): r for r in scene.of_class("Deformer") if r.values[2] == "Cluster"}
     expected = {"BoneACluster": ({0: 1.0, 1: 0.25}, 1.0), "BoneBCluster": ({1: 0.75, 2: 1.0}, 2.0)}
@@ -349,11 +342,6 @@ def check_animation(failures, converter, fbxdump, scratch, missing):
 
 def main():
     converter, fbxdump, scratch = sys.argv[1:4]
-    # Areas of the public interface not declared yet, which the converter cannot map.
-    missing = set()
-    for arg in sys.argv[4:]:
-        if arg.startswith("--missing="):
-            missing = {a for a in arg[len("--missing="):].split(",") if a}
     os.makedirs(scratch, exist_ok=True)
     failures = Failures()
     doc, data = fx.transforms_scene()
@@ -373,10 +361,8 @@ def main():
         check_settings(failures, label, scene, fps)
         print("checked " + label)
     check_mesh(failures, converter, fbxdump, scratch)
-    if "materials" not in missing:
-        check_materials(failures, fbxdump, converter, scratch)
-    if "animation" not in missing:
-        check_animation(failures, converter, fbxdump, scratch, missing)
+    check_materials(failures, fbxdump, converter, scratch)
+    check_animation(failures, converter, fbxdump, scratch)
     # FBX 6.1: the file must at least be a well-formed record file.
     target = os.path.join(scratch, "transforms_6.1.fbx")
     convert(converter, source, target, "--version", "6.1")
