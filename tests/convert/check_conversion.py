@@ -340,6 +340,45 @@ def check_animation(failures, converter, fbxdump, scratch):
     print("checked skin and morph target")
 
 
+SAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples",
+                      "sample_scene", "sample.glb")
+
+
+def check_sample(failures, converter, fbxdump, scratch):
+    """The bundled sample scene, converted to every version and encoding as the README's first
+    command does: every file well-formed, and the FBX 7 files holding the whole character."""
+    for version in ["6.1"] + VERSIONS:
+        for ascii_ in (False, True):
+            label = "sample FBX %s %s" % (version, "ASCII" if ascii_ else "binary")
+            target = os.path.join(scratch, "sample_%s_%s.fbx" % (version, "ascii" if ascii_ else "bin"))
+            convert(converter, SAMPLE, target, "--version", version, *(["--ascii"] if ascii_ else []))
+            check = subprocess.run([fbxdump, "--check", target], capture_output=True, text=True)
+            if not failures.check(check.returncode == 0, "%s: %s" % (label, check.stderr.strip())):
+                continue
+            if version == "6.1":
+                continue
+            scene = fbxtree.Fbx7Scene(fbxtree.read_fbx(fbxdump, target))
+            kinds = {}
+            for record in scene.objects.values():
+                key = record.name + ":" + str(record.values[2])
+                kinds[key] = kinds.get(key, 0) + 1
+            expected = {"Geometry:Mesh": 2, "Deformer:Skin": 1, "Deformer:Cluster": 4,
+                        "Deformer:BlendShape": 2, "Deformer:BlendShapeChannel": 3,
+                        "Geometry:Shape": 3, "Material:": 3, "AnimationStack:": 3,
+                        "Model:LimbNode": 4}
+            if version == "7.1":
+                # FBX 7.1 files have no blend shapes.
+                for key in ("Deformer:BlendShape", "Deformer:BlendShapeChannel", "Geometry:Shape"):
+                    expected.pop(key)
+            for key, count in expected.items():
+                failures.check(kinds.get(key, 0) == count, "%s: %d %s, expected %d" %
+                               (label, kinds.get(key, 0), key, count))
+            textures = [r.child("FileName").values[0] for r in scene.of_class("Texture")]
+            failures.check(len(textures) == 2 and all(os.path.isfile(t) for t in textures),
+                           "%s: texture files %s" % (label, textures))
+            print("checked " + label)
+
+
 def main():
     converter, fbxdump, scratch = sys.argv[1:4]
     os.makedirs(scratch, exist_ok=True)
@@ -363,6 +402,7 @@ def main():
     check_mesh(failures, converter, fbxdump, scratch)
     check_materials(failures, fbxdump, converter, scratch)
     check_animation(failures, converter, fbxdump, scratch)
+    check_sample(failures, converter, fbxdump, scratch)
     # FBX 6.1: the file must at least be a well-formed record file.
     target = os.path.join(scratch, "transforms_6.1.fbx")
     convert(converter, source, target, "--version", "6.1")
