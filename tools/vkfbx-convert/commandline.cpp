@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include <array>
+#include <cstdlib>
 #include <string_view>
 
 namespace vkfbxconvert {
@@ -94,6 +95,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                 result.options.framesPerSecond = 60;
             else
                 return UsageError("unsupported frame rate '" + value + "': use 30 or 60");
+        } else if (name == "--threads") {
+            if (!takeValue())
+                return UsageError("--threads needs a value: 0 (one per core) or more");
+            char* end = nullptr;
+            long count = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || count < 0 || count > 1024)
+                return UsageError("invalid thread count '" + value +
+                                  "': use 0 (one per core) to 1024");
+            result.options.threads = static_cast<int>(count);
         } else if (name == "--ascii" && !hasInlineValue) {
             result.options.ascii = true;
         } else if (name == "--no-euler-filter" && !hasInlineValue) {
@@ -130,6 +140,8 @@ std::string HelpText() {
            "  --ascii             write the ASCII encoding (default: binary)\n"
            "  --fps N             animation sampling rate and file frame rate: 30 (default) or 60\n"
            "  --no-euler-filter   keep sampled rotations as converted, without unrolling them\n"
+           "  --threads N         threads compressing binary files: 0 one per core (default);\n"
+           "                      the file is the same whatever the count\n"
            "  --help              print this text\n"
            "  --version           (alone) print the program's version\n"
            "\n"

@@ -14,6 +14,7 @@ struct Options {
     bool ascii = false;        // ASCII encoding instead of binary
     int framesPerSecond = 30;  // animation sampling rate and the file's time mode: 30 or 60
     bool eulerFilter = true;   // run the Euler filter over sampled rotation curves
+    int threads = 0;           // compression threads of the export: 0 one per core
 };
 
 // The outcome of reading the command line: run a conversion, print a text and stop, or a

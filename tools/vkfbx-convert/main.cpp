@@ -48,6 +48,8 @@ void InitializeContext(VkFbxContext* context, const Options& options) {
                                 &error, kCentimetresPerMetre))
         throw ConversionError(eExitExportFailed, options.outputPath + ": " +
                                                      (error != nullptr ? error : "cannot export"));
+    // Compression threads change only the speed: the file is the same byte for byte.
+    VkFbxSetExportThreadCount(context, options.threads);
 }
 
 void Export(ConversionState& state) {
