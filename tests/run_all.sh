@@ -3,7 +3,8 @@
 # builds and tests three configurations: release, address + undefined behaviour sanitizers,
 # and thread sanitizer (thread tests only); then installs two independent FBX importers
 # (Blender and assimp) and has them read the files that the release build's sample export and
-# host tests wrote. Exits non-zero on the first failure.
+# host tests wrote (and three.js's FBXLoader, under Node, the ASCII ones). Exits non-zero on
+# the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -23,7 +24,8 @@ configure_and_build release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # Files the importer checks read at the end: written afresh by this run's tests.
 sample_out=$root/build/release/examples/sample_out
 frames_out=$root/build/release/tests/host/host_frames.out/importers
-rm -rf "$sample_out" "$frames_out"
+mesh_out=$root/build/release/tests/host/host_mesh.out/importers
+rm -rf "$sample_out" "$frames_out" "$mesh_out"
 ctest --test-dir "$root/build/release" --output-on-failure --parallel "$jobs" --timeout 900
 
 configure_and_build sanitize -DCMAKE_BUILD_TYPE=Debug "-DVKFBX_SANITIZE=address;undefined" \
@@ -37,11 +39,13 @@ TSAN_OPTIONS=halt_on_error=1 \
   ctest --test-dir "$root/build/tsan" --output-on-failure --parallel "$jobs" -L threads \
   --no-tests=ignore --timeout 1800
 
-# What Blender and assimp read must be the scene that was exported: names, parent links, node
-# types and local transforms. assimp reads binary and ASCII, Blender binary only.
+# What Blender, assimp and three.js read must be the scene that was exported: names, parent
+# links, node types, local transforms and mesh geometry corner by corner. assimp reads binary
+# and ASCII, Blender binary only, three.js (under Node) the ASCII files.
 tests/importers/install_importers.sh
 # The harness first proves on its own broken files that it notices what it is there to notice.
 python3 tests/importers/selftest.py
-python3 tests/importers/check_fbx.py -j "$jobs" "$sample_out"/sample_fbx7*.fbx "$frames_out"
+python3 tests/importers/check_fbx.py -j "$jobs" "$sample_out"/sample_fbx7*.fbx "$frames_out" \
+  "$mesh_out"
 
 echo "all tests passed"

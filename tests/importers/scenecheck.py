@@ -17,7 +17,7 @@ import re
 DEFAULT_TOLERANCE = 1e-4
 ROTATION_ORDERS = ("XYZ", "XZY", "YZX", "YXZ", "ZXY", "ZYX")
 NODE_TYPES = ("null", "mesh", "bone")
-IMPORTERS = ("blender", "assimp")
+IMPORTERS = ("blender", "assimp", "threejs")
 
 NODE_KEYS = {
     "name", "id", "parent", "type", "translation", "rotation", "scale", "rotation_order",
@@ -686,7 +686,10 @@ def corner_problems(expected, actual, tol, caps):
                                 % (i, fmt(got) if got else None, fmt(want)))
     if expected["color"] is not None and caps.get("colors"):
         got = actual.get("color")
-        if got is None or not all(close(a, e, tol) for a, e in zip(got, expected["color"])):
+        # An importer that keeps red, green and blue only ("rgb") is compared on those.
+        want = expected["color"][:3] if caps["colors"] == "rgb" else expected["color"]
+        if (got is None or len(got) < len(want)
+                or not all(close(a, e, tol) for a, e in zip(got, want))):
             problems.append("colour %s, expected %s"
                             % (fmt(got) if got else None, fmt(expected["color"])))
     return problems
