@@ -12,6 +12,9 @@
  *   about fixed axes).
  * - A null handle makes a function do nothing and return null, false or -1; nothing is
  *   printed and nothing aborts.
+ * - NaN and infinite floats: a value that would make the scene meaningless is refused by
+ *   the call that receives it (each function says how); the rules per value are in the
+ *   comments of the functions.
  * - Each exported function has a matching function-pointer type PFN_<name> for hosts that
  *   resolve the functions with dlsym.
  */
@@ -34,6 +37,8 @@ extern "C" {
 /* Handles. Each is a pointer to a type the host never sees inside. */
 typedef struct VkFbxContext VkFbxContext; /* One export job: its scene, options and target. */
 typedef struct VkFbxNode VkFbxNode;       /* A frame (node) of the context's scene. */
+typedef struct VkFbxMaterial VkFbxMaterial; /* A Phong material of the context's scene. */
+typedef struct VkFbxTexture VkFbxTexture;   /* An image file texture of the context's scene. */
 typedef struct VkFbxMesh VkFbxMesh;       /* A mesh attached to a frame. */
 
 /* ---------------------------------------------------------------------------------------
@@ -57,7 +62,9 @@ typedef VkFbxContext* (*PFN_VkFbxCreateContext)(void);
  * Returns true when the context is ready. On false, and when pErrorMessage is not null, it
  * receives a text saying why (owned by the library: valid until the context is disposed of):
  * a null pContext or pFileName, a pVersionIndex outside 0 to 5, a pScaleFactor that is not a
- * positive number, or a context that was already initialised (which stays as it was). A
+ * positive finite number (NaN, infinite, zero and negative factors are refused), or a context
+ * that was already initialised (which stays as it was). A context whose arguments were refused
+ * is left uninitialised and may be initialised again. A
  * context whose initialisation failed must still be disposed of. */
 VKFBX_API bool VkFbxInitializeContext(VkFbxContext* pContext, const char* pFileName,
                                       int32_t pVersionIndex, int32_t pIsAscii, int32_t pIs60Fps,
@@ -114,8 +121,11 @@ typedef void (*PFN_VkFbxSetFramePaths)(VkFbxContext*, const char* const*, int32_
  * Values equal to the defaults (0 translation and rotation, 1 scale) are not stored.
  * Appends the frame's global matrix, from the local values of its parent chain, to the pose.
  * Returns the new frame; null, creating nothing, when pContext is null or uninitialised,
- * when pParentNode is null, when the frame-path set is non-empty and pFramePath (read only
- * then) is null or not in it, or when memory runs out. */
+ * when pParentNode is null or a frame of another context, when the frame-path set is
+ * non-empty and pFramePath (read only then) is null or not in it, when any of the nine
+ * transform values is NaN or infinite (it would spoil the frame's global matrix, its pose
+ * entry and every frame below it), or when memory runs out. Finite values are taken as they
+ * are, zero and negative scales included. */
 VKFBX_API VkFbxNode* VkFbxExportSingleFrame(VkFbxContext* pContext, VkFbxNode* pParentNode,
                                             const char* pFramePath, const char* pFrameName,
                                             float pTranslationX, float pTranslationY,
@@ -128,7 +138,8 @@ typedef VkFbxNode* (*PFN_VkFbxExportSingleFrame)(VkFbxContext*, VkFbxNode*, cons
 
 /* Makes pNode a bone: gives it a new limb-node skeleton of display size pBoneSize (100 is
  * the default and is not stored), replacing its former attribute. Does nothing for a null
- * pContext, an uninitialised context or a null pNode. */
+ * pContext, an uninitialised context, a null pNode or a frame of another context, and for
+ * a NaN or infinite pBoneSize (the frame keeps the attribute it had). */
 VKFBX_API void VkFbxSetJointsNode_CastToBone(VkFbxContext* pContext, VkFbxNode* pNode,
                                              float pBoneSize);
 typedef void (*PFN_VkFbxSetJointsNode_CastToBone)(VkFbxContext*, VkFbxNode*, float);
@@ -136,16 +147,84 @@ typedef void (*PFN_VkFbxSetJointsNode_CastToBone)(VkFbxContext*, VkFbxNode*, flo
 /* As VkFbxSetJointsNode_CastToBone, and gives pNode's parent a new limb-node skeleton of the
  * same size too (replacing whatever attribute the parent had), so that the link from the
  * parent to pNode is a bone. A node without parent only becomes a bone itself. Does nothing
- * for a null pContext, an uninitialised context or a null pNode. */
+ * for a null pContext, an uninitialised context, a null pNode or a frame of another context,
+ * and for a NaN or infinite pBoneSize. */
 VKFBX_API void VkFbxSetJointsNode_BoneInPath(VkFbxContext* pContext, VkFbxNode* pNode,
                                              float pBoneSize);
 typedef void (*PFN_VkFbxSetJointsNode_BoneInPath)(VkFbxContext*, VkFbxNode*, float);
 
 /* Makes pNode a plain frame: gives it a new null attribute, replacing its former attribute.
  * The null is drawn as a cross when pNode has no children yet, and as nothing otherwise.
- * Does nothing for a null pContext, an uninitialised context or a null pNode. */
+ * Does nothing for a null pContext, an uninitialised context, a null pNode or a frame of
+ * another context. */
 VKFBX_API void VkFbxSetJointsNode_Generic(VkFbxContext* pContext, VkFbxNode* pNode);
 typedef void (*PFN_VkFbxSetJointsNode_Generic)(VkFbxContext*, VkFbxNode*);
+
+/* ---------------------------------------------------------------------------------------
+ * Materials and textures. Every material is a Phong material and every texture an image
+ * file; each create call makes a new object (nothing is looked up by name). Textures are
+ * linked to four material channels, and materials are attached to frames in the order the
+ * frame's mesh refers to them by its per-triangle material indices. Material and texture
+ * handles belong to the context and stay valid until it is disposed of; handles of two
+ * different contexts are never linked together.
+ * ------------------------------------------------------------------------------------- */
+
+/* Starts new lists of the context's materials and textures (the previous lists are released;
+ * their objects stay in the scene) with room for pMaterialCount materials and pTextureCount
+ * textures (none for counts of 0 or less). Call it once before creating them. Materials and
+ * textures created without it exist in the scene all the same. Does nothing for a null
+ * pContext. */
+VKFBX_API void VkFbxPrepareMaterials(VkFbxContext* pContext, int32_t pMaterialCount,
+                                     int32_t pTextureCount);
+typedef void (*PFN_VkFbxPrepareMaterials)(VkFbxContext*, int32_t, int32_t);
+
+/* Creates a texture for the image file pFilePath (bytes taken as given; a relative path is
+ * taken from the working folder at export time). The texture is named by the path and uses
+ * UV mapping with offset 0, 0 and scale 1, 1. Each export writes the image's path as given
+ * and relative to the exported file's folder. An empty or null path gives a texture without
+ * file. Two calls with the same path give two textures. Returns the new texture; null for a
+ * null or uninitialised pContext or when memory runs out. */
+VKFBX_API VkFbxTexture* VkFbxCreateTexture(VkFbxContext* pContext, const char* pFilePath);
+typedef VkFbxTexture* (*PFN_VkFbxCreateTexture)(VkFbxContext*, const char*);
+
+/* Sets pTexture's UV offset (pOffsetU, pOffsetV) and scale (pScaleU, pScaleV), then links it
+ * to a channel of pMaterial: pSlot 0 diffuse colour, 1 normal map, 2 specular colour, 3 bump.
+ * The offset and scale belong to the texture, so a texture linked several times keeps the
+ * values of the last call; any other pSlot only sets them. Each call makes a new link. Does
+ * nothing when pTexture or pMaterial is null or when they belong to different contexts. */
+VKFBX_API void VkFbxLinkTexture(int32_t pSlot, VkFbxTexture* pTexture, VkFbxMaterial* pMaterial,
+                                float pOffsetU, float pOffsetV, float pScaleU, float pScaleV);
+typedef void (*PFN_VkFbxLinkTexture)(int32_t, VkFbxTexture*, VkFbxMaterial*, float, float,
+                                     float, float);
+
+/* Creates the Phong material pMaterialName (taken byte for byte; names need not be unique)
+ * with the diffuse, ambient, emissive, specular and reflection colours (red, green, blue in
+ * 0 to 1), the specular exponent pShininess and pTransparency (0 opaque to 1 clear, stored
+ * as the material's transparency factor). All factors are 1. Values equal to the defaults
+ * (diffuse 0.8, ambient and specular 0.2, emissive and reflection 0, shininess 20,
+ * transparency 0) are not stored. Returns the new material; null for a null or
+ * uninitialised pContext, a null pMaterialName, or when memory runs out. */
+VKFBX_API VkFbxMaterial* VkFbxCreateMaterial(
+    VkFbxContext* pContext, const char* pMaterialName, float pDiffuseR, float pDiffuseG,
+    float pDiffuseB, float pAmbientR, float pAmbientG, float pAmbientB, float pEmissiveR,
+    float pEmissiveG, float pEmissiveB, float pSpecularR, float pSpecularG, float pSpecularB,
+    float pReflectionR, float pReflectionG, float pReflectionB, float pShininess,
+    float pTransparency);
+typedef VkFbxMaterial* (*PFN_VkFbxCreateMaterial)(VkFbxContext*, const char*, float, float,
+                                                  float, float, float, float, float, float,
+                                                  float, float, float, float, float, float,
+                                                  float, float, float);
+
+/* Appends pMaterial to pFrameNode's material list (a material may be attached to several
+ * frames, and twice to one). Returns its position in the list, the index that the frame's
+ * mesh uses for it; 0 when either is null or they belong to different contexts, which
+ * attaches nothing. */
+VKFBX_API int32_t VkFbxAddMaterialToFrame(VkFbxNode* pFrameNode, VkFbxMaterial* pMaterial);
+typedef int32_t (*PFN_VkFbxAddMaterialToFrame)(VkFbxNode*, VkFbxMaterial*);
+
+/* Asks viewers to draw pFrameNode textured. Does nothing for a null pFrameNode. */
+VKFBX_API void VkFbxSetFrameShadingModeToTextureShading(VkFbxNode* pFrameNode);
+typedef void (*PFN_VkFbxSetFrameShadingModeToTextureShading)(VkFbxNode*);
 
 /* ---------------------------------------------------------------------------------------
  * Meshes. Each frame that carries geometry gets one triangle mesh. The calls fit this order:
@@ -262,7 +341,8 @@ typedef void (*PFN_VkFbxMeshElementVertexColorAdd)(VkFbxMesh*, int32_t, float, f
 /* ---------------------------------------------------------------------------------------
  * Rotation utilities. Context-free conversions between unit quaternions (x, y, z, w with
  * w the scalar part) and XYZ Euler angles in degrees, with the conventions every frame and
- * animation call uses. Each out-pointer is written only when it is not null.
+ * animation call uses. Each out-pointer is written only when it is not null. An input that
+ * is NaN or infinite has no rotation: every output written is NaN.
  * ------------------------------------------------------------------------------------- */
 
 /* Writes the XYZ Euler angles (degrees) of the quaternion (qx, qy, qz, qw). A quaternion

@@ -1,6 +1,8 @@
 // The frame calls: frames (nodes) with their local transform and bind matrix, the joint calls
 // that make a frame a bone or a plain frame, and the frame-path filter.
+#include <cmath>
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -42,6 +44,17 @@ bool PassesFramePaths(const VkFbxContext& pContext, const char* pFramePath) {
         return true;
     }
     return pFramePath != nullptr && pContext.framePaths.contains(std::string(pFramePath));
+}
+
+// A NaN or infinite transform value would make the frame's global matrix, the pose entry and
+// the matrices of every frame below it meaningless, so such a frame is refused.
+bool AllFinite(std::initializer_list<float> pValues) {
+    for (const float value : pValues) {
+        if (!std::isfinite(value)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 FbxDouble3 Widened(float pX, float pY, float pZ) {
@@ -92,7 +105,9 @@ VKFBX_API VkFbxNode* VkFbxExportSingleFrame(VkFbxContext* pContext, VkFbxNode* p
                                             float pTranslationZ, float pRotationX, float pRotationY,
                                             float pRotationZ, float pScaleX, float pScaleY,
                                             float pScaleZ) {
-    if (!HasScene(pContext)) {
+    if (!HasScene(pContext) ||
+        !AllFinite({pTranslationX, pTranslationY, pTranslationZ, pRotationX, pRotationY,
+                    pRotationZ, pScaleX, pScaleY, pScaleZ})) {
         return nullptr;
     }
     FbxNode* node = nullptr;
@@ -133,7 +148,7 @@ VKFBX_API VkFbxNode* VkFbxExportSingleFrame(VkFbxContext* pContext, VkFbxNode* p
 
 VKFBX_API void VkFbxSetJointsNode_CastToBone(VkFbxContext* pContext, VkFbxNode* pNode,
                                              float pBoneSize) {
-    if (!HasScene(pContext)) {
+    if (!HasScene(pContext) || !std::isfinite(pBoneSize)) {
         return;
     }
     try {
@@ -147,7 +162,7 @@ VKFBX_API void VkFbxSetJointsNode_CastToBone(VkFbxContext* pContext, VkFbxNode* 
 
 VKFBX_API void VkFbxSetJointsNode_BoneInPath(VkFbxContext* pContext, VkFbxNode* pNode,
                                              float pBoneSize) {
-    if (!HasScene(pContext)) {
+    if (!HasScene(pContext) || !std::isfinite(pBoneSize)) {
         return;
     }
     try {

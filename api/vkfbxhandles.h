@@ -6,8 +6,10 @@
 
 namespace vkfbx {
 
+class FbxFileTexture;
 class FbxMesh;
 class FbxNode;
+class FbxSurfacePhong;
 
 inline VkFbxNode* ToHandle(FbxNode* pNode) {
     return reinterpret_cast<VkFbxNode*>(pNode);
@@ -20,6 +22,20 @@ inline VkFbxMesh* ToHandle(FbxMesh* pMesh) {
 }
 inline FbxMesh* FromHandle(VkFbxMesh* pMesh) {
     return reinterpret_cast<FbxMesh*>(pMesh);
+}
+
+inline VkFbxMaterial* ToHandle(FbxSurfacePhong* pMaterial) {
+    return reinterpret_cast<VkFbxMaterial*>(pMaterial);
+}
+inline FbxSurfacePhong* FromHandle(VkFbxMaterial* pMaterial) {
+    return reinterpret_cast<FbxSurfacePhong*>(pMaterial);
+}
+
+inline VkFbxTexture* ToHandle(FbxFileTexture* pTexture) {
+    return reinterpret_cast<VkFbxTexture*>(pTexture);
+}
+inline FbxFileTexture* FromHandle(VkFbxTexture* pTexture) {
+    return reinterpret_cast<FbxFileTexture*>(pTexture);
 }
 
 }  // namespace vkfbx

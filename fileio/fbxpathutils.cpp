@@ -109,6 +109,59 @@ std::string FbxPathUtils::Clean(std::string_view pPath) {
     return result;
 }
 
+namespace {
+
+// The folder names of an absolute folder, "." and ".." resolved.
+std::vector<std::string> FolderNames(std::string_view pFolder) {
+    std::vector<std::string> names;
+    const std::string clean = FbxPathUtils::Clean(pFolder);
+    std::size_t start = 0;
+    while (start < clean.size()) {
+        std::size_t end = clean.find('/', start);
+        if (end == std::string::npos) {
+            end = clean.size();
+        }
+        if (end > start) {
+            names.emplace_back(clean.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return names;
+}
+
+}  // namespace
+
+std::string FbxPathUtils::GetRelativeFilePath(std::string_view pBaseFolder,
+                                              std::string_view pPath) {
+    // Both sides must be absolute for their folders to be compared; a relative image path
+    // names a file below the working folder, as it does when the host opens it.
+    std::string target = Clean(pPath);
+    if (IsRelative(target.c_str())) {
+        const std::string workPath = FbxGetCurrentWorkPath();
+        // Without a working folder nothing better than the path as given is known.
+        if (workPath.empty()) {
+            return target;
+        }
+        target = Bind(workPath, target, true);
+    }
+    const std::vector<std::string> base = FolderNames("/" + std::string(pBaseFolder));
+    const std::vector<std::string> folder = FolderNames("/" + GetFolderName(target));
+    std::size_t common = 0;
+    while (common < base.size() && common < folder.size() && base[common] == folder[common]) {
+        ++common;
+    }
+    std::string relative;
+    for (std::size_t i = common; i < base.size(); ++i) {
+        relative += "../";
+    }
+    for (std::size_t i = common; i < folder.size(); ++i) {
+        relative += folder[i];
+        relative += '/';
+    }
+    relative += GetFileName(target, true);
+    return Clean(relative);
+}
+
 std::string FbxPathUtils::GetFolderName(std::string_view pPath) {
     const auto separator = LastSeparator(pPath);
     return separator == std::string_view::npos ? std::string()

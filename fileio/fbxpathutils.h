@@ -28,6 +28,13 @@ public:
     // absolute path that climbs above the root gives the empty string.
     static std::string Clean(std::string_view pPath);
 
+    // pPath relative to the folder pBaseFolder (an absolute folder; "" is the file system
+    // root): the common leading folders dropped, "../" for each remaining folder of the base,
+    // then the rest of pPath, cleaned. A relative pPath is first taken from the current
+    // working folder. Folder names are compared byte for byte: on this platform folders whose
+    // names differ only in case are different folders.
+    static std::string GetRelativeFilePath(std::string_view pBaseFolder, std::string_view pPath);
+
     // The text before the last separator; empty when there is none.
     static std::string GetFolderName(std::string_view pPath);
 

@@ -32,6 +32,7 @@ namespace vkfbx {
 class FbxDocument;
 class FbxDocumentInfo;
 class FbxIO;
+class FbxMesh;
 class FbxNode;
 class FbxNodeAttribute;
 class FbxObject;
@@ -128,6 +129,11 @@ private:
     void WritePose(const FbxPose& pPose);
     // The default attribute of pNode when it is written inside the node's "Model"; else null.
     const FbxNodeAttribute* InlineAttributeOf(const FbxNode& pNode) const;
+
+    // The mesh body (fbxwriterfbx6geometry.cpp); pNode is the node whose "Model" holds it, or
+    // null for a mesh written as an object of its own (which then has no material and
+    // texture elements: nothing says what their indices designate).
+    void WriteMesh(const FbxMesh& pMesh, const FbxNode* pNode);
 
     FbxWriterFbx6& mWriter;
     FbxIO& mStream;

@@ -12,6 +12,7 @@
 #include "scene/fbxnodeattribute.h"
 #include "scene/fbxpose.h"
 #include "scene/fbxskeleton.h"
+#include "scene/geometry/fbxmesh.h"
 
 namespace vkfbx {
 namespace {
@@ -104,8 +105,9 @@ void FbxWriterFbx6Document::WriteInlineAttribute(const FbxNodeAttribute& pAttrib
             }
             break;
         case FbxNodeAttribute::eMesh:
-            // The mesh body follows here with the geometry records.
-            if (!mModelOption) {
+            if (mModelOption) {
+                WriteMesh(static_cast<const FbxMesh&>(pAttribute), node);
+            } else {
                 WriteTypeFlags({"Null"});
                 named = false;
             }
@@ -137,6 +139,8 @@ void FbxWriterFbx6Document::WriteAttributeObject(const FbxNodeAttribute& pAttrib
     WriteProperties60(pAttribute);
     if (pAttribute.GetAttributeType() == FbxNodeAttribute::eNull) {
         WriteTypeFlags(pAttribute.GetTypeFlags());
+    } else if (pAttribute.GetAttributeType() == FbxNodeAttribute::eMesh) {
+        WriteMesh(static_cast<const FbxMesh&>(pAttribute), nullptr);
     }
     mStream.FieldWriteBlockEnd();
     mStream.FieldWriteEnd();

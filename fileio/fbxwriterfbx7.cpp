@@ -22,8 +22,12 @@ constexpr std::array<const char*, 3> kDescriptions{
 // The version written when the caller chose none: the newest this writer knows.
 constexpr const char* kNewestVersion = "FBX202000";
 
-// Versions up to this one have no "Visibility Inheritance" in their node records.
+// Versions up to this one have no "Visibility Inheritance" in their node records, and keep
+// blend shape targets inside their mesh.
 constexpr int kLastVersionWithoutVisibilityInheritance = 201100;
+constexpr int kLastVersionWithLegacyTargets = 201100;
+// Versions up to this one know no shape styles.
+constexpr int kLastVersionWithoutShapeStyles = 201800;
 
 }  // namespace
 
@@ -131,12 +135,23 @@ bool FbxWriterFbx7::PreprocessScene(FbxScene& pScene) {
                         : GetFileExportVersion().empty()
                             ? FbxFileVersionStrToInt(kNewestVersion)
                             : FbxFileVersionStrToInt(GetFileExportVersion());
+    if (version <= kLastVersionWithLegacyTargets) {
+        mBlendShapes.PrepareLegacyTargets(pScene, GetSavableState());
+    }
     if (version <= kLastVersionWithoutVisibilityInheritance) {
         for (int i = 0, count = pScene.GetNodeCount(); i < count; ++i) {
             GetSavableState().ExcludeProperty(*pScene.GetNode(i), "Visibility Inheritance");
         }
     }
+    if (version <= kLastVersionWithoutShapeStyles) {
+        FbxBlendShapePreparation::ExcludeShapeStyles(pScene, GetSavableState());
+    }
     return true;
+}
+
+bool FbxWriterFbx7::PostprocessScene(FbxScene& pScene) {
+    mBlendShapes.Undo();
+    return FbxWriter::PostprocessScene(pScene);
 }
 
 }  // namespace vkfbx

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/fbxblendshapepreparation.h"
 #include "fileio/fbxiopluginregistry.h"
 #include "fileio/fbxwriter.h"
 
@@ -34,6 +35,7 @@ public:
 
     bool FileCreate(const char* pFileName) override;
     bool PreprocessScene(FbxScene& pScene) override;
+    bool PostprocessScene(FbxScene& pScene) override;
 
     // The file version number that FileCreate chose (7700 before).
     int GetFileVersion() const { return mFileVersion; }
@@ -53,6 +55,7 @@ private:
     bool WriteFileHeader(FbxIO& pStream, FbxWriterFbx7Document& pDocument);
 
     FbxExporter& mExporter;
+    FbxBlendShapePreparation mBlendShapes;
     int mFileVersion = 7700;
     int mVersionNumber = -1;
 };

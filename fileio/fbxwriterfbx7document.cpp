@@ -17,6 +17,13 @@
 #include "scene/fbxnodeattribute.h"
 #include "scene/fbxpose.h"
 #include "scene/fbxscene.h"
+#include "scene/shading/fbxfiletexture.h"
+#include "scene/shading/fbxsurfacematerial.h"
+#include "scene/shading/fbxvideo.h"
+#include "scene/geometry/fbxblendshape.h"
+#include "scene/geometry/fbxblendshapechannel.h"
+#include "scene/geometry/fbxcluster.h"
+#include "scene/geometry/fbxskin.h"
 
 namespace vkfbx {
 namespace {
@@ -141,8 +148,13 @@ bool FbxWriterFbx7Document::WriteSections() {
         return false;
     }
     // No object of this library references another document, so there is nothing to
-    // collapse into the written one. The material, texture and video connections that
-    // scenes prepare before writing come with the material records.
+    // collapse into the written one. Layer elements reference the materials and textures
+    // of their nodes, and every image gets its video, before the objects are planned.
+    if (mScene != nullptr) {
+        mScene->ConnectMaterials();
+        mScene->ConnectTextures();
+    }
+    mDocument.ConnectVideos();
     CollectDocuments(mDocument);
     PlanObjects();
 
@@ -229,7 +241,21 @@ namespace {
 // The step that writes objects of a class, or none for classes whose objects get no record of
 // their own in "Objects" (documents, document infos, global settings, and kinds whose records
 // are not written yet).
-enum class EStep { eNone, eNodeAttribute, eModel, ePose, eGeneric, eCount };
+enum class EStep {
+    eNone,
+    eNodeAttribute,
+    eModel,
+    ePose,
+    eMaterial,
+    eVideo,
+    eTexture,
+    eSkin,
+    eCluster,
+    eBlendShape,
+    eBlendShapeChannel,
+    eGeneric,
+    eCount
+};
 
 EStep StepOfClass(const FbxClassId& pClassId) {
     using E = EFbxBuiltInClass;
@@ -241,6 +267,27 @@ EStep StepOfClass(const FbxClassId& pClassId) {
     }
     if (pClassId.Is(FbxGetBuiltInClassId(E::ePose))) {
         return EStep::ePose;
+    }
+    if (pClassId.Is(FbxGetBuiltInClassId(E::eSurfaceMaterial))) {
+        return EStep::eMaterial;
+    }
+    if (pClassId.Is(FbxGetBuiltInClassId(E::eVideo))) {
+        return EStep::eVideo;
+    }
+    if (pClassId.Is(FbxGetBuiltInClassId(E::eFileTexture))) {
+        return EStep::eTexture;
+    }
+    if (pClassId.Is(FbxGetBuiltInClassId(E::eSkin))) {
+        return EStep::eSkin;
+    }
+    if (pClassId.Is(FbxGetBuiltInClassId(E::eCluster))) {
+        return EStep::eCluster;
+    }
+    if (pClassId.Is(FbxGetBuiltInClassId(E::eBlendShape))) {
+        return EStep::eBlendShape;
+    }
+    if (pClassId.Is(FbxGetBuiltInClassId(E::eBlendShapeChannel))) {
+        return EStep::eBlendShapeChannel;
     }
     if (KTypeDefinition::IsGenericClass(pClassId)) {
         return EStep::eGeneric;
@@ -322,10 +369,18 @@ void FbxWriterFbx7Document::PlanObjects() {
     // Step 4, generic nodes: no such class here.
     // Step 5: poses.
     Plan(step(EStep::ePose), ERecordKind::ePose, true);
-    // Step 6: surface materials, with the material records.
-    // Step 7: deformers (skins, clusters, blend shapes, blend shape channels), with the
-    // deformer records.
-    // Step 8: videos and step 9: file textures, with their records.
+    // Step 6: surface materials.
+    Plan(step(EStep::eMaterial), ERecordKind::eMaterial, true);
+    // Step 7: deformers, kind by kind: skins, clusters, (vertex caches, which this library
+    // does not create), blend shapes, blend shape channels.
+    Plan(step(EStep::eSkin), ERecordKind::eSkin, true);
+    Plan(step(EStep::eCluster), ERecordKind::eCluster, true);
+    Plan(step(EStep::eBlendShape), ERecordKind::eBlendShape, true);
+    Plan(step(EStep::eBlendShapeChannel), ERecordKind::eBlendShapeChannel, true);
+    // Step 8: videos, and step 9: file textures, which follow the videos so that they carry
+    // the file names the video records set.
+    Plan(step(EStep::eVideo), ERecordKind::eVideo, true);
+    Plan(step(EStep::eTexture), ERecordKind::eTexture, true);
     // Steps 10 to 13 (caches, implementations, binding tables and operators, layered and
     // procedural textures, character poses, control set plugs, containers, selection nodes
     // and sets, scene references, constraints): none of these classes exists here.
@@ -424,6 +479,27 @@ void FbxWriterFbx7Document::WritePlannedRecord(const PlannedRecord& pRecord) {
             break;
         case ERecordKind::ePose:
             WritePose(static_cast<const FbxPose&>(*pRecord.mObject));
+            break;
+        case ERecordKind::eMaterial:
+            WriteMaterial(static_cast<FbxSurfaceMaterial&>(*pRecord.mObject));
+            break;
+        case ERecordKind::eVideo:
+            WriteVideo(static_cast<FbxVideo&>(*pRecord.mObject));
+            break;
+        case ERecordKind::eTexture:
+            WriteTexture(static_cast<const FbxFileTexture&>(*pRecord.mObject));
+            break;
+        case ERecordKind::eSkin:
+            WriteSkin(static_cast<const FbxSkin&>(*pRecord.mObject));
+            break;
+        case ERecordKind::eCluster:
+            WriteCluster(static_cast<const FbxCluster&>(*pRecord.mObject));
+            break;
+        case ERecordKind::eBlendShape:
+            WriteBlendShape(static_cast<const FbxBlendShape&>(*pRecord.mObject));
+            break;
+        case ERecordKind::eBlendShapeChannel:
+            WriteBlendShapeChannel(static_cast<const FbxBlendShapeChannel&>(*pRecord.mObject));
             break;
         case ERecordKind::eGeneric:
             WriteGenericObject(*pRecord.mObject);

@@ -31,14 +31,21 @@
 
 namespace vkfbx {
 
+class FbxBlendShape;
+class FbxBlendShapeChannel;
+class FbxCluster;
 class FbxDocument;
 class FbxDocumentInfo;
+class FbxFileTexture;
 class FbxIO;
 class FbxNode;
 class FbxNodeAttribute;
 class FbxObject;
 class FbxPose;
 class FbxScene;
+class FbxSurfaceMaterial;
+class FbxVideo;
+class FbxSkin;
 class FbxWriterFbx7;
 
 class FbxWriterFbx7Document {
@@ -67,6 +74,13 @@ private:
         eNodeAttribute,  // "NodeAttribute" (and "Geometry" for geometries)
         eModel,          // "Model"
         ePose,           // "Pose"
+        eMaterial,       // "Material"
+        eVideo,          // "Video"
+        eTexture,        // "Texture"
+        eSkin,           // "Deformer" of a skin
+        eCluster,        // "Deformer" of a cluster
+        eBlendShape,     // "Deformer" of a blend shape
+        eBlendShapeChannel,  // "Deformer" of a blend shape channel
         eGeneric,        // an object of a class no step knows: header and properties
     };
     struct PlannedRecord {
@@ -106,6 +120,18 @@ private:
     void WriteTypeFlags(const std::vector<std::string>& pFlags);
     void WriteModel(FbxNode& pNode);
     void WritePose(const FbxPose& pPose);
+
+    // "Material", "Video" and "Texture" (fbxwriterfbx7materials.cpp).
+    void WriteMaterial(FbxSurfaceMaterial& pMaterial);
+    void WriteVideo(FbxVideo& pVideo);
+    void WriteTexture(const FbxFileTexture& pTexture);
+
+    // "Deformer" records (fbxwriterfbx7deformers.cpp).
+    void WriteDeformerHeader(const FbxObject& pDeformer, int pVersion);
+    void WriteSkin(const FbxSkin& pSkin);
+    void WriteCluster(const FbxCluster& pCluster);
+    void WriteBlendShape(const FbxBlendShape& pBlendShape);
+    void WriteBlendShapeChannel(const FbxBlendShapeChannel& pChannel);
 
     FbxWriterFbx7& mWriter;
     FbxIO& mStream;

@@ -23,6 +23,12 @@ class FbxDocument : public FbxCollection {
     // previous one. Null, or the current object, changes nothing.
     void SetDocumentInfo(FbxDocumentInfo* info);
 
+    // Gives every file texture member that names an image and has no video yet a video of
+    // its own (named after the texture's media name, or the texture's name when that is
+    // empty) holding the texture's file names. The writers run it before writing, so each
+    // image appears in the file; a second run creates no further video.
+    void ConnectVideos();
+
     // "SourceObject" ("object", eStatic): its value is its links.
     FbxProperty SourceObject;
     // "ActiveAnimStackName" ("KString", eStatic): "".

@@ -102,6 +102,14 @@ class FbxScene : public FbxDocument {
         SetCurrentAnimationStackObject(stack);
     }
 
+    // The preparation both writers run before writing (fbxscenematerials.cpp). For every
+    // geometry member: a geometry that no node uses loses its material (ConnectMaterials) or
+    // texture (ConnectTextures) layer elements; otherwise an element that references its values
+    // directly is switched to indices (0 to n - 1 put in front), and the materials or textures
+    // it references become sources of each node using the geometry, each once.
+    void ConnectMaterials();
+    void ConnectTextures();
+
     bool ConnectNotify(const FbxConnectEvent& event) override;
 
 protected:

@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # Installs what the build needs (on Debian, as root, only what is missing), then configures,
 # builds and tests three configurations: release, address + undefined behaviour sanitizers,
-# and thread sanitizer (thread tests only); then installs two independent FBX importers
-# (Blender and assimp) and has them read the files that the release build's sample export and
-# host tests wrote (and three.js's FBXLoader, under Node, the ASCII ones). Exits non-zero on
-# the first failure.
+# thread sanitizer (thread tests only) and the fuzz targets (clang); then installs three
+# independent FBX importers (Blender, assimp and three.js's FBXLoader under Node) and has them
+# read the files that the release build's sample export and host tests wrote. Exits non-zero
+# on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 jobs=$(nproc 2>/dev/null || echo 2)
 
 packages=(cmake g++ make pkg-config binutils python3 zlib1g-dev libgtest-dev libgmock-dev
-          libbenchmark-dev locales libtinygltf-dev)
+          libbenchmark-dev locales libtinygltf-dev clang libclang-rt-dev)
 "$root/tools/install_packages.sh" "${packages[@]}"
 
 configure_and_build() {
@@ -38,6 +38,16 @@ configure_and_build tsan -DCMAKE_BUILD_TYPE=Debug -DVKFBX_SANITIZE=thread \
 TSAN_OPTIONS=halt_on_error=1 \
   ctest --test-dir "$root/build/tsan" --output-on-failure --parallel "$jobs" -L threads \
   --no-tests=ignore --timeout 1800
+
+# The fuzz targets (clang, libFuzzer, address + undefined behaviour sanitizers): the kept
+# inputs and crash reproducers once, then a bounded fuzzing run of each target.
+cmake -S "$root" -B "$root/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVKFBX_BUILD_FUZZERS=ON \
+  "-DVKFBX_SANITIZE=address;undefined" -DVKFBX_FUZZ_SECONDS=60 -DVKFBX_BUILD_TESTS=OFF \
+  -DVKFBX_BUILD_BENCHMARKS=OFF -DVKFBX_BUILD_EXAMPLES=OFF
+cmake --build "$root/build/fuzz" --parallel "$jobs" --target fuzz_api fuzz_fieldstream
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir "$root/build/fuzz" --output-on-failure --parallel "$jobs" -L fuzz --timeout 900
 
 # What Blender, assimp and three.js read must be the scene that was exported: names, parent
 # links, node types, local transforms and mesh geometry corner by corner. assimp reads binary

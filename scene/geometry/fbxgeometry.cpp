@@ -70,6 +70,19 @@ FbxProperty FbxGeometry::GetShapeChannelProperty(int blendShape, int channel,
     return found->FindProperty("DeformPercent");
 }
 
+bool FbxGeometry::CreateShapeChannelProperties(const std::string& name) {
+    if (FindProperty(name.c_str()).IsValid()) {
+        return false;
+    }
+    FbxProperty property = FbxProperty::Create(this, FbxDoubleDT, name.c_str(), "", false);
+    if (!property.IsValid()) {
+        return false;
+    }
+    property.ModifyFlag(FbxPropertyFlags::eAnimatable, true);
+    property.Set(0.0, false);
+    return true;
+}
+
 FbxAMatrix& FbxGeometry::GetPivot(FbxAMatrix& pivot) const {
     pivot = mPivot;
     return pivot;

@@ -4,6 +4,8 @@
 #ifndef VKFBX_SCENE_GEOMETRY_FBXGEOMETRY_H
 #define VKFBX_SCENE_GEOMETRY_FBXGEOMETRY_H
 
+#include <string>
+
 #include "core/fbxamatrix.h"
 #include "fileio/fbxstatus.h"
 #include "scene/geometry/fbxdeformer.h"
@@ -35,6 +37,11 @@ class FbxGeometry : public FbxGeometryBase {
     // `status`, when either index names nothing.
     FbxProperty GetShapeChannelProperty(int blendShape, int channel,
                                         FbxStatus* status = nullptr) const;
+
+    // Gives the geometry an animatable double property `name` with value 0 (the form older
+    // files keep a blend shape channel's weight in) unless it already has a property of that
+    // name, which stays as it is. True when the property was created.
+    bool CreateShapeChannelProperties(const std::string& name);
 
     // --- Pivot ---
     // The matrix the writers apply to the control points; identity unless set.

@@ -244,3 +244,41 @@ void FbxGeometryBase::InitNormals(const FbxGeometryBase* source) {
 }
 
 }  // namespace vkfbx
+
+namespace vkfbx {
+
+bool FbxGeometryBase::SetControlPointNormalAt(const FbxVector4& normal, int index, bool search) {
+    const FbxLayer* layer = GetLayer(0);
+    FbxLayerElementNormal* normals = layer != nullptr ? layer->GetNormals() : nullptr;
+    if (normals == nullptr || index < 0) {
+        return false;
+    }
+    FbxLayerElementArrayTemplate<FbxVector4>& direct = normals->GetDirectArray();
+    if (normals->GetReferenceMode() == FbxLayerElement::eDirect) {
+        if (direct.GetCount() <= index && !direct.SetCount(index + 1)) {
+            return false;
+        }
+        return direct.SetAt(index, normal);
+    }
+    int position = -1;
+    if (search) {
+        for (int i = 0, count = direct.GetCount(); i < count && position < 0; ++i) {
+            if (direct.GetAt(i) == normal) {
+                position = i;
+            }
+        }
+    }
+    FbxLayerElementArrayTemplate<int>& indices = normals->GetIndexArray();
+    if (indices.GetCount() <= index && !indices.SetCount(index + 1)) {
+        return false;
+    }
+    if (position < 0) {
+        position = direct.Add(normal);
+        if (position < 0) {
+            return false;
+        }
+    }
+    return indices.SetAt(index, position);
+}
+
+}  // namespace vkfbx

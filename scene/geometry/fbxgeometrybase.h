@@ -82,6 +82,12 @@ class FbxGeometryBase : public FbxLayerContainer {
     // mode uses them, and both modes) into this geometry's layer 0, creating the layer and
     // the element when missing. Does nothing when the source has none (or is null).
     void InitNormals(const FbxGeometryBase* source);
+    // Stores `normal` for entry `index` of the normal element in layer 0: with reference
+    // eDirect at that position of the direct array; with an index reference appended to the
+    // direct array (or, with `search`, an equal value already there reused) and its position
+    // stored at `index` of the index array. Arrays grow to index + 1 with zeros. False, and
+    // nothing changed, without that element or for a negative index.
+    bool SetControlPointNormalAt(const FbxVector4& normal, int index, bool search = false);
 
     // --- Properties, in creation order ---
     // "BBoxMin", "BBoxMax" ("Vector"): (0, 0, 0).

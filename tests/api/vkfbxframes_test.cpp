@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 
 #include "VelkorFBXNative.h"
@@ -16,6 +17,7 @@
 #include "fileio/fbxcreationtime.h"
 #include "fileio/fbxexporter.h"
 #include "scene/fbxnode.h"
+#include "scene/fbxnodeattribute.h"
 #include "scene/fbxnull.h"
 #include "scene/fbxpose.h"
 #include "scene/fbxscene.h"
@@ -192,6 +194,50 @@ TEST_F(FramesTest, AHandleOfAnotherContextIsRefused) {
     EXPECT_EQ(Node(VkFbxGetSceneRootNode(other)).GetNodeAttribute(), nullptr);
     EXPECT_EQ(Node(foreign).GetChildCount(), 0);
     VkFbxDisposeContext(&other);
+}
+
+// Each of the nine transform values, NaN or infinite, refuses the frame; finite extremes are
+// taken as they are.
+TEST_F(FramesTest, NonFiniteTransformValuesRefuseTheFrame) {
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
+    for (const float bad : {kNaN, -kNaN, kInf, -kInf}) {
+        for (int slot = 0; slot < 9; ++slot) {
+            float values[9] = {1, 2, 3, 10, 20, 30, 1, 1, 1};
+            values[slot] = bad;
+            EXPECT_EQ(VkFbxExportSingleFrame(mContext, Root(), nullptr, "bad", values[0], values[1],
+                                             values[2], values[3], values[4], values[5], values[6],
+                                             values[7], values[8]),
+                      nullptr)
+                << "value " << slot << " = " << bad;
+        }
+    }
+    EXPECT_EQ(Node(Root()).GetChildCount(), 0);
+    EXPECT_EQ(mContext->pBindPose->GetCount(), 0);
+
+    const float big = std::numeric_limits<float>::max();
+    VkFbxNode* extreme = Frame(Root(), "extreme", big, -big, 0, 0, 0, 0, 0, -1, big);
+    ASSERT_NE(extreme, nullptr);
+    EXPECT_EQ(Node(extreme).LclTranslation.Get()[1], -static_cast<double>(big));
+    EXPECT_EQ(Node(extreme).LclScaling.Get()[0], 0.0);
+}
+
+TEST_F(FramesTest, NonFiniteBoneSizeLeavesTheFrameAsItWas) {
+    VkFbxNode* parent = Frame(Root(), "P");
+    VkFbxNode* child = Frame(parent, "C");
+    VkFbxSetJointsNode_Generic(mContext, child);
+    FbxNodeAttribute* before = Node(child).GetNodeAttribute();
+    ASSERT_NE(before, nullptr);
+    for (const float bad : {std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()}) {
+        VkFbxSetJointsNode_CastToBone(mContext, child, bad);
+        VkFbxSetJointsNode_BoneInPath(mContext, child, bad);
+    }
+    EXPECT_EQ(Node(child).GetNodeAttribute(), before);
+    EXPECT_EQ(Node(parent).GetNodeAttribute(), nullptr);
+    VkFbxSetJointsNode_BoneInPath(mContext, child, 3.0f);
+    EXPECT_EQ(Node(parent).GetSkeleton()->Size.Get(), 3.0);
 }
 
 // The same calls give the same bytes once the creation time is fixed: nothing in the file

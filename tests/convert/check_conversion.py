@@ -104,6 +104,69 @@ def check_settings(failures, label, scene, fps):
                        "%s: TimeMode %s, expected 3 (60 fps)" % (label, settings.get("TimeMode")))
 
 
+def polygons(indices):
+    """PolygonVertexIndex back to corner lists: the last corner of a polygon is stored as -i-1."""
+    result, current = [], []
+    for i in indices:
+        i = int(i)
+        if i < 0:
+            current.append(-i - 1)
+            result.append(tuple(current))
+            current = []
+        else:
+            current.append(i)
+    return result
+
+
+def check_mesh(failures, converter, fbxdump, scratch):
+    """Every attribute of every convertible primitive, per control point, with glTF's V
+    turned into FBX's (1 - v); triangles from lists and strips with their material slot; the
+    line primitive reported once and left out."""
+    doc, data, expected = fx.mesh_scene()
+    source = fx.write_gltf(scratch, "mesh", doc, data)
+    for ascii_ in (False, True):
+        label = "mesh scene " + ("ASCII" if ascii_ else "binary")
+        target = os.path.join(scratch, "mesh_%s.fbx" % ("ascii" if ascii_ else "bin"))
+        result = convert(converter, source, target, *(["--ascii"] if ascii_ else []))
+        failures.check(result.stderr.count("not converted: line primitives") == 1,
+                       "%s: line primitive not reported once: %r" % (label, result.stderr))
+        scene = fbxtree.Fbx7Scene(fbxtree.read_fbx(fbxdump, target))
+        geometries = scene.of_class("Geometry")
+        if not failures.check(len(geometries) == 1, "%s: %d geometries" % (label, len(geometries))):
+            continue
+        geometry = geometries[0]
+
+        def near_lists(what, actual, wanted, tolerance=1e-6):
+            flat = [v for e in wanted for v in e]
+            ok = len(actual) == len(flat) and all(abs(a - b) <= tolerance for a, b in zip(actual, flat))
+            failures.check(ok, "%s: %s %s, expected %s" % (label, what, actual[:24], flat[:24]))
+
+        near_lists("vertices", geometry.child("Vertices").values[0], expected["positions"])
+        failures.check(polygons(geometry.child("PolygonVertexIndex").values[0]) == expected["triangles"],
+                       "%s: polygons %s" % (label, polygons(geometry.child("PolygonVertexIndex").values[0])))
+        material = geometry.child("LayerElementMaterial")
+        failures.check(material is not None and [int(v) for v in material.child("Materials").values[0]]
+                       == expected["materials"], "%s: material indices" % label)
+        normals = geometry.child("LayerElementNormal")
+        if failures.check(normals is not None, "%s: no normals" % label):
+            near_lists("normals", normals.child("Normals").values[0], expected["normals"])
+        uv_sets = {r.child("Name").values[0]: r for r in geometry.all("LayerElementUV")}
+        for index, values in enumerate(expected["uv"]):
+            uv = uv_sets.get("UV%d" % index)
+            if failures.check(uv is not None, "%s: no UV set UV%d" % (label, index)):
+                near_lists("UV%d" % index, uv.child("UV").values[0], [[u, 1 - v] for u, v in values])
+        tangents = geometry.child("LayerElementTangent")
+        if failures.check(tangents is not None, "%s: no tangents" % label):
+            values = tangents.child("Tangents").values[0]
+            # Some versions store tangents with three components: compare what is there.
+            width = len(values) // len(expected["tangents"])
+            near_lists("tangents", values, [t[:width] for t in expected["tangents"]])
+        colours = geometry.child("LayerElementColor")
+        if failures.check(colours is not None, "%s: no colours" % label):
+            near_lists("colours", colours.child("Colors").values[0], expected["colours"], 1e-6)
+        print("checked " + label)
+
+
 def main():
     converter, fbxdump, scratch = sys.argv[1:4]
     os.makedirs(scratch, exist_ok=True)
@@ -124,6 +187,7 @@ def main():
         check_frames(failures, label, doc, scene)
         check_settings(failures, label, scene, fps)
         print("checked " + label)
+    check_mesh(failures, converter, fbxdump, scratch)
     # FBX 6.1: the file must at least be a well-formed record file.
     target = os.path.join(scratch, "transforms_6.1.fbx")
     convert(converter, source, target, "--version", "6.1")

@@ -173,3 +173,51 @@ def write_glb(folder, name, doc, data):
     with open(path, "wb") as out:
         out.write(glb_bytes(doc, data))
     return path
+
+
+def mesh_scene():
+    """One mesh of three primitives: an indexed triangle list with every vertex attribute
+    (normals, two UV sets, tangents, normalised-byte colours), a non-indexed triangle strip of
+    another material without colours, and a line primitive (not convertible: reported).
+    Returns the document, its buffer and what the FBX mesh must hold."""
+    doc = new_document()
+    buf = Buffer(doc)
+    a_positions = [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0]]
+    a_normals = [[0, 0, 1]] * 4
+    a_uv0 = [[0, 0], [1, 0], [1, 1], [0, 1]]
+    a_uv1 = [[0.25, 0.5], [0.75, 0.5], [0.75, 0.25], [0.25, 0.25]]
+    a_tangents = [[1, 0, 0, 1], [1, 0, 0, 1], [1, 0, 0, -1], [1, 0, 0, -1]]
+    a_colours = [[255, 0, 0], [0, 255, 0], [0, 0, 255], [255, 255, 255]]
+    a_indices = [0, 1, 2, 0, 2, 3]
+    b_positions = [[2, 0, 0], [3, 0, 0], [2, 1, 0], [3, 1, 0], [2, 2, 0]]
+    b_normals = [[0, 0, 1]] * 5
+    b_uv0 = [[0, 0]] * 5
+    prim_a = {"attributes": {"POSITION": buf.accessor(a_positions, "VEC3", with_bounds=True),
+                             "NORMAL": buf.accessor(a_normals, "VEC3"),
+                             "TEXCOORD_0": buf.accessor(a_uv0, "VEC2"),
+                             "TEXCOORD_1": buf.accessor(a_uv1, "VEC2"),
+                             "TANGENT": buf.accessor(a_tangents, "VEC4"),
+                             "COLOR_0": buf.accessor(a_colours, "VEC3", UNSIGNED_BYTE, normalized=True)},
+              "indices": buf.accessor(a_indices, "SCALAR", UNSIGNED_INT), "material": 0}
+    prim_b = {"attributes": {"POSITION": buf.accessor(b_positions, "VEC3", with_bounds=True),
+                             "NORMAL": buf.accessor(b_normals, "VEC3"),
+                             "TEXCOORD_0": buf.accessor(b_uv0, "VEC2")},
+              "mode": 5, "material": 1}
+    prim_c = {"attributes": {"POSITION": buf.accessor([[0, 0, 0], [0, 0, 1]], "VEC3", with_bounds=True)},
+              "mode": 1}
+    doc["meshes"] = [{"name": "Panel", "primitives": [prim_a, prim_b, prim_c]}]
+    doc["materials"] = [{"name": "Front"}, {"name": "Back"}]
+    doc["nodes"] = [{"name": "Panel", "mesh": 0, "translation": [0, 0, -1]}]
+    doc["scenes"][0]["nodes"] = [0]
+    # The strip 0 1 2 3 4 gives (0 1 2), (2 1 3) (every other one turned), (2 3 4).
+    strip = [(4, 5, 6), (6, 5, 7), (6, 7, 8)]
+    expected = {
+        "positions": a_positions + b_positions,
+        "triangles": [tuple(a_indices[i:i + 3]) for i in range(0, 6, 3)] + strip,
+        "materials": [0, 0, 1, 1, 1],
+        "normals": a_normals + b_normals,
+        "uv": [a_uv0 + b_uv0, a_uv1 + [[0, 0]] * 5],
+        "tangents": a_tangents + [[0, 0, 0, 0]] * 5,
+        "colours": [[c / 255 for c in rgb] + [1] for rgb in a_colours] + [[1, 1, 1, 1]] * 5,
+    }
+    return doc, buf.data, expected

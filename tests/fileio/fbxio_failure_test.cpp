@@ -2,8 +2,14 @@
 // stays as it was, and no temporary file is left behind.
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <fstream>
+
+#include "VelkorFBXNative.h"
 
 #include "childprocess.h"
 #include "fbxiotesting.h"
@@ -260,6 +266,91 @@ TEST(FbxIOFailure, ClosingFromTheDestructorCompletesTheFile) {
     reader::File file;
     std::string error;
     EXPECT_TRUE(reader::ReadFile(path, file, error)) << error;
+}
+
+// Mounts a tmpfs of pKiB KiB at pFolder in a mount namespace of the calling process only, so
+// the mount goes away with the (child) process whatever happens. Returns "" or why not.
+std::string MountSmallDisk(const std::string& pFolder, int pKiB) {
+    if (unshare(CLONE_NEWNS) != 0) {
+        return std::string("unshare: ") + std::strerror(errno);
+    }
+    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        return std::string("private mounts: ") + std::strerror(errno);
+    }
+    const std::string options = "size=" + std::to_string(pKiB) + "k,mode=0755";
+    if (mount("vkfbx-test", pFolder.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+        return std::string("mount tmpfs: ") + std::strerror(errno);
+    }
+    return std::string();
+}
+
+// Fills the file system of pPath until a write fails; true when it did fill up.
+bool FillDisk(const std::string& pPath) {
+    std::FILE* file = std::fopen(pPath.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    const std::string block(4096, 'f');
+    while (std::fwrite(block.data(), 1, block.size(), file) == block.size() &&
+           std::fflush(file) == 0) {
+    }
+    std::fclose(file);
+    return true;
+}
+
+// The whole road through the C interface on a disk that fills up: a successful export, an
+// export that runs out of space (the previous file stays, nothing else is left, the text says
+// why), and the next export once there is room again.
+TEST(FbxIOFailure, FullDiskKeepsThePreviousFileAndTheNextExportSucceeds) {
+    ScratchFolder scratch;
+    const std::string disk = scratch.File("disk");
+    ASSERT_EQ(mkdir(disk.c_str(), 0755), 0);
+    const std::string path = disk + "/scene.fbx";
+    const std::string result = RunInChild([] { return true; }, [&]() -> std::string {
+        const std::string why = MountSmallDisk(disk, 256);
+        if (!why.empty()) {
+            return "skip|" + why;
+        }
+        std::string log;
+        VkFbxContext* context = VkFbxCreateContext();
+        VkFbxInitializeContext(context, path.c_str(), 5, 0, 0, nullptr, 1.0f);
+        log += VkFbxExportScene(context) ? "first ok|" : "first failed|";
+        const std::string before = ReadBytes(path);
+        log += FillDisk(disk + "/filler") ? "filled|" : "not filled|";
+        log += VkFbxExportScene(context) ? "full ok|" : "full failed|";
+        log += std::string(VkFbxGetExportErrorText(context)) + "|";
+        log += ReadBytes(path) == before ? "kept|" : "changed|";
+        std::vector<std::string> entries;
+        for (const auto& entry : std::filesystem::directory_iterator(disk)) {
+            entries.push_back(entry.path().filename().string());
+        }
+        std::sort(entries.begin(), entries.end());
+        for (const std::string& entry : entries) {
+            log += entry + ",";
+        }
+        log += "|";
+        unlink((disk + "/filler").c_str());
+        log += VkFbxExportScene(context) ? "again ok|" : "again failed|";
+        log += VkFbxGetExportErrorText(context);
+        reader::File file;
+        std::string error;
+        log += reader::ReadFile(path, file, error) ? "|read" : "|unreadable: " + error;
+        VkFbxDisposeContext(&context);
+        return log;
+    });
+    if (result.starts_with("skip|")) {
+        GTEST_SKIP() << "cannot mount a small disk here (" << result.substr(5) << ")";
+    }
+    const std::string failure = "Write error: No space left on device";
+    const std::string flushFailure = "Unable to save file " + path + ": No space left on device";
+    // The empty scene is small enough to wait in the write cache, so the disk may refuse it
+    // when the file is flushed at the close rather than during a write.
+    const std::string expected[] = {
+        "first ok|filled|full failed|" + failure + "|kept|filler,scene.fbx,|again ok||read",
+        "first ok|filled|full failed|" + flushFailure + "|kept|filler,scene.fbx,|again ok||read",
+    };
+    EXPECT_TRUE(result == expected[0] || result == expected[1])
+        << result;
 }
 
 TEST(FbxIOFailure, ExtensionsOtherThanFbxAndTmpGetFbxAppended) {

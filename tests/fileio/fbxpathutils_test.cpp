@@ -135,3 +135,45 @@ TEST(FbxPathUtils, RelativeNameFailsWhenTheWorkingFolderIsGone) {
 
 }  // namespace
 }  // namespace vkfbx
+
+namespace vkfbx {
+namespace {
+
+TEST(FbxPathUtils, GetRelativeFilePath) {
+    const struct {
+        const char* mBase;
+        const char* mPath;
+        const char* mRelative;
+    } cases[] = {
+        {"/data/out", "/data/out/tex/a.png", "tex/a.png"},
+        {"/data/out/sub", "/data/out/tex/a.png", "../tex/a.png"},
+        {"/data/out", "/data/out/a.png", "a.png"},
+        // Folders that differ only in case are different folders here.
+        {"/data/Out", "/data/out/tex/a.png", "../out/tex/a.png"},
+        {"/data/out", "/other/img/a.png", "../../other/img/a.png"},
+        {"/data/out", "/data/out/./tex//../img/a.png", "img/a.png"},
+        {"", "/a.png", "a.png"},
+        {"/", "/img/a.png", "img/a.png"},
+        {"/data/out/", "/data/out/tex/a b \xc3\xa9.png", "tex/a b \xc3\xa9.png"},
+        {"/data/out", "/data/outside/a.png", "../outside/a.png"},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(FbxPathUtils::GetRelativeFilePath(testCase.mBase, testCase.mPath),
+                  testCase.mRelative)
+            << testCase.mBase << " " << testCase.mPath;
+    }
+}
+
+TEST(FbxPathUtils, GetRelativeFilePathTakesARelativePathFromTheWorkingFolder) {
+    const std::string work = FbxGetCurrentWorkPath();
+    ASSERT_FALSE(work.empty());
+    // The image lies below the working folder; the base is the working folder's parent.
+    const std::string parent = FbxPathUtils::GetFolderName(work);
+    const std::string leaf = FbxPathUtils::GetFileName(work, true);
+    EXPECT_EQ(FbxPathUtils::GetRelativeFilePath(parent, "tex/a.png"), leaf + "/tex/a.png");
+    EXPECT_EQ(FbxPathUtils::GetRelativeFilePath(work, "./tex/../a.png"), "a.png");
+    EXPECT_EQ(FbxPathUtils::GetRelativeFilePath(work + "/sub", "a.png"), "../a.png");
+}
+
+}  // namespace
+}  // namespace vkfbx

@@ -256,7 +256,8 @@ static void check_ascii_file(const char* path, int version) {
 
 /* --- Reading back with fbxdump ---------------------------------------------------------- */
 
-/* Runs fbxdump on `path` into `out`; 0 when the tool is not available. */
+/* Runs fbxdump on `path` into `out`; 0, as a failed check, when the tool is not available:
+ * a file that cannot be read back is not a checked file. */
 static int dump_file(const char* path, Bytes* out) {
     const char* tool = getenv("VKFBX_TEST_FBXDUMP");
     char output[1024];
@@ -264,6 +265,9 @@ static int dump_file(const char* path, Bytes* out) {
     out->data = NULL;
     out->size = 0;
     if (tool == NULL || tool[0] == '\0') {
+        fprintf(stderr, "VKFBX_TEST_FBXDUMP does not name the fbxdump tool: %s not read back\n",
+                path);
+        HT_CHECK(!"the record reader is available");
         return 0;
     }
     snprintf(output, sizeof output, "%s.dump", path);
@@ -308,7 +312,6 @@ static void check_dump(const char* path, int version, int isAscii) {
     int year = 0;
     const char* yearText;
     if (!dump_file(path, &dump)) {
-        fprintf(stderr, "note: VKFBX_TEST_FBXDUMP not set, %s not read back\n", path);
         return;
     }
     if (isAscii) {

@@ -130,6 +130,38 @@ static void TestNullOutPointers(void) {
     HT_CHECK_NEAR(w, sqrt(0.5), 1e-6);
 }
 
+/* Any NaN or infinite input makes every written output NaN; huge finite values still give a
+ * rotation. */
+static void TestNonFiniteInputs(void) {
+    const float bad[4] = {NAN, -NAN, INFINITY, -INFINITY};
+    int i;
+    int slot;
+    for (i = 0; i < 4; ++i) {
+        for (slot = 0; slot < 4; ++slot) {
+            float q[4] = {0.1f, 0.2f, 0.3f, 0.9f};
+            float e[3] = {10, 20, 30};
+            float x = 7, y = 7, z = 7, w = 7;
+            q[slot] = bad[i];
+            quaternionToEuler(&x, &y, &z, q[0], q[1], q[2], q[3]);
+            HT_CHECK(isnan(x) && isnan(y) && isnan(z));
+            if (slot < 3) {
+                e[slot] = bad[i];
+                x = y = z = w = 7;
+                eulerToQuaternion(&x, &y, &z, &w, e[0], e[1], e[2]);
+                HT_CHECK(isnan(x) && isnan(y) && isnan(z) && isnan(w));
+            }
+        }
+    }
+    {
+        float x = 7, y = 7, z = 7, w = 7;
+        quaternionToEuler(&x, &y, &z, 3e38f, 0, 0, 3e38f);
+        HT_CHECK_NEAR(x, 90, 1e-3);
+        HT_CHECK_NEAR(y, 0, 1e-3);
+        eulerToQuaternion(&x, &y, &z, &w, 3e38f, -3e38f, 1e30f);
+        HT_CHECK_NEAR(sqrt((double)x * x + (double)y * y + (double)z * z + (double)w * w), 1, 1e-5);
+    }
+}
+
 /* xorshift64*: a fixed sequence on every platform. */
 static unsigned long long rngState = 0x9E3779B97F4A7C15ull;
 
@@ -200,6 +232,7 @@ int main(int argc, char** argv) {
     HT_RESOLVE(eulerToQuaternion, VkUtilEulerToQuaternion);
     TestFixedCases();
     TestNullOutPointers();
+    TestNonFiniteInputs();
     TestRandomRoundTrips();
     return ht_finish();
 }

@@ -254,6 +254,7 @@ def mesh_summary(mesh_indices, data):
     uv_sets = color_sets = 0
     normals = bool(mesh_indices)
     bones = {}
+    weights, offsets, points = {}, {}, []
     for index in mesh_indices:
         mesh = meshes[index]
         faces = mesh.get("faces", [])
@@ -261,10 +262,20 @@ def mesh_summary(mesh_indices, data):
         uv_sets = max(uv_sets, len(mesh.get("texturecoords", [])))
         color_sets = max(color_sets, len(mesh.get("colors", [])))
         normals = normals and bool(mesh.get("normals"))
+        v = mesh.get("vertices", [])
         for bone in mesh.get("bones", []):
             bones[bone["name"]] = None
+            # Weights name unrolled vertices; the comparison finds their control points by
+            # position.
+            entries = weights.setdefault(bone["name"], [])
+            for vertex, weight in bone.get("weights", []):
+                entries.append((v[3 * vertex:3 * vertex + 3], weight))
+            m = bone.get("offsetmatrix")
+            if m and len(m) == 16:
+                # assimp prints its matrices for column vectors; the file stores row vectors.
+                offsets[bone["name"]] = [m[4 * c + r] for r in range(4) for c in range(4)]
+        points += [v[i:i + 3] for i in range(0, len(v) - 2, 3)]
         triangles += sum(max(0, len(f) - 2) for f in faces)
-        v = mesh.get("vertices", [])
         for i in range(0, len(v) - 2, 3):
             for axis in range(3):
                 lo[axis] = min(lo[axis], v[i + axis])
@@ -274,7 +285,8 @@ def mesh_summary(mesh_indices, data):
         if name is not None and name not in used:
             used.append(name)
     summary = {"polygons": polygons, "triangles": triangles, "materials": used,
-               "uv_sets": uv_sets, "color_sets": color_sets, "normals": normals, "skin": bones}
+               "uv_sets": uv_sets, "color_sets": color_sets, "normals": normals, "skin": bones,
+               "points": points, "weights": weights, "bone_offsets": offsets}
     if lo[0] != float("inf"):
         summary["bounds"] = [lo, hi]
     return summary
@@ -409,6 +421,7 @@ def type_ok(node, kind):
 # vertices are unrolled) and, for materials, only which triangles share one.
 MESH_CAPS = {"polygons": True, "triangles": True, "materials": "subset", "bounds": True,
              "uv_sets": "count", "normals": True, "color_sets": True, "skin": "names",
+             "points": "unordered", "weights": "by_position", "bone_offsets": True,
              "geometry": {"normals": True, "uvs": True, "colors": True,
                           "materials": "partition"}}
 

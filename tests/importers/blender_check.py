@@ -87,6 +87,17 @@ def blender_unit_factor():
     return 1.0 if units.system == "NONE" else units.scale_length
 
 
+def vertex_group_weights(obj):
+    """Vertex group name -> {vertex index: weight}, every entry Blender stored."""
+    groups = {g.index: g.name for g in obj.vertex_groups}
+    weights = {name: {} for name in groups.values()}
+    for v in obj.data.vertices:
+        for e in v.groups:
+            if e.group in groups:
+                weights[groups[e.group]][v.index] = e.weight
+    return weights
+
+
 def mesh_summary(obj):
     me = obj.data
     summary = {
@@ -110,6 +121,11 @@ def mesh_summary(obj):
         "skin": {name: n for name, n in influenced.items() if n},
         "skinned_by": armatures[0].name if armatures else None,
         "shapes": [k.name for k in me.shape_keys.key_blocks[1:]] if me.shape_keys else [],
+        # Per vertex, in control point order (Blender keeps one vertex per control point).
+        "points": [list(v.co) for v in me.vertices],
+        "weights": vertex_group_weights(obj),
+        "shape_points": {k.name: [list(d.co) for d in k.data]
+                         for k in me.shape_keys.key_blocks[1:]} if me.shape_keys else {},
     })
     summary["geometry"] = mesh_geometry(me, len(obj.material_slots) > 0)
     if len(me.vertices):
@@ -251,7 +267,8 @@ def becomes_bone(node):
 # compared only on meshes whose node has materials.
 MESH_CAPS = {"vertices": True, "polygons": True, "triangles": True, "materials": "ordered",
              "bounds": True, "uv_sets": "names", "normals": True, "color_sets": True,
-             "skin": "counts", "shapes": True,
+             "skin": "counts", "shapes": True, "points": "ordered", "weights": "by_index",
+             "shape_points": True,
              "geometry": {"indices": True, "normals": True, "uvs": True, "colors": True,
                           "materials": "index"}}
 

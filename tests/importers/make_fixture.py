@@ -620,7 +620,8 @@ def expected_geometry(node):
     return geometry
 
 
-def expected_node(node):
+def expected_node(node, scene=None):
+    """The node's expectation; its skin and shape values need the scene (for matrices)."""
     entry = {
         "name": node.name,
         "parent": node.parent,
@@ -649,15 +650,33 @@ def expected_node(node):
         if "skin" in extra:
             mesh["skin"] = {bone: sum(1 for _, w in weights if w > 0)
                             for bone, weights in extra["skin"]}
+        if "skin" in extra and scene is not None:
+            mesh["weights"] = {bone: [[i, w] for i, w in weights]
+                               for bone, weights in extra["skin"]}
+            mesh_world = world_matrix(scene, node)
+            mesh["bone_offsets"] = {
+                bone: fbx_matrix(scenecheck.mat_mul(
+                    scenecheck.mat_inverse(world_matrix(scene, by_name(scene, bone))),
+                    mesh_world))
+                for bone, _ in extra["skin"]}
+        if "skin" in extra or "shapes" in extra:
+            mesh["points"] = [list(v) for v in vertices]
         if "shapes" in extra:
             mesh["shapes"] = [name for name, _ in extra["shapes"]]
+            mesh["shape_points"] = {
+                name: [[i] + [c + d for c, d in zip(vertices[i], offset)] for i, offset in offsets]
+                for name, offsets in extra["shapes"]}
         mesh["geometry"] = expected_geometry(node)
         entry["mesh"] = mesh
     return entry
 
 
+def by_name(scene, name):
+    return next(n for n in scene.nodes if n.name == name)
+
+
 def expected_json(scene):
-    nodes = [expected_node(node) for node in scene.nodes]
+    nodes = [expected_node(node, scene) for node in scene.nodes]
     result = {
         "scene": {"up_axis": axis_text(scene.up), "front_axis": axis_text(scene.front),
                   "coord_axis": axis_text(scene.coord), "unit_scale_factor": scene.unit},

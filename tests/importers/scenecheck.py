@@ -25,7 +25,13 @@ NODE_KEYS = {
     "scaling_pivot", "mesh", "names",
 }
 MESH_KEYS = {"vertices", "polygons", "triangles", "materials", "bounds", "uv_sets", "normals",
-             "color_sets", "skin", "shapes", "geometry"}
+             "color_sets", "skin", "shapes", "points", "weights", "shape_points",
+             "bone_offsets", "geometry"}
+# Bone weights and shape key positions are compared far tighter than transforms: the files
+# carry them as doubles of the host's floats, so only the importers' own float storage (and
+# assimp's six printed digits) stands between the file and the expectation.
+WEIGHT_TOLERANCE = 1e-6
+POINT_TOLERANCE = 1e-5
 GEOMETRY_KEYS = {"positions", "triangles", "normals", "uvs", "colors", "triangle_materials",
                  "tolerance"}
 GEOMETRY_TOLERANCE = 1e-6
@@ -328,6 +334,65 @@ def parse_animation(anim, nodes):
     return {"stack": stack, "samples": samples}
 
 
+def index_of(value, what):
+    if not isinstance(value, int) or isinstance(value, bool) or value < 0:
+        raise ExpectationError("%s must be a control point index" % what)
+    return value
+
+
+def number_of(value, what):
+    if not isinstance(value, (int, float)) or isinstance(value, bool):
+        raise ExpectationError("%s must be a number" % what)
+    return float(value)
+
+
+def parse_deformation(given, mesh, what):
+    """The per-vertex keys of a mesh: rest positions, bone weights, shape keys, bind offsets."""
+    if "points" in given:
+        points = given["points"]
+        if not isinstance(points, list):
+            raise ExpectationError("%s.points must be a list of [x, y, z]" % what)
+        mesh["points"] = [vector(p, "%s.points[%d]" % (what, i)) for i, p in enumerate(points)]
+    if "weights" in given:
+        weights = given["weights"]
+        if not isinstance(weights, dict):
+            raise ExpectationError("%s.weights must map bone names to [index, weight] lists"
+                                   % what)
+        mesh["weights"] = {}
+        for bone, pairs in weights.items():
+            where = "%s.weights.%s" % (what, bone)
+            if not isinstance(pairs, list) or not all(
+                    isinstance(p, list) and len(p) == 2 for p in pairs):
+                raise ExpectationError("%s must be a list of [index, weight]" % where)
+            table = {}
+            for i, w in pairs:
+                table[index_of(i, where)] = number_of(w, where)
+            mesh["weights"][bone] = table
+    if "shape_points" in given:
+        shapes = given["shape_points"]
+        if not isinstance(shapes, dict) or "points" not in mesh:
+            raise ExpectationError("%s.shape_points must map shape names to [index, x, y, z] "
+                                   "lists, beside points" % what)
+        mesh["shape_points"] = {}
+        for name, entries in shapes.items():
+            where = "%s.shape_points.%s" % (what, name)
+            target = [list(p) for p in mesh["points"]]
+            for entry in entries if isinstance(entries, list) else [None]:
+                if not isinstance(entry, list) or len(entry) != 4:
+                    raise ExpectationError("%s must be a list of [index, x, y, z]" % where)
+                i = index_of(entry[0], where)
+                if i >= len(target):
+                    raise ExpectationError("%s: index %d past the points" % (where, i))
+                target[i] = vector(entry[1:], where)
+            mesh["shape_points"][name] = target
+    if "bone_offsets" in given:
+        offsets = given["bone_offsets"]
+        if not isinstance(offsets, dict):
+            raise ExpectationError("%s.bone_offsets must map bone names to 16 numbers" % what)
+        mesh["bone_offsets"] = {bone: vector(m, "%s.bone_offsets.%s" % (what, bone), 16)
+                                for bone, m in offsets.items()}
+
+
 def parse_node(n, index):
     what = "nodes[%d]" % index
     check_keys(n, NODE_KEYS, what)
@@ -397,6 +462,7 @@ def parse_node(n, index):
                             for bone, c in skin.items()}
         if "geometry" in n["mesh"]:
             mesh["geometry"] = parse_geometry(n["mesh"]["geometry"], what + ".mesh.geometry")
+        parse_deformation(n["mesh"], mesh, what + ".mesh")
         node["mesh"] = mesh
         if node["type"] != "mesh":
             raise ExpectationError("%s has a mesh but its type is %r" % (what, node["type"]))
@@ -646,6 +712,7 @@ def compare_mesh(expected, actual, tol, importer_caps):
         for p in compare_geometry(expected["geometry"], actual.get("geometry"),
                                   importer_caps["geometry"]):
             problems.append("geometry " + p)
+    problems += compare_deformation(expected, actual, tol, importer_caps)
     if "bounds" in expected and "bounds" in importer_caps:
         got = actual.get("bounds")
         if got is None:
@@ -774,6 +841,106 @@ def compare_geometry(expected, actual, caps):
     if len(problems) > GEOMETRY_PROBLEM_LIMIT:
         problems = problems[:GEOMETRY_PROBLEM_LIMIT] + [
             "and %d more" % (len(problems) - GEOMETRY_PROBLEM_LIMIT)]
+    return problems
+
+
+def point_close(a, e, tol=POINT_TOLERANCE):
+    return all(close(x, y, tol) for x, y in zip(a, e))
+
+
+def first_mismatch(label, got, wanted, tol):
+    """The first position where two point lists differ, as a problem; None when they agree."""
+    if len(got) != len(wanted):
+        return "%s: %d points, expected %d" % (label, len(got), len(wanted))
+    for i, (a, e) in enumerate(zip(got, wanted)):
+        if not point_close(a, e, tol):
+            return "%s: point %d at %s, expected %s" % (label, i, fmt(a), fmt(e))
+    return None
+
+
+def compare_weights(expected, got):
+    """got: bone -> {control point: weight}; problems of the first differing entries."""
+    problems = []
+    for bone in sorted(set(expected) | set(got)):
+        want, have = expected.get(bone, {}), got.get(bone, {})
+        for i in sorted(set(want) | set(have)):
+            if i not in have:
+                problems.append("weight of %r on point %d missing, expected %.9g"
+                                % (bone, i, want[i]))
+            elif i not in want:
+                problems.append("weight %.9g of %r on point %d not expected" % (have[i], bone, i))
+            elif abs(have[i] - want[i]) > WEIGHT_TOLERANCE:
+                problems.append("weight of %r on point %d is %.9g, expected %.9g"
+                                % (bone, i, have[i], want[i]))
+            if len(problems) >= 5:
+                return problems + ["(further weights not compared)"]
+    return problems
+
+
+def weights_by_position(points, got):
+    """Weights that an importer gives per unrolled vertex, back on control points.
+
+    got: bone -> list of (position, weight). Each position is matched to the control points
+    at that place; a position no control point has is reported by index -1.
+    """
+    where = {}
+    for i, p in enumerate(points):
+        where.setdefault(tuple(round(c, 3) for c in p), []).append(i)
+    result = {}
+    for bone, entries in got.items():
+        table = result.setdefault(bone, {})
+        for position, weight in entries:
+            candidates = [i for i in where.get(tuple(round(c, 3) for c in position), [])
+                          if point_close(position, points[i])]
+            index = candidates[0] if candidates else -1
+            if index in table and abs(table[index] - weight) > WEIGHT_TOLERANCE:
+                table[index] = float("nan")  # two different weights on one point
+            else:
+                table[index] = weight
+    return result
+
+
+def compare_deformation(expected, actual, tol, importer_caps):
+    problems = []
+    points = expected.get("points")
+    if points is not None and "points" in importer_caps:
+        got = actual.get("points", [])
+        if importer_caps["points"] == "ordered":
+            p = first_mismatch("rest positions", got, points, POINT_TOLERANCE)
+            if p:
+                problems.append(p)
+        else:
+            stray = [a for a in got if not any(point_close(a, e) for e in points)]
+            if stray:
+                problems.append("%d vertices at no expected point, first at %s"
+                                % (len(stray), fmt(stray[0])))
+    if "weights" in expected and "weights" in importer_caps:
+        if importer_caps["weights"] == "by_index":
+            got = actual.get("weights", {})
+        elif points is None:
+            got = {}
+            problems.append("weights by position need the expected points")
+        else:
+            got = weights_by_position(points, actual.get("weights", {}))
+        problems += compare_weights(expected["weights"], got)
+    if "shape_points" in expected and "shape_points" in importer_caps:
+        got = actual.get("shape_points", {})
+        for name, target in expected["shape_points"].items():
+            if name not in got:
+                problems.append("shape key %r missing (have %s)" % (name, sorted(got)))
+                continue
+            p = first_mismatch("shape key %r" % name, got[name], target, POINT_TOLERANCE)
+            if p:
+                problems.append(p)
+    if "bone_offsets" in expected and "bone_offsets" in importer_caps:
+        got = actual.get("bone_offsets", {})
+        for bone, matrix in sorted(expected["bone_offsets"].items()):
+            have = got.get(bone)
+            if have is None:
+                problems.append("offset matrix of bone %r missing" % bone)
+            elif not all(close(a, e, tol) for a, e in zip(have, matrix)):
+                problems.append("offset matrix of bone %r is %s, expected %s"
+                                % (bone, fmt(have), fmt(matrix)))
     return problems
 
 

@@ -96,6 +96,21 @@ def damage(fixture, transform, with_expected=True):
     return make
 
 
+def replace_doubles(old, new):
+    """A file transform that overwrites the raw doubles `old` (found once) with `new`."""
+    def transform(data):
+        before, after = struct.pack("<%dd" % len(old), *old), struct.pack("<%dd" % len(new), *new)
+        assert data.count(before) == 1, "the doubles to replace must occur exactly once"
+        return data.replace(before, after)
+    return transform
+
+
+def mesh_value(node_name, change_mesh):
+    def change(expected):
+        change_mesh(node(expected, node_name)["mesh"])
+    return change
+
+
 def as_version(version):
     def transform(data):
         data = bytearray(data)
@@ -250,6 +265,38 @@ CASES = {
                            "blender": ("FAIL", "mesh skin weights")}),
     "shape_missing": (edit("skinned.bin", set_mesh("Body", "shapes", ["Smile"])),
                       {"assimp": "PASS", "blender": ("FAIL", "mesh shapes ['Smile', 'Blink']")}),
+    # Bone weights, rest positions, shape keys and bind offsets, value by value.
+    "weight_off_in_file": (damage("skinned.bin", replace_doubles((1, 1, 0.5, 0.5),
+                                                                 (1, 1, 0.5, 0.25))),
+                           fails_in_both("weight of 'Hips' on point 3 is 0.25, expected 0.5")),
+    "weight_off_in_ascii": (damage("skinned.ascii", lambda d: d.replace(
+        b"a: 1,1,0.5,0.5", b"a: 1,1,0.5,0.4999")),
+        {"assimp": ("FAIL", "weight of 'Hips' on point 3 is 0.4999")}),
+    "weight_within_tolerance": (edit("skinned.bin", mesh_value("Body", lambda m: m["weights"][
+        "Hips"][2].__setitem__(1, 0.5 + 4e-7))), {"assimp": "PASS", "blender": "PASS"}),
+    "weight_beyond_tolerance": (edit("skinned.bin", mesh_value("Body", lambda m: m["weights"][
+        "Spine"][1].__setitem__(1, 0.5 + 3e-6))),
+        fails_in_both("weight of 'Spine' on point 3 is 0.5, expected 0.500003")),
+    "weight_not_in_file": (edit("skinned.bin", mesh_value("Body", lambda m: m["weights"][
+        "Hips"].append([7, 0.25]))),
+        fails_in_both("weight of 'Hips' on point 7 missing")),
+    "rest_point_off": (edit("skinned.bin", mesh_value("Body", lambda m: m["points"][5].__setitem__(
+        2, m["points"][5][2] + 1e-3))),
+        {"assimp": ("FAIL", "vertices at no expected point"),
+         "blender": ("FAIL", "rest positions: point 5")}),
+    "shape_offset_off_in_file": (damage("skinned.bin", replace_doubles((0.25, 0, 0),
+                                                                       (0.25, 0, 3e-5))),
+                                 {"assimp": "PASS",
+                                  "blender": ("FAIL", "shape key 'Blink': point 0")}),
+    "shape_point_within_tolerance": (edit("skinned.bin", mesh_value(
+        "Body", lambda m: m["shape_points"]["Smile"][0].__setitem__(2, 1.5 + 5e-6))),
+        {"assimp": "PASS", "blender": "PASS"}),
+    "shape_point_unmoved": (edit("skinned.bin", mesh_value(
+        "Body", lambda m: m["shape_points"]["Smile"].pop())),
+        {"assimp": "PASS", "blender": ("FAIL", "shape key 'Smile': point 7")}),
+    "bone_offset_off": (edit("skinned.bin", mesh_value(
+        "Body", lambda m: m["bone_offsets"]["Spine"].__setitem__(13, -9.9))),
+        {"assimp": ("FAIL", "offset matrix of bone 'Spine'"), "blender": "PASS"}),
     # Geometry, corner by corner, at 1e-6 relative.
     "geometry_position_off": (edit("skinned.bin", edit_geometry("Body", geometry_value(
         "positions", 6, 1, 2e-6))), fails_in_both("mesh geometry triangle")),

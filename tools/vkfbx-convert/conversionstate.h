@@ -17,6 +17,10 @@ class Notes;
 class Progress;
 
 struct ConversionState {
+    ConversionState(const tinygltf::Model& pModel, const Options& pOptions, VkFbxContext* pContext,
+                    Notes& pNotes, Progress& pProgress)
+        : model(pModel), options(pOptions), context(pContext), notes(pNotes), progress(pProgress) {}
+
     const tinygltf::Model& model;
     const Options& options;
     VkFbxContext* context;
@@ -29,6 +33,12 @@ struct ConversionState {
     std::vector<std::string> frameNames;
     // Per glTF node: whether some skin uses it as a joint, which makes its frame a bone.
     std::vector<bool> isJoint;
+
+    // Per glTF material: its Phong material; and the one made for glTF's default material.
+#if VKFBX_CONVERT_HAS_MATERIALS
+    std::vector<VkFbxMaterial*> materials;
+    VkFbxMaterial* defaultMaterial = nullptr;
+#endif
 
     // Counts for the summary line.
     size_t meshCount = 0;

@@ -11,6 +11,14 @@
 #include "conversionstate.h"
 #include "framemapping.h"
 #include "gltfloading.h"
+#include "imagefiles.h"
+#include "meshmapping.h"
+#if VKFBX_CONVERT_HAS_MATERIALS
+#include "materialmapping.h"
+#endif
+#if VKFBX_CONVERT_HAS_ANIMATION
+#include "animationmapping.h"
+#endif
 #include "notes.h"
 #include "progress.h"
 
@@ -72,11 +80,19 @@ int Convert(const Options& options) {
 
     ExportContext context;
     InitializeContext(context.Get(), options);
-    ConversionState state{model, options, context.Get(), notes, progress, {}, {}, {}};
+    ConversionState state(model, options, context.Get(), notes, progress);
+    ImageFiles images(options.outputPath);
     MapFrames(state);
-    std::vector<bool> hasMesh(model.nodes.size(), false);
+#if VKFBX_CONVERT_HAS_MATERIALS
+    MapMaterials(state, images);
+#endif
+    std::vector<bool> hasMesh = MapMeshes(state);
     MapFrameAttributes(state, hasMesh);
+#if VKFBX_CONVERT_HAS_ANIMATION
+    MapAnimations(state);
+#endif
     Export(state);
+    images.Commit();
     progress.Finish();
     notes.Print(stderr);
     PrintSummary(state);

@@ -1,0 +1,213 @@
+// The material and texture calls: Phong materials with their colours, image file textures
+// linked to four material channels, the context's lists of both, and the attachment of
+// materials to frames.
+#include <memory>
+#include <vector>
+
+#include "VelkorFBXNative.h"
+#include "api/vkfbxcontext.h"
+#include "api/vkfbxhandles.h"
+#include "scene/fbxnode.h"
+#include "scene/fbxscene.h"
+#include "scene/shading/fbxfiletexture.h"
+#include "scene/shading/fbxsurfacephong.h"
+
+using namespace vkfbx;
+
+namespace {
+
+bool HasScene(const VkFbxContext* pContext) {
+    return pContext != nullptr && pContext->pScene != nullptr;
+}
+
+FbxDouble3 Widened(float pR, float pG, float pB) {
+    return FbxDouble3(static_cast<double>(pR), static_cast<double>(pG), static_cast<double>(pB));
+}
+
+// Objects of two contexts belong to two managers; a link between them would outlive one of
+// them. Objects of one context share its scene.
+bool SameScene(const FbxObject& pA, const FbxObject& pB) {
+    const FbxObject* scene = pA.GetSceneObject();
+    return scene != nullptr && scene == pB.GetSceneObject();
+}
+
+// The material channel of a link slot; null for slots without one.
+const char* ChannelOfSlot(int32_t pSlot) {
+    switch (pSlot) {
+        case 0:
+            return FbxSurfaceMaterial::sDiffuse;
+        case 1:
+            return FbxSurfaceMaterial::sNormalMap;
+        case 2:
+            return FbxSurfaceMaterial::sSpecular;
+        case 3:
+            return FbxSurfaceMaterial::sBump;
+        default:
+            return nullptr;
+    }
+}
+
+template <class T>
+void Reserve(std::vector<T*>& pList, int32_t pCount) {
+    if (pCount > 0) {
+        pList.reserve(static_cast<std::size_t>(pCount));
+    }
+}
+
+// Appends to a context list when the list exists. A list that cannot grow leaves the object
+// unlisted; it is in the scene all the same, and nothing reads the lists back.
+template <class T>
+void Record(std::vector<T*>* pList, T* pObject) {
+    if (pList == nullptr) {
+        return;
+    }
+    try {
+        pList->push_back(pObject);
+    } catch (...) {
+    }
+}
+
+// The values of a new texture, in the order the texture expects them: only "UseMaterial"
+// differs from the class defaults.
+void SetTextureDefaults(FbxFileTexture& pTexture, const char* pFilePath) {
+    pTexture.SetFileName(pFilePath);
+    pTexture.SetTextureUse(FbxTexture::eStandard);
+    pTexture.SetMappingType(FbxTexture::eUV);
+    pTexture.SetMaterialUse(FbxFileTexture::eModelMaterial);
+    pTexture.SetSwapUV(false);
+    pTexture.SetTranslation(0.0, 0.0);
+    pTexture.SetScale(1.0, 1.0);
+    pTexture.SetRotation(0.0, 0.0, 0.0);
+}
+
+}  // namespace
+
+extern "C" {
+
+VKFBX_API void VkFbxPrepareMaterials(VkFbxContext* pContext, int32_t pMaterialCount,
+                                     int32_t pTextureCount) {
+    if (pContext == nullptr) {
+        return;
+    }
+    try {
+        auto materials = std::make_unique<std::vector<FbxSurfacePhong*>>();
+        auto textures = std::make_unique<std::vector<FbxFileTexture*>>();
+        Reserve(*materials, pMaterialCount);
+        Reserve(*textures, pTextureCount);
+        pContext->pMaterials = std::move(materials);
+        pContext->pTextures = std::move(textures);
+    } catch (...) {
+        // Out of memory for the reservation: the previous lists stay.
+    }
+}
+
+VKFBX_API VkFbxTexture* VkFbxCreateTexture(VkFbxContext* pContext, const char* pFilePath) {
+    if (!HasScene(pContext)) {
+        return nullptr;
+    }
+    const char* path = pFilePath != nullptr ? pFilePath : "";
+    FbxFileTexture* texture = nullptr;
+    try {
+        texture = FbxFileTexture::Create(pContext->pScene, path);
+        if (texture == nullptr) {
+            return nullptr;
+        }
+        SetTextureDefaults(*texture, path);
+        Record(pContext->pTextures.get(), texture);
+        return ToHandle(texture);
+    } catch (...) {
+        if (texture != nullptr) {
+            try {
+                texture->Destroy();
+            } catch (...) {
+            }
+        }
+        return nullptr;
+    }
+}
+
+VKFBX_API void VkFbxLinkTexture(int32_t pSlot, VkFbxTexture* pTexture, VkFbxMaterial* pMaterial,
+                                float pOffsetU, float pOffsetV, float pScaleU, float pScaleV) {
+    FbxFileTexture* texture = FromHandle(pTexture);
+    FbxSurfacePhong* material = FromHandle(pMaterial);
+    if (texture == nullptr || material == nullptr) {
+        return;
+    }
+    try {
+        if (!SameScene(*texture, *material)) {
+            return;
+        }
+        texture->SetTranslation(static_cast<double>(pOffsetU), static_cast<double>(pOffsetV));
+        texture->SetScale(static_cast<double>(pScaleU), static_cast<double>(pScaleV));
+        if (const char* channel = ChannelOfSlot(pSlot)) {
+            material->FindProperty(channel).ConnectSrcObject(texture);
+        }
+    } catch (...) {
+    }
+}
+
+VKFBX_API VkFbxMaterial* VkFbxCreateMaterial(
+    VkFbxContext* pContext, const char* pMaterialName, float pDiffuseR, float pDiffuseG,
+    float pDiffuseB, float pAmbientR, float pAmbientG, float pAmbientB, float pEmissiveR,
+    float pEmissiveG, float pEmissiveB, float pSpecularR, float pSpecularG, float pSpecularB,
+    float pReflectionR, float pReflectionG, float pReflectionB, float pShininess,
+    float pTransparency) {
+    if (!HasScene(pContext) || pMaterialName == nullptr) {
+        return nullptr;
+    }
+    FbxSurfacePhong* material = nullptr;
+    try {
+        material = FbxSurfacePhong::Create(pContext->pScene, pMaterialName);
+        if (material == nullptr) {
+            return nullptr;
+        }
+        // Equality-checking stores: a value equal to the class default stays inherited.
+        material->Diffuse.Set(Widened(pDiffuseR, pDiffuseG, pDiffuseB));
+        material->Ambient.Set(Widened(pAmbientR, pAmbientG, pAmbientB));
+        material->Emissive.Set(Widened(pEmissiveR, pEmissiveG, pEmissiveB));
+        material->Specular.Set(Widened(pSpecularR, pSpecularG, pSpecularB));
+        material->Reflection.Set(Widened(pReflectionR, pReflectionG, pReflectionB));
+        material->Shininess.Set(static_cast<double>(pShininess));
+        material->TransparencyFactor.Set(static_cast<double>(pTransparency));
+        material->ShadingModel.Set(FbxString("Phong"));
+        Record(pContext->pMaterials.get(), material);
+        return ToHandle(material);
+    } catch (...) {
+        if (material != nullptr) {
+            try {
+                material->Destroy();
+            } catch (...) {
+            }
+        }
+        return nullptr;
+    }
+}
+
+VKFBX_API int32_t VkFbxAddMaterialToFrame(VkFbxNode* pFrameNode, VkFbxMaterial* pMaterial) {
+    FbxNode* node = FromHandle(pFrameNode);
+    FbxSurfacePhong* material = FromHandle(pMaterial);
+    if (node == nullptr || material == nullptr) {
+        return 0;
+    }
+    try {
+        if (!SameScene(*node, *material)) {
+            return 0;
+        }
+        return node->AddMaterial(material);
+    } catch (...) {
+        return 0;
+    }
+}
+
+VKFBX_API void VkFbxSetFrameShadingModeToTextureShading(VkFbxNode* pFrameNode) {
+    FbxNode* node = FromHandle(pFrameNode);
+    if (node == nullptr) {
+        return;
+    }
+    try {
+        node->SetShadingMode(FbxNode::eTextureShading);
+    } catch (...) {
+    }
+}
+
+}  // extern "C"

@@ -1,0 +1,405 @@
+// The mesh body of FBX 6.1 files, written inside the "Model" of the mesh's node (or inside a
+// "Geometry" record of its own for a mesh without node): control points, polygons, the layer
+// elements and the "Layer" records. Every list is a plain list of scalar values in one record;
+// the 6.1 form has no typed arrays.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/fbxamatrix.h"
+#include "core/fbxclasstable.h"
+#include "core/fbxcolor.h"
+#include "fileio/fbxio.h"
+#include "fileio/fbxsourceobjects.h"
+#include "fileio/fbxwriterfbx6document.h"
+#include "scene/fbxnode.h"
+#include "scene/geometry/fbxlayer.h"
+#include "scene/geometry/fbxlayerelementmaterial.h"
+#include "scene/geometry/fbxlayerelementtexture.h"
+#include "scene/geometry/fbxmesh.h"
+
+namespace vkfbx {
+namespace {
+
+using Element = FbxLayerElement;
+
+constexpr int kChannelCount = Element::sTypeTextureCount;
+
+// The words of the blend modes; those of 12 and 17 end in a tab, which is part of them.
+constexpr std::array<const char*, 32> kBlendModeWords{
+    "Translucent", "Add",         "Modulate",    "Modulate2",    "Over",        "Normal",
+    "Dissolve",    "Darken",      "Colorburn",   "Linearburn",   "Darkercolor", "Lighten",
+    "Screen\t",    "Colordodge",  "Lineardodge", "Lightercolor", "Softlight",   "Hardlight\t",
+    "Vividlight",  "Linearlight", "Pinlight",    "Hardmix",      "Difference",  "Exclusion",
+    "Subtract",    "Divide",      "Hue",         "Saturation",   "Color",       "Luminosity",
+    "Overlay",     "MaxBlend"};
+
+const char* BlendModeWord(int pMode) {
+    return pMode >= 0 && pMode < static_cast<int>(kBlendModeWords.size())
+               ? kBlendModeWords[static_cast<std::size_t>(pMode)]
+               : "Normal";
+}
+
+// Writes one mesh body. Elements are remembered with the record index they were written
+// under, for the "Layer" records.
+class Fbx6MeshWriter {
+public:
+    Fbx6MeshWriter(FbxIO& pStream, const FbxMesh& pMesh, const FbxNode* pNode)
+        : mStream(pStream), mMesh(pMesh), mNode(pNode) {}
+
+    void Write() {
+        if (mMesh.GetControlPointsCount() == 0) {
+            return;
+        }
+        WriteSubdivision();
+        WriteVertices();
+        WritePolygons();
+        if (mMesh.GetMeshEdgeCount() > 0) {
+            WriteInts("Edges", mMesh.GetMeshEdges(), mMesh.GetMeshEdgeCount());
+        }
+        mStream.FieldWriteI("GeometryVersion", 124);
+        WriteVectorElements(Element::eNormal, "Normals");
+        WriteVectorElements(Element::eBiNormal, "Binormals");
+        WriteVectorElements(Element::eTangent, "Tangents");
+        WritePolygonGroups();
+        WriteColors();
+        WriteUVSets();
+        WriteSmoothing();
+        // User data, visibility, creases and holes: no call of this library creates them.
+        // Material and texture elements only where a node tells which materials and
+        // textures the indices designate.
+        if (mNode != nullptr) {
+            WriteMaterials();
+            WriteTextures();
+        }
+        WriteLayers();
+    }
+
+private:
+    struct Written {
+        const Element* mElement;
+        int mIndex;
+    };
+
+    void WriteInts(std::string_view pName, const int* pValues, int pCount) {
+        mStream.FieldWriteBegin(pName);
+        for (int i = 0; i < pCount; ++i) {
+            mStream.FieldWriteI(pValues[i]);
+        }
+        mStream.FieldWriteEnd();
+    }
+
+    void WriteIndexArray(std::string_view pName, const Element& pElement) {
+        const FbxLayerElementArrayTemplate<int>& indices = pElement.GetIndexArray();
+        WriteInts(pName, indices.GetData(), indices.GetCount());
+    }
+
+    void WriteElementHeader(std::string_view pRecord, int pIndex, int pVersion,
+                            const Element& pElement) {
+        mStream.FieldWriteBegin(pRecord);
+        mStream.FieldWriteI(pIndex);
+        mStream.FieldWriteBlockBegin();
+        mStream.FieldWriteI("Version", pVersion);
+        mStream.FieldWriteS("Name", pElement.GetNameString());
+        mStream.FieldWriteS("MappingInformationType",
+                            Element::GetMappingModeName(pElement.GetMappingMode()));
+        mStream.FieldWriteS("ReferenceInformationType",
+                            Element::GetReferenceModeName(pElement.GetReferenceMode()));
+    }
+
+    void WriteElementEnd(const Element& pElement, int pIndex) {
+        mStream.FieldWriteBlockEnd();
+        mStream.FieldWriteEnd();
+        mWritten.push_back({&pElement, pIndex});
+    }
+
+    void WriteSubdivision() {
+        if (mMesh.GetMeshSmoothness() <= FbxMesh::eRough) {
+            return;
+        }
+        mStream.FieldWriteI("Smoothness", static_cast<int>(mMesh.GetMeshSmoothness()));
+        mStream.FieldWriteI("PreviewDivisionLevels", mMesh.GetMeshPreviewDivisionLevels());
+        mStream.FieldWriteI("RenderDivisionLevels", mMesh.GetMeshRenderDivisionLevels());
+        mStream.FieldWriteI("DisplaySubdivisions", mMesh.GetDisplaySubdivisions() ? 1 : 0);
+        mStream.FieldWriteI("BoundaryRule", static_cast<int>(mMesh.GetBoundaryRule()));
+        mStream.FieldWriteI("PreserveBorders", mMesh.GetPreserveBorders() ? 1 : 0);
+        mStream.FieldWriteI("PreserveHardEdges", mMesh.GetPreserveHardEdges() ? 1 : 0);
+        mStream.FieldWriteI("PropagateEdgeHardness", mMesh.GetPropagateEdgeHardness() ? 1 : 0);
+    }
+
+    void WriteVertices() {
+        const int count = mMesh.GetControlPointsCount();
+        const FbxVector4* points = mMesh.GetControlPoints();
+        const FbxAMatrix& pivot = mMesh.GetPivotMatrix();
+        const bool transform = !pivot.IsIdentity();
+        std::vector<double> values;
+        values.reserve(static_cast<std::size_t>(count) * 3);
+        for (int i = 0; i < count; ++i) {
+            const FbxVector4 point = transform ? pivot.MultT(points[i]) : points[i];
+            values.insert(values.end(), {point[0], point[1], point[2]});
+        }
+        mStream.FieldWriteDn("Vertices", values.data(), static_cast<int>(values.size()));
+    }
+
+    void WritePolygons() {
+        const int polygons = mMesh.GetPolygonCount();
+        if (polygons == 0) {
+            return;
+        }
+        // The last corner of every polygon is stored complemented, which ends the polygon.
+        const int* corners = mMesh.GetPolygonVertices();
+        const int cornerCount = mMesh.GetPolygonVertexCount();
+        std::vector<bool> lastCorner(static_cast<std::size_t>(cornerCount), false);
+        for (int p = 0; p < polygons; ++p) {
+            const int end = mMesh.GetPolygonVertexIndex(p) + mMesh.GetPolygonSize(p) - 1;
+            if (end >= 0 && end < cornerCount) {
+                lastCorner[static_cast<std::size_t>(end)] = true;
+            }
+        }
+        mStream.FieldWriteBegin("PolygonVertexIndex");
+        for (int i = 0; i < cornerCount; ++i) {
+            mStream.FieldWriteI(lastCorner[static_cast<std::size_t>(i)] ? ~corners[i] : corners[i]);
+        }
+        mStream.FieldWriteEnd();
+    }
+
+    // Normals, binormals and tangents: three doubles a value, no w.
+    void WriteVectorElements(Element::EType pType, const char* pValues) {
+        const std::string indexName = std::string(pValues) + "Index";
+        for (int i = 0, count = mMesh.GetLayerCount(pType); i < count; ++i) {
+            const auto& element = static_cast<const FbxLayerElementTemplate<FbxVector4>&>(
+                *mMesh.GetLayer(i, pType)->GetLayerElementOfType(pType));
+            WriteElementHeader(Element::sNonTextureNames[pType - 1], i, 101, element);
+            const FbxLayerElementArrayTemplate<FbxVector4>& direct = element.GetDirectArray();
+            std::vector<double> values;
+            values.reserve(static_cast<std::size_t>(direct.GetCount()) * 3);
+            for (int v = 0; v < direct.GetCount(); ++v) {
+                const FbxVector4 value = direct.GetAt(v);
+                values.insert(values.end(), {value[0], value[1], value[2]});
+            }
+            mStream.FieldWriteDn(pValues, values.data(), static_cast<int>(values.size()));
+            if (element.GetReferenceMode() != Element::eDirect &&
+                element.GetIndexArray().GetCount() > 0) {
+                WriteIndexArray(indexName, element);
+            }
+            WriteElementEnd(element, i);
+        }
+    }
+
+    void WritePolygonGroups() {
+        for (int i = 0, count = mMesh.GetLayerCount(Element::ePolygonGroup); i < count; ++i) {
+            const Element& element = *mMesh.GetLayer(i, Element::ePolygonGroup)->GetPolygonGroups();
+            if (element.GetReferenceMode() == Element::eDirect) {
+                continue;
+            }
+            WriteElementHeader("LayerElementPolygonGroup", i, 101, element);
+            if (element.GetIndexArray().GetCount() > 0) {
+                WriteIndexArray("PolygonGroup", element);
+            }
+            WriteElementEnd(element, i);
+        }
+    }
+
+    void WriteColors() {
+        for (int i = 0, count = mMesh.GetLayerCount(Element::eVertexColor); i < count; ++i) {
+            const FbxLayerElementVertexColor& element =
+                *mMesh.GetLayer(i, Element::eVertexColor)->GetVertexColors();
+            if (element.GetReferenceMode() == Element::eIndex) {
+                continue;
+            }
+            WriteElementHeader("LayerElementColor", i, 101, element);
+            const FbxLayerElementArrayTemplate<FbxColor>& direct = element.GetDirectArray();
+            std::vector<double> values;
+            values.reserve(static_cast<std::size_t>(direct.GetCount()) * 4);
+            for (int v = 0; v < direct.GetCount(); ++v) {
+                const FbxColor color = direct.GetAt(v);
+                values.insert(values.end(), {color.mRed, color.mGreen, color.mBlue, color.mAlpha});
+            }
+            mStream.FieldWriteDn("Colors", values.data(), static_cast<int>(values.size()));
+            if (element.GetReferenceMode() == Element::eIndexToDirect) {
+                WriteIndexArray("ColorIndex", element);
+            }
+            WriteElementEnd(element, i);
+        }
+    }
+
+    void WriteUVSets() {
+        for (int channel = Element::sTypeTextureStartIndex;
+             channel <= Element::sTypeTextureEndIndex; ++channel) {
+            int written = 0;
+            for (int l = 0, layers = mMesh.GetLayerCount(); l < layers; ++l) {
+                const FbxLayerElementUV* element =
+                    mMesh.GetLayer(l)->GetUVs(static_cast<Element::EType>(channel));
+                if (element == nullptr || element->GetReferenceMode() == Element::eIndex) {
+                    continue;
+                }
+                WriteElementHeader(
+                    Element::sTextureUVNames[channel - Element::sTypeTextureStartIndex], written,
+                    101, *element);
+                const FbxLayerElementArrayTemplate<FbxVector2>& direct = element->GetDirectArray();
+                std::vector<double> values;
+                values.reserve(static_cast<std::size_t>(direct.GetCount()) * 2);
+                for (int v = 0; v < direct.GetCount(); ++v) {
+                    const FbxVector2 uv = direct.GetAt(v);
+                    values.insert(values.end(), {uv[0], uv[1]});
+                }
+                mStream.FieldWriteDn("UV", values.data(), static_cast<int>(values.size()));
+                if (element->GetReferenceMode() == Element::eIndexToDirect) {
+                    WriteIndexArray("UVIndex", *element);
+                }
+                WriteElementEnd(*element, written);
+                ++written;
+            }
+        }
+    }
+
+    void WriteSmoothing() {
+        for (int i = 0, count = mMesh.GetLayerCount(Element::eSmoothing); i < count; ++i) {
+            const FbxLayerElementSmoothing& element =
+                *mMesh.GetLayer(i, Element::eSmoothing)->GetSmoothing();
+            const Element::EMappingMode mapping = element.GetMappingMode();
+            if ((mapping != Element::eByPolygon && mapping != Element::eByEdge) ||
+                element.GetReferenceMode() != Element::eDirect) {
+                continue;
+            }
+            WriteElementHeader("LayerElementSmoothing", i, 102, element);
+            const FbxLayerElementArrayTemplate<int>& direct = element.GetDirectArray();
+            WriteInts("Smoothing", direct.GetData(), direct.GetCount());
+            WriteElementEnd(element, i);
+        }
+    }
+
+    void WriteMaterials() {
+        for (int i = 0, count = mMesh.GetLayerCount(Element::eMaterial); i < count; ++i) {
+            const Element& element = *mMesh.GetLayer(i, Element::eMaterial)->GetMaterials();
+            if (element.GetReferenceMode() == Element::eDirect) {
+                continue;
+            }
+            WriteElementHeader("LayerElementMaterial", i, 101, element);
+            const FbxLayerElementArrayTemplate<int>& indices = element.GetIndexArray();
+            const bool allSame = element.GetMappingMode() == Element::eAllSame;
+            WriteInts("Materials", indices.GetData(),
+                      allSame ? std::min(indices.GetCount(), 1) : indices.GetCount());
+            WriteElementEnd(element, i);
+        }
+    }
+
+    void WriteTextures() {
+        // The texture ids count the node's textures in connection order.
+        const FbxClassId textureClass = FbxGetBuiltInClassId(EFbxBuiltInClass::eTexture);
+        std::vector<const FbxObject*> nodeTextures;
+        FbxSourceObjects(*mNode).ForEach([&](const FbxObject& pSource) {
+            if (textureClass.IsValid() && pSource.GetRuntimeClassId().Is(textureClass)) {
+                nodeTextures.push_back(&pSource);
+            }
+        });
+        const auto positionOnNode = [&](const FbxObject* pTexture) {
+            for (std::size_t i = 0; i < nodeTextures.size(); ++i) {
+                if (nodeTextures[i] == pTexture) {
+                    return static_cast<int>(i);
+                }
+            }
+            return -1;
+        };
+        for (int channel = Element::sTypeTextureStartIndex;
+             channel <= Element::sTypeTextureEndIndex; ++channel) {
+            const auto type = static_cast<Element::EType>(channel);
+            for (int i = 0, count = mMesh.GetLayerCount(type); i < count; ++i) {
+                const FbxLayerElementTexture* element = mMesh.GetLayer(i, type)->GetTextures(type);
+                if (element == nullptr || element->GetReferenceMode() == Element::eDirect) {
+                    continue;
+                }
+                WriteElementHeader(
+                    Element::sTextureNames[channel - Element::sTypeTextureStartIndex], i, 101,
+                    *element);
+                mStream.FieldWriteS("BlendMode", BlendModeWord(element->GetBlendMode()));
+                mStream.FieldWriteD("TextureAlpha", element->GetAlpha());
+                const FbxLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
+                const FbxLayerElementArrayTemplate<FbxObject*>& textures =
+                    element->GetDirectArray();
+                const bool indexToDirect = element->GetReferenceMode() == Element::eIndexToDirect;
+                mStream.FieldWriteBegin("TextureId");
+                for (int e = 0; e < indices.GetCount(); ++e) {
+                    int id = indices.GetAt(e);
+                    if (indexToDirect && id != -1) {
+                        id = positionOnNode(textures.GetAt(id));
+                    }
+                    mStream.FieldWriteI(id);
+                }
+                mStream.FieldWriteEnd();
+                WriteElementEnd(*element, i);
+            }
+        }
+    }
+
+    int WrittenIndex(const Element* pElement) const {
+        for (const Written& written : mWritten) {
+            if (written.mElement == pElement) {
+                return written.mIndex;
+            }
+        }
+        return 0;
+    }
+
+    void WriteLayerEntry(const Element* pElement, const char* pType) {
+        if (pElement == nullptr) {
+            return;
+        }
+        mStream.FieldWriteBegin("LayerElement");
+        mStream.FieldWriteBlockBegin();
+        mStream.FieldWriteS("Type", pType);
+        mStream.FieldWriteI("TypedIndex", WrittenIndex(pElement));
+        mStream.FieldWriteBlockEnd();
+        mStream.FieldWriteEnd();
+    }
+
+    void WriteLayers() {
+        int number = 0;
+        for (int l = 0, layers = mMesh.GetLayerCount(); l < layers; ++l) {
+            const FbxLayer& layer = *mMesh.GetLayer(l);
+            if (layer.IsEmpty()) {
+                continue;
+            }
+            mStream.FieldWriteBegin("Layer");
+            mStream.FieldWriteI(number++);
+            mStream.FieldWriteBlockBegin();
+            mStream.FieldWriteI("Version", 100);
+            for (int type = Element::sTypeNonTextureStartIndex; type <= Element::eVisibility;
+                 ++type) {
+                if (type == Element::eUV) {
+                    continue;
+                }
+                // Materials and textures that were not written are not listed either.
+                if (type == Element::eMaterial && mNode == nullptr) {
+                    continue;
+                }
+                WriteLayerEntry(layer.GetLayerElementOfType(static_cast<Element::EType>(type)),
+                                Element::sNonTextureNames[type - 1]);
+            }
+            for (int channel = Element::sTypeTextureStartIndex;
+                 channel <= Element::sTypeTextureEndIndex; ++channel) {
+                const auto type = static_cast<Element::EType>(channel);
+                const int slot = channel - Element::sTypeTextureStartIndex;
+                if (mNode != nullptr) {
+                    WriteLayerEntry(layer.GetTextures(type), Element::sTextureNames[slot]);
+                }
+                WriteLayerEntry(layer.GetUVs(type), Element::sTextureUVNames[slot]);
+            }
+            mStream.FieldWriteBlockEnd();
+            mStream.FieldWriteEnd();
+        }
+    }
+
+    FbxIO& mStream;
+    const FbxMesh& mMesh;
+    const FbxNode* mNode;
+    std::vector<Written> mWritten;
+};
+
+}  // namespace
+
+void FbxWriterFbx6Document::WriteMesh(const FbxMesh& pMesh, const FbxNode* pNode) {
+    Fbx6MeshWriter(mStream, pMesh, pNode).Write();
+}
+
+}  // namespace vkfbx

@@ -1,0 +1,7 @@
+#include "scene/geometry/fbxsubdeformer.h"
+
+namespace vkfbx {
+
+VKFBX_OBJECT_IMPLEMENT(FbxSubDeformer);
+
+}  // namespace vkfbx

@@ -1,0 +1,224 @@
+// A character built through the C calls and exported as FBX 6.1, binary and ASCII, read back
+// with the project's record reader: every value the host sent must be in the record tree
+// where the 6.1 form keeps it (models with their bones and mesh inside, the pose), and every
+// name a record refers to must name an object of the file. No importer on Debian reads 6.1,
+// so the record tree is the check.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "VelkorFBXNative.h"
+#include "fbx6testing.h"
+#include "fbxreader.h"
+#include "scratchfolder.h"
+
+namespace vkfbx {
+namespace {
+
+using reader::Record;
+using testing::ExpectConsistentNames;
+using testing::FindObject;
+using testing::NumbersOf;
+using testing::PropertyNumbers;
+using testing::TextsOf;
+
+constexpr int kFbx61 = 0;  // the version index of FBX 6.1
+
+struct Frame {
+    const char* mName;
+    int mParent;  // index into the table, -1 for the root
+    float mTranslation[3];
+    float mRotation[3];
+    float mScale[3];
+};
+
+// Hips, Spine and Head are bones; Body carries the mesh.
+constexpr Frame kFrames[] = {
+    {"Hips", -1, {0.0f, 95.5f, 0.25f}, {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}},
+    {"Spine", 0, {0.0f, 12.0f, 0.0f}, {5.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}},
+    {"Head", 1, {0.0f, 20.0f, -1.5f}, {0.0f, 10.0f, 2.5f}, {1.0f, 1.0f, 1.0f}},
+    {"Body", -1, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {1.0f, 2.0f, 1.0f}},
+};
+
+constexpr float kPoints[4][3] = {
+    {0.0f, 0.0f, 0.0f}, {1.5f, 0.0f, 0.125f}, {0.0f, 2.0f, -0.25f}, {1.5f, 2.0f, 7.25f}};
+constexpr float kNormals[4][3] = {
+    {0.0f, 0.0f, 1.0f}, {0.0f, 0.5f, 0.5f}, {1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}};
+constexpr float kUVs[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}};
+constexpr float kColors[4][4] = {{1.0f, 0.0f, 0.0f, 1.0f},
+                                 {0.0f, 1.0f, 0.0f, 0.5f},
+                                 {0.0f, 0.0f, 1.0f, 1.0f},
+                                 {0.25f, 0.25f, 0.25f, 1.0f}};
+
+std::vector<double> Widened(const float* pValues, int pCount) {
+    return std::vector<double>(pValues, pValues + pCount);
+}
+
+std::vector<double> Flattened(const float (*pRows)[3], int pRows_) {
+    std::vector<double> values;
+    for (int i = 0; i < pRows_; ++i) {
+        values.insert(values.end(), pRows[i], pRows[i] + 3);
+    }
+    return values;
+}
+
+class Character {
+public:
+    Character(const std::string& pPath, bool pAscii) {
+        mContext = VkFbxCreateContext();
+        const char* error = nullptr;
+        EXPECT_TRUE(VkFbxInitializeContext(mContext, pPath.c_str(), kFbx61, pAscii ? 1 : 0, 0,
+                                           &error, 1.0f))
+            << error;
+        for (const Frame& frame : kFrames) {
+            VkFbxNode* parent =
+                frame.mParent < 0 ? VkFbxGetSceneRootNode(mContext) : mNodes[frame.mParent];
+            mNodes.push_back(VkFbxExportSingleFrame(
+                mContext, parent, frame.mName, frame.mName, frame.mTranslation[0],
+                frame.mTranslation[1], frame.mTranslation[2], frame.mRotation[0],
+                frame.mRotation[1], frame.mRotation[2], frame.mScale[0], frame.mScale[1],
+                frame.mScale[2]));
+        }
+        VkFbxSetJointsNode_CastToBone(mContext, mNodes[0], 100.0f);
+        VkFbxSetJointsNode_BoneInPath(mContext, mNodes[2], 100.0f);
+
+        VkFbxMesh* mesh = VkFbxMeshCreateMesh(mContext, mNodes[3]);
+        VkFbxMeshInitControlPoints(mesh, 4);
+        for (int i = 0; i < 4; ++i) {
+            VkFbxMeshSetControlPoint(mesh, i, kPoints[i][0], kPoints[i][1], kPoints[i][2]);
+        }
+        VkFbxMeshCreateElementNormal(mesh);
+        VkFbxMeshCreateElementVertexColor(mesh);
+        VkFbxMeshCreateElementMaterial(mesh);
+        VkFbxMeshCreateDiffuseUV(mesh, 0);
+        for (int i = 0; i < 4; ++i) {
+            VkFbxMeshElementNormalAdd(mesh, 0, kNormals[i][0], kNormals[i][1], kNormals[i][2]);
+            VkFbxMeshElementVertexColorAdd(mesh, 0, kColors[i][0], kColors[i][1], kColors[i][2],
+                                           kColors[i][3]);
+            VkFbxMeshElementUVAdd(mesh, 0, kUVs[i][0], kUVs[i][1]);
+        }
+        VkFbxMeshAddPolygon(mesh, 0, 0, 1, 2);
+        VkFbxMeshAddPolygon(mesh, 1, 2, 1, 3);
+    }
+    ~Character() { VkFbxDisposeContext(&mContext); }
+    Character(const Character&) = delete;
+    Character& operator=(const Character&) = delete;
+
+    bool Export() {
+        const bool exported = VkFbxExportScene(mContext);
+        EXPECT_TRUE(exported) << VkFbxGetExportErrorText(mContext);
+        return exported;
+    }
+
+private:
+    VkFbxContext* mContext = nullptr;
+    std::vector<VkFbxNode*> mNodes;
+};
+
+const Record* Child(const Record* pRecord, const char* pName) {
+    EXPECT_NE(pRecord, nullptr);
+    const Record* child = pRecord != nullptr ? pRecord->Find(pName) : nullptr;
+    EXPECT_NE(child, nullptr) << pName;
+    return child;
+}
+
+class Fbx6CharacterTest : public ::testing::TestWithParam<bool> {
+protected:
+    reader::File ExportCharacter() {
+        const std::string path = mScratch.File("character.fbx");
+        Character character(path, GetParam());
+        EXPECT_TRUE(character.Export());
+        return testing::ReadBack(path);
+    }
+    testing::ScratchFolder mScratch;
+};
+
+TEST_P(Fbx6CharacterTest, FramesCarryTheHostsTransformsAndBones) {
+    const reader::File file = ExportCharacter();
+    EXPECT_EQ(file.mVersion, 6100u);
+    ExpectConsistentNames(file);
+    for (const Frame& frame : kFrames) {
+        SCOPED_TRACE(frame.mName);
+        const Record* model = FindObject(file, std::string("Model::") + frame.mName);
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(PropertyNumbers(*model, "Lcl Translation"), Widened(frame.mTranslation, 3));
+        EXPECT_EQ(PropertyNumbers(*model, "Lcl Rotation"), Widened(frame.mRotation, 3));
+        EXPECT_EQ(PropertyNumbers(*model, "Lcl Scaling"), Widened(frame.mScale, 3));
+    }
+    for (const char* bone : {"Model::Hips", "Model::Spine", "Model::Head"}) {
+        const Record* model = FindObject(file, bone);
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->mValues.at(1).Text(), "LimbNode");
+        EXPECT_EQ(TextsOf(*Child(model, "TypeFlags")), std::vector<std::string>{"Skeleton"});
+        EXPECT_NE(model->Find("NodeAttributeName"), nullptr);
+    }
+    // Parents as the host gave them.
+    std::vector<std::vector<std::string>> links;
+    for (const Record& c : file.Find("Connections")->mChildren) {
+        links.push_back(TextsOf(c));
+    }
+    const std::vector<std::vector<std::string>> expected = {
+        {"OO", "Model::Hips", "Model::Scene"},
+        {"OO", "Model::Body", "Model::Scene"},
+        {"OO", "Model::Spine", "Model::Hips"},
+        {"OO", "Model::Head", "Model::Spine"},
+    };
+    EXPECT_EQ(links, expected);
+
+    // The pose holds every frame's global matrix: Head's translation is the sum along its
+    // chain only where no rotation turns it, so check the root and the mesh frame.
+    const Record* pose = FindObject(file, "Pose::BindPose");
+    ASSERT_NE(pose, nullptr);
+    EXPECT_EQ(Child(pose, "NbPoseNodes")->mValues.at(0).mInt, 4);
+    const std::vector<const Record*> entries = pose->FindAll("PoseNode");
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(Child(entries[0], "Node")->mValues.at(0).Text(), "Model::Hips");
+    const std::vector<double> hips = NumbersOf(Child(entries[0], "Matrix"));
+    ASSERT_EQ(hips.size(), 16u);
+    EXPECT_EQ(std::vector<double>(hips.begin() + 12, hips.end()),
+              (std::vector<double>{0.0, 95.5, 0.25, 1.0}));
+    const std::vector<double> body = NumbersOf(Child(entries[3], "Matrix"));
+    ASSERT_EQ(body.size(), 16u);
+    EXPECT_EQ(body[5], 2.0);  // the y scale of Body
+}
+
+TEST_P(Fbx6CharacterTest, TheMeshCarriesTheHostsVerticesTrianglesAndElements) {
+    const reader::File file = ExportCharacter();
+    const Record* body = FindObject(file, "Model::Body");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->mValues.at(1).Text(), "Mesh");
+    // Names are unique across all kinds in the 6.1 form: the mesh named like its frame gets
+    // the counter.
+    EXPECT_EQ(Child(body, "NodeAttributeName")->mValues.at(0).Text(), "Geometry::Body_ncl1_1");
+    EXPECT_EQ(NumbersOf(Child(body, "Vertices")), Flattened(kPoints, 4));
+    EXPECT_EQ(NumbersOf(Child(body, "PolygonVertexIndex")),
+              (std::vector<double>{0, 1, -3, 2, 1, -4}));
+    EXPECT_EQ(NumbersOf(Child(Child(body, "LayerElementNormal"), "Normals")),
+              Flattened(kNormals, 4));
+    std::vector<double> colors;
+    for (const auto& color : kColors) {
+        colors.insert(colors.end(), color, color + 4);
+    }
+    EXPECT_EQ(NumbersOf(Child(Child(body, "LayerElementColor"), "Colors")), colors);
+    const Record* uv = Child(body, "LayerElementUV");
+    EXPECT_EQ(Child(uv, "Name")->mValues.at(0).Text(), "UV0");
+    std::vector<double> uvs;
+    for (const auto& value : kUVs) {
+        uvs.insert(uvs.end(), value, value + 2);
+    }
+    EXPECT_EQ(NumbersOf(Child(uv, "UV")), uvs);
+    EXPECT_EQ(NumbersOf(Child(Child(body, "LayerElementMaterial"), "Materials")),
+              (std::vector<double>{0, 1}));
+    // The mesh is no object of its own.
+    EXPECT_EQ(FindObject(file, "Geometry::Body"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, Fbx6CharacterTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& pInfo) {
+                             return std::string(pInfo.param ? "ascii" : "binary");
+                         });
+
+}  // namespace
+}  // namespace vkfbx

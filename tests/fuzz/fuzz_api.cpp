@@ -1,0 +1,516 @@
+// Drives every exported function as a hostile host would: random call sequences on up to three
+// contexts at once, with null handles and pointers, handles of another context, negative and
+// huge counts, NaN and infinite floats, empty, very long and binary names, repeated and
+// out-of-order calls, exports at any point and disposal in the middle. A model of each context
+// says what every call must answer; after every export the file is read back with the
+// project's record reader (structure, offsets, footer) and must hold exactly the frames the
+// host was told exist. Temporary files must never stay behind.
+#include <fuzzer/FuzzedDataProvider.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "VelkorFBXNative.h"
+#include "fbxreader.h"
+#include "fuzzscratch.h"
+
+namespace {
+
+using vkfbx::fuzz::Fault;
+
+constexpr int kSlots = 3;
+
+// Counts of what the runs did, printed at exit when VKFBX_FUZZ_STATS is set: a fuzzer that
+// never gets an export through checks nothing.
+struct Stats {
+    long mExports = 0;
+    long mFilesChecked = 0;
+    long mModelsChecked = 0;
+    long mFramesCreated = 0;
+    ~Stats() {
+        if (std::getenv("VKFBX_FUZZ_STATS") != nullptr) {
+            std::fprintf(stderr, "exports %ld, files checked %ld, models checked %ld, frames %ld\n",
+                         mExports, mFilesChecked, mModelsChecked, mFramesCreated);
+        }
+    }
+};
+Stats gStats;
+constexpr int kFileVersions[6] = {6100, 7100, 7200, 7300, 7400, 7500};
+
+// What the host knows about one of its contexts.
+struct Slot {
+    VkFbxContext* mContext = nullptr;
+    bool mInitialised = false;
+    int mVersionIndex = 0;
+    bool mAscii = false;
+    std::string mWrittenPath;  // Where a successful export lands; empty: exports must fail.
+    VkFbxNode* mRoot = nullptr;
+    std::vector<VkFbxNode*> mNodes;         // Frames the library created, in order.
+    std::multiset<std::string> mNodeNames;  // Their names.
+    std::set<std::string> mFramePaths;      // The frame-path filter.
+};
+
+struct State {
+    std::array<Slot, kSlots> mSlots;
+};
+
+bool IsFinite(float pValue) {
+    return std::isfinite(pValue);
+}
+
+// The reader turns the three escapes of ASCII strings back into their characters, also where
+// the host's own text spelt one out: the format has no way to write a literal "&lf;".
+std::string AsAsciiReadsBack(const std::string& pText) {
+    std::string out;
+    for (std::size_t i = 0; i < pText.size(); ++i) {
+        if (pText.compare(i, 6, "&quot;") == 0) {
+            out += '"';
+            i += 5;
+        } else if (pText.compare(i, 4, "&lf;") == 0) {
+            out += '\n';
+            i += 3;
+        } else if (pText.compare(i, 4, "&cr;") == 0) {
+            out += '\r';
+            i += 3;
+        } else {
+            out += pText[i];
+        }
+    }
+    return out;
+}
+
+class Host {
+public:
+    explicit Host(FuzzedDataProvider& pInput) : mIn(pInput) {}
+
+    void Step() {
+        switch (mIn.ConsumeIntegralInRange<int>(0, 15)) {
+            case 0: Create(); break;
+            case 1: Initialise(); break;
+            case 2: Export(); break;
+            case 3: Root(); break;
+            case 4:
+            case 5:
+            case 6: Frame(); break;
+            case 7: FramePaths(); break;
+            case 8: Joint(); break;
+            case 9: Dispose(); break;
+            case 10: ErrorText(); break;
+            case 11: Rotation(); break;
+            case 12: NullCalls(); break;
+            default: Frame(); break;
+        }
+    }
+
+    void DisposeAll() {
+        for (Slot& slot : mState.mSlots) {
+            VkFbxDisposeContext(&slot.mContext);
+            VKFBX_FUZZ_CHECK(slot.mContext == nullptr, "dispose clears the host's pointer");
+            slot = Slot{};
+        }
+    }
+
+private:
+    Slot& PickSlot() { return mState.mSlots[mIn.ConsumeIntegralInRange<int>(0, kSlots - 1)]; }
+    int SlotIndex(const Slot& pSlot) const {
+        return static_cast<int>(&pSlot - mState.mSlots.data());
+    }
+
+    float Float() {
+        static const float kSpecial[] = {0.0f,
+                                         -0.0f,
+                                         1.0f,
+                                         -1.0f,
+                                         90.0f,
+                                         180.0f,
+                                         100.0f,
+                                         1e-3f,
+                                         std::numeric_limits<float>::quiet_NaN(),
+                                         -std::numeric_limits<float>::quiet_NaN(),
+                                         std::numeric_limits<float>::infinity(),
+                                         -std::numeric_limits<float>::infinity(),
+                                         std::numeric_limits<float>::max(),
+                                         std::numeric_limits<float>::lowest(),
+                                         std::numeric_limits<float>::denorm_min(),
+                                         std::numeric_limits<float>::min(),
+                                         1e30f};
+        if (mIn.ConsumeBool()) {
+            return kSpecial[mIn.ConsumeIntegralInRange<std::size_t>(0, std::size(kSpecial) - 1)];
+        }
+        const std::uint32_t bits = mIn.ConsumeIntegral<std::uint32_t>();
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+
+    // Names as hosts send them: any bytes but zero (C strings), sometimes very long, with
+    // control characters, quotes, "::" and bytes above 127; or null.
+    struct Name {
+        bool mNull = false;
+        std::string mText;
+        const char* Get() const { return mNull ? nullptr : mText.c_str(); }
+    };
+    Name MakeName() {
+        Name name;
+        const int kind = mIn.ConsumeIntegralInRange<int>(0, 15);
+        if (kind == 0) {
+            name.mNull = true;
+            return name;
+        }
+        name.mText = mIn.ConsumeRandomLengthString(40);
+        name.mText.erase(std::remove(name.mText.begin(), name.mText.end(), '\0'), name.mText.end());
+        if (kind == 1) {
+            name.mText.append(mIn.ConsumeIntegralInRange<std::size_t>(0, 100000), 'x');
+        } else if (kind == 2) {
+            name.mText += "::\"\n\r\t\x7f\xff&lf;";
+        }
+        return name;
+    }
+
+    // A node handle of this slot, of another slot, the root, or null.
+    VkFbxNode* PickNode(const Slot& pSlot, bool& pValid) {
+        pValid = false;
+        switch (mIn.ConsumeIntegralInRange<int>(0, 5)) {
+            case 0:
+                return nullptr;
+            case 1: {
+                const Slot& other = PickSlotConst();
+                if (&other == &pSlot) {
+                    break;
+                }
+                if (!other.mNodes.empty()) {
+                    return other.mNodes[mIn.ConsumeIntegralInRange<std::size_t>(0, other.mNodes.size() - 1)];
+                }
+                return other.mRoot;
+            }
+            case 2:
+                pValid = pSlot.mRoot != nullptr;
+                return pSlot.mRoot;
+            default:
+                break;
+        }
+        if (pSlot.mNodes.empty()) {
+            pValid = pSlot.mRoot != nullptr;
+            return pSlot.mRoot;
+        }
+        pValid = true;
+        return pSlot.mNodes[mIn.ConsumeIntegralInRange<std::size_t>(0, pSlot.mNodes.size() - 1)];
+    }
+    const Slot& PickSlotConst() { return PickSlot(); }
+
+    void Create() {
+        Slot& slot = PickSlot();
+        // A slot in use is disposed of first: the host would leak it otherwise.
+        VkFbxDisposeContext(&slot.mContext);
+        slot = Slot{};
+        slot.mContext = VkFbxCreateContext();
+        VKFBX_FUZZ_CHECK(slot.mContext != nullptr, "create");
+    }
+
+    // The target files a slot may name: writable ones, one that gains ".fbx", a folder, a
+    // missing folder and the empty name.
+    std::pair<std::string, std::string> Target(const Slot& pSlot) {
+        const std::string& folder = vkfbx::fuzz::ScratchFolder();
+        const std::string stem = folder + "/slot" + std::to_string(SlotIndex(pSlot));
+        switch (mIn.ConsumeIntegralInRange<int>(0, 6)) {
+            case 0: return {stem + ".fbx", stem + ".fbx"};
+            case 1: return {stem + "_plain", stem + "_plain.fbx"};
+            case 2: return {stem + ".FBX", stem + ".FBX"};
+            case 3: return {folder + "/folder.fbx", ""};
+            case 4: return {folder + "/missing/scene.fbx", ""};
+            case 5: return {"", ""};
+            default: return {stem + ".tmp", stem + ".tmp"};
+        }
+    }
+
+    void Initialise() {
+        Slot& slot = PickSlot();
+        const auto [fileName, written] = Target(slot);
+        const bool nullName = mIn.ConsumeIntegralInRange<int>(0, 15) == 0;
+        int32_t versionIndex = mIn.ConsumeIntegralInRange<int32_t>(-1, 6);
+        if (mIn.ConsumeIntegralInRange<int>(0, 15) == 0) {
+            versionIndex = mIn.ConsumeIntegral<int32_t>();
+        }
+        const int32_t ascii = mIn.ConsumeBool() ? mIn.ConsumeIntegral<int32_t>() : 0;
+        const int32_t fps60 = mIn.ConsumeIntegral<int32_t>();
+        const float scale = mIn.ConsumeBool() ? 1.0f : Float();
+        const bool wantError = mIn.ConsumeBool();
+        const char* error = nullptr;
+        const bool ready = VkFbxInitializeContext(slot.mContext, nullName ? nullptr : fileName.c_str(),
+                                                  versionIndex, ascii, fps60,
+                                                  wantError ? &error : nullptr, scale);
+        const bool mustBeReady = slot.mContext != nullptr && !nullName && versionIndex >= 0 &&
+                                 versionIndex <= 5 && IsFinite(scale) && scale > 0.0f &&
+                                 !slot.mInitialised;
+        VKFBX_FUZZ_CHECK(ready == mustBeReady, "initialisation result");
+        if (!ready) {
+            VKFBX_FUZZ_CHECK(!wantError || (error != nullptr && error[0] != '\0'),
+                             "a refused initialisation says why");
+            return;
+        }
+        slot.mInitialised = true;
+        slot.mVersionIndex = versionIndex;
+        slot.mAscii = ascii != 0;
+        slot.mWrittenPath = written;
+        // Hosts start from the root; the fuzzer may ask for it again later.
+        slot.mRoot = VkFbxGetSceneRootNode(slot.mContext);
+        VKFBX_FUZZ_CHECK(slot.mRoot != nullptr, "root node of a ready context");
+    }
+
+public:
+    // Most runs start from a ready context, so that the fuzzer spends its time deeper in.
+    void StartReady() {
+        Slot& slot = mState.mSlots[0];
+        slot.mContext = VkFbxCreateContext();
+        const int versionIndex = mIn.ConsumeIntegralInRange<int>(0, 5);
+        const bool ascii = mIn.ConsumeBool();
+        const std::string path = vkfbx::fuzz::ScratchFolder() + "/slot0.fbx";
+        VKFBX_FUZZ_CHECK(VkFbxInitializeContext(slot.mContext, path.c_str(), versionIndex, ascii,
+                                                0, nullptr, 1.0f),
+                         "initialisation");
+        slot.mInitialised = true;
+        slot.mVersionIndex = versionIndex;
+        slot.mAscii = ascii;
+        slot.mWrittenPath = path;
+        slot.mRoot = VkFbxGetSceneRootNode(slot.mContext);
+    }
+
+private:
+
+    void Export() {
+        Slot& slot = PickSlot();
+        const bool exported = VkFbxExportScene(slot.mContext);
+        ++gStats.mExports;
+        const bool mustExport = slot.mInitialised && !slot.mWrittenPath.empty();
+        VKFBX_FUZZ_CHECK(exported == mustExport,
+                         std::string("export result; error text: ") +
+                             (slot.mContext != nullptr ? VkFbxGetExportErrorText(slot.mContext) : ""));
+        VKFBX_FUZZ_CHECK(vkfbx::fuzz::LeftoverTemporaryFile(vkfbx::fuzz::ScratchFolder()).empty(),
+                         "temporary file left behind");
+        if (slot.mContext == nullptr) {
+            return;
+        }
+        const char* text = VkFbxGetExportErrorText(slot.mContext);
+        VKFBX_FUZZ_CHECK(text != nullptr, "error text of a context");
+        if (!exported) {
+            VKFBX_FUZZ_CHECK(!slot.mInitialised || text[0] != '\0', "a failed export says why");
+            return;
+        }
+        VKFBX_FUZZ_CHECK(text[0] == '\0', "a successful export has no error text");
+        CheckFile(slot);
+    }
+
+    void CheckFile(const Slot& pSlot) {
+        const std::optional<std::string> bytes = vkfbx::fuzz::ReadWholeFile(pSlot.mWrittenPath);
+        VKFBX_FUZZ_CHECK(bytes.has_value(), "no file after a successful export");
+        vkfbx::fuzz::FileUnderCheck() = *bytes;
+        vkfbx::reader::File file;
+        std::string error;
+        VKFBX_FUZZ_CHECK(vkfbx::reader::Parse(*bytes, file, error), "reader: " + error);
+        VKFBX_FUZZ_CHECK(file.mEncoding == (pSlot.mAscii ? vkfbx::reader::EEncoding::eAscii
+                                                         : vkfbx::reader::EEncoding::eBinary),
+                         "encoding");
+        VKFBX_FUZZ_CHECK(file.mVersion == static_cast<std::uint32_t>(kFileVersions[pSlot.mVersionIndex]),
+                         "version");
+        ++gStats.mFilesChecked;
+        if (pSlot.mVersionIndex == 0) {
+            return;  // FBX 6.1 carries the file frame only.
+        }
+        // Every frame the host was handed, by name, and nothing else.
+        const vkfbx::reader::Record* objects = file.Find("Objects");
+        VKFBX_FUZZ_CHECK(objects != nullptr, "\"Objects\"");
+        std::multiset<std::string> names;
+        for (const vkfbx::reader::Record* model : objects->FindAll("Model")) {
+            VKFBX_FUZZ_CHECK(model->mValues.size() == 3, "Model values");
+            names.insert(model->mValues[1].mBytes);
+        }
+        std::multiset<std::string> expected;
+        for (const std::string& name : pSlot.mNodeNames) {
+            expected.insert(pSlot.mAscii ? AsAsciiReadsBack("Model::" + name)
+                                         : name + std::string("\0\1", 2) + "Model");
+        }
+        VKFBX_FUZZ_CHECK(names == expected, "the file's models are the frames created");
+        gStats.mModelsChecked += static_cast<long>(names.size());
+    }
+
+    void Root() {
+        Slot& slot = PickSlot();
+        VkFbxNode* root = VkFbxGetSceneRootNode(slot.mContext);
+        VKFBX_FUZZ_CHECK((root != nullptr) == slot.mInitialised, "root node");
+        if (root != nullptr) {
+            VKFBX_FUZZ_CHECK(slot.mRoot == nullptr || slot.mRoot == root, "one root node");
+            slot.mRoot = root;
+        }
+    }
+
+    void Frame() {
+        Slot& slot = PickSlot();
+        bool parentValid = false;
+        VkFbxNode* parent = PickNode(slot, parentValid);
+        const Name path = MakeName();
+        const Name name = MakeName();
+        float values[9];
+        for (int i = 0; i < 9; ++i) {
+            // Mostly ordinary transforms, so that frames get created and nested.
+            values[i] = mIn.ConsumeIntegralInRange<int>(0, 3) == 0 ? Float()
+                                                                    : (i >= 6 ? 1.0f : 0.5f * i);
+        }
+        VkFbxNode* node = VkFbxExportSingleFrame(slot.mContext, parent, path.Get(), name.Get(),
+                                                 values[0], values[1], values[2], values[3],
+                                                 values[4], values[5], values[6], values[7],
+                                                 values[8]);
+        const bool passes = slot.mFramePaths.empty() ||
+                            (!path.mNull && slot.mFramePaths.contains(path.mText));
+        const bool finite = std::all_of(std::begin(values), std::end(values), IsFinite);
+        const bool mustCreate = slot.mInitialised && parentValid && passes && finite;
+        VKFBX_FUZZ_CHECK((node != nullptr) == mustCreate, "frame creation");
+        if (node != nullptr) {
+            slot.mNodes.push_back(node);
+            ++gStats.mFramesCreated;
+            slot.mNodeNames.insert(name.mText);
+        }
+    }
+
+    void FramePaths() {
+        Slot& slot = PickSlot();
+        const int size = mIn.ConsumeIntegralInRange<int>(0, 6);
+        std::vector<Name> paths;
+        std::vector<const char*> pointers;
+        for (int i = 0; i < size; ++i) {
+            paths.push_back(MakeName());
+        }
+        for (const Name& path : paths) {
+            pointers.push_back(path.Get());
+        }
+        // The library cannot see the array's length: the count stays within it, or is not
+        // positive.
+        int32_t count = mIn.ConsumeIntegralInRange<int32_t>(0, size);
+        if (mIn.ConsumeIntegralInRange<int>(0, 7) == 0) {
+            count = -mIn.ConsumeIntegralInRange<int32_t>(0, std::numeric_limits<int32_t>::max());
+        }
+        const bool nullArray = mIn.ConsumeIntegralInRange<int>(0, 15) == 0;
+        VkFbxSetFramePaths(slot.mContext, nullArray ? nullptr : pointers.data(), count);
+        if (slot.mContext == nullptr || nullArray) {
+            return;
+        }
+        for (int32_t i = 0; i < count; ++i) {
+            if (!paths[static_cast<std::size_t>(i)].mNull) {
+                slot.mFramePaths.insert(paths[static_cast<std::size_t>(i)].mText);
+            }
+        }
+    }
+
+    void Joint() {
+        Slot& slot = PickSlot();
+        bool valid = false;
+        VkFbxNode* node = PickNode(slot, valid);
+        const float size = mIn.ConsumeBool() ? 100.0f : Float();
+        switch (mIn.ConsumeIntegralInRange<int>(0, 2)) {
+            case 0: VkFbxSetJointsNode_CastToBone(slot.mContext, node, size); break;
+            case 1: VkFbxSetJointsNode_BoneInPath(slot.mContext, node, size); break;
+            default: VkFbxSetJointsNode_Generic(slot.mContext, node); break;
+        }
+    }
+
+    void Dispose() {
+        Slot& slot = PickSlot();
+        VkFbxDisposeContext(&slot.mContext);
+        VKFBX_FUZZ_CHECK(slot.mContext == nullptr, "dispose clears the host's pointer");
+        slot = Slot{};
+    }
+
+    void ErrorText() {
+        Slot& slot = PickSlot();
+        const char* text = VkFbxGetExportErrorText(slot.mContext);
+        VKFBX_FUZZ_CHECK((text != nullptr) == (slot.mContext != nullptr), "error text");
+    }
+
+    void Rotation() {
+        float out[4] = {7.0f, 7.0f, 7.0f, 7.0f};
+        const bool nulls = mIn.ConsumeIntegralInRange<int>(0, 7) == 0;
+        const float a = Float(), b = Float(), c = Float(), d = Float();
+        if (mIn.ConsumeBool()) {
+            VkUtilQuaternionToEuler(nulls ? nullptr : &out[0], &out[1], nulls ? nullptr : &out[2],
+                                    a, b, c, d);
+            if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c) || !std::isfinite(d)) {
+                VKFBX_FUZZ_CHECK(std::isnan(out[1]) && (nulls || (std::isnan(out[0]) && std::isnan(out[2]))),
+                                 "non-finite quaternion gives NaN angles");
+                return;
+            }
+            VKFBX_FUZZ_CHECK(nulls || (out[0] >= -180.0f && out[0] <= 180.0f), "euler x");
+            VKFBX_FUZZ_CHECK(out[1] >= -90.0f && out[1] <= 90.0f, "euler y");
+            VKFBX_FUZZ_CHECK(nulls || (out[2] >= -180.0f && out[2] <= 180.0f), "euler z");
+        } else {
+            VkUtilEulerToQuaternion(&out[0], nulls ? nullptr : &out[1], &out[2], &out[3], a, b, c);
+            if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c)) {
+                VKFBX_FUZZ_CHECK(std::isnan(out[0]) && std::isnan(out[2]) && std::isnan(out[3]) &&
+                                     (nulls || std::isnan(out[1])),
+                                 "non-finite angles give a NaN quaternion");
+                return;
+            }
+            const double length = std::sqrt(double{out[0]} * out[0] + double{out[2]} * out[2] +
+                                            double{out[3]} * out[3] +
+                                            (nulls ? 0.0 : double{out[1]} * out[1]));
+            VKFBX_FUZZ_CHECK(nulls ? length <= 1.0 + 1e-5 : std::fabs(length - 1.0) <= 1e-5,
+                             "unit quaternion");
+        }
+    }
+
+    // Calls with nothing to work on must answer and change nothing.
+    void NullCalls() {
+        const char* error = nullptr;
+        VKFBX_FUZZ_CHECK(!VkFbxInitializeContext(nullptr, "x.fbx", 1, 0, 0, &error, 1.0f),
+                         "null context");
+        VKFBX_FUZZ_CHECK(error != nullptr && std::strcmp(error, "null pointer for pContext") == 0,
+                         "null context text");
+        VKFBX_FUZZ_CHECK(!VkFbxExportScene(nullptr), "null export");
+        VKFBX_FUZZ_CHECK(VkFbxGetExportErrorText(nullptr) == nullptr, "null error text");
+        VKFBX_FUZZ_CHECK(VkFbxGetSceneRootNode(nullptr) == nullptr, "null root");
+        VKFBX_FUZZ_CHECK(VkFbxExportSingleFrame(nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0, 0,
+                                                0, 1, 1, 1) == nullptr,
+                         "null frame");
+        VkFbxSetFramePaths(nullptr, nullptr, 5);
+        VkFbxSetJointsNode_CastToBone(nullptr, nullptr, 1.0f);
+        VkFbxSetJointsNode_BoneInPath(nullptr, nullptr, 1.0f);
+        VkFbxSetJointsNode_Generic(nullptr, nullptr);
+        VkFbxDisposeContext(nullptr);
+        VkFbxContext* none = nullptr;
+        VkFbxDisposeContext(&none);
+        VKFBX_FUZZ_CHECK(none == nullptr, "dispose of null");
+    }
+
+    FuzzedDataProvider& mIn;
+    State mState;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // A folder where a file is expected, for the exports that must refuse it.
+    const std::string folder = vkfbx::fuzz::ScratchFolder() + "/folder.fbx";
+    mkdir(folder.c_str(), 0755);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t pSize) {
+    FuzzedDataProvider in(pData, pSize);
+    Host host(in);
+    if (in.ConsumeIntegralInRange<int>(0, 3) != 0) {
+        host.StartReady();
+    }
+    int steps = 0;
+    while (in.remaining_bytes() > 0 && steps++ < 200) {
+        host.Step();
+    }
+    host.DisposeAll();
+    return 0;
+}

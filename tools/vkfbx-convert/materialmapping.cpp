@@ -1,0 +1,225 @@
+#include "materialmapping.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <tuple>
+
+#include "conversionstate.h"
+#include "imagefiles.h"
+#include "notes.h"
+#include "progress.h"
+
+namespace vkfbxconvert {
+
+namespace {
+
+// Texture slots of VkFbxLinkTexture.
+constexpr int32_t kDiffuseSlot = 0;
+constexpr int32_t kNormalMapSlot = 1;
+constexpr int32_t kSpecularSlot = 2;
+
+// Reflectance of dielectrics at normal incidence, the specular colour of a non-metal.
+constexpr float kDielectricSpecular = 0.04f;
+// Phong exponents above this add nothing visible and overflow some importers' ranges.
+constexpr float kMaxShininess = 1024.0f;
+
+struct TextureKey {
+    int image;
+    float offsetU, offsetV, scaleU, scaleV;
+    bool operator<(const TextureKey& other) const {
+        return std::tie(image, offsetU, offsetV, scaleU, scaleV) <
+               std::tie(other.image, other.offsetU, other.offsetV, other.scaleU, other.scaleV);
+    }
+};
+
+class MaterialBuilder {
+public:
+    MaterialBuilder(ConversionState& state, ImageFiles& images) : mState(state), mImages(images) {}
+
+    void Build() {
+        const tinygltf::Model& model = mState.model;
+        VkFbxPrepareMaterials(mState.context, static_cast<int32_t>(model.materials.size() + 1),
+                              static_cast<int32_t>(model.images.size()));
+        mImagePaths.assign(model.images.size(), std::string());
+        mState.materials.resize(model.materials.size(), nullptr);
+        for (size_t m = 0; m < model.materials.size(); ++m) mState.materials[m] = BuildMaterial(m);
+    }
+
+private:
+    VkFbxMaterial* BuildMaterial(size_t index) {
+        const tinygltf::Material& material = mState.model.materials[index];
+        const auto& pbr = material.pbrMetallicRoughness;
+        std::string where = Describe("material", index, material.name);
+        float base[4];
+        for (int i = 0; i < 4; ++i)
+            base[i] = pbr.baseColorFactor.size() == 4 ? static_cast<float>(pbr.baseColorFactor[static_cast<size_t>(i)]) : 1.0f;
+        float emissive[3] = {0, 0, 0};
+        float strength = EmissiveStrength(material);
+        for (int i = 0; i < 3 && material.emissiveFactor.size() == 3; ++i)
+            emissive[i] = static_cast<float>(material.emissiveFactor[static_cast<size_t>(i)]) * strength;
+        PhongValues phong = PhongFromPbr(base, static_cast<float>(pbr.metallicFactor),
+                                         static_cast<float>(pbr.roughnessFactor), emissive,
+                                         material.alphaMode == "BLEND");
+        std::string name = material.name.empty() ? "material" + std::to_string(index) : material.name;
+        VkFbxMaterial* result = CreateMaterial(name, phong);
+        ++mState.materialCount;
+        Link(kDiffuseSlot, pbr.baseColorTexture.index, pbr.baseColorTexture.extensions, result, where);
+        Link(kNormalMapSlot, material.normalTexture.index, material.normalTexture.extensions, result, where);
+        Link(kSpecularSlot, pbr.metallicRoughnessTexture.index,
+             pbr.metallicRoughnessTexture.extensions, result, where);
+        if (material.emissiveTexture.index >= 0)
+            mState.notes.Unsupported("emissive textures (the material calls have no emissive channel)", where);
+        if (material.occlusionTexture.index >= 0)
+            mState.notes.Unsupported("occlusion textures", where);
+        if (material.alphaMode == "MASK") mState.notes.Unsupported("alpha masks (alphaMode MASK)", where);
+        if (material.doubleSided) mState.notes.Unsupported("double-sided materials", where);
+        return result;
+    }
+
+    static float EmissiveStrength(const tinygltf::Material& material) {
+        auto it = material.extensions.find("KHR_materials_emissive_strength");
+        if (it == material.extensions.end() || !it->second.Has("emissiveStrength")) return 1.0f;
+        const tinygltf::Value& value = it->second.Get("emissiveStrength");
+        return value.IsNumber() ? static_cast<float>(value.GetNumberAsDouble()) : 1.0f;
+    }
+
+    VkFbxMaterial* CreateMaterial(const std::string& name, const PhongValues& p) {
+        return VkFbxCreateMaterial(mState.context, name.c_str(), p.diffuse[0], p.diffuse[1],
+                                   p.diffuse[2], p.ambient[0], p.ambient[1], p.ambient[2],
+                                   p.emissive[0], p.emissive[1], p.emissive[2], p.specular[0],
+                                   p.specular[1], p.specular[2], p.reflection[0], p.reflection[1],
+                                   p.reflection[2], p.shininess, p.transparency);
+    }
+
+    void Link(int32_t slot, int textureIndex, const tinygltf::ExtensionMap& extensions,
+              VkFbxMaterial* material, const std::string& where) {
+        if (textureIndex < 0) return;
+        const tinygltf::Texture& texture = mState.model.textures[static_cast<size_t>(textureIndex)];
+        if (texture.source < 0) {
+            mState.notes.Unsupported("textures without an image (or with an image extension)", where);
+            return;
+        }
+        TextureKey key = Placement(texture.source, extensions, where);
+        auto found = mTextures.find(key);
+        VkFbxTexture* fbxTexture = found != mTextures.end() ? found->second : nullptr;
+        if (fbxTexture == nullptr) {
+            std::string path = ImagePath(static_cast<size_t>(texture.source));
+            fbxTexture = VkFbxCreateTexture(mState.context, path.c_str());
+            mTextures[key] = fbxTexture;
+            ++mState.textureCount;
+        }
+        VkFbxLinkTexture(slot, fbxTexture, material, key.offsetU, key.offsetV, key.scaleU, key.scaleV);
+    }
+
+    // Offset and scale of KHR_texture_transform, turned to FBX's texture space, whose V runs
+    // the other way (the mesh calls get 1 - v): v' = o + s v in glTF is
+    // v' = (1 - o - s) + s v in FBX.
+    TextureKey Placement(int image, const tinygltf::ExtensionMap& extensions, const std::string& where) {
+        TextureKey key{image, 0.0f, 0.0f, 1.0f, 1.0f};
+        auto it = extensions.find("KHR_texture_transform");
+        if (it == extensions.end()) return key;
+        const tinygltf::Value& transform = it->second;
+        float offset[2] = {0, 0}, scale[2] = {1, 1};
+        auto readPair = [&](const char* name, float* out) {
+            if (!transform.Has(name)) return;
+            const tinygltf::Value& pair = transform.Get(name);
+            if (pair.IsArray() && pair.ArrayLen() == 2)
+                for (int i = 0; i < 2; ++i)
+                    if (pair.Get(i).IsNumber()) out[i] = static_cast<float>(pair.Get(i).GetNumberAsDouble());
+        };
+        readPair("offset", offset);
+        readPair("scale", scale);
+        if (transform.Has("rotation")) mState.notes.Unsupported("texture rotations (KHR_texture_transform)", where);
+        key.offsetU = offset[0];
+        key.scaleU = scale[0];
+        key.offsetV = 1.0f - offset[1] - scale[1];
+        key.scaleV = scale[1];
+        return key;
+    }
+
+    std::string ImagePath(size_t index) {
+        if (!mImagePaths[index].empty()) return mImagePaths[index];
+        const tinygltf::Image& image = mState.model.images[index];
+        bool external = image.bufferView < 0 && !image.uri.empty() && image.uri.rfind("data:", 0) != 0;
+        if (external) {
+            std::filesystem::path folder = std::filesystem::path(AbsolutePath(mState.options.inputPath)).parent_path();
+            mImagePaths[index] = (folder / UriDecoded(image.uri)).lexically_normal().string();
+        } else {
+            mImagePaths[index] = mImages.Add(image.image, image.name, index, image.mimeType);
+        }
+        return mImagePaths[index];
+    }
+
+    static std::string UriDecoded(const std::string& uri) {
+        std::string decoded;
+        for (size_t i = 0; i < uri.size(); ++i) {
+            if (uri[i] == '%' && i + 2 < uri.size() && std::isxdigit(static_cast<unsigned char>(uri[i + 1])) &&
+                std::isxdigit(static_cast<unsigned char>(uri[i + 2]))) {
+                decoded += static_cast<char>(std::stoi(uri.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                decoded += uri[i];
+            }
+        }
+        return decoded;
+    }
+
+    ConversionState& mState;
+    ImageFiles& mImages;
+    std::vector<std::string> mImagePaths;
+    std::map<TextureKey, VkFbxTexture*> mTextures;
+};
+
+} // namespace
+
+PhongValues PhongFromPbr(const float base[4], float metallic, float roughness, const float emissive[3],
+                         bool blended) {
+    PhongValues p{};
+    metallic = std::clamp(metallic, 0.0f, 1.0f);
+    roughness = std::clamp(roughness, 0.0f, 1.0f);
+    for (int i = 0; i < 3; ++i) {
+        p.diffuse[i] = base[i];
+        p.ambient[i] = 0.0f;
+        p.emissive[i] = emissive[i];
+        // Metals reflect in their own colour, dielectrics at about 4 % in white.
+        p.specular[i] = kDielectricSpecular + (base[i] - kDielectricSpecular) * metallic;
+        p.reflection[i] = 0.0f;
+    }
+    // The Blinn-Phong exponent whose highlight matches a microfacet lobe of width
+    // alpha = roughness^2: 2 / alpha^2 - 2.
+    float alpha = roughness * roughness;
+    float exponent = alpha > 0 ? 2.0f / (alpha * alpha) - 2.0f : kMaxShininess;
+    p.shininess = std::clamp(exponent, 0.0f, kMaxShininess);
+    p.transparency = blended ? 1.0f - std::clamp(base[3], 0.0f, 1.0f) : 0.0f;
+    return p;
+}
+
+void MapMaterials(ConversionState& state, ImageFiles& images) {
+    state.progress.Begin("materials");
+    MaterialBuilder(state, images).Build();
+}
+
+void AttachMaterials(ConversionState& state, VkFbxNode* frame, const std::vector<int>& slots) {
+    for (int slot : slots) {
+        if (slot < 0 && state.defaultMaterial == nullptr) {
+            // glTF's default material: white, fully rough, not metallic.
+            const float white[4] = {1, 1, 1, 1};
+            const float black[3] = {0, 0, 0};
+            PhongValues p = PhongFromPbr(white, 1.0f, 1.0f, black, false);
+            state.defaultMaterial = VkFbxCreateMaterial(
+                state.context, "default", p.diffuse[0], p.diffuse[1], p.diffuse[2], p.ambient[0],
+                p.ambient[1], p.ambient[2], p.emissive[0], p.emissive[1], p.emissive[2],
+                p.specular[0], p.specular[1], p.specular[2], p.reflection[0], p.reflection[1],
+                p.reflection[2], p.shininess, p.transparency);
+            ++state.materialCount;
+        }
+        VkFbxMaterial* material = slot < 0 ? state.defaultMaterial : state.materials[static_cast<size_t>(slot)];
+        VkFbxAddMaterialToFrame(frame, material);
+    }
+    VkFbxSetFrameShadingModeToTextureShading(frame);
+}
+
+} // namespace vkfbxconvert
