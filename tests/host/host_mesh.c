@@ -1,6 +1,6 @@
 /*
  * Meshes through the C interface, as a host hands them over: a cube of 24 vertices (four per
- * face) with normals, tangents, vertex colours, two UV sets and the indices of two materials,
+ * face) with normals, tangents, vertex colours, two UV sets and two materials on its frame,
  * exported to every FBX 7 version in both encodings. Each file is read back with
  * tools/fbxdump and its geometry compared value by value with what was sent.
  *
@@ -23,6 +23,8 @@ static PFN_VkFbxGetExportErrorText exportErrorText;
 static PFN_VkFbxDisposeContext disposeContext;
 static PFN_VkFbxGetSceneRootNode sceneRootNode;
 static PFN_VkFbxExportSingleFrame exportFrame;
+static PFN_VkFbxCreateMaterial createMaterial;
+static PFN_VkFbxAddMaterialToFrame addMaterialToFrame;
 static PFN_VkFbxMeshCreateMesh createMesh;
 static PFN_VkFbxMeshInitControlPoints initControlPoints;
 static PFN_VkFbxMeshSetControlPoint setControlPoint;
@@ -107,6 +109,10 @@ static void build_cube(Cube* cube) {
     }
 }
 
+/* The frame's two materials, which the triangles' indices 0 and 1 name. */
+static const char* const kMaterialNames[2] = {"Red", "Blue"};
+static const float kMaterialDiffuse[2][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 0.25f, 1.0f}};
+
 static const float kCubeTranslation[3] = {2.0f, 0.5f, -3.0f};
 static const float kCubeRotation[3] = {0.0f, 30.0f, 0.0f};
 
@@ -116,8 +122,15 @@ static void send_cube(VkFbxContext* context, const Cube* cube) {
                                    kCubeTranslation[0], kCubeTranslation[1], kCubeTranslation[2],
                                    kCubeRotation[0], kCubeRotation[1], kCubeRotation[2], 1, 1, 1);
     VkFbxMesh* mesh = createMesh(context, frame);
-    int v, t;
+    int v, t, m;
     HT_CHECK(mesh != NULL);
+    for (m = 0; m < 2; ++m) {
+        VkFbxMaterial* material = createMaterial(
+            context, kMaterialNames[m], kMaterialDiffuse[m][0], kMaterialDiffuse[m][1],
+            kMaterialDiffuse[m][2], 0.2f, 0.2f, 0.2f, 0, 0, 0, 0.2f, 0.2f, 0.2f, 0, 0, 0, 20.0f,
+            0.0f);
+        HT_CHECK(addMaterialToFrame(frame, material) == m);
+    }
     initControlPoints(mesh, VERTICES);
     for (v = 0; v < VERTICES; ++v) {
         setControlPoint(mesh, v, cube->position[v][0], cube->position[v][1], cube->position[v][2]);
@@ -285,6 +298,7 @@ static int write_expected(const char* fbxPath, const Cube* cube) {
     fprintf(out, "    \"mesh\": {\"vertices\": %d, \"polygons\": %d, \"triangles\": %d,\n", VERTICES,
             TRIANGLES, TRIANGLES);
     fprintf(out, "      \"uv_sets\": [\"UV0\", \"UV1\"], \"normals\": true, \"color_sets\": 1,\n");
+    fprintf(out, "      \"materials\": [\"%s\", \"%s\"],\n", kMaterialNames[0], kMaterialNames[1]);
     fprintf(out, "      \"bounds\": [[-1.25, -1.25, -1.25], [1.25, 1.25, 1.25]],\n");
     fprintf(out, "      \"geometry\": {\n        \"positions\": ");
     write_rows(out, &cube->position[0][0], VERTICES, 3, 3);
@@ -305,7 +319,13 @@ static int write_expected(const char* fbxPath, const Cube* cube) {
     for (t = 0; t < TRIANGLES; ++t) {
         fprintf(out, "%s%d", t ? ", " : "", cube->material[t]);
     }
-    fprintf(out, "]}}}]\n}\n");
+    fprintf(out, "]}}}],\n  \"materials\": [");
+    for (t = 0; t < 2; ++t) {
+        fprintf(out, "%s{\"name\": \"%s\", \"diffuse\": [%.9g, %.9g, %.9g]}", t ? ", " : "",
+                kMaterialNames[t], kMaterialDiffuse[t][0], kMaterialDiffuse[t][1],
+                kMaterialDiffuse[t][2]);
+    }
+    fprintf(out, "]\n}\n");
     return fclose(out) == 0;
 }
 
@@ -380,6 +400,8 @@ int main(int argc, char** argv) {
     HT_RESOLVE(disposeContext, VkFbxDisposeContext);
     HT_RESOLVE(sceneRootNode, VkFbxGetSceneRootNode);
     HT_RESOLVE(exportFrame, VkFbxExportSingleFrame);
+    HT_RESOLVE(createMaterial, VkFbxCreateMaterial);
+    HT_RESOLVE(addMaterialToFrame, VkFbxAddMaterialToFrame);
     HT_RESOLVE(createMesh, VkFbxMeshCreateMesh);
     HT_RESOLVE(initControlPoints, VkFbxMeshInitControlPoints);
     HT_RESOLVE(setControlPoint, VkFbxMeshSetControlPoint);
