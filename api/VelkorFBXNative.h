@@ -98,6 +98,15 @@ typedef void (*PFN_VkFbxDisposeContext)(VkFbxContext**);
 VKFBX_API VkFbxNode* VkFbxGetSceneRootNode(VkFbxContext* pContext);
 typedef VkFbxNode* (*PFN_VkFbxGetSceneRootNode)(VkFbxContext*);
 
+/* Sets how many threads the exports of pContext use to compress large arrays of binary FBX 7
+ * files: 1, the default, compresses on the calling thread and starts no thread; 0 uses one
+ * thread per processor core; n above 1 uses up to n threads during each export. The written
+ * file is the same byte for byte whatever the count, so output stays reproducible across
+ * machines. Returns true when the count was taken; false, changing nothing, for a null or
+ * uninitialised pContext or a negative pThreadCount. */
+VKFBX_API bool VkFbxSetExportThreadCount(VkFbxContext* pContext, int32_t pThreadCount);
+typedef bool (*PFN_VkFbxSetExportThreadCount)(VkFbxContext*, int32_t);
+
 /* ---------------------------------------------------------------------------------------
  * Frames. The host hands over its frame hierarchy one frame at a time, parents before
  * children, starting under VkFbxGetSceneRootNode. Each frame records its global matrix in

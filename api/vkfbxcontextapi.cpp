@@ -106,9 +106,8 @@ VkFbxContext::~VkFbxContext() {
         if (pExporter != nullptr) {
             pExporter->Destroy(false);
         }
-        if (pScene != nullptr) {
-            pScene->Destroy(false);
-        }
+        // The manager's teardown takes the scene and its members in one sweep, documents
+        // first; destroying the scene on its own would undo every member link one by one.
         if (pManager != nullptr) {
             pManager->Destroy();
         }
@@ -182,6 +181,14 @@ VKFBX_API void VkFbxDisposeContext(VkFbxContext** ppContext) {
     }
     delete *ppContext;
     *ppContext = nullptr;
+}
+
+VKFBX_API bool VkFbxSetExportThreadCount(VkFbxContext* pContext, int32_t pThreadCount) {
+    if (pContext == nullptr || pContext->pExporter == nullptr || pThreadCount < 0) {
+        return false;
+    }
+    pContext->pExporter->SetThreadCount(static_cast<int>(pThreadCount));
+    return true;
 }
 
 VKFBX_API VkFbxNode* VkFbxGetSceneRootNode(VkFbxContext* pContext) {

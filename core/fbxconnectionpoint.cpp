@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/fbxconnection.h"
+#include "core/fbxobject.h"
 #include "core/fbxpropertypage.h"
 
 namespace vkfbx {
@@ -178,6 +179,33 @@ void FbxConnectionPoint::UnlinkAll() {
     });
     for (FbxConnectionPoint* dst : mHiddenDsts) {
         if (dst != this) {
+            dst->mSrc.Remove(this);
+        }
+    }
+    mSrc.Clear();
+    mDst.Clear();
+    mHiddenDsts.clear();
+}
+
+void FbxConnectionPoint::ForgetLinksForTeardown() {
+    const auto survives = [this](const FbxConnectionPoint* peer) {
+        const FbxObject* object = peer->GetObject();
+        return peer != this && (object == nullptr || !object->IsBeingDestroyed());
+    };
+    mSrc.mList.ForEach([&](const FbxConnectionList::Entry& entry) {
+        if (survives(entry.mPoint)) {
+            entry.mPoint->RemoveDst(this);
+        }
+        return true;
+    });
+    mDst.mList.ForEach([&](const FbxConnectionList::Entry& entry) {
+        if (survives(entry.mPoint)) {
+            entry.mPoint->mSrc.Remove(this);
+        }
+        return true;
+    });
+    for (FbxConnectionPoint* dst : mHiddenDsts) {
+        if (survives(dst)) {
             dst->mSrc.Remove(this);
         }
     }

@@ -84,6 +84,15 @@ void FbxManager::ObjectList::Remove(FbxObject* object, bool deferCompaction) {
     }
 }
 
+template <class Visitor>
+void FbxManager::ObjectList::ForEach(Visitor&& visit) const {
+    for (std::size_t slot = mHead; slot < mSlots.size(); ++slot) {
+        if (FbxObject* object = mSlots[slot]) {
+            visit(object);
+        }
+    }
+}
+
 void FbxManager::ObjectList::Compact() const {
     std::size_t out = 0;
     for (std::size_t slot = mHead; slot < mSlots.size(); ++slot) {
@@ -161,12 +170,7 @@ void FbxManager::DestroyLibraries() {
 
 void FbxManager::Destroy() {
     DestroyLibraries();
-    while (FbxObject* document = mDocuments.First()) {
-        document->Destroy();
-    }
-    while (FbxObject* object = mObjects.First()) {
-        object->Destroy();
-    }
+    DestroyAllObjects();
     mIOPluginRegistry.reset();
     {
         ManagerRegistry& registry = Registry();
@@ -181,6 +185,44 @@ void FbxManager::Destroy() {
         }
     }
     delete this;
+}
+
+void FbxManager::DestroyAllObjects() {
+    // Every object goes, so no link has to be undone one at a time: undoing one notifies
+    // both ends and finds the entry in the peer's lists, which for a scene of thousands of
+    // members costs more than the objects themselves. Instead every object is marked first,
+    // its links are dropped without visiting marked peers (a peer outside the set, such as a
+    // document's information object, is still told), and then every object runs its
+    // Destruct with no links left to follow. Memory is freed only after the last Destruct,
+    // so an override that still follows a typed pointer finds the object allocated.
+    std::vector<FbxObject*> doomed;
+    doomed.reserve(static_cast<std::size_t>(mDocuments.Count() + mObjects.Count()));
+    for (const ObjectList* list : {&mDocuments, &mObjects}) {
+        list->ForEach([&](FbxObject* object) { doomed.push_back(object); });
+    }
+    for (FbxObject* object : doomed) {
+        object->mDestroying = true;
+    }
+    for (FbxObject* object : doomed) {
+        object->ForgetLinksForTeardown();
+    }
+    const bool wipe = mWipeMode;
+    mWipeMode = true;
+    for (FbxObject* object : doomed) {
+        UnregisterObject(object);
+        object->Destruct(false);
+    }
+    mWipeMode = wipe;
+    for (FbxObject* object : doomed) {
+        delete object;
+    }
+    // Objects that an override created while the others went are destroyed the usual way.
+    while (FbxObject* document = mDocuments.First()) {
+        document->Destroy();
+    }
+    while (FbxObject* object = mObjects.First()) {
+        object->Destroy();
+    }
 }
 
 void FbxManager::BindClassId(FbxClassId* slot, const FbxClassId& classId) {

@@ -164,6 +164,9 @@ private:
         // Compacts at once when holes outnumber entries, unless `deferCompaction`.
         void Remove(FbxObject* object, bool deferCompaction);
         void Compact() const;
+        // Calls `visit(object)` for every registered object in order.
+        template <class Visitor>
+        void ForEach(Visitor&& visit) const;
 
     private:
         mutable std::vector<FbxObject*> mSlots;
@@ -178,6 +181,8 @@ private:
     ObjectList& ListOf(const FbxObject* object);
     void CreateLibraries();
     void DestroyLibraries();
+    // Destroys every registered object at once (see Destroy).
+    void DestroyAllObjects();
 
     ObjectList mObjects;
     ObjectList mDocuments;

@@ -70,6 +70,12 @@ void FbxObject::ReleasePage() {
     }
 }
 
+void FbxObject::ForgetLinksForTeardown() {
+    if (FbxPropertyPage* page = RootProperty.GetHandle().GetPage()) {
+        page->ForgetLinksForTeardown();
+    }
+}
+
 void FbxObject::Construct(const FbxObject* cloneSource) {
     FbxPropertyPage* sourcePage = cloneSource && cloneSource->GetClassId().Is(GetClassId())
                                       ? cloneSource->RootProperty.GetHandle().GetPage()

@@ -133,6 +133,8 @@ public:
 
     // --- Identity ---
     FbxManager* GetFbxManager() const { return mManager; }
+    // True from the start of Destroy (or of the manager's teardown) on.
+    bool IsBeingDestroyed() const { return mDestroying; }
     // Unique in the process, in creation order, never reused.
     FbxUInt64 GetUniqueID() const { return mUniqueId; }
     // The class the object was created as; GetClassId() when none was recorded.
@@ -352,6 +354,9 @@ private:
     friend class FbxManager;
 
     void DestroyOwnedSources(bool recursive);
+    // The manager's teardown: drops every link of every property, telling only peers whose
+    // objects are not being destroyed as well.
+    void ForgetLinksForTeardown();
     // Unlinks every property, detaches the page from this object and drops the reference.
     void ReleasePage();
     void CopyProperties(const FbxObject& other);

@@ -665,6 +665,14 @@ void FbxPropertyPage::UnlinkAllConnectionPoints() {
     }
 }
 
+void FbxPropertyPage::ForgetLinksForTeardown() {
+    for (Entry& entry : mEntries) {
+        if (entry.mConnectionPoint) {
+            entry.mConnectionPoint->ForgetLinksForTeardown();
+        }
+    }
+}
+
 void FbxPropertyPage::IndexName(const Entry& entry) {
     if (!mNameIndex) {
         if (mOwnNamedCount >= kNameIndexThreshold) {

@@ -139,6 +139,8 @@ public:
     FbxConnectionPoint* GetNextConnectionPoint(int afterId) const;
     // Removes every link of every property, telling nobody (see FbxConnectionPoint).
     void UnlinkAllConnectionPoints();
+    // The same for a teardown (see FbxConnectionPoint::ForgetLinksForTeardown).
+    void ForgetLinksForTeardown();
 
     FbxPropertyPage(const FbxPropertyPage&) = delete;
     FbxPropertyPage& operator=(const FbxPropertyPage&) = delete;

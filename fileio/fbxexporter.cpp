@@ -164,6 +164,7 @@ bool FbxExporter::CreateFile() {
     }
     mWriter->SetFileExportVersion(mFileExportVersion);
     mWriter->SetCreationTime(mCreationTime);
+    mWriter->SetThreadCount(mThreadCount);
     return mWriter->FileCreate(GetFileName().c_str());
 }
 

@@ -52,6 +52,11 @@ public:
     // the same scene written with the same creation time are identical byte for byte.
     void SetCreationTime(std::optional<FbxCreationTime> pTime) { mCreationTime = pTime; }
 
+    // Threads that compress large arrays of binary files: 1 (the default) compresses on the
+    // calling thread, 0 uses one per core. The file is the same byte for byte either way.
+    void SetThreadCount(int pThreads) { mThreadCount = pThreads; }
+    int GetThreadCount() const { return mThreadCount; }
+
 protected:
     FbxExporter(FbxManager& pManager, const char* pName);
     void Destruct(bool pRecursive) override;
@@ -73,6 +78,7 @@ private:
     bool mOwnsIOSettings = false;
     FbxIOFileHeaderInfo mHeaderInfo;
     std::optional<FbxCreationTime> mCreationTime;
+    int mThreadCount = 1;
 };
 
 }  // namespace vkfbx

@@ -11,6 +11,7 @@
 #include "fileio/fbxasciitext.h"
 #include "fileio/fbxchainedfile.h"
 #include "fileio/fbxfileid.h"
+#include "fileio/fbxiofieldzlibchunks.h"
 #include "fileio/fbxlibraryinfo.h"
 #include "fileio/fbxpathutils.h"
 #include "fileio/fbxtimecode.h"
@@ -828,7 +829,7 @@ void FbxIO::WriteArray(char pCode, int pCount, const T* pValues, int pComponents
     }
     std::uint64_t stored = byteLength;
     if (compress) {
-        stored = mCompressor.GetCompressedSize();
+        stored = mCompressedSize;
         if (stored > kMaxStoredLength) {
             Fail(FbxStatus::eInvalidParameter, kTooManyEntries);
             return;
@@ -845,11 +846,29 @@ void FbxIO::WriteArray(char pCode, int pCount, const T* pValues, int pComponents
     ++record->mValueCount;
 }
 
+bool FbxIO::PutChunkedArrayData(const std::uint8_t* pBytes, std::uint64_t pCount,
+                                std::size_t pValueBytes, std::size_t pStride, int pLevel) {
+    const FbxIOFieldZlibChunks::Source source{pBytes, pCount, pValueBytes, pStride};
+    const FbxIOFieldZlibChunks::EResult result = FbxIOFieldZlibChunks::Write(
+        source, pLevel, FbxIOFieldZlibChunks::ResolveThreadCount(mThreadCount), *mFile,
+        mCompressedSize);
+    if (result == FbxIOFieldZlibChunks::eOutputFailed) {
+        FailWrite();
+    } else if (result != FbxIOFieldZlibChunks::eOk) {
+        Fail(FbxStatus::eFailure, "Error writing compressed array data");
+    }
+    return result == FbxIOFieldZlibChunks::eOk;
+}
+
 template <typename T>
 bool FbxIO::PutArrayData(const T* pValues, std::uint64_t pCount, std::size_t pValueBytes,
                          std::size_t pStride, bool pCompress) {
+    const int level = mCompressLevel >= 0 && mCompressLevel <= 9 ? mCompressLevel : 3;
+    if (pCompress && FbxIOFieldZlibChunks::Applies(pCount * pValueBytes)) {
+        return PutChunkedArrayData(reinterpret_cast<const std::uint8_t*>(pValues), pCount,
+                                   pValueBytes, pStride, level);
+    }
     if (pCompress) {
-        const int level = mCompressLevel >= 0 && mCompressLevel <= 9 ? mCompressLevel : 3;
         if (mCompressor.Begin(level, *mFile) != FbxIOFieldZlib::eOk) {
             Fail(FbxStatus::eFailure, "Error writing compressed array data");
             return false;
@@ -895,6 +914,7 @@ bool FbxIO::PutArrayData(const T* pValues, std::uint64_t pCount, std::size_t pVa
             return false;
         }
         const FbxIOFieldZlib::EResult result = mCompressor.Finish();
+        mCompressedSize = mCompressor.GetCompressedSize();
         if (result == FbxIOFieldZlib::eOutputFailed) {
             FailWrite();
         } else if (result != FbxIOFieldZlib::eOk) {

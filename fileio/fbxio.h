@@ -58,6 +58,11 @@ public:
     void CompressMinimumSize(int pBytes) { mCompressMinimumSize = pBytes; }
     // zlib level 0 to 9; other values compress at level 3. 1 by default.
     void CompressLevel(int pLevel) { mCompressLevel = pLevel; }
+    // Threads that compress large arrays (see FbxIOFieldZlibChunks): 1, the default,
+    // compresses on the calling thread and starts none; 0 uses one per core; negative
+    // counts count as 1. The file's bytes are the same for every count.
+    void ThreadCount(int pThreads) { mThreadCount = pThreads; }
+    int ThreadCount() const { return mThreadCount; }
     // Write cache in KiB, used from the next created file; 0 means the default of 8, and
     // sizes above 65536 (64 MiB) are cut to it.
     void CacheSize(unsigned pKiB) { mCacheSizeKiB = pKiB < 65536u ? pKiB : 65536u; }
@@ -284,6 +289,8 @@ private:
     template <typename T>
     bool PutArrayData(const T* pValues, std::uint64_t pCount, std::size_t pValueBytes,
                       std::size_t pStride, bool pCompress);
+    bool PutChunkedArrayData(const std::uint8_t* pBytes, std::uint64_t pCount,
+                             std::size_t pValueBytes, std::size_t pStride, int pLevel);
     template <typename T>
     void WriteAsciiArray(OpenRecord& pRecord, const T* pValues, std::uint64_t pCount,
                          int pComponents, std::size_t pStride);
@@ -300,6 +307,7 @@ private:
     bool mCompressArrays = true;
     int mCompressMinimumSize = 1024;
     int mCompressLevel = 1;
+    int mThreadCount = 1;
     unsigned mCacheSizeKiB = 8;
     bool mPluginWriter = false;
     int mTCDefinition;
@@ -331,6 +339,7 @@ private:
     std::size_t mLineLimit = 120;
 
     FbxIOFieldZlib mCompressor;
+    std::uint64_t mCompressedSize = 0;  // Bytes of the last compressed array's stream.
     std::vector<std::uint8_t> mGather;
 };
 

@@ -30,6 +30,7 @@ FbxIO& FbxWriter::PrepareStream(FbxIO::EBinaryType pLayout) {
     }
     mStream->CacheSize(GetCacheSizeOption());
     mStream->PinCreationTime(mCreationTime);
+    mStream->ThreadCount(mThreadCount);
     return *mStream;
 }
 

@@ -80,6 +80,10 @@ public:
     void SetCreationTime(std::optional<FbxCreationTime> pTime) { mCreationTime = pTime; }
     const std::optional<FbxCreationTime>& GetCreationTime() const { return mCreationTime; }
 
+    // Threads that compress large arrays (FbxIO::ThreadCount); the bytes do not depend on it.
+    void SetThreadCount(int pThreads) { mThreadCount = pThreads; }
+    int GetThreadCount() const { return mThreadCount; }
+
     EExportMode GetExportMode() const { return mExportMode; }
     void SetExportMode(EExportMode pMode) { mExportMode = pMode; }
     bool IsBinaryMode() const { return mExportMode != eASCII; }
@@ -124,6 +128,7 @@ private:
     double mResamplingRate = 0.0;
     FbxIOSettings* mIOSettings = nullptr;
     std::optional<FbxCreationTime> mCreationTime;
+    int mThreadCount = 1;
     std::unique_ptr<FbxIO> mStream;
     FbxDocument* mDocument = nullptr;
     FbxScene* mScene = nullptr;

@@ -20,6 +20,8 @@
 #include "scene/fbxnodeattribute.h"
 #include "scene/fbxpose.h"
 #include "scene/fbxscene.h"
+#include "scene/geometry/fbxcluster.h"
+#include "scene/geometry/fbxskin.h"
 
 namespace vkfbx {
 namespace {
@@ -221,7 +223,18 @@ void FbxWriterFbx6Document::PlanObjects() {
             Plan(member, ERecordKind::ePose);
         }
     }
-    // Materials, deformers, videos and textures follow here with their records.
+    // Materials follow here with their records; then the deformers: skins, then clusters.
+    for (FbxObject* member : members) {
+        if (IsOf(*member, E::eSkin)) {
+            Plan(member, ERecordKind::eSkin);
+        }
+    }
+    for (FbxObject* member : members) {
+        if (IsOf(*member, E::eCluster)) {
+            Plan(member, ERecordKind::eCluster);
+        }
+    }
+    // Videos and textures follow here with their records.
     if (mScene != nullptr) {
         Plan(mScene->GetGlobalSettings(), ERecordKind::eGlobalSettings);
     }
@@ -319,6 +332,12 @@ void FbxWriterFbx6Document::WritePlannedRecord(const PlannedRecord& pRecord) {
             break;
         case ERecordKind::ePose:
             WritePose(static_cast<const FbxPose&>(*pRecord.mObject));
+            break;
+        case ERecordKind::eSkin:
+            WriteSkin(static_cast<const FbxSkin&>(*pRecord.mObject));
+            break;
+        case ERecordKind::eCluster:
+            WriteCluster(static_cast<const FbxCluster&>(*pRecord.mObject));
             break;
         case ERecordKind::eGlobalSettings:
             WriteGlobalSettings();

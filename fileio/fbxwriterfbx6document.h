@@ -31,6 +31,7 @@ namespace vkfbx {
 
 class FbxDocument;
 class FbxDocumentInfo;
+class FbxCluster;
 class FbxIO;
 class FbxMesh;
 class FbxNode;
@@ -39,6 +40,7 @@ class FbxObject;
 class FbxPose;
 class FbxProperty;
 class FbxScene;
+class FbxSkin;
 class FbxWriterFbx6;
 
 class FbxWriterFbx6Document {
@@ -74,6 +76,8 @@ private:
         eNodeAttribute,   // "NodeAttribute" or "Geometry" of its own
         eSceneInfo,       // "SceneInfo" of the document info
         ePose,            // "Pose"
+        eSkin,            // "Deformer" of a skin
+        eCluster,         // "Deformer" of a cluster
         eGlobalSettings,  // "GlobalSettings"
         eGeneric,         // an object of a class no step knows: header and properties
     };
@@ -129,6 +133,10 @@ private:
     void WritePose(const FbxPose& pPose);
     // The default attribute of pNode when it is written inside the node's "Model"; else null.
     const FbxNodeAttribute* InlineAttributeOf(const FbxNode& pNode) const;
+
+    // "Deformer" records (fbxwriterfbx6deformers.cpp).
+    void WriteSkin(const FbxSkin& pSkin);
+    void WriteCluster(const FbxCluster& pCluster);
 
     // The mesh body (fbxwriterfbx6geometry.cpp); pNode is the node whose "Model" holds it, or
     // null for a mesh written as an object of its own (which then has no material and

@@ -2,6 +2,7 @@
 // "Geometry" record of its own for a mesh without node): control points, polygons, the layer
 // elements and the "Layer" records. Every list is a plain list of scalar values in one record;
 // the 6.1 form has no typed arrays.
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -13,10 +14,13 @@
 #include "fileio/fbxsourceobjects.h"
 #include "fileio/fbxwriterfbx6document.h"
 #include "scene/fbxnode.h"
+#include "scene/geometry/fbxblendshape.h"
+#include "scene/geometry/fbxblendshapechannel.h"
 #include "scene/geometry/fbxlayer.h"
 #include "scene/geometry/fbxlayerelementmaterial.h"
 #include "scene/geometry/fbxlayerelementtexture.h"
 #include "scene/geometry/fbxmesh.h"
+#include "scene/geometry/fbxshape.h"
 
 namespace vkfbx {
 namespace {
@@ -73,6 +77,7 @@ public:
             WriteTextures();
         }
         WriteLayers();
+        WriteShapes();
     }
 
 private:
@@ -388,6 +393,126 @@ private:
             mStream.FieldWriteBlockEnd();
             mStream.FieldWriteEnd();
         }
+    }
+
+    // One "Shape" per blend shape channel with a target: the first target's differences from
+    // the mesh.
+    void WriteShapes() {
+        for (int b = 0, count = mMesh.GetDeformerCount(FbxDeformer::eBlendShape); b < count; ++b) {
+            const auto* blendShape =
+                static_cast<const FbxBlendShape*>(mMesh.GetDeformer(b, FbxDeformer::eBlendShape));
+            for (int c = 0, channels = blendShape->GetBlendShapeChannelCount(); c < channels; ++c) {
+                const FbxBlendShapeChannel* channel = blendShape->GetBlendShapeChannel(c);
+                if (channel->GetTargetShapeCount() > 0 && channel->GetTargetShape(0) != nullptr) {
+                    WriteShape(*channel->GetTargetShape(0));
+                }
+            }
+        }
+    }
+
+    void WriteShape(const FbxShape& pShape) {
+        const FbxAMatrix& pivot = mMesh.GetPivotMatrix();
+        const bool transform = !pivot.IsIdentity();
+        const auto pivoted = [&](const FbxVector4& pPoint) {
+            return transform ? pivot.MultT(pPoint) : pPoint;
+        };
+        // A point counts as moved when any coordinate differs at all: the 6.1 form keeps even
+        // the smallest move.
+        std::vector<int> moved;
+        const int count = mMesh.GetControlPointsCount();
+        if (pShape.GetControlPointsCount() == count) {
+            const FbxVector4* base = mMesh.GetControlPoints();
+            const FbxVector4* target = pShape.GetControlPoints();
+            for (int i = 0; i < count; ++i) {
+                if (base[i][0] != target[i][0] || base[i][1] != target[i][1] ||
+                    base[i][2] != target[i][2]) {
+                    moved.push_back(i);
+                }
+            }
+        }
+        std::vector<double> offsets;
+        for (const int i : moved) {
+            const FbxVector4 offset =
+                pivoted(pShape.GetControlPointAt(i)) - pivoted(mMesh.GetControlPointAt(i));
+            offsets.insert(offsets.end(), {offset[0], offset[1], offset[2]});
+        }
+        mStream.FieldWriteBegin("Shape");
+        mStream.FieldWriteS(pShape.GetName());
+        mStream.FieldWriteBlockBegin();
+        if (moved.empty()) {
+            const int none = 0;
+            const double zeros[3] = {0.0, 0.0, 0.0};
+            WriteInts("Indexes", &none, 1);
+            mStream.FieldWriteDn("Vertices", zeros, 3);
+        } else {
+            WriteInts("Indexes", moved.data(), static_cast<int>(moved.size()));
+            mStream.FieldWriteDn("Vertices", offsets.data(), static_cast<int>(offsets.size()));
+        }
+        if (const FbxLayerElementNormal* normals = FirstNormals(mMesh)) {
+            const std::vector<double> normalOffsets = NormalOffsets(pShape, *normals, moved);
+            mStream.FieldWriteDn("Normals", normalOffsets.data(),
+                                 static_cast<int>(normalOffsets.size()));
+        }
+        mStream.FieldWriteBlockEnd();
+        mStream.FieldWriteEnd();
+    }
+
+    static const FbxLayerElementNormal* FirstNormals(const FbxGeometryBase& pGeometry) {
+        const FbxLayer* layer = pGeometry.GetLayer(0, Element::eNormal);
+        return layer != nullptr ? layer->GetNormals() : nullptr;
+    }
+
+    // Three values per moved point: the shape's normal minus the mesh's where the two
+    // elements match in size and modes, zeros otherwise.
+    std::vector<double> NormalOffsets(const FbxShape& pShape, const FbxLayerElementNormal& pBase,
+                                      const std::vector<int>& pMoved) const {
+        std::vector<double> offsets(std::max<std::size_t>(pMoved.size(), 1) * 3, 0.0);
+        const FbxLayerElementNormal* target = FirstNormals(pShape);
+        const Element::EMappingMode mapping = pBase.GetMappingMode();
+        if (target == nullptr ||
+            target->GetDirectArray().GetCount() != pBase.GetDirectArray().GetCount() ||
+            target->GetMappingMode() != mapping ||
+            target->GetReferenceMode() != pBase.GetReferenceMode() ||
+            (mapping != Element::eByControlPoint && mapping != Element::eByPolygonVertex)) {
+            return offsets;
+        }
+        const FbxAMatrix& pivot = mMesh.GetPivotMatrix();
+        const bool transform = !pivot.IsIdentity();
+        for (std::size_t m = 0; m < pMoved.size(); ++m) {
+            int position = pMoved[m];
+            if (mapping == Element::eByPolygonVertex) {
+                position = FirstCornerOf(pMoved[m]);
+                if (position < 0) {
+                    continue;
+                }
+            }
+            if (pBase.GetReferenceMode() != Element::eDirect) {
+                position = pBase.GetIndexArray().GetAt(position);
+            }
+            if (position < 0 || position >= pBase.GetDirectArray().GetCount()) {
+                continue;
+            }
+            FbxVector4 base = pBase.GetDirectArray().GetAt(position);
+            FbxVector4 moved = target->GetDirectArray().GetAt(position);
+            if (transform) {
+                base = pivot.MultT(base);
+                moved = pivot.MultT(moved);
+            }
+            for (int k = 0; k < 3; ++k) {
+                offsets[m * 3 + static_cast<std::size_t>(k)] = moved[k] - base[k];
+            }
+        }
+        return offsets;
+    }
+
+    int FirstCornerOf(int pControlPoint) const {
+        const int* corners = mMesh.GetPolygonVertices();
+        for (int i = 0, count = mMesh.GetPolygonVertexCount(); i < count; ++i) {
+            if (corners[i] == pControlPoint) {
+                return i;
+            }
+        }
+        return -1;
     }
 
     FbxIO& mStream;

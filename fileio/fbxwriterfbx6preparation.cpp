@@ -13,6 +13,10 @@
 #include "scene/fbxnode.h"
 #include "scene/fbxnodeattribute.h"
 #include "scene/fbxscene.h"
+#include "scene/geometry/fbxblendshape.h"
+#include "scene/geometry/fbxblendshapechannel.h"
+#include "scene/geometry/fbxgeometry.h"
+#include "scene/geometry/fbxshape.h"
 
 namespace vkfbx {
 namespace {
@@ -154,6 +158,7 @@ void FbxWriterFbx6Preparation::ExcludeProperty(FbxObject& pObject, const char* p
 
 void FbxWriterFbx6Preparation::Prepare(FbxScene& pScene, int pVersionNumber) {
     Restore();
+    ConvertShapeWeights(pScene);
     HideUnwritableObjects(pScene);
     NameNamelessObjects(pScene);
     ReplaceUnsupportedProperties(pScene, pVersionNumber);
@@ -166,6 +171,38 @@ void FbxWriterFbx6Preparation::Restore() {
         const std::function<void()> undo = std::move(mUndo.back());
         mUndo.pop_back();
         undo();
+    }
+}
+
+void FbxWriterFbx6Preparation::ConvertShapeWeights(FbxScene& pScene) {
+    for (FbxObject* member : MembersOf(pScene)) {
+        if (!IsOf(*member, E::eGeometry)) {
+            continue;
+        }
+        auto& geometry = static_cast<FbxGeometry&>(*member);
+        for (int b = 0, shapes = geometry.GetDeformerCount(FbxDeformer::eBlendShape); b < shapes;
+             ++b) {
+            const auto* blendShape = static_cast<const FbxBlendShape*>(
+                geometry.GetDeformer(b, FbxDeformer::eBlendShape));
+            for (int c = 0, channels = blendShape->GetBlendShapeChannelCount(); c < channels; ++c) {
+                const FbxBlendShapeChannel* channel = blendShape->GetBlendShapeChannel(c);
+                const FbxShape* target =
+                    channel->GetTargetShapeCount() > 0 ? channel->GetTargetShape(0) : nullptr;
+                if (target == nullptr) {
+                    continue;
+                }
+                const std::string name = target->GetName();
+                // A property of that name that the geometry already has stays as it is.
+                if (!geometry.CreateShapeChannelProperties(name)) {
+                    continue;
+                }
+                geometry.FindProperty(name.c_str()).Set(channel->DeformPercent.Get());
+                mUndo.push_back([&geometry, name] {
+                    FbxProperty created = geometry.FindProperty(name.c_str());
+                    created.Destroy();
+                });
+            }
+        }
     }
 }
 

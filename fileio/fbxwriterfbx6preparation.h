@@ -2,6 +2,8 @@
 // back. The 6.1 form refers to objects by name, cannot hold animation, blend shape or
 // time-marker objects as objects, and keeps some properties elsewhere or not at all, so
 // before the write the scene is adapted:
+//   - every geometry gets one property per blend shape channel, named after the channel's
+//     first target shape and holding its weight (the form in which 6.1 keeps weights);
 //   - animation stacks, layers, curve nodes and curves, blend shapes, their channels and
 //     shapes are made not savable (the takes and the geometry carry their content);
 //   - "Visibility Inheritance", the video image-sequence properties and the global
@@ -52,6 +54,7 @@ public:
     void ExcludeProperty(FbxObject& pObject, const char* pName);
 
 private:
+    void ConvertShapeWeights(FbxScene& pScene);
     void HideUnwritableObjects(FbxScene& pScene);
     void ReplaceUnsupportedProperties(FbxScene& pScene, int pVersionNumber);
     void NameNamelessObjects(FbxScene& pScene);

@@ -119,5 +119,21 @@ TEST_F(ContextTest, ExportErrorTextFollowsTheLastExport) {
     EXPECT_EQ(VkFbxGetExportErrorText(mContext), mContext->pExporter->GetStatus().GetErrorString());
 }
 
+TEST_F(ContextTest, ExportThreadCountReachesTheExporter) {
+    EXPECT_FALSE(VkFbxSetExportThreadCount(nullptr, 4));
+    mContext = VkFbxCreateContext();
+    EXPECT_FALSE(VkFbxSetExportThreadCount(mContext, 4));  // not initialised yet
+    VkFbxDisposeContext(&mContext);
+
+    Initialize(4, 0, 0, 1.0f);
+    EXPECT_EQ(mContext->pExporter->GetThreadCount(), 1);
+    EXPECT_TRUE(VkFbxSetExportThreadCount(mContext, 4));
+    EXPECT_EQ(mContext->pExporter->GetThreadCount(), 4);
+    EXPECT_FALSE(VkFbxSetExportThreadCount(mContext, -1));
+    EXPECT_EQ(mContext->pExporter->GetThreadCount(), 4);
+    EXPECT_TRUE(VkFbxSetExportThreadCount(mContext, 0));
+    EXPECT_EQ(mContext->pExporter->GetThreadCount(), 0);
+}
+
 }  // namespace
 }  // namespace vkfbx

@@ -35,6 +35,7 @@ WEIGHT = 1e-4
 COLOUR = 1e-3      # the converter passes floats; Blender stores floats
 ANIMATED = 2e-3    # metres: sampled keys, Euler round trips, two importers' own evaluation
 KEY_VALUE = 1e-3
+FBX_STEM = None
 
 
 def import_scene(path):
@@ -220,19 +221,23 @@ def compare_static(report, fbx, gltf):
                 continue
             label = "%s material %s" % (name, gm["name"])
             for c in range(3):
-                report.near(label + " base colour", "colour", fm["base"][c], gm["base"][c], COLOUR)
+                # A linked texture replaces the colour value, which then means nothing.
+                if gm["base_image"] is None:
+                    report.near(label + " base colour", "colour", fm["base"][c], gm["base"][c], COLOUR)
                 report.near(label + " emission", "colour", fm["emission"][c], gm["emission"][c], COLOUR)
             report.near(label + " alpha", "colour", fm["alpha"], gm["alpha"], COLOUR)
             for image in ("base_image", "normal_image"):
-                report.same(label + " " + image, image_stem(fm[image]), image_stem(gm[image]))
+                report.same(label + " " + image, image_stem(fm[image], FBX_STEM), image_stem(gm[image]))
 
 
-def image_stem(name):
+def image_stem(name, prefix=None):
     """Image names without folder and extension; the converter writes embedded images as
-    OUTPUT_NAME.EXT, so the part after the first '_' is compared."""
+    OUTPUT_NAME.EXT, so without the "OUTPUT_" prefix."""
     if name is None:
         return None
     stem = os.path.splitext(os.path.basename(name))[0]
+    if prefix and stem.startswith(prefix + "_"):
+        stem = stem[len(prefix) + 1:]
     return stem
 
 
@@ -259,6 +264,8 @@ def compare_animated(report, fbx_states, gltf_states, times):
 def main():
     args = sys.argv[sys.argv.index("--") + 1:]
     gltf_path, fbx_path = args[0], args[1]
+    global FBX_STEM
+    FBX_STEM = os.path.splitext(os.path.basename(fbx_path))[0]
     sample_fps = int(args[args.index("--fps") + 1]) if "--fps" in args else 30
     # Times where Blender's 24 fps glTF keys and the converter's frames meet: multiples of
     # 1/gcd-rate seconds within the first second.

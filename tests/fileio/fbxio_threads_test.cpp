@@ -1,9 +1,11 @@
 // Streams of different exports share no state: several threads writing their own files into
-// one folder produce exactly the bytes a single thread produces.
+// one folder produce exactly the bytes a single thread produces. One stream compressing a
+// large array on several threads produces the bytes it produces on one.
 #include <gtest/gtest.h>
 
 #include <thread>
 
+#include "chunkedzlibtesting.h"
 #include "fbxiotesting.h"
 
 namespace vkfbx {
@@ -59,6 +61,55 @@ TEST(FbxIOThreads, ConcurrentExportsMatchASingleExport) {
         }
         // Only the finished files remain: no temporary file of any thread is left over.
         EXPECT_EQ(scratch.Entries().size(), static_cast<std::size_t>(kThreads) + 1);
+    }
+}
+
+TEST(FbxIOThreads, ChunkedStreamsAreTheSameForEveryThreadCount) {
+    constexpr std::size_t kChunkDoubles = FbxIOFieldZlibChunks::kChunkBytes / sizeof(double);
+    testing::ScratchFolder scratch;
+    const std::vector<double> data = testing::MeshLikeValues(6 * kChunkDoubles + 4321);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
+    const FbxIOFieldZlibChunks::Source sources[] = {
+        {bytes, data.size(), sizeof(double), sizeof(double)},
+        // Two doubles of every three, so that workers gather their chunks themselves.
+        {bytes, data.size() / 3, 2 * sizeof(double), 3 * sizeof(double)},
+    };
+    for (const FbxIOFieldZlibChunks::Source& source : sources) {
+        const std::string reference = testing::ChunkedStream(scratch, source, 1, 1);
+        std::string failure;
+        EXPECT_EQ(testing::Inflate(reference, source.PackedBytes(), failure),
+                  testing::PackedBytes(source));
+        EXPECT_EQ(failure, "");
+        for (int threads : {2, 3, 8, 0}) {
+            EXPECT_EQ(testing::ChunkedStream(scratch, source, 1, threads), reference)
+                << threads << " threads, stride " << source.mStride;
+        }
+    }
+}
+
+TEST(FbxIOThreads, FilesAreTheSameForEveryThreadCount) {
+    testing::ScratchFolder scratch;
+    const std::vector<double> vertices = testing::MeshLikeValues(700000);
+    std::vector<std::int32_t> indices(1500000);
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        indices[i] = static_cast<std::int32_t>((i * 7919) % 700000);
+    }
+    const auto write = [&](int pThreads) {
+        return testing::WriteThroughStream(
+            scratch.File("t" + std::to_string(pThreads) + ".fbx"), testing::StreamSetup(),
+            [&](FbxIO& pIo) {
+                pIo.ThreadCount(pThreads);
+                pIo.ProjectWriteHeader(nullptr);
+                pIo.FieldWriteArrayD("Vertices", static_cast<int>(vertices.size() / 3),
+                                     vertices.data(), 3);
+                pIo.FieldWriteArrayI("PolygonVertexIndex", static_cast<int>(indices.size()),
+                                     indices.data());
+            });
+    };
+    const std::string reference = write(1);
+    ASSERT_FALSE(reference.empty());
+    for (int threads : {4, 0}) {
+        EXPECT_EQ(write(threads), reference) << threads;
     }
 }
 

@@ -3,13 +3,20 @@
 // colours, UV sets, material indices) and the "Layer" records naming each element written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fbx6testing.h"
+#include "scene/geometry/fbxblendshape.h"
+#include "scene/geometry/fbxblendshapechannel.h"
+#include "scene/geometry/fbxcluster.h"
 #include "scene/geometry/fbxlayer.h"
 #include "scene/geometry/fbxlayerelementmaterial.h"
 #include "scene/geometry/fbxmesh.h"
+#include "scene/geometry/fbxshape.h"
+#include "scene/geometry/fbxskin.h"
 
 namespace vkfbx {
 namespace {
@@ -208,6 +215,197 @@ TEST(FbxWriterFbx6Geometry, AMeshWithoutNodeIsAGeometryOfItsOwnWithoutMaterials)
     EXPECT_EQ(geometry->Find("LayerElementMaterial"), nullptr);
     for (const Record* entry : Child(geometry, "Layer")->FindAll("LayerElement")) {
         EXPECT_NE(TextOf(entry->Find("Type")), "LayerElementMaterial");
+    }
+}
+
+}  // namespace
+}  // namespace vkfbx
+
+namespace vkfbx {
+namespace {
+
+// The quad mesh on "Body", skinned to two bones and with one blend shape channel whose
+// target moves point 1 by a hair and point 3 by a unit.
+struct SkinnedScene {
+    explicit SkinnedScene(Fbx6Scene& pScene) {
+        hips = pScene.AddNode("Hips");
+        spine = pScene.AddNode("Spine", hips);
+        body = pScene.AddNode("Body");
+        mesh = AddQuadMesh(pScene, body, "BodyMesh");
+        skin = FbxSkin::Create(pScene.Scene(), "");
+        mesh->AddDeformer(skin);
+        const struct {
+            FbxNode* mBone;
+            std::vector<std::pair<int, double>> mWeights;
+            double mY;
+        } bones[] = {{hips, {{0, 1.0}, {1, 0.75}}, 90.0}, {spine, {{1, 0.25}, {3, 1.0}}, 100.0}};
+        for (const auto& bone : bones) {
+            FbxCluster* cluster = FbxCluster::Create(pScene.Scene(), "");
+            cluster->SetLink(bone.mBone);
+            cluster->SetLinkMode(FbxCluster::eTotalOne);
+            for (const auto& [index, weight] : bone.mWeights) {
+                cluster->AddControlPointIndex(index, weight);
+            }
+            FbxAMatrix link;
+            link.SetT(FbxVector4(0.0, bone.mY, 0.0));
+            cluster->SetTransformLinkMatrix(link);
+            cluster->SetTransformMatrix(FbxAMatrix());
+            skin->AddCluster(cluster);
+            clusters.push_back(cluster);
+        }
+        blendShape = FbxBlendShape::Create(pScene.Scene(), "Faces");
+        mesh->AddDeformer(blendShape);
+        channel = FbxBlendShapeChannel::Create(pScene.Scene(), "SmileChannel");
+        blendShape->AddBlendShapeChannel(channel);
+        smile = FbxShape::Create(pScene.Scene(), "Smile");
+        smile->InitControlPoints(4);
+        for (int i = 0; i < 4; ++i) {
+            smile->SetControlPointAt(mesh->GetControlPointAt(i), i);
+        }
+        FbxVector4 hair = mesh->GetControlPointAt(1);
+        hair[0] += 0.0000005;
+        smile->SetControlPointAt(hair, 1);
+        FbxVector4 lifted = mesh->GetControlPointAt(3);
+        lifted[2] += 1.0;
+        smile->SetControlPointAt(lifted, 3);
+        channel->AddTargetShape(smile);
+        channel->DeformPercent.Set(25.0);
+    }
+
+    FbxNode* hips;
+    FbxNode* spine;
+    FbxNode* body;
+    FbxMesh* mesh;
+    FbxSkin* skin;
+    std::vector<FbxCluster*> clusters;
+    FbxBlendShape* blendShape;
+    FbxBlendShapeChannel* channel;
+    FbxShape* smile;
+};
+
+TEST(FbxWriterFbx6Geometry, SkinsAndClustersAreDeformersLinkedByName) {
+    ScratchFolder scratch;
+    for (const int writer : {testing::kFbx6BinaryWriter, testing::kFbx6AsciiWriter}) {
+        SCOPED_TRACE(writer);
+        Fbx6Scene scene;
+        SkinnedScene skinned(scene);
+        const reader::File file = scene.ExportAndRead(scratch.File("skin.fbx"), writer);
+        ExpectConsistentNames(file);
+
+        // Nameless deformers are named after their mesh's node and their bones.
+        const Record* skin = FindObject(file, "Deformer::Skin Body");
+        ASSERT_NE(skin, nullptr);
+        EXPECT_EQ(skin->mName, "Deformer");
+        EXPECT_EQ(skin->mValues.at(1).Text(), "Skin");
+        EXPECT_EQ(ChildNames(*skin),
+                  (std::vector<std::string>{"Version", "Properties60", "Link_DeformAcuracy"}));
+        EXPECT_EQ(NumbersOf(skin->Find("Link_DeformAcuracy")), Doubles({50.0}));
+
+        const struct {
+            const char* mName;
+            std::vector<double> mIndexes;
+            std::vector<double> mWeights;
+            double mY;
+        } expected[] = {{"SubDeformer::Cluster Hips", {0, 1}, {1.0, 0.75}, 90.0},
+                        {"SubDeformer::Cluster Spine", {1, 3}, {0.25, 1.0}, 100.0}};
+        for (const auto& cluster : expected) {
+            SCOPED_TRACE(cluster.mName);
+            const Record* record = FindObject(file, cluster.mName);
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(record->mValues.at(1).Text(), "Cluster");
+            EXPECT_EQ(
+                ChildNames(*record),
+                (std::vector<std::string>{"Version", "Properties60", "Mode", "UserData", "Indexes",
+                                          "Weights", "Transform", "TransformLink"}));
+            EXPECT_EQ(TextOf(record->Find("Mode")), "Total1");
+            EXPECT_EQ(NumbersOf(record->Find("Indexes")), cluster.mIndexes);
+            EXPECT_EQ(NumbersOf(record->Find("Weights")), cluster.mWeights);
+            const std::vector<double> link = NumbersOf(record->Find("TransformLink"));
+            ASSERT_EQ(link.size(), 16u);
+            EXPECT_EQ(link[13], cluster.mY);
+            // The inverse of the link times the identity transform.
+            const std::vector<double> transform = NumbersOf(record->Find("Transform"));
+            ASSERT_EQ(transform.size(), 16u);
+            EXPECT_EQ(transform[13], -cluster.mY);
+        }
+
+        // Definitions: skins and clusters are both "Deformer"; the blend shape is none.
+        const Record* definitions = file.Find("Definitions");
+        for (const Record* type : definitions->FindAll("ObjectType")) {
+            if (type->mValues.at(0).Text() == "Deformer") {
+                EXPECT_EQ(type->Find("Count")->mValues.at(0).mInt, 3);
+            }
+        }
+        std::vector<std::vector<std::string>> links;
+        for (const Record& c : file.Find("Connections")->mChildren) {
+            links.push_back(TextsOf(c));
+        }
+        const std::vector<std::vector<std::string>> deformerLinks = {
+            {"OO", "Deformer::Skin Body", "Model::Body"},
+            {"OO", "SubDeformer::Cluster Hips", "Deformer::Skin Body"},
+            {"OO", "SubDeformer::Cluster Spine", "Deformer::Skin Body"},
+            {"OO", "Model::Hips", "SubDeformer::Cluster Hips"},
+            {"OO", "Model::Spine", "SubDeformer::Cluster Spine"},
+        };
+        for (const std::vector<std::string>& link : deformerLinks) {
+            EXPECT_NE(std::find(links.begin(), links.end(), link), links.end()) << link[1];
+        }
+        for (const std::vector<std::string>& link : links) {
+            EXPECT_EQ(link[1].find("Faces"), std::string::npos) << "blend shape linked";
+            EXPECT_EQ(link[1].find("Smile"), std::string::npos) << "shape linked";
+        }
+    }
+    // The given names are the write's only.
+    Fbx6Scene scene;
+    SkinnedScene skinned(scene);
+    ASSERT_EQ(scene.Export(scratch.File("again.fbx"), testing::kFbx6BinaryWriter), "");
+    EXPECT_STREQ(skinned.skin->GetName(), "");
+    EXPECT_STREQ(skinned.clusters[0]->GetName(), "");
+}
+
+TEST(FbxWriterFbx6Geometry, BlendShapeTargetsAreShapesOfTheMeshWithTheirWeightAsProperty) {
+    ScratchFolder scratch;
+    for (const int writer : {testing::kFbx6BinaryWriter, testing::kFbx6AsciiWriter}) {
+        SCOPED_TRACE(writer);
+        Fbx6Scene scene;
+        SkinnedScene skinned(scene);
+        const reader::File file = scene.ExportAndRead(scratch.File("shape.fbx"), writer);
+        EXPECT_EQ(FindObject(file, "Deformer::Faces"), nullptr);
+        EXPECT_EQ(FindObject(file, "SubDeformer::SmileChannel"), nullptr);
+        EXPECT_EQ(FindObject(file, "Geometry::Smile"), nullptr);
+
+        const Record* model = FindObject(file, "Model::Body");
+        ASSERT_NE(model, nullptr);
+        const std::vector<std::string> children = ChildNames(*model);
+        const auto layer = std::find(children.begin(), children.end(), "Layer");
+        const auto shape = std::find(children.begin(), children.end(), "Shape");
+        ASSERT_NE(shape, children.end());
+        EXPECT_LT(layer, shape);
+        const Record* smile = model->Find("Shape");
+        EXPECT_EQ(TextOf(smile), "Smile");
+        EXPECT_EQ(ChildNames(*smile), (std::vector<std::string>{"Indexes", "Vertices", "Normals"}));
+        // Even the move of 0.0000005 counts.
+        EXPECT_EQ(NumbersOf(smile->Find("Indexes")), Doubles({1, 3}));
+        const std::vector<double> vertices = NumbersOf(smile->Find("Vertices"));
+        ASSERT_EQ(vertices.size(), 6u);
+        EXPECT_NEAR(vertices[0], 0.0000005, 1e-12);
+        EXPECT_EQ(vertices[5], 1.0);
+        // The shape has no normals of its own: zeros.
+        EXPECT_EQ(NumbersOf(smile->Find("Normals")), Doubles({0, 0, 0, 0, 0, 0}));
+
+        // The channel weight is a property of the mesh, inside the model.
+        const Record* weight = testing::FindProperty60(*model, "Smile");
+        ASSERT_NE(weight, nullptr);
+        EXPECT_EQ(weight->mValues.at(2).Text(), "AN");
+        EXPECT_EQ(weight->mValues.at(3).mReal, 25.0);
+
+        // Afterwards the scene is as before: no weight property, the objects savable.
+        EXPECT_FALSE(skinned.mesh->FindProperty("Smile").IsValid());
+        for (const FbxObject* object : {static_cast<const FbxObject*>(skinned.blendShape),
+                                        static_cast<const FbxObject*>(skinned.channel),
+                                        static_cast<const FbxObject*>(skinned.smile)}) {
+            EXPECT_TRUE(object->GetObjectFlags(FbxObject::eSavable)) << object->GetName();
+        }
     }
 }
 

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <set>
 
@@ -36,11 +35,14 @@ bool KeepEncodedImage(tinygltf::Image* image, const int, std::string*, std::stri
 }
 
 std::vector<unsigned char> ReadWholeFile(const std::string& path) {
-    std::ifstream stream(path, std::ios::binary);
+    std::ifstream stream(path, std::ios::binary | std::ios::ate);
     if (!stream) ThrowBadInput(path + ": cannot open: " + std::strerror(errno));
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(stream)),
-                                     std::istreambuf_iterator<char>());
-    if (stream.bad()) ThrowBadInput(path + ": cannot read: " + std::strerror(errno));
+    std::streamoff size = stream.tellg();
+    if (size < 0) ThrowBadInput(path + ": cannot read: " + std::strerror(errno));
+    std::vector<unsigned char> bytes(static_cast<size_t>(size));
+    stream.seekg(0);
+    if (!stream.read(reinterpret_cast<char*>(bytes.data()), size))
+        ThrowBadInput(path + ": cannot read: " + std::strerror(errno));
     return bytes;
 }
 

@@ -75,7 +75,6 @@ private:
         if (material.occlusionTexture.index >= 0)
             mState.notes.Unsupported("occlusion textures", where);
         if (material.alphaMode == "MASK") mState.notes.Unsupported("alpha masks (alphaMode MASK)", where);
-        if (material.doubleSided) mState.notes.Unsupported("double-sided materials", where);
         return result;
     }
 

@@ -1,0 +1,54 @@
+// zlib compression of a large array in fixed-size chunks, on one thread or several, into a
+// single zlib stream (RFC 1950), as parallel gzip tools do: each chunk is raw-deflated on its
+// own with the 32 KiB before it as its dictionary and ended on a byte boundary by a sync
+// flush (the last chunk finishes the stream), so the chunks' outputs simply follow each other;
+// the Adler-32 values of the chunks are combined into the stream's trailer.
+//
+// The chunking depends on the array's size only and every chunk is compressed the same way
+// wherever it runs, so the stream is the same byte for byte whatever the thread count.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vkfbx {
+
+class FbxChainedFile;
+
+class FbxIOFieldZlibChunks {
+public:
+    enum EResult { eOk, eCompressorFailed, eOutputFailed };
+
+    // Uncompressed bytes per chunk, and the dictionary each chunk gets from the one before.
+    static constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+    static constexpr std::size_t kDictionaryBytes = 32 * 1024;
+
+    // Whether an array of pBytes bytes is compressed in chunks. Smaller arrays would not pay
+    // for a thread, and keep the single stream they always had.
+    static bool Applies(std::uint64_t pBytes) { return pBytes >= 2 * std::uint64_t{kChunkBytes}; }
+
+    // The array: pCount values of pValueBytes bytes each, pStride bytes apart.
+    struct Source {
+        const std::uint8_t* mBytes = nullptr;
+        std::uint64_t mCount = 0;
+        std::size_t mValueBytes = 0;
+        std::size_t mStride = 0;
+
+        std::uint64_t PackedBytes() const { return mCount * mValueBytes; }
+        bool IsPacked() const { return mStride == mValueBytes; }
+        // Copies pLength bytes of the packed array, starting at pOffset, to pOut.
+        void Gather(std::uint64_t pOffset, std::size_t pLength, std::uint8_t* pOut) const;
+    };
+
+    // The resolved number of compressing threads for a requested count: 0 means one per
+    // core; 1 and negative counts compress on the calling thread.
+    static int ResolveThreadCount(int pRequested);
+
+    // Writes the zlib stream of pSource at pLevel (0 to 9) to pOutput, compressing on
+    // pThreads threads (1: the calling thread only, no thread is started). pCompressedSize
+    // receives the bytes written.
+    static EResult Write(const Source& pSource, int pLevel, int pThreads, FbxChainedFile& pOutput,
+                         std::uint64_t& pCompressedSize);
+};
+
+}  // namespace vkfbx

@@ -1,0 +1,89 @@
+// The benchmark scenes, written with a pinned creation time, must keep their content: the
+// digest of each file's record tree (decompressed, as the project's reader sees it) is fixed
+// here. Work on the speed of the object model or the writers must leave these digests alone;
+// a change of what the files say changes them on purpose, together with the tests that show
+// the new content is right.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "VelkorFBXNative.h"
+#include "api/vkfbxcontext.h"
+#include "bench/benchscenes.h"
+#include "fbxreader.h"
+#include "fileio/fbxcreationtime.h"
+#include "fileio/fbxexporter.h"
+#include "recordtreedigest.h"
+
+namespace vkfbx {
+namespace {
+
+std::filesystem::path ScratchFolder() {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "vkfbx_benchscenes";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+FbxCreationTime PinnedTime() {
+    FbxCreationTime time;
+    time.mYear = 2025;
+    time.mMonth = 3;
+    time.mDay = 14;
+    time.mHour = 9;
+    time.mMinute = 26;
+    time.mSecond = 53;
+    time.mMillisecond = 589;
+    return time;
+}
+
+struct DigestCase {
+    const char* mLabel;
+    int mVersionIndex;
+    int mAscii;
+    const char* mDigest;
+};
+
+// Builds a context through pBuild, exports it with the pinned time and digests the file.
+template <class Build>
+std::string ExportDigest(const DigestCase& pCase, Build&& pBuild) {
+    const std::string path = (ScratchFolder() / (std::string(pCase.mLabel) + ".fbx")).string();
+    VkFbxContext* context = VkFbxCreateContext();
+    const char* error = nullptr;
+    EXPECT_TRUE(VkFbxInitializeContext(context, path.c_str(), pCase.mVersionIndex, pCase.mAscii, 0,
+                                       &error, 1.0f))
+        << error;
+    context->pExporter->SetCreationTime(PinnedTime());
+    pBuild(context);
+    EXPECT_TRUE(VkFbxExportScene(context)) << VkFbxGetExportErrorText(context);
+    VkFbxDisposeContext(&context);
+
+    reader::File file;
+    std::string readError;
+    EXPECT_TRUE(reader::ReadFile(path, file, readError)) << readError;
+    std::filesystem::remove(path);
+    testing::RecordTreeDigest digest;
+    digest.Add(file);
+    return digest.Hex();
+}
+
+// The 10,000-frame skeleton of bench_frames_vs_export.
+TEST(BenchmarkScenes, FrameTreeKeepsItsContent) {
+    const std::vector<std::string> names = bench::FrameNames(10000);
+    const DigestCase cases[] = {
+        {"frames-binary-7400", 4, 0, "90467b5d5a7cde92"},
+        {"frames-binary-7500", 5, 0, "8f60f6e6e8640c6b"},
+        {"frames-ascii-7400", 4, 1, "f443514d10243203"},
+    };
+    for (const DigestCase& each : cases) {
+        EXPECT_EQ(
+            ExportDigest(each,
+                         [&](VkFbxContext* pContext) { bench::BuildFrameTree(pContext, names); }),
+            each.mDigest)
+            << each.mLabel;
+    }
+}
+
+}  // namespace
+}  // namespace vkfbx
