@@ -40,6 +40,7 @@ typedef struct VkFbxNode VkFbxNode;       /* A frame (node) of the context's sce
 typedef struct VkFbxMaterial VkFbxMaterial; /* A Phong material of the context's scene. */
 typedef struct VkFbxTexture VkFbxTexture;   /* An image file texture of the context's scene. */
 typedef struct VkFbxMesh VkFbxMesh;       /* A mesh attached to a frame. */
+typedef struct VkFbxAnimContext VkFbxAnimContext; /* The state of the animation calls. */
 
 /* ---------------------------------------------------------------------------------------
  * Export context. One context is one export job: create it, initialise it for one target
@@ -133,8 +134,9 @@ typedef void (*PFN_VkFbxSetFramePaths)(VkFbxContext*, const char* const*, int32_
  * when pParentNode is null or a frame of another context, when the frame-path set is
  * non-empty and pFramePath (read only then) is null or not in it, when any of the nine
  * transform values is NaN or infinite (it would spoil the frame's global matrix, its pose
- * entry and every frame below it), or when memory runs out. Finite values are taken as they
- * are, zero and negative scales included. */
+ * entry and every frame below it), when finite values so large that the frame's global
+ * matrix overflows, or when memory runs out. Other finite values are taken as they are, zero
+ * and negative scales included. */
 VKFBX_API VkFbxNode* VkFbxExportSingleFrame(VkFbxContext* pContext, VkFbxNode* pParentNode,
                                             const char* pFramePath, const char* pFrameName,
                                             float pTranslationX, float pTranslationY,
@@ -180,7 +182,8 @@ typedef void (*PFN_VkFbxSetJointsNode_Generic)(VkFbxContext*, VkFbxNode*);
 
 /* Starts new lists of the context's materials and textures (the previous lists are released;
  * their objects stay in the scene) with room for pMaterialCount materials and pTextureCount
- * textures (none for counts of 0 or less). Call it once before creating them. Materials and
+ * textures (none for counts of 0 or less; counts above 65536 reserve room for 65536, and the
+ * lists grow beyond as needed). Call it once before creating them. Materials and
  * textures created without it exist in the scene all the same. Does nothing for a null
  * pContext. */
 VKFBX_API void VkFbxPrepareMaterials(VkFbxContext* pContext, int32_t pMaterialCount,
@@ -199,7 +202,8 @@ typedef VkFbxTexture* (*PFN_VkFbxCreateTexture)(VkFbxContext*, const char*);
 /* Sets pTexture's UV offset (pOffsetU, pOffsetV) and scale (pScaleU, pScaleV), then links it
  * to a channel of pMaterial: pSlot 0 diffuse colour, 1 normal map, 2 specular colour, 3 bump.
  * The offset and scale belong to the texture, so a texture linked several times keeps the
- * values of the last call; any other pSlot only sets them. Each call makes a new link. Does
+ * values of the last call; any other pSlot only sets them. A NaN or infinite offset is
+ * stored as 0 and such a scale as 1. Each call makes a new link. Does
  * nothing when pTexture or pMaterial is null or when they belong to different contexts. */
 VKFBX_API void VkFbxLinkTexture(int32_t pSlot, VkFbxTexture* pTexture, VkFbxMaterial* pMaterial,
                                 float pOffsetU, float pOffsetV, float pScaleU, float pScaleV);
@@ -211,7 +215,9 @@ typedef void (*PFN_VkFbxLinkTexture)(int32_t, VkFbxTexture*, VkFbxMaterial*, flo
  * 0 to 1), the specular exponent pShininess and pTransparency (0 opaque to 1 clear, stored
  * as the material's transparency factor). All factors are 1. Values equal to the defaults
  * (diffuse 0.8, ambient and specular 0.2, emissive and reflection 0, shininess 20,
- * transparency 0) are not stored. Returns the new material; null for a null or
+ * transparency 0) are not stored. A NaN or infinite colour component, shininess or
+ * transparency is stored as 0 (refusing the material would shift the host's material
+ * indices). Returns the new material; null for a null or
  * uninitialised pContext, a null pMaterialName, or when memory runs out. */
 VKFBX_API VkFbxMaterial* VkFbxCreateMaterial(
     VkFbxContext* pContext, const char* pMaterialName, float pDiffuseR, float pDiffuseG,
@@ -245,7 +251,9 @@ typedef void (*PFN_VkFbxSetFrameShadingModeToTextureShading)(VkFbxNode*);
  *
  * Every vertex attribute holds one value per control point, in control point order; the
  * material element holds one index per triangle into the materials of the frame. Values are
- * widened to doubles. A mesh handle belongs to its context and stays valid until the context
+ * widened to doubles; a NaN or infinite component of a position, normal, UV or tangent is
+ * stored as 0 (a refused value would shift every later one onto the wrong control point),
+ * and colours are clamped as their call says. A mesh handle belongs to its context and stays valid until the context
  * is disposed of; the host never frees it. Every call except VkFbxMeshCreateMesh does nothing
  * for a null pMesh.
  *
@@ -346,6 +354,121 @@ VKFBX_API void VkFbxMeshElementVertexColorAdd(VkFbxMesh* pMesh, int32_t pElement
                                               float pG, float pB, float pA);
 typedef void (*PFN_VkFbxMeshElementVertexColorAdd)(VkFbxMesh*, int32_t, float, float, float,
                                                    float);
+
+/* ---------------------------------------------------------------------------------------
+ * Animation. Each clip becomes one animation stack (a take) with one layer "Base Layer".
+ * For each clip: VkFbxAnimPrepareStackAndLayer; then for each animated frame
+ * VkFbxAnimLoadCurves, VkFbxAnimBeginKeyModify, any number of key calls,
+ * VkFbxAnimEndKeyModify, and optionally VkFbxAnimApplyEulerFilter. Times are seconds, values
+ * are those of the frame calls (rotations in degrees, XYZ order). Keys are cubic with
+ * automatic tangents. The animation context belongs to the host; the stacks, layers and
+ * curves belong to the export context, so an animation context must not be used once its
+ * export context is disposed of.
+ * ------------------------------------------------------------------------------------- */
+
+/* Creates an animation context; pUseEulerFilter non-zero gives it the Euler filter that
+ * VkFbxAnimApplyEulerFilter runs. Returns null only when memory runs out. Release it with
+ * VkFbxAnimDisposeContext. */
+VKFBX_API VkFbxAnimContext* VkFbxAnimCreateContext(int32_t pUseEulerFilter);
+typedef VkFbxAnimContext* (*PFN_VkFbxAnimCreateContext)(int32_t);
+
+/* Releases the animation context *ppAnimContext (not the animation it made, which stays in
+ * its export context) and sets *ppAnimContext to null. Does nothing when ppAnimContext is
+ * null; only stores null when *ppAnimContext is null. */
+VKFBX_API void VkFbxAnimDisposeContext(VkFbxAnimContext** ppAnimContext);
+typedef void (*PFN_VkFbxAnimDisposeContext)(VkFbxAnimContext**);
+
+/* Starts a clip: creates in pContext's scene an animation stack named pTakeName (taken byte
+ * for byte; the empty name is allowed) with a new layer "Base Layer", and makes them the
+ * current ones of pAnimContext. Every call starts a further clip; earlier clips stay and are
+ * exported as further takes (a clip named "Default" is not written as a take). Does nothing
+ * when pContext, pAnimContext or pTakeName is null or pContext is uninitialised. */
+VKFBX_API void VkFbxAnimPrepareStackAndLayer(VkFbxContext* pContext,
+                                             VkFbxAnimContext* pAnimContext,
+                                             const char* pTakeName);
+typedef void (*PFN_VkFbxAnimPrepareStackAndLayer)(VkFbxContext*, VkFbxAnimContext*,
+                                                  const char*);
+
+/* Makes pFrameNode the frame that the key calls animate: takes (creating them the first time
+ * in the current clip) its translation, rotation and scaling curves, X, Y and Z. New curves
+ * start from the frame's current local values. Loading a frame again in the same clip adds
+ * to the same curves. Without a current clip (VkFbxAnimPrepareStackAndLayer) the key calls
+ * that follow do nothing. Does nothing when either argument is null or when the frame
+ * belongs to another export context than the current clip. */
+VKFBX_API void VkFbxAnimLoadCurves(VkFbxNode* pFrameNode, VkFbxAnimContext* pAnimContext);
+typedef void (*PFN_VkFbxAnimLoadCurves)(VkFbxNode*, VkFbxAnimContext*);
+
+/* Open and close a bracket of key calls on the loaded frame's nine curves. Keys are stored
+ * without the bracket too; closing it lets a curve of more than 16 keys share one key
+ * attribute record among equal keys, which keeps the file small. Calls must pair. Do
+ * nothing for a null pAnimContext. */
+VKFBX_API void VkFbxAnimBeginKeyModify(VkFbxAnimContext* pAnimContext);
+typedef void (*PFN_VkFbxAnimBeginKeyModify)(VkFbxAnimContext*);
+VKFBX_API void VkFbxAnimEndKeyModify(VkFbxAnimContext* pAnimContext);
+typedef void (*PFN_VkFbxAnimEndKeyModify)(VkFbxAnimContext*);
+
+/* Key the loaded frame's local scale, rotation (XYZ Euler angles in degrees) or translation
+ * at pTime seconds: one key on each of the X, Y and Z curves. A key at exactly the same time
+ * (to the tick, 1/141120000 s) takes the new value; any other time adds a key, in time order.
+ * Do nothing for a null pAnimContext or before VkFbxAnimLoadCurves. */
+VKFBX_API void VkFbxAnimAddScalingKey(VkFbxAnimContext* pAnimContext, float pTime, float pX,
+                                      float pY, float pZ);
+typedef void (*PFN_VkFbxAnimAddScalingKey)(VkFbxAnimContext*, float, float, float, float);
+VKFBX_API void VkFbxAnimAddRotationKey(VkFbxAnimContext* pAnimContext, float pTime, float pX,
+                                       float pY, float pZ);
+typedef void (*PFN_VkFbxAnimAddRotationKey)(VkFbxAnimContext*, float, float, float, float);
+VKFBX_API void VkFbxAnimAddTranslationKey(VkFbxAnimContext* pAnimContext, float pTime,
+                                          float pX, float pY, float pZ);
+typedef void (*PFN_VkFbxAnimAddTranslationKey)(VkFbxAnimContext*, float, float, float, float);
+
+/* Runs the Euler filter over the loaded frame's rotation curves: each key's angles become
+ * the equivalent angles (same orientation) closest to the previous key's, the first key's
+ * closest to (0, 0, 0), so that interpolation never spins the long way round. A single key
+ * stays as it is. pFilterPrecision (degrees) is accepted for compatibility and does not
+ * change the result. Does nothing for a null pAnimContext or one created without the
+ * filter. */
+VKFBX_API void VkFbxAnimApplyEulerFilter(VkFbxAnimContext* pAnimContext, float pFilterPrecision);
+typedef void (*PFN_VkFbxAnimApplyEulerFilter)(VkFbxAnimContext*, float);
+
+/* Blend shape weights. For a frame with a mesh: VkFbxAnimGetCurrentBlendShapeChannelCount;
+ * then for each channel of interest VkFbxAnimIsBlendShapeChannelMatch (to find it by name),
+ * VkFbxAnimBeginBlendShapeAnimCurve, any number of VkFbxAnimAddBlendShapeKeyframe and
+ * VkFbxAnimEndBlendShapeAnimCurve. The channels are those of the mesh's first blend shape;
+ * the curves belong to the current clip. */
+
+/* Makes pFrameNode's mesh the one whose blend shape weights the calls below key, and returns
+ * the number of channels of its first blend shape: 0 when the frame has no mesh or the mesh
+ * no blend shape (the calls below then do nothing), and for a null argument. */
+VKFBX_API int32_t VkFbxAnimGetCurrentBlendShapeChannelCount(VkFbxAnimContext* pAnimContext,
+                                                            VkFbxNode* pFrameNode);
+typedef int32_t (*PFN_VkFbxAnimGetCurrentBlendShapeChannelCount)(VkFbxAnimContext*, VkFbxNode*);
+
+/* True when channel pChannelIndex of the current blend shape is named pChannelName (byte for
+ * byte, case-sensitive, without namespace). False for a null argument, without a current
+ * blend shape or for an index outside 0 to the channel count - 1. */
+VKFBX_API bool VkFbxAnimIsBlendShapeChannelMatch(VkFbxAnimContext* pAnimContext,
+                                                 int32_t pChannelIndex, const char* pChannelName);
+typedef bool (*PFN_VkFbxAnimIsBlendShapeChannelMatch)(VkFbxAnimContext*, int32_t, const char*);
+
+/* Takes (creating it the first time in the current clip) the weight curve of channel
+ * pChannelIndex of the current mesh's blend shape, starting from the channel's current
+ * weight, and opens a bracket of key calls on it. Without a current mesh or clip, or for an
+ * index that names no channel, the keyframe calls that follow do nothing. */
+VKFBX_API void VkFbxAnimBeginBlendShapeAnimCurve(VkFbxAnimContext* pAnimContext,
+                                                 int32_t pChannelIndex);
+typedef void (*PFN_VkFbxAnimBeginBlendShapeAnimCurve)(VkFbxAnimContext*, int32_t);
+
+/* Closes the bracket of VkFbxAnimBeginBlendShapeAnimCurve. Does nothing for a null
+ * pAnimContext or without a weight curve. */
+VKFBX_API void VkFbxAnimEndBlendShapeAnimCurve(VkFbxAnimContext* pAnimContext);
+typedef void (*PFN_VkFbxAnimEndBlendShapeAnimCurve)(VkFbxAnimContext*);
+
+/* Keys the current weight curve at pTime seconds with pValue (percent: 100 applies the target
+ * fully); a key at exactly the same time takes the new value. Does nothing for a null
+ * pAnimContext or without a weight curve. */
+VKFBX_API void VkFbxAnimAddBlendShapeKeyframe(VkFbxAnimContext* pAnimContext, float pTime,
+                                              float pValue);
+typedef void (*PFN_VkFbxAnimAddBlendShapeKeyframe)(VkFbxAnimContext*, float, float);
 
 /* ---------------------------------------------------------------------------------------
  * Rotation utilities. Context-free conversions between unit quaternions (x, y, z, w with

@@ -72,15 +72,30 @@ void SetLocalTransform(FbxNode& pNode, const FbxDouble3& pTranslation, const Fbx
     pNode.SetPreferedAngle(FbxVector4(rotation[0], rotation[1], rotation[2]));
 }
 
+bool IsFinite(const FbxAMatrix& pMatrix) {
+    const double* values = pMatrix.Buffer();
+    for (int i = 0; i < 16; ++i) {
+        if (!std::isfinite(values[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The global matrix from the local values set so far along the parent chain (the infinite
-// time reads no animation), appended to the context's pose as a global entry.
-void AddBindMatrix(VkFbxContext& pContext, FbxNode& pNode) {
+// time reads no animation), appended to the context's pose as a global entry. False, adding
+// nothing, when finite values overflowed along the chain: such a frame has no place.
+bool AddBindMatrix(VkFbxContext& pContext, FbxNode& pNode) {
     if (pContext.pBindPose == nullptr) {
-        return;
+        return true;
     }
     const FbxAMatrix& global =
         pNode.EvaluateGlobalTransform(FbxTime::Infinite(), FbxNode::eSourcePivot, false, false);
+    if (!IsFinite(global)) {
+        return false;
+    }
     pContext.pBindPose->Add(&pNode, FbxMatrix(global), false, true);
+    return true;
 }
 
 // A limb-node skeleton of the given size (100, the class default, stays inherited).
@@ -132,7 +147,11 @@ VKFBX_API VkFbxNode* VkFbxExportSingleFrame(VkFbxContext* pContext, VkFbxNode* p
             node->Destroy();
             return nullptr;
         }
-        AddBindMatrix(*pContext, *node);
+        if (!AddBindMatrix(*pContext, *node)) {
+            parent->RemoveChild(node);
+            node->Destroy();
+            return nullptr;
+        }
         return ToHandle(node);
     } catch (...) {
         // A half-built frame must not reach the file: the host was told it does not exist.

@@ -1,6 +1,8 @@
 // The material and texture calls: Phong materials with their colours, image file textures
 // linked to four material channels, the context's lists of both, and the attachment of
 // materials to frames.
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -20,8 +22,14 @@ bool HasScene(const VkFbxContext* pContext) {
     return pContext != nullptr && pContext->pScene != nullptr;
 }
 
+// A NaN or infinite value from the host is stored as pReplacement: refusing the material or
+// the link would shift the host's material indices, and files hold finite numbers only.
+double Finite(float pValue, double pReplacement = 0.0) {
+    return std::isfinite(pValue) ? static_cast<double>(pValue) : pReplacement;
+}
+
 FbxDouble3 Widened(float pR, float pG, float pB) {
-    return FbxDouble3(static_cast<double>(pR), static_cast<double>(pG), static_cast<double>(pB));
+    return FbxDouble3(Finite(pR), Finite(pG), Finite(pB));
 }
 
 // Objects of two contexts belong to two managers; a link between them would outlive one of
@@ -47,10 +55,14 @@ const char* ChannelOfSlot(int32_t pSlot) {
     }
 }
 
+// The count is a hint: room beyond this many entries is made as the lists grow, so that a
+// wild count cannot claim gigabytes up front.
+constexpr int32_t kMaxReservedEntries = 1 << 16;
+
 template <class T>
 void Reserve(std::vector<T*>& pList, int32_t pCount) {
     if (pCount > 0) {
-        pList.reserve(static_cast<std::size_t>(pCount));
+        pList.reserve(static_cast<std::size_t>(std::min(pCount, kMaxReservedEntries)));
     }
 }
 
@@ -137,8 +149,8 @@ VKFBX_API void VkFbxLinkTexture(int32_t pSlot, VkFbxTexture* pTexture, VkFbxMate
         if (!SameScene(*texture, *material)) {
             return;
         }
-        texture->SetTranslation(static_cast<double>(pOffsetU), static_cast<double>(pOffsetV));
-        texture->SetScale(static_cast<double>(pScaleU), static_cast<double>(pScaleV));
+        texture->SetTranslation(Finite(pOffsetU), Finite(pOffsetV));
+        texture->SetScale(Finite(pScaleU, 1.0), Finite(pScaleV, 1.0));
         if (const char* channel = ChannelOfSlot(pSlot)) {
             material->FindProperty(channel).ConnectSrcObject(texture);
         }
@@ -167,8 +179,8 @@ VKFBX_API VkFbxMaterial* VkFbxCreateMaterial(
         material->Emissive.Set(Widened(pEmissiveR, pEmissiveG, pEmissiveB));
         material->Specular.Set(Widened(pSpecularR, pSpecularG, pSpecularB));
         material->Reflection.Set(Widened(pReflectionR, pReflectionG, pReflectionB));
-        material->Shininess.Set(static_cast<double>(pShininess));
-        material->TransparencyFactor.Set(static_cast<double>(pTransparency));
+        material->Shininess.Set(Finite(pShininess));
+        material->TransparencyFactor.Set(Finite(pTransparency));
         material->ShadingModel.Set(FbxString("Phong"));
         Record(pContext->pMaterials.get(), material);
         return ToHandle(material);

@@ -5,6 +5,7 @@
 // The calls trust the host with nothing that could write outside what it created: an index
 // naming no control point, no element or no UV set makes the call do nothing.
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 
 #include "VelkorFBXNative.h"
@@ -61,8 +62,11 @@ void CreateUVSet(FbxMesh& pMesh, int32_t pUVIndex, E::EType pChannel) {
     SetPerVertexModes(pMesh.CreateElementUV(UVSetName(pUVIndex).Get(), pChannel));
 }
 
+// Each vertex value is appended in control point order, so refusing a call would shift every
+// later value onto the wrong point; a NaN or infinite component is stored as 0 instead, and
+// files hold finite numbers only.
 double Wide(float pValue) {
-    return static_cast<double>(pValue);
+    return std::isfinite(pValue) ? static_cast<double>(pValue) : 0.0;
 }
 
 // Runs pBody on the mesh of a non-null handle; nothing that goes wrong inside leaves the call.

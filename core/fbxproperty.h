@@ -224,6 +224,22 @@ public:
     int GetDstPropertyCount() const;
     FbxProperty GetDstProperty(int index = 0) const;
 
+    // --- Animation ---
+    // The curve of channel `channel` (null: the first) of this property's curve node in
+    // `layer`, made with its curve node when missing and `create` is true; null for an
+    // invalid property, a null layer or a null or empty `propertyName`, or a channel the
+    // curve node lacks. Compiles where the layer class is complete (FbxAnimLayer).
+    template <class TLayer>
+    auto GetCurve(TLayer* layer, const char* propertyName, const char* channel = nullptr,
+                  bool create = false) {
+        return TLayer::GetPropertyCurve(*this, layer, propertyName, channel, create);
+    }
+    // The same for this property's own name.
+    template <class TLayer>
+    auto GetCurve(TLayer* layer, bool create = false) {
+        return TLayer::GetPropertyCurve(*this, layer, GetNameAsCStr(), nullptr, create);
+    }
+
     bool operator==(const FbxProperty& other) const { return mHandle == other.mHandle; }
 
 protected:

@@ -1,6 +1,7 @@
 #include "core/fbxrotationorder.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "core/fbxmathconstants.h"
 #include "core/fbxquaternion.h"
@@ -70,6 +71,79 @@ void FbxRotationOrder::M2V(FbxVector4& v, const FbxAMatrix& matrix) const {
     v[axes[0]] = angles[0];
     v[axes[1]] = angles[1];
     v[axes[2]] = angles[2];
+}
+
+namespace {
+
+// `angle` plus the whole turns that bring it closest to `reference`; a difference of exactly
+// half a turn keeps the truncated count.
+double ClosestEquivalent(double angle, double reference) {
+    const double turns = (reference - angle) / 360.0;
+    double whole = std::trunc(turns);
+    const double fraction = turns - whole;
+    if (fraction > 0.5) {
+        whole += 1.0;
+    } else if (fraction < -0.5) {
+        whole -= 1.0;
+    }
+    return angle + 360.0 * whole;
+}
+
+double NormalizedAngle(double angle) {
+    return std::fmod(std::fmod(angle, 360.0) + 360.0, 360.0);
+}
+
+}  // namespace
+
+bool FbxRotationOrder::V2VRef(FbxVector4& result, const FbxVector4& v,
+                              const FbxVector4& reference) const {
+    result = v;
+    if (mOrder == FbxEuler::eOrderSphericXYZ) {
+        return false;
+    }
+    const int* axes = FbxEuler::AxisTable[FbxEuler::EulerOrder(mOrder)];
+    const int i = axes[0];
+    const int j = axes[1];
+    const int k = axes[2];
+    FbxVector4 a = v;
+    a[i] = ClosestEquivalent(v[i], reference[i]);
+    a[j] = ClosestEquivalent(v[j], reference[j]);
+    a[k] = ClosestEquivalent(v[k], reference[k]);
+    FbxVector4 b = v;
+    b[i] = ClosestEquivalent(v[i] + 180.0, reference[i]);
+    b[j] = ClosestEquivalent(180.0 - v[j], reference[j]);
+    b[k] = ClosestEquivalent(v[k] + 180.0, reference[k]);
+    const auto distance = [&](const FbxVector4& c) {
+        double sum = 0.0;
+        for (const int axis : {i, j, k}) {
+            const double d = reference[axis] - c[axis];
+            sum += d * d;
+        }
+        return sum;
+    };
+    const bool tookB = !(distance(b) > distance(a));
+    result = tookB ? b : a;
+
+    constexpr double kGimbalTolerance = 1e-6;
+    const double middle = NormalizedAngle(result[j]);
+    const bool at90 = std::fabs(middle - 90.0) <= kGimbalTolerance;
+    const bool at270 = std::fabs(middle - 270.0) <= kGimbalTolerance;
+    if (at90 || at270) {
+        // Only the sum or the difference of the outer angles is fixed by the rotation: move
+        // both towards the reference without changing it.
+        const double di = reference[i] - result[i];
+        const double dk = reference[k] - result[k];
+        if (at90 == FbxEuler::IsParityOdd(mOrder)) {
+            const double half = (di - dk) / 2.0;
+            result[i] += half;
+            result[k] -= half;
+        } else {
+            const double half = (di + dk) / 2.0;
+            result[i] += half;
+            result[k] += half;
+        }
+    }
+    return tookB;
 }
 
 }  // namespace vkfbx

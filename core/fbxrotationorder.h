@@ -23,6 +23,12 @@ public:
     // The per-axis angles of the rotation rows of `matrix` in this order.
     void M2V(FbxVector4& v, const FbxAMatrix& matrix) const;
 
+    // Of the Euler triples equivalent to `v` (each angle moved by whole turns, or the other
+    // triple of the same rotation), the one closest to `reference`, written to `result`; at
+    // gimbal lock the two outer angles are moved towards the reference as well. Returns true
+    // when the other triple was taken. The spherical order keeps `v`.
+    bool V2VRef(FbxVector4& result, const FbxVector4& v, const FbxVector4& reference) const;
+
 private:
     FbxEuler::EOrder mOrder;
 };

@@ -146,12 +146,16 @@ bool FbxWriterFbx7::PreprocessScene(FbxScene& pScene) {
     if (version <= kLastVersionWithoutShapeStyles) {
         FbxBlendShapePreparation::ExcludeShapeStyles(pScene, GetSavableState());
     }
+    mAnimationPreparation.Prepare(pScene, GetSavableState(),
+                                  GetBoolOption("Export|AdvOptGrp|Fbx|Animation", true));
     return true;
 }
 
 bool FbxWriterFbx7::PostprocessScene(FbxScene& pScene) {
     mBlendShapes.Undo();
-    return FbxWriter::PostprocessScene(pScene);
+    const bool restored = FbxWriter::PostprocessScene(pScene);
+    mAnimationPreparation.Restore();
+    return restored;
 }
 
 }  // namespace vkfbx

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/fbxanimationpreparation.h"
 #include "fileio/fbxblendshapepreparation.h"
 #include "fileio/fbxiopluginregistry.h"
 #include "fileio/fbxwriter.h"
@@ -55,6 +56,7 @@ private:
     bool WriteFileHeader(FbxIO& pStream, FbxWriterFbx7Document& pDocument);
 
     FbxExporter& mExporter;
+    FbxAnimationPreparation mAnimationPreparation;
     FbxBlendShapePreparation mBlendShapes;
     int mFileVersion = 7700;
     int mVersionNumber = -1;

@@ -253,6 +253,10 @@ enum class EStep {
     eCluster,
     eBlendShape,
     eBlendShapeChannel,
+    eAnimStack,
+    eAnimCurve,
+    eAnimCurveNode,
+    eAnimLayer,
     eGeneric,
     eCount
 };
@@ -288,6 +292,18 @@ EStep StepOfClass(const FbxClassId& pClassId) {
     }
     if (pClassId.Is(FbxGetBuiltInClassId(E::eBlendShapeChannel))) {
         return EStep::eBlendShapeChannel;
+    }
+    if (pClassId.Is(FbxGetBuiltInClassId(E::eAnimStack))) {
+        return EStep::eAnimStack;
+    }
+    if (pClassId.Is(FbxGetBuiltInClassId(E::eAnimCurve))) {
+        return EStep::eAnimCurve;
+    }
+    if (pClassId.Is(FbxGetBuiltInClassId(E::eAnimCurveNode))) {
+        return EStep::eAnimCurveNode;
+    }
+    if (pClassId.Is(FbxGetBuiltInClassId(E::eAnimLayer))) {
+        return EStep::eAnimLayer;
     }
     if (KTypeDefinition::IsGenericClass(pClassId)) {
         return EStep::eGeneric;
@@ -384,7 +400,9 @@ void FbxWriterFbx7Document::PlanObjects() {
     // Steps 10 to 13 (caches, implementations, binding tables and operators, layered and
     // procedural textures, character poses, control set plugs, containers, selection nodes
     // and sets, scene references, constraints): none of these classes exists here.
-    // Step 14: animation stacks, curves, curve nodes and layers, with the animation records.
+    // Step 14: animation stacks, curves, curve nodes and layers.
+    PlanAnimation(step(EStep::eAnimStack), step(EStep::eAnimCurve), step(EStep::eAnimCurveNode),
+                  step(EStep::eAnimLayer));
     // Step 15: objects of classes that no step knows, written with their properties only.
     Plan(step(EStep::eGeneric), ERecordKind::eGeneric, true);
 }
@@ -501,6 +519,12 @@ void FbxWriterFbx7Document::WritePlannedRecord(const PlannedRecord& pRecord) {
         case ERecordKind::eBlendShapeChannel:
             WriteBlendShapeChannel(static_cast<const FbxBlendShapeChannel&>(*pRecord.mObject));
             break;
+        case ERecordKind::eAnimCurve:
+            WriteAnimCurve(*pRecord.mObject);
+            break;
+        case ERecordKind::eAnimStack:
+        case ERecordKind::eAnimCurveNode:
+        case ERecordKind::eAnimLayer:
         case ERecordKind::eGeneric:
             WriteGenericObject(*pRecord.mObject);
             break;
@@ -555,8 +579,11 @@ void FbxWriterFbx7Document::WriteTakes() {
     mStream.FieldWriteBegin("Takes");
     mStream.FieldWriteBlockBegin();
     mStream.FieldWriteS("Current", mScene->FindProperty("ActiveAnimStackName").Get<std::string>());
-    // One "Take" per animation stack other than "Default" follows here with the animation
-    // records.
+    FbxSourceObjects(*mScene).ForEach([&](FbxObject& pSource) {
+        if (pSource.Is(FbxGetBuiltInClassId(EFbxBuiltInClass::eAnimStack))) {
+            WriteTake(pSource);
+        }
+    });
     mStream.FieldWriteBlockEnd();
     mStream.FieldWriteEnd();
 }

@@ -74,6 +74,10 @@ private:
         eNodeAttribute,  // "NodeAttribute" (and "Geometry" for geometries)
         eModel,          // "Model"
         ePose,           // "Pose"
+        eAnimStack,      // "AnimationStack"
+        eAnimCurve,      // "AnimationCurve"
+        eAnimCurveNode,  // "AnimationCurveNode"
+        eAnimLayer,      // "AnimationLayer"
         eMaterial,       // "Material"
         eVideo,          // "Video"
         eTexture,        // "Texture"
@@ -121,6 +125,12 @@ private:
     void WriteModel(FbxNode& pNode);
     void WritePose(const FbxPose& pPose);
 
+    // Animation (fbxwriterfbx7animation.cpp): step 14 of the plan, the curve record and the
+    // "Takes" section.
+    void PlanAnimation(std::vector<FbxObject*>& pStacks, std::vector<FbxObject*>& pCurves,
+                       std::vector<FbxObject*>& pCurveNodes, std::vector<FbxObject*>& pLayers);
+    void WriteAnimCurve(const FbxObject& pCurve);
+    void WriteTake(const FbxObject& pStack);
     // "Material", "Video" and "Texture" (fbxwriterfbx7materials.cpp).
     void WriteMaterial(FbxSurfaceMaterial& pMaterial);
     void WriteVideo(FbxVideo& pVideo);

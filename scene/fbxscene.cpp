@@ -140,7 +140,12 @@ void FbxScene::SetAnimationEvaluator(FbxAnimEvaluator* evaluator) {
 }
 
 void FbxScene::SetCurrentAnimationStackObject(FbxObject* stack) {
-    mCurrentAnimationStack = stack && IsConnectedSrcObject(stack) ? stack : nullptr;
+    FbxObject* current = stack && IsConnectedSrcObject(stack) ? stack : nullptr;
+    if (current != mCurrentAnimationStack && mEvaluator != nullptr) {
+        // Results at finite times came from the other stack.
+        mEvaluator->Reset();
+    }
+    mCurrentAnimationStack = current;
 }
 
 }  // namespace vkfbx

@@ -1,4 +1,6 @@
-// The evaluator that scenes create ("FbxSceneEvaluator"). It is never written to files.
+// The evaluator that scenes create ("FbxSceneEvaluator"). It is never written to files. At a
+// finite time it plays the scene's current animation stack: the curves of its layers
+// override the node's local translation, rotation and scaling.
 #ifndef VKFBX_SCENE_ANIMATION_FBXANIMEVALCLASSIC_H
 #define VKFBX_SCENE_ANIMATION_FBXANIMEVALCLASSIC_H
 
@@ -12,6 +14,8 @@ class FbxAnimEvalClassic : public FbxAnimEvaluator {
 protected:
     FbxAnimEvalClassic(FbxManager& manager, const char* name) : FbxAnimEvaluator(manager, name) {}
     void Construct(const FbxObject* cloneSource) override;
+    void ComputeLocalValues(FbxNode& node, FbxTime time,
+                            FbxTransform::LocalValues& values) override;
 };
 
 }  // namespace vkfbx

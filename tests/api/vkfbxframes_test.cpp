@@ -220,6 +220,21 @@ TEST_F(FramesTest, NonFiniteTransformValuesRefuseTheFrame) {
     ASSERT_NE(extreme, nullptr);
     EXPECT_EQ(Node(extreme).LclTranslation.Get()[1], -static_cast<double>(big));
     EXPECT_EQ(Node(extreme).LclScaling.Get()[0], 0.0);
+    // Finite scales whose product along the chain overflows: 1e38 to the 8th power is a
+    // double, to the 9th it is not, so the ninth frame of the chain has no global matrix.
+    VkFbxNode* parent = Root();
+    int created = 0;
+    for (int level = 0; level < 10 && parent != nullptr; ++level) {
+        VkFbxNode* next = Frame(parent, "scaled", 0, 0, 0, 0, 0, 0, 1e38f, 1, 1);
+        if (next != nullptr) {
+            ++created;
+        } else {
+            EXPECT_EQ(Node(parent).GetChildCount(), 0);
+        }
+        parent = next;
+    }
+    EXPECT_EQ(created, 8);
+    EXPECT_EQ(mContext->pBindPose->GetCount(), 1 + 8);
 }
 
 TEST_F(FramesTest, NonFiniteBoneSizeLeavesTheFrameAsItWas) {

@@ -57,6 +57,10 @@ struct Slot {
     std::vector<VkFbxNode*> mNodes;         // Frames the library created, in order.
     std::multiset<std::string> mNodeNames;  // Their names.
     std::set<std::string> mFramePaths;      // The frame-path filter.
+    std::vector<VkFbxMesh*> mMeshes;
+    std::vector<VkFbxMaterial*> mMaterials;
+    std::vector<VkFbxTexture*> mTextures;
+    std::map<VkFbxNode*, int32_t> mAttachedMaterials;  // Materials per frame.
 };
 
 struct State {
@@ -93,7 +97,12 @@ public:
     explicit Host(FuzzedDataProvider& pInput) : mIn(pInput) {}
 
     void Step() {
-        switch (mIn.ConsumeIntegralInRange<int>(0, 15)) {
+        switch (mIn.ConsumeIntegralInRange<int>(0, 21)) {
+            case 13:
+            case 14:
+            case 15: Mesh(); break;
+            case 16:
+            case 17: Materials(); break;
             case 0: Create(); break;
             case 1: Initialise(); break;
             case 2: Export(); break;
@@ -322,8 +331,14 @@ private:
         VKFBX_FUZZ_CHECK(file.mVersion == static_cast<std::uint32_t>(kFileVersions[pSlot.mVersionIndex]),
                          "version");
         ++gStats.mFilesChecked;
+        // Every number the file holds is finite: the calls refuse or replace what is not.
+        for (const vkfbx::reader::Section& section : file.mSections) {
+            for (const vkfbx::reader::Record& record : section.mRecords) {
+                CheckFinite(record);
+            }
+        }
         if (pSlot.mVersionIndex == 0) {
-            return;  // FBX 6.1 carries the file frame only.
+            return;  // The FBX 6.1 document is checked by its own tests.
         }
         // Every frame the host was handed, by name, and nothing else.
         const vkfbx::reader::Record* objects = file.Find("Objects");
@@ -340,6 +355,163 @@ private:
         }
         VKFBX_FUZZ_CHECK(names == expected, "the file's models are the frames created");
         gStats.mModelsChecked += static_cast<long>(names.size());
+    }
+
+    static void CheckFinite(const vkfbx::reader::Record& pRecord) {
+        for (const vkfbx::reader::Value& value : pRecord.mValues) {
+            VKFBX_FUZZ_CHECK(std::isfinite(value.mReal), "non-finite value in " + pRecord.mName);
+            for (const double element : value.mReals) {
+                VKFBX_FUZZ_CHECK(std::isfinite(element), "non-finite element in " + pRecord.mName);
+            }
+        }
+        for (const vkfbx::reader::Record& child : pRecord.mChildren) {
+            CheckFinite(child);
+        }
+    }
+
+    Slot* OwnerOf(VkFbxNode* pNode) {
+        if (pNode == nullptr) {
+            return nullptr;
+        }
+        for (Slot& slot : mState.mSlots) {
+            if (slot.mRoot == pNode ||
+                std::find(slot.mNodes.begin(), slot.mNodes.end(), pNode) != slot.mNodes.end()) {
+                return &slot;
+            }
+        }
+        return nullptr;
+    }
+
+    template <class T>
+    T* PickFrom(const std::vector<T*>& pList) {
+        if (pList.empty() || mIn.ConsumeIntegralInRange<int>(0, 7) == 0) {
+            return nullptr;
+        }
+        return pList[mIn.ConsumeIntegralInRange<std::size_t>(0, pList.size() - 1)];
+    }
+
+    // Mesh calls on a mesh of any live context (the calls take no context), or null, with
+    // indices inside and outside what the mesh holds and any floats.
+    void Mesh() {
+        Slot& slot = PickSlot();
+        const int call = mIn.ConsumeIntegralInRange<int>(0, 14);
+        if (call == 0) {
+            bool valid = false;
+            VkFbxNode* node = PickNode(slot, valid);
+            VkFbxMesh* mesh = VkFbxMeshCreateMesh(slot.mContext, node);
+            VKFBX_FUZZ_CHECK((mesh != nullptr) == (slot.mInitialised && valid), "mesh creation");
+            if (mesh != nullptr) {
+                slot.mMeshes.push_back(mesh);
+            }
+            return;
+        }
+        VkFbxMesh* mesh = PickFrom(slot.mMeshes);
+        const auto index = [&] {
+            return mIn.ConsumeIntegralInRange<int>(0, 9) == 0 ? mIn.ConsumeIntegral<int32_t>()
+                                                              : mIn.ConsumeIntegralInRange<int32_t>(-2, 40);
+        };
+        switch (call) {
+            case 1: {
+                // Huge counts are real requests that run out of memory; they stay moderate
+                // here so that the fuzzer keeps its memory limit.
+                int32_t count = mIn.ConsumeIntegralInRange<int32_t>(-3, 40);
+                if (mIn.ConsumeIntegralInRange<int>(0, 31) == 0) {
+                    count = mIn.ConsumeIntegralInRange<int32_t>(0, 200000);
+                }
+                VkFbxMeshInitControlPoints(mesh, count);
+                break;
+            }
+            case 2: VkFbxMeshSetControlPoint(mesh, index(), Float(), Float(), Float()); break;
+            case 3: {
+                const int32_t material = index(), a = index(), b = index(), c = index();
+                VkFbxMeshAddPolygon(mesh, material, a, b, c);
+                break;
+            }
+            case 4: VkFbxMeshCreateElementNormal(mesh); break;
+            case 5: VkFbxMeshCreateDiffuseUV(mesh, index()); break;
+            case 6: VkFbxMeshCreateNormalMapUV(mesh, index()); break;
+            case 7: VkFbxMeshCreateElementTangent(mesh); break;
+            case 8: VkFbxMeshCreateElementVertexColor(mesh); break;
+            case 9: VkFbxMeshCreateElementMaterial(mesh); break;
+            case 10: VkFbxMeshElementNormalAdd(mesh, index(), Float(), Float(), Float()); break;
+            case 11: VkFbxMeshElementUVAdd(mesh, index(), Float(), Float()); break;
+            case 12:
+                VkFbxMeshElementTangentAdd(mesh, index(), Float(), Float(), Float(), Float());
+                break;
+            default:
+                VkFbxMeshElementVertexColorAdd(mesh, index(), Float(), Float(), Float(), Float());
+                break;
+        }
+    }
+
+    // Material and texture calls, handles of this or another context or null.
+    void Materials() {
+        Slot& slot = PickSlot();
+        switch (mIn.ConsumeIntegralInRange<int>(0, 5)) {
+            case 0: {
+                int32_t materials = mIn.ConsumeIntegralInRange<int32_t>(-2, 8);
+                int32_t textures = mIn.ConsumeIntegralInRange<int32_t>(-2, 8);
+                if (mIn.ConsumeIntegralInRange<int>(0, 7) == 0) {
+                    materials = mIn.ConsumeIntegral<int32_t>();
+                    textures = mIn.ConsumeIntegral<int32_t>();
+                }
+                VkFbxPrepareMaterials(slot.mContext, materials, textures);
+                break;
+            }
+            case 1: {
+                const Name path = MakeName();
+                VkFbxTexture* texture = VkFbxCreateTexture(slot.mContext, path.Get());
+                VKFBX_FUZZ_CHECK((texture != nullptr) == slot.mInitialised, "texture creation");
+                if (texture != nullptr) {
+                    slot.mTextures.push_back(texture);
+                }
+                break;
+            }
+            case 2: {
+                const Name name = MakeName();
+                float values[17];
+                for (float& value : values) {
+                    value = mIn.ConsumeBool() ? 0.5f : Float();
+                }
+                VkFbxMaterial* material = VkFbxCreateMaterial(
+                    slot.mContext, name.Get(), values[0], values[1], values[2], values[3],
+                    values[4], values[5], values[6], values[7], values[8], values[9], values[10],
+                    values[11], values[12], values[13], values[14], values[15], values[16]);
+                VKFBX_FUZZ_CHECK((material != nullptr) == (slot.mInitialised && !name.mNull),
+                                 "material creation");
+                if (material != nullptr) {
+                    slot.mMaterials.push_back(material);
+                }
+                break;
+            }
+            case 3: {
+                const Slot& other = PickSlotConst();
+                VkFbxLinkTexture(mIn.ConsumeIntegralInRange<int32_t>(-1, 4), PickFrom(slot.mTextures),
+                                 PickFrom(other.mMaterials), Float(), Float(), Float(), Float());
+                break;
+            }
+            case 4: {
+                const Slot& other = PickSlotConst();
+                bool valid = false;
+                VkFbxNode* node = PickNode(slot, valid);
+                VkFbxMaterial* material = PickFrom(other.mMaterials);
+                const int32_t index = VkFbxAddMaterialToFrame(node, material);
+                // The node may be another slot's: what counts is that both share a context.
+                Slot* owner = OwnerOf(node);
+                const bool attaches = owner != nullptr && material != nullptr && owner == &other;
+                int32_t& attached = (owner != nullptr ? *owner : slot).mAttachedMaterials[node];
+                VKFBX_FUZZ_CHECK(index == (attaches ? attached : 0), "material index");
+                if (attaches) {
+                    ++attached;
+                }
+                break;
+            }
+            default: {
+                bool valid = false;
+                VkFbxSetFrameShadingModeToTextureShading(PickNode(slot, valid));
+                break;
+            }
+        }
     }
 
     void Root() {

@@ -185,7 +185,7 @@ def read_string(data, pos):
 
 def parse_assbin_animation(data, pos):
     name, pos = read_string(data, pos)
-    _duration, ticks, n_channels = struct.unpack_from("<ddI", data, pos)
+    duration, ticks, n_channels = struct.unpack_from("<ddI", data, pos)
     pos += 20
     channels = {}
     for _ in range(n_channels):
@@ -207,7 +207,9 @@ def parse_assbin_animation(data, pos):
             raise AssbinError("animation channel %r overruns its size" % node_name)
         channels[node_name] = keys
         pos = end
-    return {"name": name, "ticks_per_second": ticks or 25.0, "channels": channels}
+    ticks = ticks or 25.0
+    return {"name": name, "ticks_per_second": ticks, "seconds": duration / ticks,
+            "channels": channels}
 
 
 def parse_assbin_node(data, pos):
@@ -456,12 +458,14 @@ def check(fbx_path, expected, program="assimp"):
         materials[material_name(m)] = {"diffuse": diffuse[:3] if diffuse else None}
     problems += scenecheck.compare_materials(expected, materials, expected["tolerance"])
     if expected["animation"] is not None:
-        stack = expected["animation"]["stack"]
-        chosen = next((a for a in animations if a["name"] == stack),
-                      animations[0] if animations else None)
+        def tree_at(stack, seconds):
+            chosen = next((a for a in animations if a["name"] == stack),
+                          animations[0] if animations else None)
+            return build_tree(posed(tree, chosen, seconds), data, [])
+
         problems += scenecheck.compare_animation(
-            expected, lambda seconds: build_tree(posed(tree, chosen, seconds), data, []),
-            [a["name"] for a in animations], assimp_name, type_ok)
+            expected, tree_at, {a["name"]: a["seconds"] for a in animations}, assimp_name,
+            type_ok)
     return problems
 
 

@@ -37,6 +37,7 @@ import re
 import sys
 
 import bpy
+import mathutils
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import scenecheck  # noqa: E402
@@ -227,23 +228,81 @@ def build_tree(expected):
     return root
 
 
-def tree_at(expected, seconds):
-    """The tree posed at a time of the file's animation.
+def action_stack(action):
+    """The stack of an action named "object|stack|layer" or "object|stack"; None otherwise."""
+    parts = action.name.split("|")
+    return parts[1] if len(parts) >= 2 else None
 
-    The importer puts file time 0 on frame 1 and converts with the scene's (whole) frame rate.
+
+class Poser:
+    """Plays one animation stack at a time.
+
+    The importer makes one action per animated object (or armature) and stack and leaves the
+    last stack's actions assigned. Made right after the import, before anything is evaluated,
+    the poser takes the actions off, so that the scene shows its static transforms (bones in
+    their rest pose). Choosing a stack first puts every object and pose bone back to that
+    state, then gives each object its action of that stack (or none).
     """
-    scene = bpy.context.scene
-    frame = 1.0 + seconds * scene.render.fps
-    whole = int(math.floor(frame))
-    scene.frame_set(whole, subframe=frame - whole)
-    bpy.context.view_layer.update()
-    return build_tree(expected)
+
+    def __init__(self):
+        self.objects = {o.name: o.matrix_basis.copy() for o in bpy.data.objects}
+        self.bones = {}
+        for o in bpy.data.objects:
+            if o.animation_data is not None:
+                o.animation_data.action = None
+            if o.pose:
+                for b in o.pose.bones:
+                    b.matrix_basis = mathutils.Matrix.Identity(4)
+                    self.bones[(o.name, b.name)] = b.matrix_basis.copy()
+        self.current = None
+
+    def choose(self, stack):
+        if stack is None or stack == self.current:
+            return
+        self.current = stack
+        for o in bpy.data.objects:
+            if o.name in self.objects:
+                o.matrix_basis = self.objects[o.name]
+            if o.pose:
+                for b in o.pose.bones:
+                    b.matrix_basis = self.bones.get((o.name, b.name), b.matrix_basis)
+            action = next((a for a in bpy.data.actions
+                           if a.name.split("|")[0] == o.name and action_stack(a) == stack), None)
+            if action is not None:
+                if o.animation_data is None:
+                    o.animation_data_create()
+                o.animation_data.action = action
+            elif o.animation_data is not None:
+                o.animation_data.action = None
+
+    def tree_at(self, expected, stack, seconds):
+        """The tree posed at a time of a stack of the file's animation.
+
+        The importer puts file time 0 on frame 1 and converts with the scene's (whole) frame
+        rate.
+        """
+        self.choose(stack)
+        scene = bpy.context.scene
+        frame = 1.0 + seconds * scene.render.fps
+        whole = int(math.floor(frame))
+        scene.frame_set(whole, subframe=frame - whole)
+        bpy.context.view_layer.update()
+        return build_tree(expected)
 
 
-def stack_names():
-    """Animation stacks seen through the actions' names, "object|stack" or
-    "object|stack|layer"."""
-    return sorted({a.name.split("|")[1] for a in bpy.data.actions if a.name.count("|") >= 1})
+def stack_lengths():
+    """Animation stacks seen through the actions' names, with the span of their keys in
+    seconds."""
+    fps = bpy.context.scene.render.fps / bpy.context.scene.render.fps_base
+    ranges = {}
+    for a in bpy.data.actions:
+        stack = action_stack(a)
+        if stack is None:
+            continue
+        start, end = a.frame_range
+        low, high = ranges.get(stack, (start, end))
+        ranges[stack] = (min(low, start), max(high, end))
+    return {stack: (high - low) / fps for stack, (low, high) in ranges.items()}
 
 
 def type_ok(node, kind):
@@ -324,6 +383,7 @@ def check(fbx_path, expected):
     if result != {"FINISHED"}:
         return ["Blender's FBX importer refused the file (%s; its reason is printed above)"
                 % ", ".join(sorted(result))]
+    poser = Poser()
     bpy.context.view_layer.update()
     problems = []
     reparent_skinned_meshes(expected)
@@ -339,8 +399,8 @@ def check(fbx_path, expected):
     problems += scenecheck.compare_scene(expected, root, expected_name, type_ok, MESH_CAPS)
     if expected["animation"] is not None:
         problems += scenecheck.compare_animation(
-            expected, lambda seconds: tree_at(expected, seconds), stack_names(), expected_name,
-            type_ok)
+            expected, lambda stack, seconds: poser.tree_at(expected, stack, seconds),
+            stack_lengths(), expected_name, type_ok)
     materials = {m.name: {"diffuse": list(m.diffuse_color)[:3]} for m in bpy.data.materials}
     problems += scenecheck.compare_materials(
         dict(expected, materials=[dict(m, name=blender_name(m["name"]))

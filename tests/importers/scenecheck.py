@@ -40,7 +40,7 @@ GEOMETRY_PROBLEM_LIMIT = 12
 MATERIAL_KEYS = {"name", "diffuse"}
 SCENE_KEYS = {"up_axis", "front_axis", "coord_axis", "unit_scale_factor"}
 TOP_KEYS = {"scene", "tolerance", "nodes", "materials", "skip", "animation"}
-ANIMATION_KEYS = {"stack", "samples"}
+ANIMATION_KEYS = {"stack", "length", "samples"}
 SAMPLE_KEYS = {"time", "nodes"}
 SAMPLE_NODE_KEYS = {"translation", "rotation", "scale"}
 
@@ -297,22 +297,34 @@ def parse_expected(data):
         if "diffuse" in m:
             entry["diffuse"] = vector(m["diffuse"], "materials[%d].diffuse" % i)
         materials.append(entry)
-    animation = parse_animation(data["animation"], nodes) if "animation" in data else None
+    animation = None
+    if "animation" in data:
+        clips = data["animation"]
+        if isinstance(clips, dict):
+            clips = [clips]
+        if not isinstance(clips, list) or not clips:
+            raise ExpectationError("animation must be a clip or a non-empty list of clips")
+        animation = [parse_animation(clip, nodes, "animation[%d]" % i)
+                     for i, clip in enumerate(clips)]
     return {"scene": parsed, "tolerance": float(tol), "nodes": nodes, "materials": materials,
             "skip": dict(skip), "animation": animation}
 
 
-def parse_animation(anim, nodes):
-    check_keys(anim, ANIMATION_KEYS, "animation")
+def parse_animation(anim, nodes, where="animation"):
+    check_keys(anim, ANIMATION_KEYS, where)
     stack = anim.get("stack")
     if stack is not None and not isinstance(stack, str):
-        raise ExpectationError("animation.stack must be a name")
+        raise ExpectationError("%s.stack must be a name" % where)
+    length = anim.get("length")
+    if length is not None and (not isinstance(length, (int, float)) or isinstance(length, bool)
+                               or length < 0):
+        raise ExpectationError("%s.length must be a number of seconds" % where)
     by_name = {}
     for n in nodes:
         by_name.setdefault(n["name"], []).append(n)
     samples = []
     for i, sample in enumerate(anim.get("samples", [])):
-        what = "animation.samples[%d]" % i
+        what = "%s.samples[%d]" % (where, i)
         check_keys(sample, SAMPLE_KEYS, what)
         t = sample.get("time")
         if not isinstance(t, (int, float)) or isinstance(t, bool):
@@ -331,7 +343,8 @@ def parse_animation(anim, nodes):
             sampled["local"] = local_matrix(sampled)
             values[id(node)] = sampled
         samples.append({"time": float(t), "nodes": values})
-    return {"stack": stack, "samples": samples}
+    return {"stack": stack, "length": None if length is None else float(length),
+            "samples": samples}
 
 
 def index_of(value, what):
@@ -1051,21 +1064,31 @@ def compare_scene(expected, root, name_of, type_ok, mesh_caps):
 
 
 def compare_animation(expected, tree_at, stacks, name_of, type_ok):
-    """Problems of the expected animation samples.
+    """Problems of the expected animation clips.
 
-    tree_at(seconds) gives the importer's tree posed at that time; stacks lists the names of
-    the animation stacks the importer shows.
+    tree_at(stack, seconds) gives the importer's tree posed at that time of that stack (None:
+    the importer's first); stacks maps the names of the animation stacks the importer shows to
+    their length in seconds (None when the importer does not tell).
     """
-    anim = expected["animation"]
-    if anim is None:
+    if expected["animation"] is None:
         return []
     problems = []
-    if anim["stack"] is not None and anim["stack"] not in stacks:
-        problems.append("animation stack %r missing (have %s)" % (anim["stack"], sorted(stacks)))
-    for sample in anim["samples"]:
-        matcher = Matcher(expected, name_of, type_ok, {}, sample=sample["nodes"])
-        for p in matcher.run(tree_at(sample["time"])):
-            problems.append("at %g s: %s" % (sample["time"], p))
+    tol = expected["tolerance"]
+    for anim in expected["animation"]:
+        stack = anim["stack"]
+        where = "stack %r " % stack if len(expected["animation"]) > 1 else ""
+        if stack is not None and stack not in stacks:
+            problems.append("animation stack %r missing (have %s)" % (stack, sorted(stacks)))
+            continue
+        length = stacks.get(stack) if stack is not None else None
+        if anim["length"] is not None and length is not None and \
+                not close(length, anim["length"], tol):
+            problems.append("animation stack %r lasts %g s, expected %g s"
+                            % (stack, length, anim["length"]))
+        for sample in anim["samples"]:
+            matcher = Matcher(expected, name_of, type_ok, {}, sample=sample["nodes"])
+            for p in matcher.run(tree_at(stack, sample["time"])):
+                problems.append("%sat %g s: %s" % (where, sample["time"], p))
     return problems
 
 

@@ -338,6 +338,15 @@ CASES = {
         {"assimp": ("FAIL", "at 1 s: node 'Swing': scale")}),
     "animation_stack_renamed": (edit("animated.bin", lambda e: e["animation"].update(stack="Run")),
                                 fails_in_both("animation stack 'Run' missing")),
+    # Clips as a list: each stack is looked for, played and timed on its own.
+    "animation_clip_length": (edit("animated.bin", lambda e: e.update(
+        animation=[dict(e["animation"], length=1.0)])), {"assimp": "PASS", "blender": "PASS"}),
+    "animation_clip_length_off": (edit("animated.bin", lambda e: e.update(
+        animation=[dict(e["animation"], length=1.25)])),
+        fails_in_both("animation stack 'Walk' lasts 1 s, expected 1.25 s")),
+    "animation_second_clip_missing": (edit("animated.bin", lambda e: e.update(
+        animation=[e["animation"], {"stack": "Run", "samples": []}])),
+        fails_in_both("animation stack 'Run' missing")),
     "skinned_apart_translation_off": (edit("skinned_apart.bin", set_value(
         "Body", "translation", [0, 100, 6])), fails_in_both("node 'Body'")),
     "v7500_translation_off": (edit("skinned_7500.bin",

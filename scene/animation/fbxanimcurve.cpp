@@ -1,0 +1,7 @@
+#include "scene/animation/fbxanimcurve.h"
+
+namespace vkfbx {
+
+VKFBX_ABSTRACT_OBJECT_IMPLEMENT(FbxAnimCurve);
+
+}  // namespace vkfbx

@@ -1,0 +1,7 @@
+#include "scene/animation/fbxanimcurvebase.h"
+
+namespace vkfbx {
+
+VKFBX_ABSTRACT_OBJECT_IMPLEMENT(FbxAnimCurveBase);
+
+}  // namespace vkfbx

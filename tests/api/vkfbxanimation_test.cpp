@@ -1,0 +1,254 @@
+// The animation calls seen from inside: the stacks, layers, curves and keys they leave in the
+// scene, the Euler filter through the calls, the blend shape weight curves, and the weight
+// curve records of an exported file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "VelkorFBXNative.h"
+#include "api/vkfbxanimcontext.h"
+#include "api/vkfbxcontext.h"
+#include "api/vkfbxhandles.h"
+#include "fbxreader.h"
+#include "scene/animation/fbxanimcurve.h"
+#include "scene/animation/fbxanimcurvenode.h"
+#include "scene/animation/fbxanimlayer.h"
+#include "scene/animation/fbxanimstack.h"
+#include "scene/animation/kfcurve.h"
+#include "scene/fbxnode.h"
+#include "scene/fbxscene.h"
+#include "scene/geometry/fbxblendshape.h"
+#include "scene/geometry/fbxblendshapechannel.h"
+#include "scene/geometry/fbxmesh.h"
+#include "scene/geometry/fbxshape.h"
+
+namespace vkfbx {
+namespace {
+
+std::string ScratchPath(const std::string& pName) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vkfbx_anim_api";
+    std::filesystem::create_directories(folder);
+    return (folder / pName).string();
+}
+
+class AnimationCallsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mPath = ScratchPath(std::string(::testing::UnitTest::GetInstance()
+                                            ->current_test_info()
+                                            ->name()) +
+                            ".fbx");
+        mContext = VkFbxCreateContext();
+        const char* error = nullptr;
+        ASSERT_TRUE(VkFbxInitializeContext(mContext, mPath.c_str(), 4, 0, 0, &error, 1.0f));
+        mAnim = VkFbxAnimCreateContext(1);
+        ASSERT_NE(mAnim, nullptr);
+        mFrame = VkFbxExportSingleFrame(mContext, VkFbxGetSceneRootNode(mContext), nullptr, "F",
+                                        1, 2, 3, 10, 20, 30, 1, 2, 1);
+    }
+    void TearDown() override {
+        VkFbxAnimDisposeContext(&mAnim);
+        EXPECT_EQ(mAnim, nullptr);
+        VkFbxDisposeContext(&mContext);
+    }
+
+    // A mesh on mFrame with a blend shape of two channels, "Smile" and "Blink".
+    void AddBlendShape() {
+        VkFbxMesh* handle = VkFbxMeshCreateMesh(mContext, mFrame);
+        ASSERT_NE(handle, nullptr);
+        VkFbxMeshInitControlPoints(handle, 3);
+        VkFbxMeshSetControlPoint(handle, 0, 0, 0, 0);
+        VkFbxMeshSetControlPoint(handle, 1, 1, 0, 0);
+        VkFbxMeshSetControlPoint(handle, 2, 0, 1, 0);
+        VkFbxMeshAddPolygon(handle, 0, 0, 1, 2);
+        FbxMesh* mesh = FromHandle(mFrame)->GetMesh();
+        ASSERT_NE(mesh, nullptr);
+        FbxScene* scene = mContext->pScene;
+        FbxBlendShape* blendShape = FbxBlendShape::Create(scene, "FBlendShape");
+        mesh->AddDeformer(blendShape);
+        for (const char* name : {"Smile", "Blink"}) {
+            FbxBlendShapeChannel* channel = FbxBlendShapeChannel::Create(scene, name);
+            blendShape->AddBlendShapeChannel(channel);
+            FbxShape* shape = FbxShape::Create(scene, name);
+            shape->InitControlPoints(3);
+            channel->AddTargetShape(shape);
+            mChannels.push_back(channel);
+        }
+        mChannels[1]->DeformPercent.Set(12.5);
+    }
+
+    FbxAnimStack* Stack() const { return mAnim->pAnimStack; }
+    FbxAnimLayer* Layer() const { return mAnim->pAnimLayer; }
+
+    std::string mPath;
+    VkFbxContext* mContext = nullptr;
+    VkFbxAnimContext* mAnim = nullptr;
+    VkFbxNode* mFrame = nullptr;
+    std::vector<FbxBlendShapeChannel*> mChannels;
+};
+
+TEST_F(AnimationCallsTest, EachClipIsAStackWithABaseLayer) {
+    VkFbxAnimPrepareStackAndLayer(mContext, mAnim, "Walk");
+    FbxAnimStack* walk = Stack();
+    FbxAnimLayer* walkLayer = Layer();
+    VkFbxAnimPrepareStackAndLayer(mContext, mAnim, "");
+    ASSERT_NE(walk, nullptr);
+    EXPECT_NE(Stack(), walk);
+    EXPECT_STREQ(walk->GetName(), "Walk");
+    EXPECT_STREQ(Stack()->GetName(), "");
+    EXPECT_STREQ(Layer()->GetName(), "Base Layer");
+    EXPECT_EQ(walk->GetLayer(0), walkLayer);
+    EXPECT_EQ(Stack()->GetLayer(0), Layer());
+    // Curves loaded now belong to the second clip.
+    VkFbxAnimLoadCurves(mFrame, mAnim);
+    EXPECT_EQ(walkLayer->GetCurveNodeCount(), 0);
+    EXPECT_EQ(Layer()->GetCurveNodeCount(), 3);
+}
+
+TEST_F(AnimationCallsTest, LoadedCurvesStartFromTheFramesValues) {
+    VkFbxAnimPrepareStackAndLayer(mContext, mAnim, "Walk");
+    VkFbxAnimLoadCurves(mFrame, mAnim);
+    EXPECT_FLOAT_EQ(mAnim->pTranslationCurveZ->GetValue(), 3.0f);
+    EXPECT_FLOAT_EQ(mAnim->pRotationCurveY->GetValue(), 20.0f);
+    EXPECT_FLOAT_EQ(mAnim->pScalingCurveY->GetValue(), 2.0f);
+    FbxAnimCurve* first = mAnim->pRotationCurveX;
+    VkFbxAnimLoadCurves(mFrame, mAnim);
+    EXPECT_EQ(mAnim->pRotationCurveX, first);
+    EXPECT_EQ(Layer()->GetCurveNodeCount(), 3);
+}
+
+TEST_F(AnimationCallsTest, KeysAtOneTimeLeaveOneKeyWithTheLastValue) {
+    VkFbxAnimPrepareStackAndLayer(mContext, mAnim, "Walk");
+    VkFbxAnimLoadCurves(mFrame, mAnim);
+    VkFbxAnimBeginKeyModify(mAnim);
+    VkFbxAnimAddRotationKey(mAnim, 0.5f, 1, 2, 3);
+    VkFbxAnimAddRotationKey(mAnim, 0.5f, 4, 5, 6);
+    VkFbxAnimAddRotationKey(mAnim, 0.25f, 7, 8, 9);
+    VkFbxAnimEndKeyModify(mAnim);
+    ASSERT_EQ(mAnim->pRotationCurveY->KeyGetCount(), 2);
+    EXPECT_FLOAT_EQ(mAnim->pRotationCurveY->KeyGetValue(0), 8.0f);
+    EXPECT_FLOAT_EQ(mAnim->pRotationCurveY->KeyGetValue(1), 5.0f);
+    EXPECT_EQ(mAnim->pTranslationCurveX->KeyGetCount(), 0);
+    FbxTime half;
+    half.SetSecondDouble(0.5);
+    EXPECT_EQ(mAnim->pRotationCurveZ->KeyGetTime(1), half);
+    EXPECT_EQ(mAnim->pRotationCurveZ->KeyGetTangentMode(1),
+              FbxAnimCurve::eTangentAuto | FbxAnimCurve::eTangentGenericTimeIndependent);
+}
+
+TEST_F(AnimationCallsTest, EulerFilterThroughTheCalls) {
+    VkFbxAnimPrepareStackAndLayer(mContext, mAnim, "Spin");
+    VkFbxAnimLoadCurves(mFrame, mAnim);
+    VkFbxAnimAddRotationKey(mAnim, 0.0f, 0, 0, 350);
+    VkFbxAnimAddRotationKey(mAnim, 1.0f, 0, 0, 355);
+    VkFbxAnimApplyEulerFilter(mAnim, 0.25f);
+    EXPECT_FLOAT_EQ(mAnim->pRotationCurveZ->KeyGetValue(0), -10.0f);
+    EXPECT_FLOAT_EQ(mAnim->pRotationCurveZ->KeyGetValue(1), -5.0f);
+
+    // Without the filter the call changes nothing.
+    VkFbxAnimContext* plain = VkFbxAnimCreateContext(0);
+    EXPECT_EQ(plain->pEulerFilter, nullptr);
+    VkFbxAnimPrepareStackAndLayer(mContext, plain, "Plain");
+    VkFbxAnimLoadCurves(mFrame, plain);
+    VkFbxAnimAddRotationKey(plain, 0.0f, 0, 0, 350);
+    VkFbxAnimAddRotationKey(plain, 1.0f, 0, 0, 355);
+    VkFbxAnimApplyEulerFilter(plain, 0.25f);
+    EXPECT_FLOAT_EQ(plain->pRotationCurveZ->KeyGetValue(0), 350.0f);
+    VkFbxAnimDisposeContext(&plain);
+}
+
+TEST_F(AnimationCallsTest, BlendShapeWeightsGoToTheChannelsCurve) {
+    AddBlendShape();
+    VkFbxAnimPrepareStackAndLayer(mContext, mAnim, "Talk");
+    ASSERT_EQ(VkFbxAnimGetCurrentBlendShapeChannelCount(mAnim, mFrame), 2);
+    EXPECT_TRUE(VkFbxAnimIsBlendShapeChannelMatch(mAnim, 1, "Blink"));
+    EXPECT_FALSE(VkFbxAnimIsBlendShapeChannelMatch(mAnim, 1, "blink"));
+    EXPECT_FALSE(VkFbxAnimIsBlendShapeChannelMatch(mAnim, 1, "Blin"));
+    EXPECT_FALSE(VkFbxAnimIsBlendShapeChannelMatch(mAnim, 2, "Blink"));
+    EXPECT_FALSE(VkFbxAnimIsBlendShapeChannelMatch(mAnim, 1, nullptr));
+    VkFbxAnimBeginBlendShapeAnimCurve(mAnim, 1);
+    for (int i = 0; i < 20; ++i) {
+        VkFbxAnimAddBlendShapeKeyframe(mAnim, i / 30.0f, 5.0f * i);
+    }
+    VkFbxAnimAddBlendShapeKeyframe(mAnim, 0.0f, 50.0f);
+    VkFbxAnimEndBlendShapeAnimCurve(mAnim);
+    FbxAnimCurve* curve = mAnim->pBlendShapeCurve;
+    ASSERT_NE(curve, nullptr);
+    ASSERT_EQ(curve->KeyGetCount(), 20);
+    EXPECT_FLOAT_EQ(curve->KeyGetValue(0), 50.0f);
+    EXPECT_FLOAT_EQ(curve->KeyGetValue(19), 95.0f);
+    EXPECT_FLOAT_EQ(curve->GetValue(), 12.5f);
+    FbxAnimCurveNode* node = Layer()->FindCurveNode(mChannels[1]->DeformPercent);
+    ASSERT_NE(node, nullptr);
+    EXPECT_STREQ(node->GetName(), "DeformPercent");
+    EXPECT_EQ(node->GetChannel(0).GetHierarchicalName(), "d|DeformPercent");
+    EXPECT_EQ(node->GetCurve(0), curve);
+    // The twenty keys share one attribute record after the bracket.
+    EXPECT_EQ(curve->GetKFCurve()->KeyGetAttrRecord(19), curve->GetKFCurve()->KeyGetAttrRecord(0));
+}
+
+TEST_F(AnimationCallsTest, FramesWithoutBlendShapesStopTheWeightCalls) {
+    AddBlendShape();
+    VkFbxAnimPrepareStackAndLayer(mContext, mAnim, "Talk");
+    ASSERT_EQ(VkFbxAnimGetCurrentBlendShapeChannelCount(mAnim, mFrame), 2);
+    VkFbxNode* bare = VkFbxExportSingleFrame(mContext, VkFbxGetSceneRootNode(mContext), nullptr,
+                                             "Bare", 0, 0, 0, 0, 0, 0, 1, 1, 1);
+    EXPECT_EQ(VkFbxAnimGetCurrentBlendShapeChannelCount(mAnim, bare), 0);
+    EXPECT_EQ(mAnim->pBlendShapeMesh, nullptr);
+    // The former frame's blend shape no longer answers for channels.
+    EXPECT_FALSE(VkFbxAnimIsBlendShapeChannelMatch(mAnim, 0, "Smile"));
+    VkFbxAnimBeginBlendShapeAnimCurve(mAnim, 0);
+    EXPECT_EQ(mAnim->pBlendShapeCurve, nullptr);
+    VkFbxAnimAddBlendShapeKeyframe(mAnim, 0.0f, 1.0f);
+    EXPECT_EQ(Layer()->GetCurveNodeCount(), 0);
+    EXPECT_EQ(VkFbxAnimGetCurrentBlendShapeChannelCount(nullptr, mFrame), 0);
+    EXPECT_EQ(VkFbxAnimGetCurrentBlendShapeChannelCount(mAnim, nullptr), 0);
+}
+
+TEST_F(AnimationCallsTest, WeightCurveIsWrittenOnTheChannel) {
+    AddBlendShape();
+    VkFbxAnimPrepareStackAndLayer(mContext, mAnim, "Talk");
+    VkFbxAnimGetCurrentBlendShapeChannelCount(mAnim, mFrame);
+    VkFbxAnimBeginBlendShapeAnimCurve(mAnim, 0);
+    VkFbxAnimAddBlendShapeKeyframe(mAnim, 0.0f, 0.0f);
+    VkFbxAnimAddBlendShapeKeyframe(mAnim, 1.0f, 100.0f);
+    VkFbxAnimEndBlendShapeAnimCurve(mAnim);
+    ASSERT_TRUE(VkFbxExportScene(mContext)) << VkFbxGetExportErrorText(mContext);
+
+    reader::File file;
+    std::string error;
+    ASSERT_TRUE(reader::ReadFile(mPath, file, error)) << error;
+    const reader::Record* objects = file.Find("Objects");
+    ASSERT_NE(objects, nullptr);
+    std::int64_t curveId = 0, nodeId = 0, channelId = 0;
+    for (const reader::Record& record : objects->mChildren) {
+        if (record.mName == "AnimationCurve") {
+            curveId = record.mValues[0].mInt;
+            const reader::Record* values = record.Find("KeyValueFloat");
+            ASSERT_NE(values, nullptr);
+            EXPECT_EQ(values->mValues[0].mReals, (std::vector<double>{0.0, 100.0}));
+        } else if (record.mName == "AnimationCurveNode") {
+            EXPECT_EQ(record.mValues[1].Text(), "AnimCurveNode::DeformPercent");
+            nodeId = record.mValues[0].mInt;
+        } else if (record.mName == "Deformer" && record.mValues[1].Text() == "SubDeformer::Smile") {
+            channelId = record.mValues[0].mInt;
+        }
+    }
+    ASSERT_NE(curveId, 0);
+    ASSERT_NE(channelId, 0);
+    bool curveLinked = false, nodeLinked = false;
+    for (const reader::Record& c : file.Find("Connections")->mChildren) {
+        if (c.mValues.size() == 4 && c.mValues[0].Text() == "OP") {
+            curveLinked |= c.mValues[1].mInt == curveId && c.mValues[2].mInt == nodeId &&
+                           c.mValues[3].Text() == "d|DeformPercent";
+            nodeLinked |= c.mValues[1].mInt == nodeId && c.mValues[2].mInt == channelId &&
+                          c.mValues[3].Text() == "DeformPercent";
+        }
+    }
+    EXPECT_TRUE(curveLinked);
+    EXPECT_TRUE(nodeLinked);
+}
+
+}  // namespace
+}  // namespace vkfbx

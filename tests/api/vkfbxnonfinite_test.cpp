@@ -1,0 +1,132 @@
+// NaN and infinite floats from the host, value by value: what each call does with them, and
+// that the file written afterwards holds finite numbers only.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "VelkorFBXNative.h"
+#include "api/vkfbxcontext.h"
+#include "api/vkfbxhandles.h"
+#include "fbxreader.h"
+#include "scene/shading/fbxfiletexture.h"
+#include "scene/shading/fbxsurfacephong.h"
+
+namespace vkfbx {
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+class NonFiniteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / "vkfbx_nonfinite";
+        std::filesystem::create_directories(folder);
+        mPath = (folder / "nonfinite.fbx").string();
+        mContext = VkFbxCreateContext();
+        ASSERT_TRUE(VkFbxInitializeContext(mContext, mPath.c_str(), 4, 0, 0, nullptr, 1.0f));
+    }
+    void TearDown() override { VkFbxDisposeContext(&mContext); }
+
+    // The elements of the array pArray of the first record pRecord below "Objects" that has
+    // it, searched depth first.
+    static const reader::Record* FindDeep(const reader::Record& pFrom, const std::string& pName) {
+        for (const reader::Record& child : pFrom.mChildren) {
+            if (child.mName == pName) {
+                return &child;
+            }
+            if (const reader::Record* found = FindDeep(child, pName)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    std::vector<double> Array(const reader::File& pFile, const std::string& pName) {
+        const reader::Record* objects = pFile.Find("Objects");
+        const reader::Record* record = objects != nullptr ? FindDeep(*objects, pName) : nullptr;
+        if (record == nullptr || record->mValues.empty()) {
+            ADD_FAILURE() << "no array " << pName;
+            return {};
+        }
+        return record->mValues[0].mReals;
+    }
+
+    VkFbxContext* mContext = nullptr;
+    std::string mPath;
+};
+
+// Positions, normals, UVs and tangents keep one value per control point: a non-finite
+// component is stored as 0 and the other components as given.
+TEST_F(NonFiniteTest, MeshValuesStoreZeroForEachNonFiniteComponent) {
+    VkFbxNode* frame = VkFbxExportSingleFrame(mContext, VkFbxGetSceneRootNode(mContext), nullptr,
+                                              "mesh", 0, 0, 0, 0, 0, 0, 1, 1, 1);
+    VkFbxMesh* mesh = VkFbxMeshCreateMesh(mContext, frame);
+    ASSERT_NE(mesh, nullptr);
+    VkFbxMeshInitControlPoints(mesh, 3);
+    VkFbxMeshCreateElementNormal(mesh);
+    VkFbxMeshCreateElementTangent(mesh);
+    VkFbxMeshCreateDiffuseUV(mesh, 0);
+    VkFbxMeshSetControlPoint(mesh, 0, kNaN, 2, 3);
+    VkFbxMeshSetControlPoint(mesh, 1, 4, kInf, 6);
+    VkFbxMeshSetControlPoint(mesh, 2, 7, 8, -kInf);
+    VkFbxMeshElementNormalAdd(mesh, 0, kNaN, 1, 0);
+    VkFbxMeshElementNormalAdd(mesh, 0, 0, -kInf, 0);
+    VkFbxMeshElementNormalAdd(mesh, 0, 0, 0, 1);
+    VkFbxMeshElementTangentAdd(mesh, 0, 1, 0, 0, kNaN);
+    VkFbxMeshElementTangentAdd(mesh, 0, kInf, 0, 0, 1);
+    VkFbxMeshElementTangentAdd(mesh, 0, 1, 0, 0, 1);
+    VkFbxMeshElementUVAdd(mesh, 0, kNaN, 0.5f);
+    VkFbxMeshElementUVAdd(mesh, 0, 0.25f, kInf);
+    VkFbxMeshElementUVAdd(mesh, 0, 1, 1);
+    VkFbxMeshAddPolygon(mesh, -1, 0, 1, 2);
+    ASSERT_TRUE(VkFbxExportScene(mContext)) << VkFbxGetExportErrorText(mContext);
+
+    reader::File file;
+    std::string error;
+    ASSERT_TRUE(reader::ReadFile(mPath, file, error)) << error;
+    EXPECT_EQ(Array(file, "Vertices"), (std::vector<double>{0, 2, 3, 4, 0, 6, 7, 8, 0}));
+    // Normals and tangents are written per polygon corner: corners 0, 1, 2 are points 0, 1, 2.
+    EXPECT_EQ(Array(file, "Normals"), (std::vector<double>{0, 1, 0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(Array(file, "UV"), (std::vector<double>{0, 0.5, 0.25, 0, 1, 1}));
+    const std::vector<double> tangents = Array(file, "Tangents");
+    for (const double value : tangents) {
+        EXPECT_TRUE(std::isfinite(value));
+    }
+    ASSERT_GE(tangents.size(), 6u);
+    EXPECT_EQ(tangents[0], 1.0);
+}
+
+TEST_F(NonFiniteTest, MaterialAndTextureValuesStoreZeroOrTheUnitScale) {
+    VkFbxPrepareMaterials(mContext, std::numeric_limits<int32_t>::max(),
+                          std::numeric_limits<int32_t>::max());
+    // A wild count reserves a bounded amount of room.
+    EXPECT_LE(mContext->pMaterials->capacity(), 65536u);
+    EXPECT_LE(mContext->pTextures->capacity(), 65536u);
+    VkFbxMaterial* material =
+        VkFbxCreateMaterial(mContext, "m", kNaN, 0.5f, kInf, -kInf, 0.1f, 0.1f, 0, 0, kNaN, 0.2f,
+                            0.2f, 0.2f, 0, 0, 0, kNaN, kInf);
+    ASSERT_NE(material, nullptr);
+    const FbxSurfacePhong& phong = *FromHandle(material);
+    EXPECT_EQ(phong.Diffuse.Get(), FbxDouble3(0, 0.5f, 0));
+    EXPECT_EQ(phong.Ambient.Get(), FbxDouble3(0, 0.1f, 0.1f));
+    EXPECT_EQ(phong.Emissive.Get(), FbxDouble3(0, 0, 0));
+    EXPECT_EQ(phong.Shininess.Get(), 0.0);
+    EXPECT_EQ(phong.TransparencyFactor.Get(), 0.0);
+
+    VkFbxTexture* texture = VkFbxCreateTexture(mContext, "t.png");
+    VkFbxLinkTexture(0, texture, material, kNaN, 0.5f, kInf, kNaN);
+    const FbxFileTexture& file = *FromHandle(texture);
+    EXPECT_EQ(file.GetTranslationU(), 0.0);
+    EXPECT_EQ(file.GetTranslationV(), 0.5);
+    EXPECT_EQ(file.GetScaleU(), 1.0);
+    EXPECT_EQ(file.GetScaleV(), 1.0);
+    ASSERT_TRUE(VkFbxExportScene(mContext)) << VkFbxGetExportErrorText(mContext);
+}
+
+}  // namespace
+}  // namespace vkfbx

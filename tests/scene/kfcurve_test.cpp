@@ -1,0 +1,246 @@
+// The key engine: ordering, exact-time replacement, attribute sharing and merging, brackets.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "core/fbxmanager.h"
+#include "scene/animation/fbxanimcurve.h"
+#include "scene/animation/kfcurve.h"
+#include "scene/animation/kfcurvepool.h"
+#include "scenefixture.h"
+
+namespace vkfbx {
+namespace {
+
+FbxTime Seconds(double seconds) {
+    FbxTime time;
+    time.SetSecondDouble(seconds);
+    return time;
+}
+
+// What the animation calls do for one key: add, then set value and cubic automatic tangents.
+int AddWrapperKey(FbxAnimCurve& curve, FbxTime time, float value) {
+    const int index = curve.KeyAdd(time);
+    curve.KeySet(index, time, value, FbxAnimCurve::eInterpolationCubic, FbxAnimCurve::eTangentAuto,
+                 0.0f, 0.0f, FbxAnimCurve::eWeightedNone, 0.3333333432674408f,
+                 0.3333333432674408f, 0.0f, 0.0f);
+    return index;
+}
+
+std::set<const KFCurveKeyAttr*> Records(const KFCurve& curve) {
+    std::set<const KFCurveKeyAttr*> records;
+    for (int i = 0; i < curve.KeyGetCount(); ++i) {
+        records.insert(curve.KeyGetAttrRecord(i));
+    }
+    return records;
+}
+
+class KFCurveTest : public SceneTest {
+protected:
+    FbxAnimCurve* NewCurve() { return FbxAnimCurve::Create(mScene, ""); }
+};
+
+TEST_F(KFCurveTest, CreatingTheAbstractCurveGivesTheKeyedImplementation) {
+    FbxAnimCurve* curve = NewCurve();
+    ASSERT_NE(curve, nullptr);
+    ASSERT_NE(curve->GetKFCurve(), nullptr);
+    EXPECT_STREQ(curve->GetRuntimeClassId().GetFbxFileTypeName(true), "AnimationCurve");
+    EXPECT_EQ(curve->GetNameWithNameSpacePrefix(), "AnimCurve::");
+}
+
+TEST_F(KFCurveTest, KeysAddedInAnyOrderEndSortedAcrossBlocks) {
+    FbxAnimCurve* curve = NewCurve();
+    // 100 keys (three blocks) in decreasing order, then one before the first.
+    for (int i = 99; i >= 0; --i) {
+        AddWrapperKey(*curve, Seconds(i + 1), static_cast<float>(i));
+    }
+    EXPECT_EQ(AddWrapperKey(*curve, Seconds(0.5), -1.0f), 0);
+    ASSERT_EQ(curve->KeyGetCount(), 101);
+    EXPECT_FLOAT_EQ(curve->KeyGetValue(0), -1.0f);
+    for (int i = 1; i < 101; ++i) {
+        EXPECT_EQ(curve->KeyGetTime(i), Seconds(i)) << i;
+        EXPECT_FLOAT_EQ(curve->KeyGetValue(i), static_cast<float>(i - 1)) << i;
+    }
+}
+
+TEST_F(KFCurveTest, KeyAtTheSameTimeReplacesOnlyThatKey) {
+    FbxAnimCurve* curve = NewCurve();
+    AddWrapperKey(*curve, Seconds(1.0), 1.0f);
+    AddWrapperKey(*curve, Seconds(2.0), 2.0f);
+    EXPECT_EQ(AddWrapperKey(*curve, Seconds(1.0), 5.0f), 0);
+    ASSERT_EQ(curve->KeyGetCount(), 2);
+    EXPECT_FLOAT_EQ(curve->KeyGetValue(0), 5.0f);
+    // KeyAdd alone resets the value to 0 (the fresh key's), as the replacement rule says.
+    EXPECT_EQ(curve->KeyAdd(Seconds(2.0)), 1);
+    EXPECT_FLOAT_EQ(curve->KeyGetValue(1), 0.0f);
+}
+
+TEST_F(KFCurveTest, KeysOneTickApartAreKeptApart) {
+    // Near times give fractional indices a hair from whole numbers; only equal ticks match.
+    FbxAnimCurve* curve = NewCurve();
+    const FbxLongLong frame60 = 141120000 / 60;
+    for (int frame = 0; frame < 120; ++frame) {
+        AddWrapperKey(*curve, FbxTime(frame * frame60), static_cast<float>(frame));
+    }
+    AddWrapperKey(*curve, FbxTime(50 * frame60 + 1), 1000.0f);
+    AddWrapperKey(*curve, FbxTime(50 * frame60 - 1), 2000.0f);
+    ASSERT_EQ(curve->KeyGetCount(), 122);
+    EXPECT_FLOAT_EQ(curve->KeyGetValue(50), 2000.0f);
+    EXPECT_FLOAT_EQ(curve->KeyGetValue(51), 50.0f);
+    EXPECT_FLOAT_EQ(curve->KeyGetValue(52), 1000.0f);
+    EXPECT_FLOAT_EQ(curve->KeyGetValue(53), 51.0f);
+}
+
+TEST_F(KFCurveTest, KeyFindGivesFractionalIndices) {
+    FbxAnimCurve* curve = NewCurve();
+    EXPECT_EQ(curve->GetKFCurve()->KeyFind(Seconds(1)), -1.0);
+    AddWrapperKey(*curve, Seconds(1), 0.0f);
+    AddWrapperKey(*curve, Seconds(3), 0.0f);
+    const KFCurve& keys = *curve->GetKFCurve();
+    EXPECT_EQ(keys.KeyFind(Seconds(0)), -0.5);
+    EXPECT_EQ(keys.KeyFind(Seconds(1)), 0.0);
+    EXPECT_DOUBLE_EQ(keys.KeyFind(Seconds(2.5)), 0.75);
+    EXPECT_EQ(keys.KeyFind(Seconds(3)), 1.0);
+    EXPECT_EQ(keys.KeyFind(Seconds(4)), 1.5);
+}
+
+TEST_F(KFCurveTest, BracketMergesAttributesOnlyAboveSixteenKeys) {
+    struct Case {
+        int mKeys;
+        std::size_t mRecords;
+        std::uint32_t mFirstCount;
+    };
+    for (const Case c : {Case{16, 16, 1}, Case{17, 1, 17}, Case{3, 3, 1}, Case{20, 1, 20}}) {
+        FbxAnimCurve* curve = NewCurve();
+        curve->KeyModifyBegin();
+        for (int i = 0; i < c.mKeys; ++i) {
+            AddWrapperKey(*curve, Seconds(i / 30.0), static_cast<float>(i));
+        }
+        curve->KeyModifyEnd();
+        const KFCurve& keys = *curve->GetKFCurve();
+        EXPECT_EQ(Records(keys).size(), c.mRecords) << c.mKeys;
+        EXPECT_EQ(keys.KeyGetAttrRecord(0)->mRefCount, c.mFirstCount) << c.mKeys;
+        EXPECT_EQ(keys.KeyGetAttr(0).mFlags, 0x2108u);
+        EXPECT_EQ(keys.KeyGetAttr(0).mWeight[0], 3333);
+        EXPECT_EQ(keys.KeyGetAttr(0).mWeight[1], 3333);
+    }
+}
+
+TEST_F(KFCurveTest, KeysOutsideABracketAreNotMerged) {
+    FbxAnimCurve* curve = NewCurve();
+    for (int i = 0; i < 20; ++i) {
+        AddWrapperKey(*curve, Seconds(i), 1.0f);
+    }
+    EXPECT_EQ(Records(*curve->GetKFCurve()).size(), 20u);
+}
+
+TEST_F(KFCurveTest, UnmatchedEndStopsMergingForGood) {
+    FbxAnimCurve* curve = NewCurve();
+    curve->KeyModifyEnd();
+    EXPECT_EQ(curve->GetKFCurve()->GetModificationDepth(), -1);
+    curve->KeyModifyBegin();
+    for (int i = 0; i < 20; ++i) {
+        AddWrapperKey(*curve, Seconds(i), 1.0f);
+    }
+    curve->KeyModifyEnd();
+    EXPECT_EQ(curve->GetKFCurve()->GetModificationDepth(), -1);
+    EXPECT_EQ(curve->KeyGetCount(), 20);
+    EXPECT_EQ(Records(*curve->GetKFCurve()).size(), 20u);
+}
+
+TEST_F(KFCurveTest, DifferentAttributesStaySeparateRuns) {
+    FbxAnimCurve* curve = NewCurve();
+    curve->KeyModifyBegin();
+    for (int i = 0; i < 20; ++i) {
+        AddWrapperKey(*curve, Seconds(i), 1.0f);
+    }
+    curve->KeySetInterpolation(10, FbxAnimCurve::eInterpolationLinear);
+    curve->KeyModifyEnd();
+    const KFCurve& keys = *curve->GetKFCurve();
+    EXPECT_EQ(keys.KeyGetInterpolation(10), KFCurveFlags::eInterpolationLinear);
+    EXPECT_EQ(keys.KeyGetInterpolation(9), KFCurveFlags::eInterpolationCubic);
+    EXPECT_EQ(keys.KeyGetInterpolation(11), KFCurveFlags::eInterpolationCubic);
+    EXPECT_EQ(keys.KeyGetAttrRecord(9), keys.KeyGetAttrRecord(0));
+    EXPECT_NE(keys.KeyGetAttrRecord(10), keys.KeyGetAttrRecord(9));
+    EXPECT_NE(keys.KeyGetAttrRecord(11), keys.KeyGetAttrRecord(10));
+}
+
+TEST_F(KFCurveTest, WeightsAreStoredTimesNineThousandNineHundredNinetyNine) {
+    struct Case {
+        float mWeight;
+        std::int16_t mStored;
+    };
+    FbxAnimCurve* curve = NewCurve();
+    const int index = curve->KeyAdd(Seconds(1));
+    for (const Case c : {Case{1.0f, 9899}, Case{0.0f, 1}, Case{0.5f, 4999}, Case{0.25f, 2499}}) {
+        curve->KeySet(index, Seconds(1), 0.0f, FbxAnimCurve::eInterpolationCubic,
+                      FbxAnimCurve::eTangentUser, 0.0f, 0.0f, FbxAnimCurve::eWeightedAll, c.mWeight,
+                      c.mWeight);
+        const KFCurveKeyAttrValues& attr = curve->GetKFCurve()->KeyGetAttr(index);
+        EXPECT_EQ(attr.mWeight[0], c.mStored) << c.mWeight;
+        EXPECT_EQ(attr.mWeight[1], c.mStored) << c.mWeight;
+        EXPECT_EQ(attr.mFlags & KFCurveFlags::eWeightedMask, KFCurveFlags::eWeightedMask);
+        EXPECT_EQ(attr.mFlags & KFCurveFlags::eTangentMask, KFCurveFlags::eTangentUser);
+    }
+}
+
+TEST_F(KFCurveTest, AutomaticTangentsBecomeTimeIndependent) {
+    FbxAnimCurve* curve = NewCurve();
+    const int index = curve->KeyAdd(Seconds(1));
+    curve->KeySet(index, Seconds(1), 2.0f, FbxAnimCurve::eInterpolationLinear);
+    EXPECT_EQ(curve->GetKFCurve()->KeyGetAttr(index).mFlags, 0x0104u);
+    curve->KeySet(index, Seconds(1), 2.0f, FbxAnimCurve::eInterpolationCubic);
+    EXPECT_EQ(curve->GetKFCurve()->KeyGetAttr(index).mFlags, 0x2108u);
+}
+
+TEST_F(KFCurveTest, IntervalNeedsTwoKeys) {
+    FbxAnimCurve* curve = NewCurve();
+    FbxTimeSpan span(Seconds(7), Seconds(8));
+    AddWrapperKey(*curve, Seconds(1), 0.0f);
+    EXPECT_FALSE(curve->GetTimeInterval(span));
+    EXPECT_EQ(span, FbxTimeSpan(Seconds(7), Seconds(8)));
+    AddWrapperKey(*curve, Seconds(2), 0.0f);
+    EXPECT_TRUE(curve->GetTimeInterval(span));
+    EXPECT_EQ(span, FbxTimeSpan(Seconds(1), Seconds(2)));
+}
+
+TEST_F(KFCurveTest, EvaluationHitsKeysAndInterpolatesBetween) {
+    FbxAnimCurve* curve = NewCurve();
+    curve->KeyModifyBegin();
+    AddWrapperKey(*curve, Seconds(0), 0.0f);
+    AddWrapperKey(*curve, Seconds(1), 10.0f);
+    AddWrapperKey(*curve, Seconds(2), 20.0f);
+    const int linear = curve->KeyAdd(Seconds(3));
+    curve->KeySet(linear, Seconds(3), 40.0f, FbxAnimCurve::eInterpolationLinear);
+    AddWrapperKey(*curve, Seconds(4), 0.0f);
+    curve->KeyModifyEnd();
+    EXPECT_FLOAT_EQ(curve->Evaluate(Seconds(-1)), 0.0f);
+    EXPECT_FLOAT_EQ(curve->Evaluate(Seconds(1)), 10.0f);
+    EXPECT_FLOAT_EQ(curve->Evaluate(Seconds(2)), 20.0f);
+    // Automatic slopes on evenly rising keys keep the first segment straight.
+    EXPECT_NEAR(curve->Evaluate(Seconds(0.5)), 5.0f, 1e-4);
+    const float between = curve->Evaluate(Seconds(1.5));
+    EXPECT_GT(between, 10.0f);
+    EXPECT_LT(between, 20.0f);
+    EXPECT_FLOAT_EQ(curve->Evaluate(Seconds(3.5)), 20.0f);
+    EXPECT_FLOAT_EQ(curve->Evaluate(Seconds(9)), 0.0f);
+}
+
+TEST_F(KFCurveTest, CurvesOfManyManagersOnThePoolAgree) {
+    // The pool outlives a manager only while another one lives; a second manager's curves
+    // start from fresh pools and keep working.
+    EXPECT_TRUE(KFCurvePool::GlobalsAllocated());
+    FbxManager* other = FbxManager::Create();
+    FbxScene* scene = FbxScene::Create(other, "");
+    FbxAnimCurve* curve = FbxAnimCurve::Create(scene, "");
+    for (int i = 0; i < 500; ++i) {
+        AddWrapperKey(*curve, Seconds(i), static_cast<float>(i));
+    }
+    EXPECT_EQ(curve->KeyGetCount(), 500);
+    EXPECT_FLOAT_EQ(curve->KeyGetValue(499), 499.0f);
+    other->Destroy();
+    EXPECT_TRUE(KFCurvePool::GlobalsAllocated());
+}
+
+}  // namespace
+}  // namespace vkfbx
