@@ -40,6 +40,11 @@ typedef struct VkFbxNode VkFbxNode;       /* A frame (node) of the context's sce
 typedef struct VkFbxMaterial VkFbxMaterial; /* A Phong material of the context's scene. */
 typedef struct VkFbxTexture VkFbxTexture;   /* An image file texture of the context's scene. */
 typedef struct VkFbxMesh VkFbxMesh;       /* A mesh attached to a frame. */
+typedef struct VkFbxCluster VkFbxCluster; /* The influence of one bone on a skinned mesh. */
+/* Host-owned records of the skin and morph calls; each has its create and dispose call. */
+typedef struct VkFbxClusterArray VkFbxClusterArray; /* The clusters of a skin by bone number. */
+typedef struct VkFbxSkinContext VkFbxSkinContext;   /* A skin being filled, with its mesh matrix. */
+typedef struct VkFbxMorphContext VkFbxMorphContext; /* A mesh's blend shape being filled. */
 typedef struct VkFbxAnimContext VkFbxAnimContext; /* The state of the animation calls. */
 
 /* ---------------------------------------------------------------------------------------
@@ -354,6 +359,166 @@ VKFBX_API void VkFbxMeshElementVertexColorAdd(VkFbxMesh* pMesh, int32_t pElement
                                               float pG, float pB, float pA);
 typedef void (*PFN_VkFbxMeshElementVertexColorAdd)(VkFbxMesh*, int32_t, float, float, float,
                                                    float);
+
+/* ---------------------------------------------------------------------------------------
+ * Skins. A skinned mesh gets one cluster per bone: the host keeps a cluster array indexed by
+ * its own bone numbers, creates a cluster for every bone that exists as a frame (appending
+ * null for a bone without one), adds each vertex influence with VkFbxMeshSetBoneWeight,
+ * opens a skin context on the mesh frame, hands over every bone's bind matrix with
+ * VkFbxMeshSkinAddCluster and connects the skin to the mesh with VkFbxMeshAddDeformer. The
+ * cluster array and the skin context belong to the host, which releases them with their
+ * dispose calls (at any time: the file is written from the scene); clusters and skins belong
+ * to the context.
+ * ------------------------------------------------------------------------------------- */
+
+/* Creates a cluster array with room for pCount bones and no entries: every slot reads as
+ * empty until clusters are appended. A pCount of 0 or less gives an array without room that
+ * grows on the first append. Returns null only when memory runs out. Release it with
+ * VkFbxMeshDisposeClusterArray. */
+VKFBX_API VkFbxClusterArray* VkFbxMeshCreateClusterArray(int32_t pCount);
+typedef VkFbxClusterArray* (*PFN_VkFbxMeshCreateClusterArray)(int32_t);
+
+/* Releases the array that *ppClusterArray points to (not its clusters, which stay in the
+ * scene) and sets *ppClusterArray to null. Does nothing when ppClusterArray is null. */
+VKFBX_API void VkFbxMeshDisposeClusterArray(VkFbxClusterArray** ppClusterArray);
+typedef void (*PFN_VkFbxMeshDisposeClusterArray)(VkFbxClusterArray**);
+
+/* Creates the cluster of the bone frame pBoneNode, named after the bone with "Cluster"
+ * appended (Spine gives SpineCluster), linked to the bone, with link mode "Total1" (the
+ * weights of a vertex add up to one). Returns it; null for a null or uninitialised pContext
+ * or a null pBoneNode (or a frame of another context). */
+VKFBX_API VkFbxCluster* VkFbxMeshCreateCluster(VkFbxContext* pContext, VkFbxNode* pBoneNode);
+typedef VkFbxCluster* (*PFN_VkFbxMeshCreateCluster)(VkFbxContext*, VkFbxNode*);
+
+/* Appends pCluster (null stands for a bone without cluster) to the array, so that the n-th
+ * append fills slot n; the array grows when full. Does nothing for a null pClusterArray. */
+VKFBX_API void VkFbxMeshAddCluster(VkFbxClusterArray* pClusterArray, VkFbxCluster* pCluster);
+typedef void (*PFN_VkFbxMeshAddCluster)(VkFbxClusterArray*, VkFbxCluster*);
+
+/* 1 when slot pIndex of the array holds a cluster; 0 for an empty slot, a position outside
+ * the array (negative or past its room) or a null pClusterArray. */
+VKFBX_API int32_t FbxClusterArray_HasItemAt(VkFbxClusterArray* pClusterArray, int32_t pIndex);
+typedef int32_t (*PFN_FbxClusterArray_HasItemAt)(VkFbxClusterArray*, int32_t);
+
+/* Adds vertex pControlPointIndex with weight pWeight to the cluster in slot pClusterIndex.
+ * Weights are stored as given (not normalised or clamped; a vertex added twice has two
+ * entries). Does nothing for a null pClusterArray, an empty slot, a position outside the
+ * array or a negative pControlPointIndex. */
+VKFBX_API void VkFbxMeshSetBoneWeight(VkFbxClusterArray* pClusterArray, int32_t pClusterIndex,
+                                      int32_t pControlPointIndex, float pWeight);
+typedef void (*PFN_VkFbxMeshSetBoneWeight)(VkFbxClusterArray*, int32_t, int32_t, float);
+
+/* Opens a skin context: a new, empty skin in pContext's scene and the global matrix of the
+ * mesh frame pFrameNode from its local values and those of its parents (identity when
+ * pFrameNode is null or of another context). For a null or uninitialised pContext the
+ * context holds no skin and the skin calls only set cluster matrices. Returns null only
+ * when memory runs out. Release it with VkFbxMeshDisposeSkinContext. */
+VKFBX_API VkFbxSkinContext* VkFbxMeshCreateSkinContext(VkFbxContext* pContext,
+                                                       VkFbxNode* pFrameNode);
+typedef VkFbxSkinContext* (*PFN_VkFbxMeshCreateSkinContext)(VkFbxContext*, VkFbxNode*);
+
+/* Releases the skin context that *ppSkinContext points to (not its skin) and sets
+ * *ppSkinContext to null. Does nothing when ppSkinContext is null. */
+VKFBX_API void VkFbxMeshDisposeSkinContext(VkFbxSkinContext** ppSkinContext);
+typedef void (*PFN_VkFbxMeshDisposeSkinContext)(VkFbxSkinContext**);
+
+/* Binds the cluster in slot pClusterIndex: pBoneMatrix is the bone's inverse bind matrix
+ * relative to the mesh, 16 floats in rows (row 3 holds the translation, points are row
+ * vectors). The cluster's transform becomes the mesh frame's global matrix M and its
+ * transform link (the bone's global matrix at binding) M times the inverse of pBoneMatrix;
+ * the file's "Transform" is then pBoneMatrix itself. The cluster is added to the context's
+ * skin. Does nothing for a null pSkinContext, pClusterArray or pBoneMatrix, an empty slot,
+ * a position outside the array or a cluster of another context. */
+VKFBX_API void VkFbxMeshSkinAddCluster(VkFbxSkinContext* pSkinContext,
+                                       VkFbxClusterArray* pClusterArray, int32_t pClusterIndex,
+                                       const float* pBoneMatrix);
+typedef void (*PFN_VkFbxMeshSkinAddCluster)(VkFbxSkinContext*, VkFbxClusterArray*, int32_t,
+                                            const float*);
+
+/* Makes the context's skin a deformer of pMesh, once it holds at least one cluster; a skin
+ * without clusters stays unconnected and deforms nothing. Does nothing for a null
+ * pSkinContext or pMesh, a context without skin or a mesh of another context. */
+VKFBX_API void VkFbxMeshAddDeformer(VkFbxSkinContext* pSkinContext, VkFbxMesh* pMesh);
+typedef void (*PFN_VkFbxMeshAddDeformer)(VkFbxSkinContext*, VkFbxMesh*);
+
+/* ---------------------------------------------------------------------------------------
+ * Blend shapes (morph targets). A morph context remembers a mesh, its blend shape, the latest
+ * channel and the latest target shape, so that channels, targets and moved vertices are
+ * streamed one call at a time: initialise the context on the mesh frame, then per channel
+ * VkFbxMorphAddBlendShapeChannel and per target of the channel
+ * VkFbxMorphAddBlendShapeChannelShape, VkFbxMorphCopyBlendShapeControlPoints and
+ * VkFbxMorphSetBlendShapeVertex for each moved vertex (and, for a mesh with normals,
+ * VkFbxMorphCopyBlendShapeControlPointsNormal and VkFbxMorphSetBlendShapeVertexNormal).
+ * Target positions are full positions; the file keeps only vertices that differ from the
+ * mesh by more than 1e-6. The context belongs to the host; the objects to the context.
+ * ------------------------------------------------------------------------------------- */
+
+/* Returns a new, empty morph context; null only when memory runs out. Release it with
+ * VkFbxMorphDisposeContext. */
+VKFBX_API VkFbxMorphContext* VkFbxMorphCreateContext(void);
+typedef VkFbxMorphContext* (*PFN_VkFbxMorphCreateContext)(void);
+
+/* Points the morph context at the mesh of frame pFrameNode and gives that mesh a new blend
+ * shape deformer, named after the mesh with "BlendShape" appended (Head gives
+ * HeadBlendShape); channels added afterwards go to it. A second call on the same frame adds
+ * a second blend shape. Does nothing for a null argument, an uninitialised pContext, a frame
+ * of another context or a frame without mesh. */
+VKFBX_API void VkFbxMorphInitializeContext(VkFbxContext* pContext, VkFbxMorphContext* pMorphContext,
+                                           VkFbxNode* pFrameNode);
+typedef void (*PFN_VkFbxMorphInitializeContext)(VkFbxContext*, VkFbxMorphContext*, VkFbxNode*);
+
+/* Releases the morph context that *ppMorphContext points to (not the objects it names) and
+ * sets *ppMorphContext to null. Does nothing when ppMorphContext is null. */
+VKFBX_API void VkFbxMorphDisposeContext(VkFbxMorphContext** ppMorphContext);
+typedef void (*PFN_VkFbxMorphDisposeContext)(VkFbxMorphContext**);
+
+/* Creates the channel pChannelName (one morph target, weight 0 until animated) and adds it to
+ * the context's blend shape; it becomes the latest channel. Does nothing for a null argument
+ * or an uninitialised pContext. */
+VKFBX_API void VkFbxMorphAddBlendShapeChannel(VkFbxContext* pContext,
+                                              VkFbxMorphContext* pMorphContext,
+                                              const char* pChannelName);
+typedef void (*PFN_VkFbxMorphAddBlendShapeChannel)(VkFbxContext*, VkFbxMorphContext*,
+                                                   const char*);
+
+/* Creates the target shape pShapeName (null means the empty name) and adds it to the latest
+ * channel with full weight pFullWeight (the channel weight, in percent, at which the target
+ * is fully applied; several targets of a channel are in-betweens). It becomes the latest
+ * shape, also when there is no channel yet (it is then never written). Does nothing for a
+ * null pContext or pMorphContext or an uninitialised pContext. */
+VKFBX_API void VkFbxMorphAddBlendShapeChannelShape(VkFbxContext* pContext,
+                                                   VkFbxMorphContext* pMorphContext,
+                                                   const char* pShapeName, float pFullWeight);
+typedef void (*PFN_VkFbxMorphAddBlendShapeChannelShape)(VkFbxContext*, VkFbxMorphContext*,
+                                                        const char*, float);
+
+/* Gives the latest shape a copy of every control point of the mesh, in order. Does nothing
+ * for a null pMorphContext or one without mesh or shape. */
+VKFBX_API void VkFbxMorphCopyBlendShapeControlPoints(VkFbxMorphContext* pMorphContext);
+typedef void (*PFN_VkFbxMorphCopyBlendShapeControlPoints)(VkFbxMorphContext*);
+
+/* Sets vertex pVertexIndex of the latest shape to the position (pX, pY, pZ). Does nothing
+ * for a null pMorphContext, one without shape, or a pVertexIndex at or past the shape's
+ * control point count (copy the mesh's points first). */
+VKFBX_API void VkFbxMorphSetBlendShapeVertex(VkFbxMorphContext* pMorphContext, uint32_t pVertexIndex,
+                                             float pX, float pY, float pZ);
+typedef void (*PFN_VkFbxMorphSetBlendShapeVertex)(VkFbxMorphContext*, uint32_t, float, float,
+                                                  float);
+
+/* Gives the latest shape a copy of the mesh's normals (first layer, with their mapping). Does
+ * nothing for a null pMorphContext, one without mesh or shape, or a mesh without normals. */
+VKFBX_API void VkFbxMorphCopyBlendShapeControlPointsNormal(VkFbxMorphContext* pMorphContext);
+typedef void (*PFN_VkFbxMorphCopyBlendShapeControlPointsNormal)(VkFbxMorphContext*);
+
+/* Sets normal pVertexIndex of the latest shape to (pX, pY, pZ). Only normals of moved
+ * vertices reach the file. Does nothing for a null pMorphContext, one without shape, a shape
+ * without normals (copy the mesh's normals first) or a pVertexIndex at or past the shape's
+ * control point count. */
+VKFBX_API void VkFbxMorphSetBlendShapeVertexNormal(VkFbxMorphContext* pMorphContext,
+                                                   uint32_t pVertexIndex, float pX, float pY,
+                                                   float pZ);
+typedef void (*PFN_VkFbxMorphSetBlendShapeVertexNormal)(VkFbxMorphContext*, uint32_t, float,
+                                                        float, float);
 
 /* ---------------------------------------------------------------------------------------
  * Animation. Each clip becomes one animation stack (a take) with one layer "Base Layer".

@@ -39,3 +39,17 @@ inline FbxFileTexture* FromHandle(VkFbxTexture* pTexture) {
 }
 
 }  // namespace vkfbx
+
+// --- Skins and blend shapes ---
+namespace vkfbx {
+
+class FbxCluster;
+
+inline VkFbxCluster* ToHandle(FbxCluster* pCluster) {
+    return reinterpret_cast<VkFbxCluster*>(pCluster);
+}
+inline FbxCluster* FromHandle(VkFbxCluster* pCluster) {
+    return reinterpret_cast<FbxCluster*>(pCluster);
+}
+
+}  // namespace vkfbx

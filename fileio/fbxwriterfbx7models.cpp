@@ -8,14 +8,18 @@
 #include "fileio/fbxwriterfbx7.h"
 #include "fileio/fbxwriterfbx7document.h"
 #include "fileio/fbxwriterfbx7geometry.h"
+#include "fileio/fbxwriterfbx7shapes.h"
 #include "scene/fbxnode.h"
 #include "scene/fbxnodeattribute.h"
 #include "scene/fbxpose.h"
 #include "scene/fbxskeleton.h"
 #include "scene/geometry/fbxmesh.h"
+#include "scene/geometry/fbxshape.h"
 
 namespace vkfbx {
 namespace {
+
+constexpr int kVersionWithTargetsInsideMeshes = 201100;
 
 // The "Shading" character of a shading mode; 0 for hard shading and unknown modes, which
 // write no "Shading" record.
@@ -95,12 +99,22 @@ void FbxWriterFbx7Document::WriteNodeAttributeBody(const FbxNodeAttribute& pAttr
             break;
         case FbxNodeAttribute::eMesh:
             if (pAttribute.Is<FbxMesh>()) {
-                FbxWriterFbx7Geometry(mStream, mWriter.GetVersionNumber())
-                    .WriteMeshBody(static_cast<const FbxMesh&>(pAttribute));
+                const auto& mesh = static_cast<const FbxMesh&>(pAttribute);
+                FbxWriterFbx7Geometry(mStream, mWriter.GetVersionNumber()).WriteMeshBody(mesh);
+                // 7.1 keeps the blend shape targets inside their mesh's body.
+                if (mWriter.GetVersionNumber() == kVersionWithTargetsInsideMeshes &&
+                    mesh.GetControlPointsCount() > 0) {
+                    FbxWriterFbx7Shapes(mStream).WriteShapesInsideMesh(mesh);
+                }
             }
             break;
-        // Shapes (17) write their shape body here, with the shape records. Cameras, lights,
-        // NURBS, patches and lines are not created by this library.
+        case FbxNodeAttribute::eShape:
+            if (pAttribute.Is<FbxShape>()) {
+                FbxWriterFbx7Shapes(mStream).WriteShapeRecordBody(
+                    static_cast<const FbxShape&>(pAttribute));
+            }
+            break;
+        // Cameras, lights, NURBS, patches and lines are not created by this library.
         default:
             break;
     }

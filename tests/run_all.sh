@@ -25,8 +25,9 @@ configure_and_build release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 sample_out=$root/build/release/examples/sample_out
 frames_out=$root/build/release/tests/host/host_frames.out/importers
 mesh_out=$root/build/release/tests/host/host_mesh.out/importers
+character_out=$root/build/release/tests/api/character
 animation_out=$root/build/release/tests/host/host_animation.out/importers
-rm -rf "$sample_out" "$frames_out" "$mesh_out" "$animation_out"
+rm -rf "$sample_out" "$frames_out" "$mesh_out" "$character_out" "$animation_out"
 ctest --test-dir "$root/build/release" --output-on-failure --parallel "$jobs" --timeout 900
 
 configure_and_build sanitize -DCMAKE_BUILD_TYPE=Debug "-DVKFBX_SANITIZE=address;undefined" \
@@ -57,6 +58,6 @@ tests/importers/install_importers.sh
 # The harness first proves on its own broken files that it notices what it is there to notice.
 python3 tests/importers/selftest.py
 python3 tests/importers/check_fbx.py -j "$jobs" "$sample_out"/sample_fbx7*.fbx "$frames_out" \
-  "$mesh_out" "$animation_out"
+  "$mesh_out" "$character_out" "$animation_out"
 
 echo "all tests passed"

@@ -17,6 +17,7 @@
 #include "scene/geometry/fbxblendshape.h"
 #include "scene/geometry/fbxblendshapechannel.h"
 #include "scene/geometry/fbxcluster.h"
+#include "scene/geometry/fbxlayerelementtemplate.h"
 #include "scene/geometry/fbxmesh.h"
 #include "scene/geometry/fbxshape.h"
 #include "scene/geometry/fbxskin.h"
@@ -340,6 +341,188 @@ TEST(DeformerRecordsOfSkins, ClusterWithParentMatrixAndNormalizeMode) {
     EXPECT_EQ(ChildNames(*emptyRecord),
               (std::vector<std::string>{"Version", "Mode", "UserData", "Transform",
                                         "TransformLink"}));
+}
+
+// --- Shape bodies ------------------------------------------------------------------------------
+
+// A mesh of four points and two triangles, each point's normal (0, 0, 1) unless pNormals is
+// false, and one blend shape to hang target shapes on.
+struct ShapeMesh {
+    ShapeMesh(FbxScene* pScene, const char* pName, bool pNormals,
+              FbxLayerElement::EMappingMode pMapping = FbxLayerElement::eByControlPoint) {
+        FbxNode* node = FbxNode::Create(pScene, pName);
+        pScene->GetRootNode()->AddChild(node);
+        mMesh = FbxMesh::Create(pScene, pName);
+        node->SetNodeAttribute(mMesh);
+        mMesh->InitControlPoints(4);
+        for (int i = 0; i < 4; ++i) {
+            mMesh->SetControlPointAt(FbxVector4(i, 10.0 * i, -i), i);
+        }
+        for (const int corner : {0, 1, 2, 2, 1, 3}) {
+            if (mMesh->GetPolygonVertexCount() % 3 == 0) {
+                mMesh->BeginPolygon();
+            }
+            mMesh->AddPolygon(corner);
+        }
+        if (pNormals) {
+            FbxLayerElementNormal* normals = mMesh->CreateElementNormal();
+            normals->SetMappingMode(pMapping);
+            const int count = pMapping == FbxLayerElement::eByPolygonVertex ? 6 : 4;
+            for (int i = 0; i < count; ++i) {
+                normals->GetDirectArray().Add(FbxVector4(0, 0, 1, 0));
+            }
+        }
+        mBlendShape = FbxBlendShape::Create(pScene, pName);
+        mMesh->AddDeformer(mBlendShape);
+    }
+
+    // A target that starts as a copy of the mesh (with its normals when pNormals).
+    FbxShape* AddTarget(FbxScene* pScene, const char* pName, bool pNormals = true) {
+        FbxBlendShapeChannel* channel = FbxBlendShapeChannel::Create(pScene, pName);
+        mBlendShape->AddBlendShapeChannel(channel);
+        FbxShape* shape = FbxShape::Create(pScene, pName);
+        channel->AddTargetShape(shape, 100.0);
+        shape->InitControlPoints(mMesh->GetControlPointsCount());
+        for (int i = 0; i < mMesh->GetControlPointsCount(); ++i) {
+            shape->SetControlPointAt(mMesh->GetControlPointAt(i), i);
+        }
+        if (pNormals) {
+            shape->InitNormals(mMesh);
+        }
+        return shape;
+    }
+
+    FbxMesh* mMesh;
+    FbxBlendShape* mBlendShape;
+};
+
+struct ShapeCase {
+    const char* mName;
+    std::vector<std::int64_t> mIndexes;
+    std::vector<double> mVertices;
+    std::vector<double> mNormals;  // empty: no "Normals" field
+};
+
+void Move(FbxShape& pShape, int pPoint, const FbxVector4& pBy) {
+    pShape.SetControlPointAt(pShape.GetControlPointAt(pPoint) + pBy, pPoint);
+}
+
+void SetNormal(FbxShape& pShape, int pEntry, const FbxVector4& pNormal) {
+    pShape.GetElementNormal(0)->GetDirectArray().SetAt(pEntry, pNormal);
+}
+
+TEST(ShapeRecords, OffsetsOfMovedPointsAndTheirNormals) {
+    ScratchFolder scratch;
+    DeformedScene scene;
+    FbxScene* s = scene.mScene;
+    ShapeMesh withNormals(s, "Face", true);
+    withNormals.AddTarget(s, "Same");
+    FbxShape* moved = withNormals.AddTarget(s, "Moved");
+    Move(*moved, 2, FbxVector4(0, 1, 0));
+    SetNormal(*moved, 2, FbxVector4(0, 1, 0));
+    // A normal changed on a point that stays put is not written.
+    SetNormal(*moved, 1, FbxVector4(1, 0, 0));
+    FbxShape* tiny = withNormals.AddTarget(s, "Tiny");
+    Move(*tiny, 0, FbxVector4(0.0000005, 0, 0));
+    Move(*tiny, 3, FbxVector4(0, 0, 0.000002));
+    FbxShape* bare = withNormals.AddTarget(s, "OwnNormalsMissing", false);
+    Move(*bare, 1, FbxVector4(-1, 0, 0));
+    FbxShape* grown = withNormals.AddTarget(s, "OtherCount");
+    grown->SetControlPointAt(FbxVector4(5, 5, 5), 4);
+    ShapeMesh withoutNormals(s, "Plain", false);
+    FbxShape* plain = withoutNormals.AddTarget(s, "PlainMoved", false);
+    Move(*plain, 0, FbxVector4(1, 2, 3));
+    // Normals by polygon corner: the offset of a point is the one of its first corner.
+    ShapeMesh cornered(s, "Cornered", true, FbxLayerElement::eByPolygonVertex);
+    FbxShape* corner = cornered.AddTarget(s, "CornerMoved");
+    Move(*corner, 1, FbxVector4(0, 0, 1));
+    SetNormal(*corner, 1, FbxVector4(0, 1, 1));  // corner 1 of triangle 0 uses point 1
+    SetNormal(*corner, 4, FbxVector4(1, 1, 1));  // a later corner of point 1
+    // A shape of no mesh has nothing to be an offset of.
+    FbxShape::Create(s, "Orphan");
+
+    const std::vector<ShapeCase> cases = {
+        {"Same", {0}, {0, 0, 0}, {0, 0, 0}},
+        {"Moved", {2}, {0, 1, 0}, {0, 1, -1}},
+        {"Tiny", {3}, {0, 0, 0.000002}, {0, 0, 0}},
+        {"OwnNormalsMissing", {1}, {-1, 0, 0}, {0, 0, 0}},
+        {"OtherCount", {0}, {0, 0, 0}, {0, 0, 0}},
+        {"PlainMoved", {0}, {1, 2, 3}, {}},
+        {"CornerMoved", {1}, {0, 0, 1}, {0, 1, 0}},
+    };
+    for (const FileKind& kind : kFileKinds) {
+        SCOPED_TRACE(Label(kind));
+        const reader::File file = scene.ExportAndRead(scratch.File("shapes.fbx"), kind);
+        const Record* objects = file.Find("Objects");
+        ASSERT_NE(objects, nullptr);
+        const bool legacy = kind.mVersionNumber == 201100;
+        for (const ShapeCase& testCase : cases) {
+            SCOPED_TRACE(testCase.mName);
+            const Record* record = nullptr;
+            if (legacy) {
+                // Inside the mesh, named after the shape.
+                for (const Record& geometry : objects->mChildren) {
+                    for (const Record* shape : geometry.FindAll("Shape")) {
+                        record = shape->mValues.at(0).Text() == testCase.mName ? shape : record;
+                    }
+                }
+            } else {
+                for (const Record& geometry : objects->mChildren) {
+                    if (geometry.mValues.size() >= 2 &&
+                        geometry.mValues[1].Text() == std::string("Geometry::") + testCase.mName) {
+                        record = &geometry;
+                    }
+                }
+            }
+            ASSERT_NE(record, nullptr);
+            std::vector<std::string> fields = ChildNames(*record);
+            if (!fields.empty() && fields.front() == "Properties70") {
+                fields.erase(fields.begin());
+            }
+            std::vector<std::string> expectedFields = {"Indexes", "Vertices"};
+            if (!legacy) {
+                expectedFields.insert(expectedFields.begin(), "Version");
+            }
+            if (!testCase.mNormals.empty()) {
+                expectedFields.push_back("Normals");
+            }
+            EXPECT_EQ(fields, expectedFields);
+            EXPECT_EQ(Ints(record->Find("Indexes")), testCase.mIndexes);
+            ExpectNear(Reals(record->Find("Vertices")), testCase.mVertices, 1e-12);
+            if (!testCase.mNormals.empty()) {
+                ExpectNear(Reals(record->Find("Normals")), testCase.mNormals, 1e-12);
+            }
+        }
+        for (const Record& geometry : objects->mChildren) {
+            if (geometry.mValues.size() >= 2 && geometry.mValues[1].Text() == "Geometry::Orphan") {
+                EXPECT_FALSE(legacy);
+                const std::vector<std::string> fields = ChildNames(geometry);
+                EXPECT_TRUE(fields.empty() || fields == std::vector<std::string>{"Properties70"});
+            }
+        }
+    }
+}
+
+TEST(ShapeRecords, StylePropertiesAreLeftOutAndGivenBack) {
+    ScratchFolder scratch;
+    DeformedScene scene;
+    FbxShape* shape = scene.mSmile->GetTargetShape(0);
+    shape->SetLegacyStyle(false);
+    shape->SetAbsoluteMode(true);
+    const reader::File file = scene.ExportAndRead(scratch.File("styles.fbx"), kFileKinds[8]);
+    const Record* objects = file.Find("Objects");
+    ASSERT_NE(objects, nullptr);
+    bool found = false;
+    for (const Record& geometry : objects->mChildren) {
+        if (geometry.mValues.size() >= 2 && geometry.mValues[1].Text() == "Geometry::SmileHalf") {
+            found = true;
+            EXPECT_EQ(testing::FindP(geometry, "LegacyStyle"), nullptr);
+            EXPECT_EQ(testing::FindP(geometry, "AbsoluteMode"), nullptr);
+        }
+    }
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(shape->LegacyStyle.GetFlag(FbxPropertyFlags::eNotSavable));
+    EXPECT_FALSE(shape->AbsoluteMode.GetFlag(FbxPropertyFlags::eNotSavable));
 }
 
 }  // namespace

@@ -374,8 +374,23 @@ def reparent_skinned_meshes(expected):
         n["has_pivots"] = True  # compare and report the moved node by its matrix
 
 
+def check_refusal(fbx_path, text):
+    """A correct file that Blender is known to refuse: the check holds while it still does."""
+    try:
+        result = bpy.ops.import_scene.fbx(filepath=fbx_path)
+    except Exception as e:
+        if text in str(e):
+            return []
+        return ["Blender's FBX importer failed without %r: %s"
+                % (text, str(e).strip().splitlines()[-1])]
+    return ["Blender's FBX importer now reads the file (%s): check it as usual instead"
+            % ", ".join(sorted(result))]
+
+
 def check(fbx_path, expected):
     bpy.ops.wm.read_factory_settings(use_empty=True)
+    if "blender" in expected["refused_by"]:
+        return check_refusal(fbx_path, expected["refused_by"]["blender"])
     try:
         result = bpy.ops.import_scene.fbx(filepath=fbx_path)
     except Exception as e:  # the importer raises on files it cannot make sense of

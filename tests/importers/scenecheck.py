@@ -39,7 +39,7 @@ GEOMETRY_TOLERANCE = 1e-6
 GEOMETRY_PROBLEM_LIMIT = 12
 MATERIAL_KEYS = {"name", "diffuse"}
 SCENE_KEYS = {"up_axis", "front_axis", "coord_axis", "unit_scale_factor"}
-TOP_KEYS = {"scene", "tolerance", "nodes", "materials", "skip", "animation"}
+TOP_KEYS = {"scene", "tolerance", "nodes", "materials", "skip", "animation", "refused_by"}
 ANIMATION_KEYS = {"stack", "length", "samples"}
 SAMPLE_KEYS = {"time", "nodes"}
 SAMPLE_NODE_KEYS = {"translation", "rotation", "scale"}
@@ -281,6 +281,11 @@ def parse_expected(data):
     for importer, reason in skip.items():
         if not isinstance(reason, str) or not reason:
             raise ExpectationError("skip.%s must be a non-empty reason" % importer)
+    refused = data.get("refused_by", {})
+    check_keys(refused, set(IMPORTERS), "refused_by")
+    for importer, text in refused.items():
+        if not isinstance(text, str) or not text:
+            raise ExpectationError("refused_by.%s must be the text its error contains" % importer)
 
     nodes_in = data.get("nodes")
     if not isinstance(nodes_in, list):
@@ -307,7 +312,7 @@ def parse_expected(data):
         animation = [parse_animation(clip, nodes, "animation[%d]" % i)
                      for i, clip in enumerate(clips)]
     return {"scene": parsed, "tolerance": float(tol), "nodes": nodes, "materials": materials,
-            "skip": dict(skip), "animation": animation}
+            "skip": dict(skip), "animation": animation, "refused_by": dict(refused)}
 
 
 def parse_animation(anim, nodes, where="animation"):
@@ -857,8 +862,13 @@ def compare_geometry(expected, actual, caps):
     return problems
 
 
+def fmt9(values):
+    return "(" + ", ".join("%.9g" % v for v in values) + ")"
+
+
 def point_close(a, e, tol=POINT_TOLERANCE):
-    return all(close(x, y, tol) for x, y in zip(a, e))
+    """Absolute: the importers keep positions in floats, exact to 1e-5 below about 80 units."""
+    return all(abs(x - y) <= tol for x, y in zip(a, e))
 
 
 def first_mismatch(label, got, wanted, tol):
@@ -867,7 +877,7 @@ def first_mismatch(label, got, wanted, tol):
         return "%s: %d points, expected %d" % (label, len(got), len(wanted))
     for i, (a, e) in enumerate(zip(got, wanted)):
         if not point_close(a, e, tol):
-            return "%s: point %d at %s, expected %s" % (label, i, fmt(a), fmt(e))
+            return "%s: point %d at %s, expected %s" % (label, i, fmt9(a), fmt9(e))
     return None
 
 

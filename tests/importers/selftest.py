@@ -327,6 +327,9 @@ CASES = {
         {"threejs": ("FAIL", "triangle 0: material index 0, expected 2")}),
     "geometry_normal_off_ascii": (edit("skinned.ascii", edit_geometry("Body", geometry_value(
         "normals", 7, 2, -1e-5))), {"threejs": ("FAIL", "normal")}),
+    "refusal_expected_but_read": (edit("skinned.bin", lambda e: e.update(
+        refused_by={"blender": "blen_read_shape"})),
+        {"assimp": "PASS", "blender": ("FAIL", "now reads the file")}),
     "animation_value_off": (edit("animated.bin", lambda e: e["animation"]["samples"][1]["nodes"][
         "Mover"].update(translation=[16, 0, -4.25])),
         fails_in_both("at 0.5 s: node 'Mover': translation (15, 0, -4.25)")),
