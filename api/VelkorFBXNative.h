@@ -218,7 +218,8 @@ typedef void (*PFN_VkFbxLinkTexture)(int32_t, VkFbxTexture*, VkFbxMaterial*, flo
 /* Creates the Phong material pMaterialName (taken byte for byte; names need not be unique)
  * with the diffuse, ambient, emissive, specular and reflection colours (red, green, blue in
  * 0 to 1), the specular exponent pShininess and pTransparency (0 opaque to 1 clear, stored
- * as the material's transparency factor). All factors are 1. Values equal to the defaults
+ * as the material's transparency factor over a white transparent colour, so that the file's
+ * opacity is 1 - pTransparency). The other factors are 1. Values equal to the defaults
  * (diffuse 0.8, ambient and specular 0.2, emissive and reflection 0, shininess 20,
  * transparency 0) are not stored. A NaN or infinite colour component, shininess or
  * transparency is stored as 0 (refusing the material would shift the host's material

@@ -180,7 +180,14 @@ VKFBX_API VkFbxMaterial* VkFbxCreateMaterial(
         material->Specular.Set(Widened(pSpecularR, pSpecularG, pSpecularB));
         material->Reflection.Set(Widened(pReflectionR, pReflectionG, pReflectionB));
         material->Shininess.Set(Finite(pShininess));
-        material->TransparencyFactor.Set(Finite(pTransparency));
+        const double transparency = Finite(pTransparency);
+        material->TransparencyFactor.Set(transparency);
+        // The transparency is the transparent colour times the factor: with the default
+        // black colour the factor would count for nothing, and readers that go by the colour
+        // or by the "Opacity" that follows from it would show the material opaque.
+        if (transparency != 0.0) {
+            material->TransparentColor.Set(FbxDouble3(1.0, 1.0, 1.0));
+        }
         material->ShadingModel.Set(FbxString("Phong"));
         Record(pContext->pMaterials.get(), material);
         return ToHandle(material);

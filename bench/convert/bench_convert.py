@@ -117,7 +117,11 @@ def main():
             best = results.setdefault(name, [float("inf"), 0.0])
             best[0] = min(best[0], seconds)
             best[1] = max(best[1], peak)
-    print("input: %s, %d triangles, %.1f MiB" % (source, args.triangles, source_size / 2**20))
+    # A fast conversion counts only when the file is complete: assimp must read every face.
+    info = subprocess.run([assimp, "info", ours], capture_output=True, text=True, timeout=600).stdout
+    faces = [line.split()[-1] for line in info.splitlines() if line.startswith("Faces:")]
+    print("input: %s, %d triangles, %.1f MiB; assimp reads %s faces back from vkfbx-convert's file"
+          % (source, args.triangles, source_size / 2**20, faces[0] if faces else "no"))
     print("%-32s %12s %16s %14s" % ("program", "time (best)", "peak RSS (max)", "output"))
     for name, _, output in programs:
         seconds, peak = results[name]

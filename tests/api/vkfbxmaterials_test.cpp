@@ -79,6 +79,10 @@ TEST_F(MaterialCalls, CreateMaterialStoresWhatDiffersFromTheDefaults) {
     EXPECT_EQ(all->Reflection.Get(), FbxDouble3(0.5f, 0.75f, 1.0f));
     EXPECT_EQ(all->Shininess.Get(), 64.0);
     EXPECT_EQ(all->TransparencyFactor.Get(), 0.25);
+    // A transparent material is transparent through a white colour; an opaque one keeps the
+    // default black.
+    EXPECT_EQ(all->TransparentColor.Get(), FbxDouble3(1, 1, 1));
+    EXPECT_FALSE(red->TransparentColor.Modified());
 }
 
 TEST_F(MaterialCalls, CreateTextureNamesTheTextureByItsPath) {

@@ -241,7 +241,27 @@ def image_stem(name, prefix=None):
     return stem
 
 
-def compare_animated(report, fbx_states, gltf_states, times):
+def motion(states):
+    """How far any vertex or bone head moves from its place at the first sample time."""
+    largest = 0.0
+    for state in states[1:]:
+        for name, now in state.items():
+            first = states[0][name]
+            for key in ("vertices", ):
+                if key in now and len(now[key]) == len(first[key]):
+                    largest = max([largest] + [distance(p, q) for p, q in zip(now[key], first[key])])
+            for bone, head in now.get("bones", {}).items():
+                largest = max(largest, distance(head, first["bones"][bone]))
+    return largest
+
+
+def compare_animated(report, fbx_states, gltf_states, times, animated):
+    # Samples of an animated scene that show no motion would compare nothing.
+    report.checked += 1
+    moved = motion(gltf_states)
+    report.worst["glTF motion"] = moved
+    if animated and moved < 0.01:
+        report.problems.append("the glTF import does not move at the sample times (%.3g m)" % moved)
     for seconds, f_state, g_state in zip(times, fbx_states, gltf_states):
         for name in sorted(set(f_state) & set(g_state)):
             f, g = f_state[name], g_state[name]
@@ -274,6 +294,7 @@ def main():
 
     scene, fps, offset = import_scene(gltf_path)
     gltf = snapshot(scene)
+    animated = len(bpy.data.actions) > 0
     gltf_states = [animated_state(scene, fps, offset, t) for t in times]
     scene, fps, offset = import_scene(fbx_path)
     fbx = snapshot(scene)
@@ -281,7 +302,7 @@ def main():
 
     report = Report()
     compare_static(report, fbx, gltf)
-    compare_animated(report, fbx_states, gltf_states, times)
+    compare_animated(report, fbx_states, gltf_states, times, animated)
     for problem in report.problems[:60]:
         print("PROBLEM " + problem)
     if len(report.problems) > 60:

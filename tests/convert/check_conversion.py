@@ -167,8 +167,193 @@ def check_mesh(failures, converter, fbxdump, scratch):
         print("checked " + label)
 
 
+# What a Phong material holds when its file leaves a property out.
+PHONG_DEFAULTS = {"DiffuseColor": [0.8, 0.8, 0.8], "SpecularColor": [0.2, 0.2, 0.2],
+                  "AmbientColor": [0.2, 0.2, 0.2], "EmissiveColor": [0, 0, 0],
+                  "ShininessExponent": [20], "TransparencyFactor": [0]}
+
+# (glTF material, expected Phong values): the PBR rule of the README.
+MATERIAL_CASES = [
+    ({"name": "Defaults", "pbrMetallicRoughness": {"baseColorFactor": [1, 0, 0, 1]}},
+     {"DiffuseColor": [1, 0, 0], "SpecularColor": [1, 0, 0], "ShininessExponent": [0],
+      "AmbientColor": [0, 0, 0]}),
+    ({"name": "Plastic", "alphaMode": "BLEND", "emissiveFactor": [0.5, 0.25, 0],
+      "pbrMetallicRoughness": {"baseColorFactor": [0.25, 0.5, 0.75, 0.75], "metallicFactor": 0,
+                               "roughnessFactor": 0.5}},
+     {"DiffuseColor": [0.25, 0.5, 0.75], "SpecularColor": [0.04, 0.04, 0.04],
+      "ShininessExponent": [30], "TransparencyFactor": [0.25], "EmissiveColor": [0.5, 0.25, 0]}),
+    ({"name": "Brass", "emissiveFactor": [0.5, 0.5, 0.5],
+      "extensions": {"KHR_materials_emissive_strength": {"emissiveStrength": 2}},
+      "pbrMetallicRoughness": {"baseColorFactor": [1, 0.5, 0.25, 1], "metallicFactor": 0.5,
+                               "roughnessFactor": 0.25}},
+     {"DiffuseColor": [1, 0.5, 0.25], "SpecularColor": [0.52, 0.27, 0.145],
+      "ShininessExponent": [510], "EmissiveColor": [1, 1, 1]}),
+]
+
+
+def check_materials(failures, fbxdump, converter, scratch):
+    """The Phong values of the PBR rule, the base colour texture as a file texture on
+    "DiffuseColor", and embedded images written next to the output with their bytes."""
+    for image in ("embedded", "external"):
+        doc, data = fx.triangle_scene(image)
+        doc["materials"] = [case[0] for case in MATERIAL_CASES]
+        doc["materials"][0]["pbrMetallicRoughness"]["baseColorTexture"] = {"index": 0}
+        doc["meshes"][0]["primitives"] = [dict(doc["meshes"][0]["primitives"][0], material=m)
+                                          for m in range(len(MATERIAL_CASES))]
+        folder = os.path.join(scratch, "materials_" + image)
+        os.makedirs(folder, exist_ok=True)
+        if image == "external":
+            with open(os.path.join(folder, "red.png"), "wb") as out:
+                out.write(fx.png_bytes())
+        source = fx.write_gltf(folder, "in", doc, data)
+        target = os.path.join(folder, "out", "converted.fbx")
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        convert(converter, source, target)
+        scene = fbxtree.Fbx7Scene(fbxtree.read_fbx(fbxdump, target))
+        label = "materials (%s image)" % image
+        materials = {scene.name(m): m for m in scene.of_class("Material")}
+        for gltf_material, expected in MATERIAL_CASES:
+            material = materials.get(gltf_material["name"])
+            if not failures.check(material is not None, "%s: no material %s" % (label, gltf_material["name"])):
+                continue
+            props = scene.properties(material)
+            for key, values in expected.items():
+                actual = props.get(key, PHONG_DEFAULTS[key])
+                ok = len(actual) == len(values) and all(abs(a - b) <= 1e-6 for a, b in zip(actual, values))
+                failures.check(ok, "%s: %s %s is %s, expected %s" % (label, gltf_material["name"], key, actual, values))
+        textures = scene.of_class("Texture")
+        if not failures.check(len(textures) == 1, "%s: %d textures" % (label, len(textures))):
+            continue
+        texture = textures[0]
+        path = texture.child("FileName").values[0]
+        expected_path = (os.path.join(folder, "out", "converted_red.png") if image == "embedded"
+                         else os.path.join(folder, "red.png"))
+        failures.check(path == expected_path, "%s: texture file %s, expected %s" % (label, path, expected_path))
+        if os.path.exists(expected_path):
+            with open(expected_path, "rb") as f:
+                failures.check(f.read() == fx.png_bytes(), "%s: the image file holds other bytes" % label)
+        else:
+            failures.check(False, "%s: %s was not written" % (label, expected_path))
+        links = [(kind, prop) for kind, child, parent, prop in scene.links
+                 if child == texture.values[0] and parent == materials["Defaults"].values[0]]
+        failures.check(links == [("OP", "DiffuseColor")], "%s: texture links %s" % (label, links))
+        leftovers = [n for n in os.listdir(os.path.join(folder, "out")) if n.endswith("tmp")]
+        failures.check(not leftovers, "%s: temporary files left: %s" % (label, leftovers))
+        print("checked " + label)
+
+
+TICKS_PER_SECOND = 46186158000
+
+
+def curves_of(scene, oid, prop):
+    """{channel: (times in seconds, values)} of the curves animating property prop of oid."""
+    result = {}
+    for kind, node, parent, name in scene.links:
+        if kind != "OP" or parent != oid or name != prop:
+            continue
+        for kind2, curve, parent2, channel in scene.links:
+            if kind2 == "OP" and parent2 == node and curve in scene.objects:
+                record = scene.objects[curve]
+                times = [t / TICKS_PER_SECOND for t in record.child("KeyTime").values[0]]
+                result[channel.split("|")[-1]] = (times, record.child("KeyValueFloat").values[0])
+    return result
+
+
+def expected_scale(t):
+    """The CUBICSPLINE scale of the animated scene: Hermite from 1 (out-tangent 3) to 2
+    (in-tangent 0) over half a second; glTF's tangents are per second, so they are scaled by
+    the key interval."""
+    span = 0.5
+    s = min(max(t / span, 0.0), 1.0)
+    return (2 * s**3 - 3 * s**2 + 1) + (s**3 - 2 * s**2 + s) * span * 3 + (-2 * s**3 + 3 * s**2) * 2
+
+
+def check_animation(failures, converter, fbxdump, scratch, missing):
+    doc, data = fx.animated_scene()
+    source = fx.write_gltf(scratch, "animated", doc, data)
+    for fps, euler_filter in ((30, True), (60, True), (30, False)):
+        label = "animation %d fps%s" % (fps, "" if euler_filter else " without Euler filter")
+        target = os.path.join(scratch, "animated_%d_%s.fbx" % (fps, euler_filter))
+        args = ["--fps", str(fps)] + ([] if euler_filter else ["--no-euler-filter"])
+        convert(converter, source, target, *args)
+        scene = fbxtree.Fbx7Scene(fbxtree.read_fbx(fbxdump, target))
+        stacks = [scene.name(r) for r in scene.of_class("AnimationStack")]
+        failures.check(stacks == ["Everything"], "%s: stacks %s" % (label, stacks))
+        models = {scene.name(m): m.values[0] for m in scene.of_class("Model")}
+        frames = [k / fps for k in range(fps + 1)]
+
+        translation = curves_of(scene, models["Mover"], "Lcl Translation")
+        times, values = translation.get("X", ([], []))
+        failures.check(len(times) == len(frames) and all(abs(a - b) < 1e-6 for a, b in zip(times, frames)),
+                       "%s: translation keys at %s, expected every frame" % (label, times[:5]))
+        step = [0 if t < 0.5 - 1e-6 else 1 if t < 1 - 1e-6 else 2 for t in frames]
+        failures.check(list(values) == step, "%s: STEP translation %s" % (label, list(values)))
+
+        scale = curves_of(scene, models["Mover"], "Lcl Scaling").get("Y", ([], []))
+        worst = max((abs(v - expected_scale(t)) for t, v in zip(*scale)), default=1)
+        failures.check(worst < 1e-5, "%s: CUBICSPLINE scale differs by %g" % (label, worst))
+
+        rotation = curves_of(scene, models["Mover"], "Lcl Rotation").get("Z", ([], []))
+        rz = list(rotation[1])
+        # The orientation: slerp on the short way, 0 to 170 in the first half second, 170 to
+        # 190 in the second; compared as angles modulo 360.
+        expected = [340 * t if t <= 0.5 else 170 + 40 * (t - 0.5) for t in frames]
+        worst = max((abs((a - b + 180) % 360 - 180) for a, b in zip(rz, expected)), default=360)
+        failures.check(len(rz) == len(frames) and worst < 1e-3,
+                       "%s: rotation about Z differs by %g degrees" % (label, worst))
+        jumps = max((abs(b - a) for a, b in zip(rz, rz[1:])), default=0)
+        if euler_filter:
+            failures.check(jumps < 30 and abs(rz[-1] - 190) < 1e-3,
+                           "%s: filtered rotation jumps by %g, ends at %s" % (label, jumps, rz[-1:]))
+        else:
+            failures.check(jumps > 300, "%s: unfiltered rotation does not wrap (largest step %g)" % (label, jumps))
+
+        if "morphs" in missing:
+            print("SKIP %s: morph weights (the library has no blend shape calls yet)" % label)
+            print("checked " + label)
+            continue
+        channels = [r for r in scene.of_class("Deformer") if r.values[2] == "BlendShapeChannel"]
+        weights = curves_of(scene, channels[0].values[0], "DeformPercent").get("DeformPercent", ([], [])) \
+            if channels else ([], [])
+        worst = max((abs(v - 100 * min(t, 1.0)) for t, v in zip(*weights)), default=100)
+        failures.check(len(weights[0]) == len(frames) and worst < 1e-3,
+                       "%s: morph weight keys differ by %g" % (label, worst))
+        print("checked " + label)
+
+    # The skin and the morph target of the same scene.
+    if "skins" in missing or "morphs" in missing:
+        print("SKIP skin and morph target: the library has no skin or blend shape calls yet")
+        return
+    scene = fbxtree.Fbx7Scene(fbxtree.read_fbx(fbxdump, os.path.join(scratch, "animated_30_True.fbx")))
+    clusters = {scene.name(r): r for r in scene.of_class("Deformer") if r.values[2] == "Cluster"}
+    expected = {"BoneACluster": ({0: 1.0, 1: 0.25}, 1.0), "BoneBCluster": ({1: 0.75, 2: 1.0}, 2.0)}
+    for name, (weights, height) in expected.items():
+        cluster = clusters.get(name)
+        if not failures.check(cluster is not None, "skin: no cluster %s among %s" % (name, sorted(clusters))):
+            continue
+        indexes = [int(i) for i in cluster.child("Indexes").values[0]]
+        values = cluster.child("Weights").values[0]
+        failures.check(dict(zip(indexes, values)) == weights,
+                       "skin: %s weights %s" % (name, dict(zip(indexes, values))))
+        link = gm.from_column_major(cluster.child("TransformLink").values[0])
+        failures.check(gm.max_difference(link, gm.trs((0, height, 0))) < 1e-6,
+                       "skin: %s link matrix %s" % (name, cluster.child("TransformLink").values[0]))
+    shapes = [r for r in scene.of_class("Geometry") if r.values[2] == "Shape"]
+    if failures.check(len(shapes) == 1 and scene.name(shapes[0]) == "Bump", "morph: shapes %s" %
+                      [scene.name(r) for r in shapes]):
+        failures.check([int(i) for i in shapes[0].child("Indexes").values[0]] == [2] and
+                       list(shapes[0].child("Vertices").values[0]) == [0, 0, 0.5],
+                       "morph: shape holds %s" % shapes[0].child("Vertices").values)
+    print("checked skin and morph target")
+
+
 def main():
     converter, fbxdump, scratch = sys.argv[1:4]
+    # Areas of the public interface not declared yet, which the converter cannot map.
+    missing = set()
+    for arg in sys.argv[4:]:
+        if arg.startswith("--missing="):
+            missing = {a for a in arg[len("--missing="):].split(",") if a}
     os.makedirs(scratch, exist_ok=True)
     failures = Failures()
     doc, data = fx.transforms_scene()
@@ -188,6 +373,10 @@ def main():
         check_settings(failures, label, scene, fps)
         print("checked " + label)
     check_mesh(failures, converter, fbxdump, scratch)
+    if "materials" not in missing:
+        check_materials(failures, fbxdump, converter, scratch)
+    if "animation" not in missing:
+        check_animation(failures, converter, fbxdump, scratch, missing)
     # FBX 6.1: the file must at least be a well-formed record file.
     target = os.path.join(scratch, "transforms_6.1.fbx")
     convert(converter, source, target, "--version", "6.1")

@@ -4,7 +4,10 @@ vkfbx-convert, and both files re-imported by Blender: what Blender makes of the 
 match what it makes of the glTF file (blender_compare.py says what and within which
 tolerances).
 
-usage: compare_in_blender.py CONVERTER SCRATCH_FOLDER [SCENE...]
+usage: compare_in_blender.py CONVERTER SCRATCH_FOLDER [--missing=AREA,...] [SCENE...]
+
+--missing names areas of the library's interface that are not declared yet (the build writes
+them to tests/convert/missing_areas.txt); scenes that need them are skipped, saying so.
 
 Needs Blender 3.4 (the blender program, or the one VKFBX_BLENDER names) with its glTF add-on,
 which needs python3-numpy.
@@ -15,17 +18,44 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCENES = ["character", "morph", "materials"]
+# What each scene needs of the library beyond frames and meshes.
+NEEDS = {"character": {"skins", "animation", "materials"}, "morph": {"morphs", "animation", "materials"},
+         "materials": {"materials"}}
+
+
+def blender_environment():
+    """This environment without a Python version manager's folders: Debian's Blender embeds
+    the system Python and would otherwise pick up the standard library of the Python found
+    first on PATH (and then miss the system's numpy)."""
+    env = dict(os.environ)
+    env["PATH"] = os.pathsep.join(p for p in env.get("PATH", "").split(os.pathsep)
+                                  if "/.pyenv/" not in p and "/.venv" not in p)
+    for key in [k for k in env if k.startswith(("PYENV", "PYTHONHOME", "PYTHONPATH", "VIRTUAL_ENV"))]:
+        del env[key]
+    return env
 
 
 def blender(*args):
     program = os.environ.get("VKFBX_BLENDER", "blender")
     return subprocess.run([program, "-b", "--factory-startup", "--python-exit-code", "1",
-                           "--python"] + list(args), capture_output=True, text=True, timeout=900)
+                           "--python"] + list(args), capture_output=True, text=True, timeout=900,
+                          env=blender_environment())
 
 
 def main():
     converter, scratch = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    scenes = sys.argv[3:] or SCENES
+    missing = set()
+    scenes = []
+    for arg in sys.argv[3:]:
+        if arg.startswith("--missing="):
+            missing = {a for a in arg[len("--missing="):].split(",") if a}
+        else:
+            scenes.append(arg)
+    scenes = scenes or SCENES
+    for scene in list(scenes):
+        if NEEDS.get(scene, set()) & missing:
+            print("SKIP %s: the library does not declare %s yet" % (scene, ", ".join(sorted(NEEDS[scene] & missing))))
+            scenes.remove(scene)
     os.makedirs(scratch, exist_ok=True)
     built = blender(os.path.join(HERE, "blender_scenes.py"), "--", scratch, *scenes)
     if built.returncode != 0:
@@ -53,7 +83,17 @@ def main():
         if not lines:
             print(compared.stdout[-3000:] + compared.stderr[-3000:])
         failures += not ok
-    print("%d of %d scenes differ" % (failures, len(scenes)))
+    # The comparison must be able to fail: a scene next to another scene's conversion differs.
+    if len(scenes) >= 2:
+        crossed = blender(os.path.join(HERE, "blender_compare.py"), "--",
+                          os.path.join(scratch, scenes[0] + ".glb"),
+                          os.path.join(scratch, scenes[1] + ".fbx"))
+        problems = crossed.stdout.count("PROBLEM")
+        ok = crossed.returncode == 1 and problems > 0
+        print(("PASS " if ok else "FAIL ") + "%s next to the conversion of %s differs (%d problems)"
+              % (scenes[0], scenes[1], problems))
+        failures += not ok
+    print("%d failed" % failures)
     return 1 if failures else 0
 
 

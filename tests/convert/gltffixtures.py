@@ -221,3 +221,60 @@ def mesh_scene():
         "colours": [[c / 255 for c in rgb] + [1] for rgb in a_colours] + [[1, 1, 1, 1]] * 5,
     }
     return doc, buf.data, expected
+
+
+def animated_scene():
+    """Animation of every interpolation glTF has, a skin and a morph target:
+    - Mover: translation STEP (x = 0, 1, 2 at 0, 0.5, 1 s); rotation LINEAR about Z from 0 to
+      170 degrees and on the short way to 190 (-170) degrees, across the +-180 wrap; scale
+      CUBICSPLINE from 1 to 2 in half a second with out-tangent 3 and in-tangent 0;
+    - Blob: a triangle with one morph target "Bump" (vertex 2 up by 0.5), weight LINEAR 0 to 1;
+    - Skinned: a triangle bound to BoneA (at y = 1) and BoneB (at y = 2) with the weights
+      below and inverse bind matrices that undo the bones' placements."""
+    doc = new_document()
+    buf = Buffer(doc)
+    times = buf.accessor([0.0, 0.5, 1.0], "SCALAR")
+    two_times = buf.accessor([0.0, 1.0], "SCALAR")
+    half_second = buf.accessor([0.0, 0.5], "SCALAR")
+    steps = buf.accessor([[0, 0, 0], [1, 0, 0], [2, 0, 0]], "VEC3")
+    turns = buf.accessor([quaternion([0, 0, 1], 0), quaternion([0, 0, 1], 170),
+                          quaternion([0, 0, 1], 190)], "VEC4")
+    # CUBICSPLINE: per key in-tangent, value, out-tangent.
+    cubic = buf.accessor([[0, 0, 0], [1, 1, 1], [3, 3, 3], [0, 0, 0], [2, 2, 2], [0, 0, 0]], "VEC3")
+    weights = buf.accessor([0.0, 1.0], "SCALAR")
+    triangle = [[0, 0, 0], [1, 0, 0], [0, 1, 0]]
+    blob_positions = buf.accessor(triangle, "VEC3", with_bounds=True)
+    bump = buf.accessor([[0, 0, 0], [0, 0, 0], [0, 0, 0.5]], "VEC3", with_bounds=True)
+    skinned_positions = buf.accessor([[0, 1, 0], [1, 1.5, 0], [0, 2, 0]], "VEC3", with_bounds=True)
+    joints = buf.accessor([[0, 0, 0, 0], [0, 1, 0, 0], [1, 0, 0, 0]], "VEC4", UNSIGNED_SHORT)
+    joint_weights = buf.accessor([[1, 0, 0, 0], [0.25, 0.75, 0, 0], [1, 0, 0, 0]], "VEC4")
+    inverse_binds = buf.accessor([[1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1],
+                                  [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -2, 0, 1]], "MAT4")
+    doc["meshes"] = [
+        {"name": "Blob", "primitives": [{"attributes": {"POSITION": blob_positions},
+                                         "targets": [{"POSITION": bump}]}],
+         "extras": {"targetNames": ["Bump"]}},
+        {"name": "Skinned", "primitives": [{"attributes": {
+            "POSITION": skinned_positions, "JOINTS_0": joints, "WEIGHTS_0": joint_weights}}]},
+    ]
+    doc["skins"] = [{"joints": [3, 4], "inverseBindMatrices": inverse_binds}]
+    doc["nodes"] = [
+        {"name": "Mover"},
+        {"name": "Blob", "mesh": 0, "translation": [3, 0, 0]},
+        {"name": "Skinned", "mesh": 1, "skin": 0},
+        {"name": "BoneA", "translation": [0, 1, 0], "children": [4]},
+        {"name": "BoneB", "translation": [0, 1, 0]},
+    ]
+    doc["scenes"][0]["nodes"] = [0, 1, 2, 3]
+    doc["animations"] = [{"name": "Everything", "samplers": [
+        {"input": times, "output": steps, "interpolation": "STEP"},
+        {"input": times, "output": turns, "interpolation": "LINEAR"},
+        {"input": half_second, "output": cubic, "interpolation": "CUBICSPLINE"},
+        {"input": two_times, "output": weights, "interpolation": "LINEAR"},
+    ], "channels": [
+        {"sampler": 0, "target": {"node": 0, "path": "translation"}},
+        {"sampler": 1, "target": {"node": 0, "path": "rotation"}},
+        {"sampler": 2, "target": {"node": 0, "path": "scale"}},
+        {"sampler": 3, "target": {"node": 1, "path": "weights"}},
+    ]}]
+    return doc, buf.data

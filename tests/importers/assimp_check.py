@@ -305,6 +305,39 @@ def material_name(material):
     return material_property(material, "?mat.name")
 
 
+# assimp's texture types: the FBX channels DiffuseColor, SpecularColor, Bump and NormalMap.
+TEXTURE_SEMANTICS = {1: "diffuse", 2: "specular", 5: "bump", 6: "normal"}
+MATERIAL_CAPS = {"diffuse": True, "specular": True, "shininess": True, "opacity": True,
+                 "textures": {c: c for c in scenecheck.TEXTURE_CHANNELS}}
+
+
+def material_summary(material):
+    """Colours, shininess, opacity and the textures of the four channels (the file as the
+    FBX file names it relative to itself, and the UV offset and scale)."""
+    summary = {"textures": {}}
+    for key, name in (("$clr.diffuse", "diffuse"), ("$clr.specular", "specular")):
+        value = material_property(material, key)
+        if value:
+            summary[name] = value[:3]
+    for key, name in (("$mat.shininess", "shininess"), ("$mat.opacity", "opacity")):
+        value = material_property(material, key)
+        if value is not None:
+            summary[name] = value
+    transforms = {}
+    for prop in material.get("properties", []):
+        channel = TEXTURE_SEMANTICS.get(prop.get("semantic"))
+        if channel is None or prop.get("index", 0) != 0:
+            continue
+        if prop.get("key") == "$tex.file":
+            summary["textures"][channel] = {"file": prop.get("value")}
+        elif prop.get("key") == "$tex.uvtrafo":
+            transforms[channel] = prop.get("value")
+    for channel, value in transforms.items():
+        if channel in summary["textures"] and value and len(value) >= 4:
+            summary["textures"][channel].update(offset=value[0:2], scale=value[2:4])
+    return summary
+
+
 def build_tree(jroot, data, problems):
     """ActualNode tree under a stand-in for the FBX root node."""
     root = scenecheck.ActualNode("RootNode", scenecheck.identity(), None)
@@ -418,10 +451,11 @@ def type_ok(node, kind):
 
 
 # Vertex counts and per-bone weight counts refer to unrolled vertices, blend shapes are in
-# neither output, and UV sets have no names there.
+# neither output, and UV sets have no names there. A mesh comes as one mesh per material it
+# uses, in the order of the material indices, so the materials used must follow the slots.
 # Per corner it gives positions, normals, UVs and colours, but no control point indices (its
 # vertices are unrolled) and, for materials, only which triangles share one.
-MESH_CAPS = {"polygons": True, "triangles": True, "materials": "subset", "bounds": True,
+MESH_CAPS = {"polygons": True, "triangles": True, "materials": "used_in_order", "bounds": True,
              "uv_sets": "count", "normals": True, "color_sets": True, "skin": "names",
              "points": "unordered", "weights": "by_position", "bone_offsets": True,
              "geometry": {"normals": True, "uvs": True, "colors": True,
@@ -452,11 +486,9 @@ def check(fbx_path, expected, program="assimp"):
     problems = []
     root = build_tree(tree, data, problems)
     problems += scenecheck.compare_scene(expected, root, assimp_name, type_ok, MESH_CAPS)
-    materials = {}
-    for m in data.get("materials", []):
-        diffuse = material_property(m, "$clr.diffuse")
-        materials[material_name(m)] = {"diffuse": diffuse[:3] if diffuse else None}
-    problems += scenecheck.compare_materials(expected, materials, expected["tolerance"])
+    materials = {material_name(m): material_summary(m) for m in data.get("materials", [])}
+    problems += scenecheck.compare_materials(expected, materials, expected["tolerance"],
+                                             MATERIAL_CAPS)
     if expected["animation"] is not None:
         def tree_at(stack, seconds):
             chosen = next((a for a in animations if a["name"] == stack),

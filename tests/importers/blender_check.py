@@ -416,12 +416,45 @@ def check(fbx_path, expected):
         problems += scenecheck.compare_animation(
             expected, lambda stack, seconds: poser.tree_at(expected, stack, seconds),
             stack_lengths(), expected_name, type_ok)
-    materials = {m.name: {"diffuse": list(m.diffuse_color)[:3]} for m in bpy.data.materials}
+    folder = os.path.dirname(fbx_path)
+    materials = {m.name: material_summary(m, folder) for m in bpy.data.materials}
     problems += scenecheck.compare_materials(
         dict(expected, materials=[dict(m, name=blender_name(m["name"]))
                                   for m in expected["materials"]]),
-        materials, expected["tolerance"])
+        materials, expected["tolerance"], MATERIAL_CAPS)
     return problems
+
+
+# The importer builds a Principled BSDF from the material: its base colour is "DiffuseColor",
+# its roughness 1 - sqrt(shininess) / 10 from the "Shininess" value, its alpha
+# 1 - "TransparencyFactor" (or "Opacity" when that factor is 0 or 1). It reads no specular
+# colour (only "SpecularFactor"), and puts normal maps and bump maps into one normal-map
+# slot.
+MATERIAL_CAPS = {"diffuse": True, "shininess": True, "opacity": True,
+                 "textures": {"diffuse": "base_color", "specular": "specular",
+                              "normal": "normal_map", "bump": "normal_map"}}
+TEXTURE_SLOTS = {"base_color": "base_color_texture", "specular": "specular_texture",
+                 "normal_map": "normalmap_texture"}
+
+
+def material_summary(material, folder):
+    """What the material shows; image paths relative to `folder`, the FBX file's."""
+    from bpy_extras import node_shader_utils
+    wrap = node_shader_utils.PrincipledBSDFWrapper(material, is_readonly=True)
+    summary = {"diffuse": list(wrap.base_color)[:3],
+               "shininess": (10.0 * (1.0 - wrap.roughness)) ** 2,
+               "opacity": wrap.alpha, "textures": {}}
+    for slot, attribute in TEXTURE_SLOTS.items():
+        texture = getattr(wrap, attribute)
+        if texture is None or texture.image is None:
+            continue
+        # The mapping node holds the texture's translation and the inverse of its scale.
+        summary["textures"][slot] = {
+            "file": os.path.relpath(bpy.path.abspath(texture.image.filepath), folder),
+            "offset": list(texture.translation)[:2],
+            "scale": [1.0 / v if v else 0.0 for v in list(texture.scale)[:2]],
+        }
+    return summary
 
 
 def main():

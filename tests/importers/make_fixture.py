@@ -398,6 +398,56 @@ def world_matrix(scene, node):
     return scenecheck.mat_mul(world_matrix(scene, parent), m) if parent else m
 
 
+# The material property each texture channel of the expected scene links to.
+CHANNEL_PROPERTIES = {"diffuse": "DiffuseColor", "normal": "NormalMap",
+                      "specular": "SpecularColor", "bump": "Bump"}
+
+
+def shading_properties(shading):
+    """The Phong values beyond the diffuse colour: specular colour, shininess, transparency
+    (over a white transparent colour) and the "Shininess" and "Opacity" that readers take
+    from older files."""
+    props = []
+    if "specular" in shading:
+        props.append(P("SpecularColor", "Color", "", "A", *[D(c) for c in shading["specular"]]))
+    if "shininess" in shading:
+        props += [P("ShininessExponent", "Number", "", "A", D(shading["shininess"])),
+                  P("Shininess", "double", "Number", "", D(shading["shininess"]))]
+    if "transparency" in shading:
+        props += [P("TransparentColor", "Color", "", "A", D(1), D(1), D(1)),
+                  P("TransparencyFactor", "Number", "", "A", D(shading["transparency"])),
+                  P("Opacity", "double", "Number", "", D(1 - shading["transparency"]))]
+    return props
+
+
+def texture_records(material_id, channel, texture, new_id, counts):
+    """A video and a texture for an image (file relative to the FBX file, offset, scale),
+    linked to the material's channel."""
+    path, offset, scale = texture
+    video_id, texture_id = new_id(), new_id()
+    name = "/textures/" + path
+    objects = [
+        Rec("Video", [L(video_id), S("Video::" + name), S("Clip")], [
+            Rec("Type", [S("Clip")]),
+            Rec("Properties70", [], [P("Path", "KString", "XRefUrl", "", S(name))]),
+            Rec("UseMipMap", [I(0)]), Rec("Filename", [S(name)]),
+            Rec("RelativeFilename", [S(path)])]),
+        Rec("Texture", [L(texture_id), S("Texture::" + name), S("")], [
+            Rec("Type", [S("TextureVideoClip")]), Rec("Version", [I(202)]),
+            Rec("TextureName", [S("Texture::" + name)]),
+            Rec("Properties70", [], [
+                P("Translation", "Vector", "", "A", D(offset[0]), D(offset[1]), D(0)),
+                P("Scaling", "Vector", "", "A", D(scale[0]), D(scale[1]), D(1))]),
+            Rec("Media", [S("Video::" + name)]), Rec("FileName", [S(name)]),
+            Rec("RelativeFilename", [S(path)])]),
+    ]
+    counts["Video"] += 1
+    counts["Texture"] += 1
+    links = [Rec("C", [S("OO"), L(video_id), L(texture_id)]),
+             Rec("C", [S("OP"), L(texture_id), L(material_id), S(CHANNEL_PROPERTIES[channel])])]
+    return objects, links
+
+
 def mesh_records(scene, node, node_id, ids, new_id, counts):
     """Geometry, its layer elements, material, skin and blend shape records of a mesh node."""
     objects, links = [], []
@@ -441,14 +491,21 @@ def mesh_records(scene, node, node_id, ids, new_id, counts):
 
     if node.material:
         mat_id = new_id()
-        mat_name, diffuse = node.material
+        mat_name, diffuse = node.material[:2]
+        shading = node.material[2] if len(node.material) > 2 else {}
         objects.append(Rec("Material", [L(mat_id), S("Material::" + mat_name), S("")], [
             Rec("Version", [I(102)]), Rec("ShadingModel", [S("phong")]),
             Rec("MultiLayer", [I(0)]),
             Rec("Properties70", [], [
-                P("DiffuseColor", "Color", "", "A", *[D(c) for c in diffuse])])]))
+                P("DiffuseColor", "Color", "", "A", *[D(c) for c in diffuse])]
+                + shading_properties(shading))]))
         counts["Material"] += 1
         links.append(Rec("C", [S("OO"), L(mat_id), L(node_id)]))
+        for channel, texture in sorted(shading.get("textures", {}).items()):
+            texture_objects, texture_links = texture_records(mat_id, channel, texture, new_id,
+                                                             counts)
+            objects += texture_objects
+            links += texture_links
 
     if "skin" in extra:
         skin_id = new_id()
@@ -540,7 +597,8 @@ def build_records(scene, binary):
     records.append(Rec("References", [], []))
 
     objects, connections = [], []
-    counts = {"Model": 0, "Geometry": 0, "Material": 0, "NodeAttribute": 0, "Deformer": 0,
+    counts = {"Model": 0, "Geometry": 0, "Material": 0, "Video": 0, "Texture": 0,
+              "NodeAttribute": 0, "Deformer": 0,
               "AnimationStack": 0, "AnimationLayer": 0, "AnimationCurveNode": 0,
               "AnimationCurve": 0}
     for node, node_id in zip(scene.nodes, node_ids):
@@ -675,6 +733,22 @@ def by_name(scene, name):
     return next(n for n in scene.nodes if n.name == name)
 
 
+def expected_material(material):
+    entry = {"name": material[0], "diffuse": list(material[1])}
+    shading = material[2] if len(material) > 2 else {}
+    if "specular" in shading:
+        entry["specular"] = list(shading["specular"])
+    if "shininess" in shading:
+        entry["shininess"] = shading["shininess"]
+    if "transparency" in shading:
+        entry["opacity"] = 1 - shading["transparency"]
+    if "textures" in shading:
+        entry["textures"] = {channel: {"file": path, "offset": list(offset),
+                                       "scale": list(scale)}
+                             for channel, (path, offset, scale) in shading["textures"].items()}
+    return entry
+
+
 def expected_json(scene):
     nodes = [expected_node(node, scene) for node in scene.nodes]
     result = {
@@ -684,8 +758,7 @@ def expected_json(scene):
     }
     if scene.animation:
         result["animation"] = expected_animation(scene)
-    materials = [{"name": n.material[0], "diffuse": list(n.material[1])}
-                 for n in scene.nodes if n.material]
+    materials = [expected_material(n.material) for n in scene.nodes if n.material]
     if materials:
         result["materials"] = materials
     if scene.skip:
@@ -773,8 +846,22 @@ def scenes():
     apart_nodes = skinned_nodes[:3] + [
         Node("Body", None, t=(0, 100, 5), s=(10, 10, 10), kind="mesh", mesh=cube,
              material=("Skin", (0.9, 0.7, 0.6)), extra=body)]
+    # Two textured Phong materials: each channel's image, offset and scale.
+    textured_nodes = [
+        Node("Panel", None, t=(0, 0, 0), kind="mesh", mesh=cube, material=(
+            "Painted", (0.75, 0.5, 0.25), {
+                "specular": (0.25, 0.125, 0.5), "shininess": 30.0, "transparency": 0.25,
+                "textures": {"diffuse": ("tex/paint \u00e9.png", (0.25, 0.5), (2.0, 4.0)),
+                             "specular": ("spec.png", (0.0, 0.0), (1.0, 1.0)),
+                             "normal": ("tex/normal.png", (0.0, 0.125), (0.5, 0.5))}})),
+        Node("Stud", "Panel", t=(0, 5, 0), kind="mesh", mesh=tetra, material=(
+            "Chrome", (0.5, 0.5, 0.5), {
+                "specular": (1.0, 1.0, 1.0), "shininess": 90.0,
+                "textures": {"bump": ("tex/bump.png", (0.5, 0.0), (1.0, 2.0))}})),
+    ]
     return [
         Scene("animated", animated_nodes, animation=walk),
+        Scene("textured", textured_nodes),
         Scene("skinned_apart", apart_nodes),
         Scene("basic", basic_nodes, skip=SKIP_THREEJS_SCALE),
         Scene("skinned", skinned_nodes),

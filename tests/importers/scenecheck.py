@@ -37,7 +37,9 @@ GEOMETRY_KEYS = {"positions", "triangles", "normals", "uvs", "colors", "triangle
 GEOMETRY_TOLERANCE = 1e-6
 # Problems listed per mesh before the rest are only counted.
 GEOMETRY_PROBLEM_LIMIT = 12
-MATERIAL_KEYS = {"name", "diffuse"}
+MATERIAL_KEYS = {"name", "diffuse", "specular", "shininess", "opacity", "textures"}
+TEXTURE_CHANNELS = ("diffuse", "normal", "specular", "bump")
+TEXTURE_KEYS = {"file", "offset", "scale"}
 SCENE_KEYS = {"up_axis", "front_axis", "coord_axis", "unit_scale_factor"}
 TOP_KEYS = {"scene", "tolerance", "nodes", "materials", "skip", "animation", "refused_by"}
 ANIMATION_KEYS = {"stack", "length", "samples"}
@@ -298,10 +300,7 @@ def parse_expected(data):
         check_keys(m, MATERIAL_KEYS, "materials[%d]" % i)
         if not isinstance(m.get("name"), str):
             raise ExpectationError("materials[%d].name must be a string" % i)
-        entry = {"name": m["name"]}
-        if "diffuse" in m:
-            entry["diffuse"] = vector(m["diffuse"], "materials[%d].diffuse" % i)
-        materials.append(entry)
+        materials.append(parse_material(m, i))
     animation = None
     if "animation" in data:
         clips = data["animation"]
@@ -313,6 +312,37 @@ def parse_expected(data):
                      for i, clip in enumerate(clips)]
     return {"scene": parsed, "tolerance": float(tol), "nodes": nodes, "materials": materials,
             "skip": dict(skip), "animation": animation, "refused_by": dict(refused)}
+
+
+def number(value, what):
+    if not isinstance(value, (int, float)) or isinstance(value, bool):
+        raise ExpectationError("%s must be a number" % what)
+    return float(value)
+
+
+def parse_material(m, index):
+    what = "materials[%d]" % index
+    entry = {"name": m["name"]}
+    for key in ("diffuse", "specular"):
+        if key in m:
+            entry[key] = vector(m[key], "%s.%s" % (what, key))
+    for key in ("shininess", "opacity"):
+        if key in m:
+            entry[key] = number(m[key], "%s.%s" % (what, key))
+    if "textures" in m:
+        check_keys(m["textures"], set(TEXTURE_CHANNELS), what + ".textures")
+        entry["textures"] = {}
+        for channel, texture in m["textures"].items():
+            where = "%s.textures.%s" % (what, channel)
+            check_keys(texture, TEXTURE_KEYS, where)
+            if not isinstance(texture.get("file"), str) or not texture["file"]:
+                raise ExpectationError("%s.file must be the image's path" % where)
+            entry["textures"][channel] = {
+                "file": texture["file"],
+                "offset": vector(texture.get("offset", [0, 0]), where + ".offset", 2),
+                "scale": vector(texture.get("scale", [1, 1]), where + ".scale", 2),
+            }
+    return entry
 
 
 def parse_animation(anim, nodes, where="animation"):
@@ -700,6 +730,12 @@ def compare_mesh(expected, actual, tol, importer_caps):
         if importer_caps["materials"] == "ordered":
             if got != expected["materials"]:
                 problems.append("materials %s, expected %s" % (got, expected["materials"]))
+        elif importer_caps["materials"] == "used_in_order":
+            # The materials used, in the order of the slots they fill.
+            slots = iter(expected["materials"])
+            if not got and expected["materials"] or not all(m in slots for m in got):
+                problems.append("materials %s, expected in the order of %s"
+                                % (got, expected["materials"]))
         elif not got and expected["materials"] or not set(got) <= set(expected["materials"]):
             problems.append("materials %s, expected among %s" % (got, expected["materials"]))
     if "uv_sets" in expected and "uv_sets" in importer_caps:
@@ -1102,17 +1138,68 @@ def compare_animation(expected, tree_at, stacks, name_of, type_ok):
     return problems
 
 
-def compare_materials(expected, actual, tol):
-    """actual: name -> dict with optional "diffuse"; returns problems."""
+def same_image(actual, expected):
+    """Image paths relative to the FBX file's folder, as the adapters hand them over."""
+    return (actual or "").replace("\\", "/") == expected
+
+
+def compare_textures(name, expected, actual, tol, slots):
+    """Textures of one material. `slots` maps each expected channel to the importer's slot
+    that shows it (two channels may share one slot); `actual` maps slots to dicts with
+    "file" and optionally "offset" and "scale"."""
+    problems = []
+    wanted = {}
+    for channel, texture in expected.items():
+        wanted.setdefault(slots[channel], []).append((channel, texture))
+    for slot, texture in sorted(actual.items()):
+        if slot not in wanted:
+            problems.append("material %r: unexpected %s texture %r" % (name, slot,
+                                                                      texture.get("file")))
+    for slot, candidates in sorted(wanted.items()):
+        got = actual.get(slot)
+        label = "/".join(c for c, _ in candidates)
+        if got is None:
+            problems.append("material %r: no %s texture, expected %r"
+                            % (name, label, candidates[0][1]["file"]))
+            continue
+        matching = [t for _, t in candidates if same_image(got.get("file"), t["file"])]
+        if not matching:
+            problems.append("material %r: %s texture %r, expected %r"
+                            % (name, label, got.get("file"), candidates[0][1]["file"]))
+            continue
+        for key in ("offset", "scale"):
+            if key in got and not all(close(a, e, tol) for a, e in zip(got[key],
+                                                                        matching[0][key])):
+                problems.append("material %r: %s texture %s %s, expected %s"
+                                % (name, label, key, fmt(got[key]), fmt(matching[0][key])))
+    return problems
+
+
+def compare_materials(expected, actual, tol, caps=None):
+    """actual: name -> dict with any of "diffuse", "specular", "shininess", "opacity" and
+    "textures" (slot -> texture); returns problems. `caps` names what the importer shows:
+    the value keys, and under "textures" the slot of each channel; None means diffuse only."""
+    caps = caps if caps is not None else {"diffuse": True}
     problems = []
     for m in expected["materials"]:
         got = actual.get(m["name"])
         if got is None:
             problems.append("material %r missing (have %s)" % (m["name"], sorted(actual)))
             continue
-        if "diffuse" in m:
-            d = got.get("diffuse")
-            if d is None or not all(close(a, e, tol) for a, e in zip(d, m["diffuse"])):
-                problems.append("material %r: diffuse %s, expected %s"
-                                % (m["name"], fmt(d) if d else None, fmt(m["diffuse"])))
+        for key in ("diffuse", "specular"):
+            if key in m and caps.get(key):
+                d = got.get(key)
+                if d is None or not all(close(a, e, tol) for a, e in zip(d, m[key])):
+                    problems.append("material %r: %s %s, expected %s"
+                                    % (m["name"], key, fmt(d) if d else None, fmt(m[key])))
+        for key in ("shininess", "opacity"):
+            if key in m and caps.get(key):
+                v = got.get(key)
+                if v is None or not close(v, m[key], tol):
+                    problems.append("material %r: %s %s, expected %.9g"
+                                    % (m["name"], key, "%.9g" % v if v is not None else None,
+                                       m[key]))
+        if "textures" in m and caps.get("textures"):
+            problems += compare_textures(m["name"], m["textures"], got.get("textures", {}), tol,
+                                         caps["textures"])
     return problems

@@ -174,6 +174,32 @@ def geometry_value(key, index, component, delta, uv_set=None):
     return change
 
 
+def set_texture(material, channel, key, value):
+    def change(expected):
+        textures = next(m for m in expected["materials"] if m["name"] == material)["textures"]
+        textures[channel][key] = value
+    return change
+
+
+def move_texture(material, channel, to):
+    def change(expected):
+        textures = next(m for m in expected["materials"] if m["name"] == material)["textures"]
+        textures[to] = textures.pop(channel)
+    return change
+
+
+def replace_p_doubles(old, new):
+    """A binary file transform that overwrites the typed 'D' values `old` of one "P" record
+    (found once) with `new`."""
+    def pack(values):
+        return b"".join(b"D" + struct.pack("<d", v) for v in values)
+
+    def transform(data):
+        assert data.count(pack(old)) == 1, "the values to replace must occur exactly once"
+        return data.replace(pack(old), pack(new))
+    return transform
+
+
 def fails_in_both(text):
     return {"assimp": ("FAIL", text), "blender": ("FAIL", text)}
 
@@ -218,6 +244,40 @@ CASES = {
                              fails_in_both("mesh materials")),
     "diffuse_off": (edit("basic.bin", set_material("Red", "diffuse", [0, 1, 0])),
                     fails_in_both("material 'Red': diffuse")),
+    # Phong values and textures. Blender reads no specular colour and shows normal and bump
+    # maps in one slot, so only assimp can notice those.
+    "specular_off": (edit("textured.bin", set_material("Chrome", "specular", [1, 0.9, 1])),
+                     {"assimp": ("FAIL", "material 'Chrome': specular"), "blender": "PASS"}),
+    "shininess_off": (edit("textured.bin", set_material("Painted", "shininess", 31)),
+                      fails_in_both("material 'Painted': shininess")),
+    "opacity_off": (edit("textured.bin", set_material("Painted", "opacity", 1.0)),
+                    fails_in_both("material 'Painted': opacity")),
+    "opacity_within_tolerance": (edit("textured.bin", chain(
+        lambda e: e.update(tolerance=1e-6), set_material("Painted", "opacity", 0.75 + 5e-7))),
+        {"assimp": "PASS", "blender": "PASS"}),
+    "opacity_beyond_tolerance": (edit("textured.bin", chain(
+        lambda e: e.update(tolerance=1e-6), set_material("Painted", "opacity", 0.75 + 3e-6))),
+        fails_in_both("material 'Painted': opacity")),
+    "texture_file_wrong": (edit("textured.bin", set_texture("Painted", "diffuse", "file",
+                                                            "tex/other.png")),
+                           fails_in_both("material 'Painted': diffuse texture")),
+    "texture_folder_wrong": (edit("textured.bin", set_texture("Chrome", "bump", "file",
+                                                              "bump.png")),
+                             fails_in_both("material 'Chrome': bump texture 'tex/bump.png'")),
+    "texture_channel_wrong": (edit("textured.bin", move_texture("Painted", "normal", "bump")),
+                              {"assimp": ("FAIL", "material 'Painted': unexpected normal texture"),
+                               "blender": "PASS"}),
+    "texture_missing_from_expectation": (edit("textured.bin", lambda e: e["materials"][0][
+        "textures"].pop("specular")), fails_in_both("unexpected specular texture")),
+    "texture_offset_off": (edit("textured.ascii", set_texture("Painted", "diffuse", "offset",
+                                                              [0.25, 0.75])),
+                           {"assimp": ("FAIL", "diffuse texture offset (0.25, 0.5)")}),
+    "texture_scale_off_in_file": (damage("textured.bin", replace_p_doubles((2, 4, 1),
+                                                                           (2, 4.5, 1))),
+                                  fails_in_both("diffuse texture scale (2, 4.5)")),
+    "texture_link_dropped_in_file": (damage("textured.bin", lambda d: d.replace(
+        b"SpecularColor", b"SpecularColoR")),
+        {"assimp": ("FAIL", "no specular texture"), "blender": ("FAIL", "no specular texture")}),
     "mesh_expected_as_null": (edit("basic.bin", chain(set_value("Crate", "type", "null"),
                                                       lambda e: node(e, "Crate").pop("mesh"))),
                               fails_in_both("node 'Crate': imported as mesh")),
