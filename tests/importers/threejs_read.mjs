@@ -24,6 +24,14 @@ THREE.BufferGeometry.prototype.addGroup = function (start, count, materialIndex 
     this.groups[this.groups.length - 1].fileMaterialIndex = materialIndex;
 };
 
+// Images are not loaded (Node has no DOM to decode them, and textures are not compared here):
+// every texture comes back empty, named by its file.
+THREE.TextureLoader.prototype.load = function (url) {
+    const texture = new THREE.Texture();
+    texture.name = url;
+    return texture;
+};
+
 // Warnings of the loader go to stderr, keeping stdout for the JSON.
 console.warn = (...args) => process.stderr.write(args.join(' ') + '\n');
 console.log = console.warn;
