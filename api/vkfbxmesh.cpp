@@ -46,6 +46,17 @@ void SetPerVertexModes(FbxLayerElement* pElement) {
     }
 }
 
+// Room for one value per control point up front, as the host adds exactly that many: an
+// array grown by doubling would hold up to twice the memory the values need.
+template <class TElement>
+TElement* ReservePerVertex(const FbxMesh& pMesh, TElement* pElement) {
+    const int count = pMesh.GetControlPointsCount();
+    if (pElement != nullptr && count > 0) {
+        pElement->GetDirectArray().Reserve(count);
+    }
+    return pElement;
+}
+
 void SetPerPolygonIndexModes(FbxLayerElement* pElement) {
     if (pElement != nullptr) {
         pElement->SetMappingMode(E::eByPolygon);
@@ -59,7 +70,8 @@ bool IsControlPoint(const FbxMesh& pMesh, int32_t pIndex) {
 
 void CreateUVSet(FbxMesh& pMesh, int32_t pUVIndex, E::EType pChannel) {
     // A name already in use gives no set, so there is nothing to set modes on.
-    SetPerVertexModes(pMesh.CreateElementUV(UVSetName(pUVIndex).Get(), pChannel));
+    SetPerVertexModes(
+        ReservePerVertex(pMesh, pMesh.CreateElementUV(UVSetName(pUVIndex).Get(), pChannel)));
 }
 
 // Each vertex value is appended in control point order, so refusing a call would shift every
@@ -125,20 +137,19 @@ VKFBX_API void VkFbxMeshAddPolygon(VkFbxMesh* pMesh, int32_t pMaterialIndex, int
     WithMesh(pMesh, [&](FbxMesh& pTarget) {
         // A triangle with a corner outside the control points would make importers read
         // beyond the vertex array; it is left out whole.
-        if (!IsControlPoint(pTarget, pIndex0) || !IsControlPoint(pTarget, pIndex1) ||
-            !IsControlPoint(pTarget, pIndex2)) {
+        const int32_t count = pTarget.GetControlPointsCount();
+        const auto valid = [count](int32_t pIndex) { return pIndex >= 0 && pIndex < count; };
+        if (!valid(pIndex0) || !valid(pIndex1) || !valid(pIndex2)) {
             return;
         }
-        pTarget.BeginPolygon(pMaterialIndex, -1, -1, true);
-        pTarget.AddPolygon(pIndex0, -1);
-        pTarget.AddPolygon(pIndex1, -1);
-        pTarget.AddPolygon(pIndex2, -1);
-        pTarget.EndPolygon();
+        pTarget.AddTriangle(pMaterialIndex, pIndex0, pIndex1, pIndex2);
     });
 }
 
 VKFBX_API void VkFbxMeshCreateElementNormal(VkFbxMesh* pMesh) {
-    WithMesh(pMesh, [](FbxMesh& pTarget) { SetPerVertexModes(pTarget.CreateElementNormal()); });
+    WithMesh(pMesh, [](FbxMesh& pTarget) {
+        SetPerVertexModes(ReservePerVertex(pTarget, pTarget.CreateElementNormal()));
+    });
 }
 
 VKFBX_API void VkFbxMeshCreateDiffuseUV(VkFbxMesh* pMesh, int32_t pUVIndex) {
@@ -150,12 +161,15 @@ VKFBX_API void VkFbxMeshCreateNormalMapUV(VkFbxMesh* pMesh, int32_t pUVIndex) {
 }
 
 VKFBX_API void VkFbxMeshCreateElementTangent(VkFbxMesh* pMesh) {
-    WithMesh(pMesh, [](FbxMesh& pTarget) { SetPerVertexModes(pTarget.CreateElementTangent()); });
+    WithMesh(pMesh, [](FbxMesh& pTarget) {
+        SetPerVertexModes(ReservePerVertex(pTarget, pTarget.CreateElementTangent()));
+    });
 }
 
 VKFBX_API void VkFbxMeshCreateElementVertexColor(VkFbxMesh* pMesh) {
-    WithMesh(pMesh,
-             [](FbxMesh& pTarget) { SetPerVertexModes(pTarget.CreateElementVertexColor()); });
+    WithMesh(pMesh, [](FbxMesh& pTarget) {
+        SetPerVertexModes(ReservePerVertex(pTarget, pTarget.CreateElementVertexColor()));
+    });
 }
 
 VKFBX_API void VkFbxMeshCreateElementMaterial(VkFbxMesh* pMesh) {

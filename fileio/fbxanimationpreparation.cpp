@@ -7,6 +7,10 @@
 #include "scene/animation/fbxanimlayer.h"
 #include "scene/animation/fbxanimstack.h"
 #include "scene/fbxscene.h"
+#include "scene/geometry/fbxblendshape.h"
+#include "scene/geometry/fbxblendshapechannel.h"
+#include "scene/geometry/fbxgeometry.h"
+#include "scene/geometry/fbxshape.h"
 
 namespace vkfbx {
 namespace {
@@ -31,8 +35,60 @@ void InsertFirstLayer(FbxAnimStack& pStack, FbxAnimLayer& pLayer) {
 
 }  // namespace
 
+void FbxAnimationPreparation::MoveBlendShapeWeights(FbxScene& pScene, FbxSavableState& pState) {
+    const FbxAnimStack* stack = pScene.GetSrcObject<FbxAnimStack>(0);
+    FbxAnimLayer* layer = stack != nullptr ? stack->GetLayer(0) : nullptr;
+    std::vector<FbxGeometry*> geometries;
+    FbxSourceObjects(pScene).ForEach([&](FbxObject& pObject) {
+        if (pObject.Is<FbxGeometry>()) {
+            geometries.push_back(static_cast<FbxGeometry*>(&pObject));
+        }
+    });
+    for (FbxGeometry* geometry : geometries) {
+        for (int b = 0, shapes = geometry->GetDeformerCount(FbxDeformer::eBlendShape); b < shapes;
+             ++b) {
+            const auto* blendShape =
+                static_cast<const FbxBlendShape*>(geometry->GetDeformer(b, FbxDeformer::eBlendShape));
+            for (int c = 0, channels = blendShape->GetBlendShapeChannelCount(); c < channels; ++c) {
+                FbxBlendShapeChannel* channel = blendShape->GetBlendShapeChannel(c);
+                const FbxShape* target = channel ? channel->GetTargetShape(0) : nullptr;
+                if (target == nullptr) {
+                    continue;
+                }
+                const std::string name = target->GetName();
+                // The weight property may come from the blend shape preparation already.
+                if (geometry->CreateShapeChannelProperties(name)) {
+                    mCreatedProperties.push_back({geometry, name});
+                    geometry->FindProperty(name.c_str()).Set(channel->DeformPercent.Get());
+                }
+                FbxProperty weight = geometry->FindProperty(name.c_str());
+                FbxAnimCurveNode* source = layer ? layer->FindCurveNode(channel->DeformPercent) : nullptr;
+                const FbxAnimCurve* curve = source ? source->GetCurve(0) : nullptr;
+                if (curve == nullptr || !weight.IsValid() || layer->FindCurveNode(weight) != nullptr) {
+                    continue;
+                }
+                FbxAnimCurve* copy = weight.GetCurve(layer, name.c_str(), nullptr, true);
+                if (copy == nullptr) {
+                    continue;
+                }
+                copy->CopyFrom(*curve);
+                mAddedObjects.push_back(copy);
+                mAddedObjects.push_back(layer->FindCurveNode(weight));
+                // The channel's own weight animation has no place in such a file.
+                pState.ExcludeObject(*source);
+                for (int i = 0, count = source->GetCurveCount(0); i < count; ++i) {
+                    pState.ExcludeObject(*source->GetCurve(0, i));
+                }
+            }
+        }
+    }
+}
+
 void FbxAnimationPreparation::Prepare(FbxScene& pScene, FbxSavableState& pState,
-                                      bool pExportAnimation) {
+                                      bool pExportAnimation, bool pLegacyBlendShapes) {
+    if (pLegacyBlendShapes) {
+        MoveBlendShapeWeights(pScene, pState);
+    }
     std::vector<FbxAnimStack*> stacks;
     std::vector<FbxObject*> animation;
     FbxSourceObjects(pScene).ForEach([&](FbxObject& pObject) {
@@ -64,6 +120,17 @@ void FbxAnimationPreparation::Prepare(FbxScene& pScene, FbxSavableState& pState,
 }
 
 void FbxAnimationPreparation::Restore() {
+    for (FbxObject* object : mAddedObjects) {
+        object->Destroy();
+    }
+    mAddedObjects.clear();
+    for (const CreatedProperty& created : mCreatedProperties) {
+        FbxProperty property = created.mObject->FindProperty(created.mName.c_str());
+        if (property.IsValid()) {
+            property.Destroy();
+        }
+    }
+    mCreatedProperties.clear();
     for (FbxObject* layer : mAddedLayers) {
         layer->Destroy();
     }

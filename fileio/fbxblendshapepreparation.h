@@ -11,6 +11,9 @@
 
 namespace vkfbx {
 
+class FbxAnimCurveNode;
+class FbxAnimLayer;
+class FbxBlendShapeChannel;
 class FbxGeometry;
 class FbxSavableState;
 class FbxScene;
@@ -22,8 +25,11 @@ public:
     FbxBlendShapePreparation& operator=(const FbxBlendShapePreparation&) = delete;
 
     // For files up to 7.1: gives every geometry one property per blend shape channel (named
-    // after the channel's first target, carrying its weight and weight curve), and makes
-    // blend shapes, channels and shapes unsavable through pSavable.
+    // after the channel's first target, carrying its weight and, on the first animation
+    // layer, a copy of its weight curve), and makes blend shapes, channels, shapes and the
+    // channels' weight curves unsavable through pSavable. Only a scene with an animation
+    // stack and a shape gets the properties. The channels keep their "DeformPercent" and its
+    // curve: they are not written, and a later export of another version needs them.
     void PrepareLegacyTargets(FbxScene& pScene, FbxSavableState& pSavable);
     // For files before 2019: the shapes' "AbsoluteMode" and "LegacyStyle" are not written.
     static void ExcludeShapeStyles(FbxScene& pScene, FbxSavableState& pSavable);
@@ -31,15 +37,23 @@ public:
     void Undo();
 
 private:
-    // A channel weight property created on a geometry for the write.
-    struct CreatedProperty {
+    // A channel weight property on a geometry: created for the write, or (when the geometry
+    // already had one of that name) given the weight, its former value kept.
+    struct WeightProperty {
         FbxGeometry* mGeometry;
         std::string mName;
+        bool mCreated;
+        bool mHadOwnValue;
+        double mFormerValue;
     };
 
     void ConvertChannelWeights(FbxScene& pScene, FbxSavableState& pSavable);
+    void ConvertChannel(FbxGeometry& pGeometry, FbxBlendShapeChannel& pChannel,
+                        FbxAnimLayer* pLayer, FbxSavableState& pSavable);
 
-    std::vector<CreatedProperty> mCreatedProperties;
+    std::vector<WeightProperty> mWeightProperties;
+    // Curve nodes made for the write (their curves go with them).
+    std::vector<FbxAnimCurveNode*> mCreatedCurveNodes;
 };
 
 }  // namespace vkfbx

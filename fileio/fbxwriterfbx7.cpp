@@ -147,7 +147,8 @@ bool FbxWriterFbx7::PreprocessScene(FbxScene& pScene) {
         FbxBlendShapePreparation::ExcludeShapeStyles(pScene, GetSavableState());
     }
     mAnimationPreparation.Prepare(pScene, GetSavableState(),
-                                  GetBoolOption("Export|AdvOptGrp|Fbx|Animation", true));
+                                  GetBoolOption("Export|AdvOptGrp|Fbx|Animation", true),
+                                  version <= kLastVersionWithLegacyTargets);
     return true;
 }
 

@@ -163,16 +163,12 @@ FbxLayerElementUV* FbxGeometryBase::GetElementUV(const char* name) const {
     if (name == nullptr) {
         return nullptr;
     }
-    const std::size_t length = std::strlen(name);
+    // The host's UV calls look a set up by name once per value, so the channels are scanned
+    // in place rather than asked one by one.
+    const std::string_view wanted(name);
     for (int i = 0, count = GetLayerCount(); i < count; ++i) {
-        const FbxLayer* layer = GetLayer(i);
-        for (int channel = FbxLayerElement::sTypeTextureStartIndex;
-             channel <= FbxLayerElement::sTypeTextureEndIndex; ++channel) {
-            FbxLayerElementUV* uv = layer->GetUVs(static_cast<FbxLayerElement::EType>(channel));
-            if (uv != nullptr && uv->GetNameString().size() == length &&
-                std::memcmp(uv->GetNameString().data(), name, length) == 0) {
-                return uv;
-            }
+        if (FbxLayerElementUV* uv = GetLayer(i)->FindUVsNamed(wanted)) {
+            return uv;
         }
     }
     return nullptr;

@@ -81,6 +81,15 @@ FbxLayerElementUV* FbxLayer::GetUVs(FbxLayerElement::EType channel) const {
     return FbxLayerElement::IsTextureChannel(channel) ? mUVs[ChannelSlot(channel)] : nullptr;
 }
 
+FbxLayerElementUV* FbxLayer::FindUVsNamed(std::string_view pName) const {
+    for (FbxLayerElementUV* uv : mUVs) {
+        if (uv != nullptr && uv->GetNameString() == pName) {
+            return uv;
+        }
+    }
+    return nullptr;
+}
+
 FbxLayerElementTexture* FbxLayer::GetTextures(FbxLayerElement::EType channel) const {
     return FbxLayerElement::IsTextureChannel(channel) ? mTextures[ChannelSlot(channel)] : nullptr;
 }

@@ -5,6 +5,8 @@
 #ifndef VKFBX_SCENE_GEOMETRY_FBXLAYER_H
 #define VKFBX_SCENE_GEOMETRY_FBXLAYER_H
 
+#include <string_view>
+
 #include "scene/geometry/fbxlayerelementmaterial.h"
 #include "scene/geometry/fbxlayerelementtemplate.h"
 #include "scene/geometry/fbxlayerelementtexture.h"
@@ -55,6 +57,8 @@ public:
     FbxLayerElementUV* GetUVs(FbxLayerElement::EType channel = FbxLayerElement::eTextureDiffuse) const;
     // The texture element of a channel (14 to 30); null outside.
     FbxLayerElementTexture* GetTextures(FbxLayerElement::EType channel) const;
+    // The UV set named pName of the lowest channel that has one; null when none has it.
+    FbxLayerElementUV* FindUVsNamed(std::string_view pName) const;
 
     void SetNormals(FbxLayerElementNormal* element) { Set(element); }
     void SetBinormals(FbxLayerElementBinormal* element) { Set(element); }

@@ -30,7 +30,9 @@ void FbxMesh::StorePolygonIndex(FbxLayer& layer0, FbxLayerElement::EType type, i
     // get 0 from the zero-filling.
     FbxLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
     const int polygon = GetPolygonCount() - 1;
-    if (indices.SetCount(polygon + 1)) {
+    if (indices.GetCount() == polygon) {
+        indices.Add(value);  // the usual case: one index per polygon, as they come
+    } else if (indices.SetCount(polygon + 1)) {
         indices.SetAt(polygon, value);
     }
 }
@@ -76,6 +78,12 @@ void FbxMesh::AddPolygon(int index, int textureUVIndex) {
             indices.SetAt(corner, textureUVIndex);
         }
     }
+}
+
+void FbxMesh::AddTriangle(int material, int corner0, int corner1, int corner2) {
+    BeginPolygon(material, -1, -1, true);
+    mPolygonVertices.insert(mPolygonVertices.end(), {corner0, corner1, corner2});
+    mPolygons.back().mSize += 3;
 }
 
 void FbxMesh::ReservePolygonCount(int count) {

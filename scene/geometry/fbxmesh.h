@@ -32,6 +32,9 @@ class FbxMesh : public FbxGeometry {
     void AddPolygon(int index, int textureUVIndex = -1);
     // Closes the polygon; it has nothing else to do.
     void EndPolygon() {}
+    // The triangle of three corners with a material index, as BeginPolygon(material, -1, -1,
+    // true), AddPolygon of each corner and EndPolygon add it, in one step.
+    void AddTriangle(int material, int corner0, int corner1, int corner2);
 
     // Room for the given numbers of polygons and corners without further allocation.
     void ReservePolygonCount(int count);

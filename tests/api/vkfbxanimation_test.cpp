@@ -3,6 +3,8 @@
 // curve records of an exported file.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -10,7 +12,9 @@
 #include "api/vkfbxanimcontext.h"
 #include "api/vkfbxcontext.h"
 #include "api/vkfbxhandles.h"
+#include "core/fbxmanager.h"
 #include "fbxreader.h"
+#include "fileio/fbxexporter.h"
 #include "scene/animation/fbxanimcurve.h"
 #include "scene/animation/fbxanimcurvenode.h"
 #include "scene/animation/fbxanimlayer.h"
@@ -248,6 +252,159 @@ TEST_F(AnimationCallsTest, WeightCurveIsWrittenOnTheChannel) {
     }
     EXPECT_TRUE(curveLinked);
     EXPECT_TRUE(nodeLinked);
+}
+
+TEST_F(AnimationCallsTest, SevenOneFilesKeepTheWeightCurveOnTheGeometry) {
+    AddBlendShape();
+    VkFbxAnimPrepareStackAndLayer(mContext, mAnim, "Talk");
+    VkFbxAnimGetCurrentBlendShapeChannelCount(mAnim, mFrame);
+    VkFbxAnimBeginBlendShapeAnimCurve(mAnim, 1);
+    VkFbxAnimAddBlendShapeKeyframe(mAnim, 0.0f, 10.0f);
+    VkFbxAnimAddBlendShapeKeyframe(mAnim, 1.0f, 90.0f);
+    VkFbxAnimEndBlendShapeAnimCurve(mAnim);
+    FbxMesh* mesh = FromHandle(mFrame)->GetMesh();
+    const int objects = mContext->pManager->GetObjectCount();
+
+    // The same scene through an exporter of 7.1.
+    mContext->pExporter->SetFileExportVersion("FBX201100");
+    ASSERT_TRUE(VkFbxExportScene(mContext)) << VkFbxGetExportErrorText(mContext);
+    reader::File file;
+    std::string error;
+    ASSERT_TRUE(reader::ReadFile(mPath, file, error)) << error;
+    const reader::Record* objectsRecord = file.Find("Objects");
+    std::int64_t geometryId = 0, nodeId = 0;
+    int curveNodes = 0, curves = 0;
+    for (const reader::Record& record : objectsRecord->mChildren) {
+        if (record.mName == "Geometry" && record.mValues[2].Text() == "Mesh") {
+            geometryId = record.mValues[0].mInt;
+        } else if (record.mName == "AnimationCurveNode") {
+            ++curveNodes;
+            EXPECT_EQ(record.mValues[1].Text(), "AnimCurveNode::Blink");
+            nodeId = record.mValues[0].mInt;
+        } else if (record.mName == "AnimationCurve") {
+            ++curves;
+            EXPECT_EQ(record.Find("KeyVer")->mValues[0].mInt, 4007);
+            EXPECT_EQ(record.Find("KeyValueFloat")->mValues[0].mReals,
+                      (std::vector<double>{10.0, 90.0}));
+        }
+    }
+    EXPECT_EQ(curveNodes, 1);
+    EXPECT_EQ(curves, 1);
+    bool linked = false;
+    for (const reader::Record& c : file.Find("Connections")->mChildren) {
+        linked |= c.mValues.size() == 4 && c.mValues[0].Text() == "OP" &&
+                  c.mValues[1].mInt == nodeId && c.mValues[2].mInt == geometryId &&
+                  c.mValues[3].Text() == "Blink";
+    }
+    EXPECT_TRUE(linked);
+    // The scene is as before: the copy is gone, the channel keeps its curve.
+    EXPECT_EQ(mContext->pManager->GetObjectCount(), objects);
+    EXPECT_EQ(Layer()->GetCurveNodeCount(), 1);
+    EXPECT_FALSE(mesh->FindProperty("Blink").IsValid() &&
+                 mesh->FindProperty("Blink").GetSrcObjectCount() > 0);
+    EXPECT_EQ(Layer()->FindCurveNode(mChannels[1]->DeformPercent)->GetCurve(0)->KeyGetCount(), 2);
+    EXPECT_TRUE(Layer()->FindCurveNode(mChannels[1]->DeformPercent)->GetObjectFlags(
+        FbxObject::eSavable));
+}
+
+// A talking head for the importer checks: a cube mesh with two blend shape channels whose
+// weights are keyed on every frame of a clip, and a translation clip on its frame. Written to
+// every FBX 7 version as binary files (Blender reads only those) with the expected scene beside
+// each, in the folder tests/importers/check_fbx.py reads after the tests.
+TEST(AnimationImporterFixture, TalkingHead) {
+    const std::filesystem::path folder = VKFBX_ANIMATION_IMPORTER_DIR;
+    std::filesystem::create_directories(folder);
+    const float corners[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                                 {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+    const int triangles[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                                  {2, 3, 7}, {2, 7, 6}, {1, 2, 6}, {1, 6, 5}, {0, 4, 7}, {0, 7, 3}};
+    const char* const shapes[2] = {"Smile", "Blink"};
+    constexpr int kKeys = 30;
+    const auto smile = [](int key) { return 50.0f + 50.0f * std::sin(0.2f * key); };
+    const auto blink = [](int key) { return key % 10 < 5 ? 0.0f : 100.0f; };
+    const auto height = [](int key) { return 10.0f + 0.5f * key; };
+    const struct {
+        int mIndex;
+        const char* mLabel;
+    } versions[] = {{2, "7200"}, {3, "7300"}, {4, "7400"}, {5, "7500"}};
+    for (const auto& version : versions) {
+        const std::string path = (folder / ("talking_head_" + std::string(version.mLabel) +
+                                            "_binary.fbx")).string();
+        VkFbxContext* context = VkFbxCreateContext();
+        const char* error = nullptr;
+        ASSERT_TRUE(VkFbxInitializeContext(context, path.c_str(), version.mIndex, 0, 0, &error,
+                                           1.0f));
+        VkFbxNode* head = VkFbxExportSingleFrame(context, VkFbxGetSceneRootNode(context), nullptr,
+                                                 "Head", 0, 10, 0, 0, 0, 0, 1, 1, 1);
+        VkFbxSetJointsNode_Generic(context, head);
+        VkFbxMesh* handle = VkFbxMeshCreateMesh(context, head);
+        VkFbxMeshInitControlPoints(handle, 8);
+        for (int i = 0; i < 8; ++i) {
+            VkFbxMeshSetControlPoint(handle, i, corners[i][0], corners[i][1], corners[i][2]);
+        }
+        for (const auto& t : triangles) {
+            VkFbxMeshAddPolygon(handle, 0, t[0], t[1], t[2]);
+        }
+        FbxMesh* mesh = FromHandle(head)->GetMesh();
+        ASSERT_NE(mesh, nullptr);
+        FbxBlendShape* blendShape = FbxBlendShape::Create(context->pScene, "HeadBlendShape");
+        mesh->AddDeformer(blendShape);
+        for (int c = 0; c < 2; ++c) {
+            FbxBlendShapeChannel* channel = FbxBlendShapeChannel::Create(context->pScene, shapes[c]);
+            blendShape->AddBlendShapeChannel(channel);
+            FbxShape* shape = FbxShape::Create(context->pScene, shapes[c]);
+            shape->InitControlPoints(8);
+            for (int i = 0; i < 8; ++i) {
+                const double lift = (c == 0 && corners[i][1] > 0) ? 0.5 : 0.0;
+                const double squeeze = (c == 1 && corners[i][2] > 0) ? -0.25 : 0.0;
+                shape->SetControlPointAt(FbxVector4(corners[i][0], corners[i][1] + lift,
+                                                    corners[i][2] + squeeze),
+                                         i);
+            }
+            channel->AddTargetShape(shape);
+        }
+
+        VkFbxAnimContext* anim = VkFbxAnimCreateContext(1);
+        VkFbxAnimPrepareStackAndLayer(context, anim, "Talk");
+        VkFbxAnimLoadCurves(head, anim);
+        VkFbxAnimBeginKeyModify(anim);
+        for (int key = 0; key < kKeys; ++key) {
+            VkFbxAnimAddTranslationKey(anim, key / 30.0f, 0.0f, height(key), 0.0f);
+        }
+        VkFbxAnimEndKeyModify(anim);
+        ASSERT_EQ(VkFbxAnimGetCurrentBlendShapeChannelCount(anim, head), 2);
+        for (int c = 0; c < 2; ++c) {
+            ASSERT_TRUE(VkFbxAnimIsBlendShapeChannelMatch(anim, c, shapes[c]));
+            VkFbxAnimBeginBlendShapeAnimCurve(anim, c);
+            for (int key = 0; key < kKeys; ++key) {
+                VkFbxAnimAddBlendShapeKeyframe(anim, key / 30.0f, c == 0 ? smile(key) : blink(key));
+            }
+            VkFbxAnimEndBlendShapeAnimCurve(anim);
+        }
+        VkFbxAnimDisposeContext(&anim);
+        ASSERT_TRUE(VkFbxExportScene(context)) << VkFbxGetExportErrorText(context);
+        VkFbxDisposeContext(&context);
+
+        const std::string expectedPath = path.substr(0, path.size() - 4) + ".expected.json";
+        std::FILE* out = std::fopen(expectedPath.c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        std::fprintf(out,
+                     "{\"tolerance\": 1e-4, \"nodes\": [{\"name\": \"Head\", \"parent\": null, "
+                     "\"type\": \"mesh\", \"translation\": [0, 10, 0], \"mesh\": {\"vertices\": 8, "
+                     "\"polygons\": 12, \"triangles\": 12, \"shapes\": [\"Smile\", \"Blink\"]}}],\n"
+                     " \"animation\": [{\"stack\": \"Talk\", \"length\": %.9g, \"samples\": [\n",
+                     static_cast<double>((kKeys - 1) / 30.0f));
+        for (int key = 0; key < kKeys; ++key) {
+            std::fprintf(out,
+                         "  {\"time\": %.9g, \"nodes\": {\"Head\": {\"translation\": [0, %.9g, 0], "
+                         "\"shape_weights\": {\"Smile\": %.9g, \"Blink\": %.9g}}}}%s\n",
+                         static_cast<double>(key / 30.0f), static_cast<double>(height(key)),
+                         static_cast<double>(smile(key)), static_cast<double>(blink(key)),
+                         key + 1 < kKeys ? "," : "");
+        }
+        std::fprintf(out, "]}]}\n");
+        ASSERT_EQ(std::fclose(out), 0);
+    }
 }
 
 }  // namespace

@@ -85,5 +85,27 @@ TEST(BenchmarkScenes, FrameTreeKeepsItsContent) {
     }
 }
 
+// The big mesh of bench_big_mesh_phases at a smaller side, the same calls: binary at one and
+// at four compressing threads (the same digest: the file says the same), and ASCII.
+TEST(BenchmarkScenes, GridMeshKeepsItsContent) {
+    const bench::HostGrid host(300);
+    const DigestCase cases[] = {
+        {"grid-binary-7400", 4, 0, "47a057b0f8555f01"},
+        {"grid-binary-7500", 5, 0, "1385f26b571c750c"},
+        {"grid-ascii-7400", 4, 1, "c3ff9b2fb9a3d605"},
+    };
+    for (const DigestCase& each : cases) {
+        for (int threads : {1, 4}) {
+            EXPECT_EQ(ExportDigest(each,
+                                   [&](VkFbxContext* pContext) {
+                                       VkFbxSetExportThreadCount(pContext, threads);
+                                       bench::BuildGridMesh(pContext, host);
+                                   }),
+                      each.mDigest)
+                << each.mLabel << ", " << threads << " threads";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vkfbx

@@ -190,8 +190,9 @@ Character MakeCharacter(bool pInBetween = true) {
     return c;
 }
 
-// Builds the character in an initialised context, call by call as a host does.
-void BuildCharacter(VkFbxContext* pContext, const Character& pCharacter) {
+// Builds the character in an initialised context, call by call as a host does; returns the
+// mesh frame.
+VkFbxNode* BuildCharacter(VkFbxContext* pContext, const Character& pCharacter) {
     std::vector<VkFbxNode*> frames;
     for (const Frame& frame : kFrames) {
         VkFbxNode* parent =
@@ -266,6 +267,24 @@ void BuildCharacter(VkFbxContext* pContext, const Character& pCharacter) {
         }
     }
     VkFbxMorphDisposeContext(&morph);
+    return frames[kBodyFrame];
+}
+
+// A clip "Face" that keys both channel weights: Smile 0, 80, 20 and Blink 0, 100.
+void AnimateWeights(VkFbxContext* pContext, VkFbxNode* pBody) {
+    VkFbxAnimContext* anim = VkFbxAnimCreateContext(0);
+    VkFbxAnimPrepareStackAndLayer(pContext, anim, "Face");
+    ASSERT_EQ(VkFbxAnimGetCurrentBlendShapeChannelCount(anim, pBody), 2);
+    VkFbxAnimBeginBlendShapeAnimCurve(anim, 0);
+    VkFbxAnimAddBlendShapeKeyframe(anim, 0.0f, 0.0f);
+    VkFbxAnimAddBlendShapeKeyframe(anim, 0.5f, 80.0f);
+    VkFbxAnimAddBlendShapeKeyframe(anim, 1.0f, 20.0f);
+    VkFbxAnimEndBlendShapeAnimCurve(anim);
+    VkFbxAnimBeginBlendShapeAnimCurve(anim, 1);
+    VkFbxAnimAddBlendShapeKeyframe(anim, 0.0f, 0.0f);
+    VkFbxAnimAddBlendShapeKeyframe(anim, 1.0f, 100.0f);
+    VkFbxAnimEndBlendShapeAnimCurve(anim);
+    VkFbxAnimDisposeContext(&anim);
 }
 
 // --- Reading the files back ----------------------------------------------------------------
@@ -616,7 +635,38 @@ INSTANTIATE_TEST_SUITE_P(EveryVersion, CharacterFiles,
                                     (std::get<1>(pInfo.param) ? "_inbetween" : "_single");
                          });
 
-// Exporting one context again, in another version and back, writes what fresh exports write.
+// The curve nodes of a file with the property each animates ("C" "OP" records).
+std::map<std::string, std::vector<double>> AnimatedProperties(const reader::File& pFile,
+                                                              std::int64_t* pTargetId) {
+    std::map<std::int64_t, const Record*> curvesById;
+    for (const Record* curve : ObjectsNamed(pFile, "AnimationCurve", "")) {
+        curvesById[curve->mValues[0].mInt] = curve;
+    }
+    std::map<std::int64_t, std::vector<double>> keysOfNode;
+    std::map<std::int64_t, std::string> propertyOfNode;
+    const Record* connections = pFile.Find("Connections");
+    for (const Record& c : connections != nullptr ? connections->mChildren : std::vector<Record>()) {
+        if (c.mValues.size() < 4 || c.mValues[0].Text() != "OP") {
+            continue;
+        }
+        const auto curve = curvesById.find(c.mValues[1].mInt);
+        if (curve != curvesById.end()) {
+            keysOfNode[c.mValues[2].mInt] = Reals(*curve->second, "KeyValueFloat");
+        } else if (c.mValues[3].Text() != "d|X" && c.mValues[3].Text() != "d|Y" &&
+                   c.mValues[3].Text() != "d|Z") {
+            propertyOfNode[c.mValues[1].mInt] = c.mValues[3].Text();
+            *pTargetId = c.mValues[2].mInt;
+        }
+    }
+    std::map<std::string, std::vector<double>> result;
+    for (const auto& [node, property] : propertyOfNode) {
+        result[property] = keysOfNode[node];
+    }
+    return result;
+}
+
+// Exporting one context again, in another version and back, writes what fresh exports write;
+// 7.1 carries the channel weights and their curves as properties of the mesh.
 TEST(CharacterExports, RepeatInOtherVersionsWriteWhatFreshExportsWrite) {
     const Character character = MakeCharacter();
     ScratchFolder scratch;
@@ -636,7 +686,7 @@ TEST(CharacterExports, RepeatInOtherVersionsWriteWhatFreshExportsWrite) {
     const auto freshContext = [&] {
         VkFbxContext* context = VkFbxCreateContext();
         EXPECT_TRUE(VkFbxInitializeContext(context, legacyPath.c_str(), 1, 0, 0, nullptr, 1.0f));
-        BuildCharacter(context, character);
+        AnimateWeights(context, BuildCharacter(context, character));
         return context;
     };
 
@@ -656,6 +706,39 @@ TEST(CharacterExports, RepeatInOtherVersionsWriteWhatFreshExportsWrite) {
     EXPECT_NE(first, modern);
     EXPECT_NE(modern.find("BlendShapeChannel"), std::string::npos);
     EXPECT_EQ(first.find("BlendShapeChannel"), std::string::npos);
+
+    // 7.1: the mesh has one animatable property per channel, named after the channel's first
+    // target, animated with the channel's keys; the channels' own curves are not written.
+    reader::File legacy;
+    std::string error;
+    ASSERT_TRUE(reader::ReadFile(legacyPath, legacy, error)) << error;
+    std::int64_t target = -1;
+    const std::map<std::string, std::vector<double>> legacyCurves =
+        AnimatedProperties(legacy, &target);
+    const std::map<std::string, std::vector<double>> expectedLegacy = {
+        {"SmileHalf", {0, 80, 20}}, {"Blink", {0, 100}}};
+    EXPECT_EQ(legacyCurves, expectedLegacy);
+    const std::vector<const Record*> meshes = ObjectsNamed(legacy, "Geometry", "Mesh");
+    ASSERT_EQ(meshes.size(), 1u);
+    EXPECT_EQ(target, meshes[0]->mValues[0].mInt);
+    for (const char* name : {"SmileHalf", "Blink"}) {
+        const Record* property = nullptr;
+        for (const Record& p : meshes[0]->Find("Properties70")->mChildren) {
+            property = p.mValues.at(0).Text() == name ? &p : property;
+        }
+        ASSERT_NE(property, nullptr) << name;
+        EXPECT_EQ(property->mValues.at(1).Text(), "Number");
+        EXPECT_EQ(property->mValues.at(3).Text(), "A+");  // animatable and animated
+    }
+    // 7.4 animates the channels themselves, and its mesh has no weight properties.
+    reader::File modernFile;
+    ASSERT_TRUE(reader::ReadFile(modernPath, modernFile, error)) << error;
+    const std::map<std::string, std::vector<double>> modernCurves =
+        AnimatedProperties(modernFile, &target);
+    EXPECT_EQ(modernCurves, (std::map<std::string, std::vector<double>>{
+                                {"DeformPercent", {0, 100}}}))
+        << "the map holds one entry per property name: the last channel's";
+    EXPECT_EQ(ObjectsNamed(modernFile, "AnimationCurveNode", "").size(), 2u);
 }
 
 }  // namespace

@@ -122,6 +122,9 @@ def mesh_summary(obj):
         "skin": {name: n for name, n in influenced.items() if n},
         "skinned_by": armatures[0].name if armatures else None,
         "shapes": [k.name for k in me.shape_keys.key_blocks[1:]] if me.shape_keys else [],
+        # Shape key values are 0 to 1; files and expectations give percent.
+        "shape_weights": {k.name: k.value * 100.0 for k in me.shape_keys.key_blocks[1:]}
+        if me.shape_keys else {},
         # Per vertex, in control point order (Blender keeps one vertex per control point).
         "points": [list(v.co) for v in me.vertices],
         "weights": vertex_group_weights(obj),
@@ -246,6 +249,11 @@ class Poser:
 
     def __init__(self):
         self.objects = {o.name: o.matrix_basis.copy() for o in bpy.data.objects}
+        self.keys = {}
+        for key in bpy.data.shape_keys:
+            if key.animation_data is not None:
+                key.animation_data.action = None
+            self.keys[key.name] = {b.name: b.value for b in key.key_blocks}
         self.bones = {}
         for o in bpy.data.objects:
             if o.animation_data is not None:
@@ -266,14 +274,23 @@ class Poser:
             if o.pose:
                 for b in o.pose.bones:
                     b.matrix_basis = self.bones.get((o.name, b.name), b.matrix_basis)
-            action = next((a for a in bpy.data.actions
-                           if a.name.split("|")[0] == o.name and action_stack(a) == stack), None)
-            if action is not None:
-                if o.animation_data is None:
-                    o.animation_data_create()
-                o.animation_data.action = action
-            elif o.animation_data is not None:
-                o.animation_data.action = None
+            self.assign(o, o.name, stack)
+        # Shape key weights are animated on the meshes' key blocks, named after the key.
+        for key in bpy.data.shape_keys:
+            for block in key.key_blocks:
+                block.value = self.keys.get(key.name, {}).get(block.name, block.value)
+            self.assign(key, key.name, stack)
+
+    @staticmethod
+    def assign(owner, name, stack):
+        action = next((a for a in bpy.data.actions
+                       if a.name.split("|")[0] == name and action_stack(a) == stack), None)
+        if action is not None:
+            if owner.animation_data is None:
+                owner.animation_data_create()
+            owner.animation_data.action = action
+        elif owner.animation_data is not None:
+            owner.animation_data.action = None
 
     def tree_at(self, expected, stack, seconds):
         """The tree posed at a time of a stack of the file's animation.

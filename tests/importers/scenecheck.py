@@ -44,7 +44,8 @@ SCENE_KEYS = {"up_axis", "front_axis", "coord_axis", "unit_scale_factor"}
 TOP_KEYS = {"scene", "tolerance", "nodes", "materials", "skip", "animation", "refused_by"}
 ANIMATION_KEYS = {"stack", "length", "samples"}
 SAMPLE_KEYS = {"time", "nodes"}
-SAMPLE_NODE_KEYS = {"translation", "rotation", "scale"}
+SAMPLE_NODE_KEYS = {"translation", "rotation", "scale", "shape_weights"}
+SAMPLE_TRANSFORM_KEYS = ("translation", "rotation", "scale")
 
 
 class ExpectationError(Exception):
@@ -372,9 +373,17 @@ def parse_animation(anim, nodes, where="animation"):
                                        % (what, name))
             node = by_name[name][0]
             sampled = dict(node)
-            for key in SAMPLE_NODE_KEYS:
+            for key in SAMPLE_TRANSFORM_KEYS:
                 sampled[key] = vector(value.get(key, node[key]), "%s.nodes.%s.%s"
                                       % (what, name, key))
+            weights = value.get("shape_weights")
+            if weights is not None:
+                if not isinstance(weights, dict) or not all(
+                        isinstance(w, (int, float)) and not isinstance(w, bool)
+                        for w in weights.values()):
+                    raise ExpectationError("%s.nodes.%s.shape_weights must map shape names to "
+                                           "weights in percent" % (what, name))
+                sampled["shape_weights"] = {k: float(w) for k, w in weights.items()}
             sampled["local"] = local_matrix(sampled)
             values[id(node)] = sampled
         samples.append({"time": float(t), "nodes": values})
@@ -1076,7 +1085,10 @@ class Matcher:
         prefix = "node %r: " % node["name"]
         if self.sample is not None:
             if id(node) in self.sample:
-                for p in compare_transform(self.sample[id(node)], actual, self.tol):
+                sampled = self.sample[id(node)]
+                for p in compare_transform(sampled, actual, self.tol):
+                    self.problems.append(prefix + p)
+                for p in compare_shape_weights(sampled.get("shape_weights"), actual, self.tol):
                     self.problems.append(prefix + p)
             self.match_level(node["children"], self.children_of(actual, node["children"]),
                              repr(node["name"]))
@@ -1099,6 +1111,25 @@ class Matcher:
         roots = [n for n in self.expected["nodes"] if n["parent"] is None]
         self.match_level(roots, self.children_of(root, roots), "the scene root")
         return self.problems
+
+
+def compare_shape_weights(expected, actual, tol):
+    """Problems of the blend shape weights (percent) at a sample. Only importers whose mesh
+    summary gives "shape_weights" can show them; a node without a mesh there fails."""
+    if expected is None:
+        return []
+    if actual.mesh is None:
+        return ["has no mesh, expected shape weights"]
+    got = actual.mesh.get("shape_weights")
+    if got is None:
+        return []
+    problems = []
+    for name, weight in sorted(expected.items()):
+        if name not in got:
+            problems.append("shape %r missing (have %s)" % (name, sorted(got)))
+        elif not close(got[name], weight, tol):
+            problems.append("shape %r weight %g, expected %g" % (name, got[name], weight))
+    return problems
 
 
 def compare_scene(expected, root, name_of, type_ok, mesh_caps):
