@@ -32,6 +32,7 @@ namespace vkfbx {
 class FbxDocument;
 class FbxDocumentInfo;
 class FbxCluster;
+class FbxFileTexture;
 class FbxIO;
 class FbxMesh;
 class FbxNode;
@@ -41,6 +42,8 @@ class FbxPose;
 class FbxProperty;
 class FbxScene;
 class FbxSkin;
+class FbxSurfaceMaterial;
+class FbxVideo;
 class FbxWriterFbx6;
 
 class FbxWriterFbx6Document {
@@ -76,8 +79,11 @@ private:
         eNodeAttribute,   // "NodeAttribute" or "Geometry" of its own
         eSceneInfo,       // "SceneInfo" of the document info
         ePose,            // "Pose"
+        eMaterial,        // "Material"
         eSkin,            // "Deformer" of a skin
         eCluster,         // "Deformer" of a cluster
+        eVideo,           // "Video"
+        eTexture,         // "Texture" of a file texture
         eGlobalSettings,  // "GlobalSettings"
         eGeneric,         // an object of a class no step knows: header and properties
     };
@@ -133,6 +139,11 @@ private:
     void WritePose(const FbxPose& pPose);
     // The default attribute of pNode when it is written inside the node's "Model"; else null.
     const FbxNodeAttribute* InlineAttributeOf(const FbxNode& pNode) const;
+
+    // "Material", "Video" and "Texture" (fbxwriterfbx6materials.cpp).
+    void WriteMaterial(FbxSurfaceMaterial& pMaterial);
+    void WriteVideo(FbxVideo& pVideo);
+    void WriteTexture(const FbxFileTexture& pTexture);
 
     // "Deformer" records (fbxwriterfbx6deformers.cpp).
     void WriteSkin(const FbxSkin& pSkin);

@@ -1,5 +1,6 @@
 #include "fileio/fbxwriterfbx6preparation.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <unordered_map>
@@ -16,6 +17,9 @@
 #include "scene/geometry/fbxblendshape.h"
 #include "scene/geometry/fbxblendshapechannel.h"
 #include "scene/geometry/fbxgeometry.h"
+#include "scene/geometry/fbxlayer.h"
+#include "scene/geometry/fbxlayerelementmaterial.h"
+#include "scene/geometry/fbxlayerelementtexture.h"
 #include "scene/geometry/fbxshape.h"
 
 namespace vkfbx {
@@ -158,10 +162,12 @@ void FbxWriterFbx6Preparation::ExcludeProperty(FbxObject& pObject, const char* p
 
 void FbxWriterFbx6Preparation::Prepare(FbxScene& pScene, int pVersionNumber) {
     Restore();
+    ConnectVideos(pScene);
     ConvertShapeWeights(pScene);
     HideUnwritableObjects(pScene);
     NameNamelessObjects(pScene);
     ReplaceUnsupportedProperties(pScene, pVersionNumber);
+    AssignTexturesToLayerElements(pScene);
     MakeNamesUnique(pScene);
 }
 
@@ -171,6 +177,103 @@ void FbxWriterFbx6Preparation::Restore() {
         const std::function<void()> undo = std::move(mUndo.back());
         mUndo.pop_back();
         undo();
+    }
+}
+
+namespace {
+
+// One slot of a layer (the material slot or a texture channel), with the element in it and
+// that element's reference mode and indices.
+struct SavedSlot {
+    FbxLayer* mLayer;
+    FbxLayerElement::EType mType;
+    FbxLayerElement* mElement;
+    FbxLayerElement::EReferenceMode mReference;
+    std::vector<int> mIndices;
+};
+
+SavedSlot SaveSlot(FbxLayer& pLayer, FbxLayerElement::EType pType) {
+    SavedSlot saved{
+        &pLayer, pType, pLayer.GetLayerElementOfType(pType), FbxLayerElement::eDirect, {}};
+    if (saved.mElement != nullptr) {
+        saved.mReference = saved.mElement->GetReferenceMode();
+        const FbxLayerElementArrayTemplate<int>& indices = saved.mElement->GetIndexArray();
+        saved.mIndices.assign(indices.GetData(), indices.GetData() + indices.GetCount());
+    }
+    return saved;
+}
+
+void RestoreSlot(const SavedSlot& pSaved) {
+    pSaved.mLayer->SetLayerElementOfType(pSaved.mElement, pSaved.mType);
+    if (pSaved.mElement == nullptr) {
+        return;
+    }
+    pSaved.mElement->SetReferenceMode(pSaved.mReference);
+    FbxLayerElementArrayTemplate<int>& indices = pSaved.mElement->GetIndexArray();
+    indices.SetCount(static_cast<int>(pSaved.mIndices.size()));
+    for (std::size_t i = 0; i < pSaved.mIndices.size(); ++i) {
+        indices.SetAt(static_cast<int>(i), pSaved.mIndices[i]);
+    }
+}
+
+}  // namespace
+
+void FbxWriterFbx6Preparation::SaveLinkedState(FbxScene& pScene) {
+    struct SavedSources {
+        FbxObject* mNode;
+        std::vector<FbxObject*> mSources;
+    };
+    std::vector<SavedSources> nodes;
+    std::vector<SavedSlot> slots;
+    for (FbxObject* member : MembersOf(pScene)) {
+        if (IsOf(*member, E::eNode)) {
+            SavedSources saved{member, {}};
+            FbxSourceObjects(*member).ForEach(
+                [&](FbxObject& pSource) { saved.mSources.push_back(&pSource); });
+            nodes.push_back(std::move(saved));
+        } else if (IsOf(*member, E::eGeometry)) {
+            const auto& geometry = static_cast<const FbxGeometry&>(*member);
+            for (int l = 0, layers = geometry.GetLayerCount(); l < layers; ++l) {
+                FbxLayer& layer = *geometry.GetLayer(l);
+                slots.push_back(SaveSlot(layer, FbxLayerElement::eMaterial));
+                for (int c = FbxLayerElement::sTypeTextureStartIndex;
+                     c <= FbxLayerElement::sTypeTextureEndIndex; ++c) {
+                    slots.push_back(SaveSlot(layer, static_cast<FbxLayerElement::EType>(c)));
+                }
+            }
+        }
+    }
+    mUndo.push_back([nodes = std::move(nodes), slots = std::move(slots)] {
+        for (const SavedSources& saved : nodes) {
+            std::vector<FbxObject*> added;
+            FbxSourceObjects(*saved.mNode).ForEach([&](FbxObject& pSource) {
+                if (std::find(saved.mSources.begin(), saved.mSources.end(), &pSource) ==
+                    saved.mSources.end()) {
+                    added.push_back(&pSource);
+                }
+            });
+            for (FbxObject* source : added) {
+                saved.mNode->DisconnectSrcObject(source);
+            }
+        }
+        for (const SavedSlot& saved : slots) {
+            RestoreSlot(saved);
+        }
+    });
+}
+
+void FbxWriterFbx6Preparation::ConnectVideos(FbxScene& pScene) {
+    std::unordered_set<const FbxObject*> videos;
+    for (FbxObject* member : MembersOf(pScene)) {
+        if (IsOf(*member, E::eVideo)) {
+            videos.insert(member);
+        }
+    }
+    pScene.ConnectVideos();
+    for (FbxObject* member : MembersOf(pScene)) {
+        if (IsOf(*member, E::eVideo) && videos.count(member) == 0) {
+            mUndo.push_back([member] { member->Destroy(); });
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 // so the record tree is the check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -101,6 +102,22 @@ public:
         }
         VkFbxMeshAddPolygon(mesh, 0, 0, 1, 2);
         VkFbxMeshAddPolygon(mesh, 1, 2, 1, 3);
+
+        // Triangle 0 wears "Skin" with a diffuse and a normal-map texture, triangle 1 the
+        // untextured "Cloth".
+        VkFbxPrepareMaterials(mContext, 2, 2);
+        VkFbxMaterial* skin =
+            VkFbxCreateMaterial(mContext, "Skin", 0.75f, 0.5f, 0.25f, 0.1f, 0.1f, 0.1f, 0.0f, 0.0f,
+                                0.0f, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f, 30.0f, 0.25f);
+        VkFbxMaterial* cloth =
+            VkFbxCreateMaterial(mContext, "Cloth", 0.2f, 0.4f, 0.6f, 0.2f, 0.2f, 0.2f, 0.0f, 0.0f,
+                                0.0f, 0.2f, 0.2f, 0.2f, 0.0f, 0.0f, 0.0f, 20.0f, 0.0f);
+        VkFbxTexture* diffuse = VkFbxCreateTexture(mContext, "maps/skin.png");
+        VkFbxTexture* normalMap = VkFbxCreateTexture(mContext, "maps/skin_n.png");
+        VkFbxLinkTexture(0, diffuse, skin, 0.0f, 0.0f, 1.0f, 1.0f);
+        VkFbxLinkTexture(1, normalMap, skin, 0.0f, 0.0f, 1.0f, 1.0f);
+        VkFbxAddMaterialToFrame(mNodes[3], skin);
+        VkFbxAddMaterialToFrame(mNodes[3], cloth);
     }
     ~Character() { VkFbxDisposeContext(&mContext); }
     Character(const Character&) = delete;
@@ -165,7 +182,11 @@ TEST_P(Fbx6CharacterTest, FramesCarryTheHostsTransformsAndBones) {
         {"OO", "Model::Spine", "Model::Hips"},
         {"OO", "Model::Head", "Model::Spine"},
     };
-    EXPECT_EQ(links, expected);
+    // The frame links come first; the material and texture links follow them.
+    ASSERT_GE(links.size(), expected.size());
+    EXPECT_EQ(std::vector<std::vector<std::string>>(
+                  links.begin(), links.begin() + static_cast<std::ptrdiff_t>(expected.size())),
+              expected);
 
     // The pose holds every frame's global matrix: Head's translation is the sum along its
     // chain only where no rotation turns it, so check the root and the mesh frame.
@@ -213,6 +234,60 @@ TEST_P(Fbx6CharacterTest, TheMeshCarriesTheHostsVerticesTrianglesAndElements) {
               (std::vector<double>{0, 1}));
     // The mesh is no object of its own.
     EXPECT_EQ(FindObject(file, "Geometry::Body"), nullptr);
+}
+
+TEST_P(Fbx6CharacterTest, MaterialsAndTexturesTravelAsRecordsAndTextureElements) {
+    const reader::File file = ExportCharacter();
+    ExpectConsistentNames(file);
+    const Record* skin = FindObject(file, "Material::Skin");
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(Child(skin, "Version")->mValues.at(0).mInt, 102);
+    EXPECT_EQ(Child(skin, "ShadingModel")->mValues.at(0).Text(), "phong");
+    // The values older readers read, next to the channels.
+    EXPECT_EQ(PropertyNumbers(*skin, "Diffuse"), (std::vector<double>{0.75, 0.5, 0.25}));
+    EXPECT_EQ(PropertyNumbers(*skin, "DiffuseColor"), (std::vector<double>{0.75, 0.5, 0.25}));
+    EXPECT_EQ(PropertyNumbers(*skin, "TransparencyFactor"), (std::vector<double>{0.25}));
+    EXPECT_EQ(PropertyNumbers(*skin, "Opacity").size(), 1u);
+    EXPECT_EQ(PropertyNumbers(*skin, "Shininess"), (std::vector<double>{30.0}));
+    ASSERT_NE(FindObject(file, "Material::Cloth"), nullptr);
+
+    const Record* objects = file.Find("Objects");
+    std::vector<const Record*> textures = objects->FindAll("Texture");
+    ASSERT_EQ(textures.size(), 2u);
+    std::vector<std::string> fileNames;
+    for (const Record* texture : textures) {
+        fileNames.push_back(Child(texture, "FileName")->mValues.at(0).Text());
+        EXPECT_EQ(Child(texture, "Version")->mValues.at(0).mInt, 202);
+    }
+    EXPECT_NE(fileNames[0].find("maps/skin.png"), std::string::npos) << fileNames[0];
+    EXPECT_NE(fileNames[1].find("maps/skin_n.png"), std::string::npos) << fileNames[1];
+    EXPECT_EQ(objects->FindAll("Video").size(), 2u);
+
+    // Triangle 0 shows the diffuse texture (the first texture of the node), triangle 1 none.
+    const Record* body = FindObject(file, "Model::Body");
+    ASSERT_NE(body, nullptr);
+    const Record* diffuse = Child(body, "LayerElementTexture");
+    EXPECT_EQ(Child(diffuse, "MappingInformationType")->mValues.at(0).Text(), "ByPolygon");
+    EXPECT_EQ(Child(diffuse, "ReferenceInformationType")->mValues.at(0).Text(), "IndexToDirect");
+    EXPECT_EQ(Child(diffuse, "BlendMode")->mValues.at(0).Text(), "Normal");
+    EXPECT_EQ(Child(diffuse, "TextureAlpha")->mValues.at(0).mReal, 1.0);
+    EXPECT_EQ(NumbersOf(Child(diffuse, "TextureId")), (std::vector<double>{0, -1}));
+    const Record* normalMap = Child(body, "LayerElementNormalMapTextures");
+    EXPECT_EQ(NumbersOf(Child(normalMap, "TextureId")), (std::vector<double>{1, -1}));
+
+    // The textures hang on the node for the write; nothing links them to the channels.
+    std::vector<std::vector<std::string>> links;
+    for (const Record& c : file.Find("Connections")->mChildren) {
+        links.push_back(TextsOf(c));
+        EXPECT_NE(links.back().at(0), "OP") << links.back().at(1);
+    }
+    const std::string diffuseName = textures[0]->mValues.at(0).Text();
+    EXPECT_NE(std::find(links.begin(), links.end(),
+                        std::vector<std::string>{"OO", diffuseName, "Model::Body"}),
+              links.end());
+    EXPECT_NE(std::find(links.begin(), links.end(),
+                        std::vector<std::string>{"OO", "Material::Skin", "Model::Body"}),
+              links.end());
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, Fbx6CharacterTest, ::testing::Values(false, true),

@@ -17,6 +17,9 @@
 #include "scene/geometry/fbxmesh.h"
 #include "scene/geometry/fbxshape.h"
 #include "scene/geometry/fbxskin.h"
+#include "scene/shading/fbxfiletexture.h"
+#include "scene/shading/fbxsurfacephong.h"
+#include "scene/shading/fbxvideo.h"
 
 namespace vkfbx {
 namespace {
@@ -407,6 +410,137 @@ TEST(FbxWriterFbx6Geometry, BlendShapeTargetsAreShapesOfTheMeshWithTheirWeightAs
             EXPECT_TRUE(object->GetObjectFlags(FbxObject::eSavable)) << object->GetName();
         }
     }
+}
+
+}  // namespace
+}  // namespace vkfbx
+
+namespace vkfbx {
+namespace {
+
+// The skinned scene with two materials on the mesh's node, the first with a diffuse texture.
+struct ShadedScene : SkinnedScene {
+    explicit ShadedScene(Fbx6Scene& pScene) : SkinnedScene(pScene) {
+        skinMaterial = FbxSurfacePhong::Create(pScene.Scene(), "Skin");
+        skinMaterial->Diffuse.Set(FbxDouble3(0.75, 0.5, 0.25));
+        cloth = FbxSurfacePhong::Create(pScene.Scene(), "Cloth");
+        texture = FbxFileTexture::Create(pScene.Scene(), "SkinMap");
+        texture->SetFileName("maps/skin.png");
+        skinMaterial->Diffuse.ConnectSrcObject(texture);
+        body->AddMaterial(skinMaterial);
+        body->AddMaterial(cloth);
+    }
+    FbxSurfacePhong* skinMaterial;
+    FbxSurfacePhong* cloth;
+    FbxFileTexture* texture;
+};
+
+// What an export may change and must give back: layers and their slots, node sources,
+// channel textures, member count, names and flags.
+std::vector<std::string> StateOf(const Fbx6Scene& pScene, const ShadedScene& pShaded) {
+    std::vector<std::string> state;
+    state.push_back("layers " + std::to_string(pShaded.mesh->GetLayerCount()));
+    for (int l = 0; l < pShaded.mesh->GetLayerCount(); ++l) {
+        const FbxLayer* layer = pShaded.mesh->GetLayer(l);
+        for (int type = Element::eNormal; type < Element::eTypeCount; ++type) {
+            for (const bool uv : {false, true}) {
+                if (const Element* element =
+                        layer->GetLayerElementOfType(static_cast<Element::EType>(type), uv)) {
+                    state.push_back(std::to_string(l) + ":" + std::to_string(type) +
+                                    (uv ? "uv " : " ") + element->GetNameString() + " ref " +
+                                    std::to_string(element->GetReferenceMode()) + " indices " +
+                                    std::to_string(element->GetIndexArray().GetCount()));
+                }
+            }
+        }
+    }
+    for (int i = 0; i < pShaded.body->GetSrcObjectCount(); ++i) {
+        state.push_back(std::string("source ") + pShaded.body->GetSrcObject(i)->GetName());
+    }
+    state.push_back("channel textures " +
+                    std::to_string(pShaded.skinMaterial->Diffuse.GetSrcObjectCount()));
+    for (int i = 0; i < pScene.Scene()->GetSrcObjectCount(); ++i) {
+        const FbxObject* member = pScene.Scene()->GetSrcObject(i);
+        state.push_back(std::string("member ") + member->GetName() + " " +
+                        std::to_string(member->GetAllObjectFlags()));
+    }
+    return state;
+}
+
+TEST(FbxWriterFbx6Geometry, MixedExportsOfAShadedSkinnedSceneWriteWhatSingleExportsWould) {
+    ScratchFolder scratch;
+    for (const bool binary : {true, false}) {
+        SCOPED_TRACE(binary ? "binary" : "ascii");
+        const int six = binary ? testing::kFbx6BinaryWriter : testing::kFbx6AsciiWriter;
+        const int seven = binary ? 0 : 1;
+        const std::string sixPath = scratch.File("six.fbx");
+        const std::string sevenPath = scratch.File("seven.fbx");
+        std::string sixAlone;
+        std::string sevenAlone;
+        {
+            Fbx6Scene scene;
+            ShadedScene shaded(scene);
+            ASSERT_EQ(scene.Export(sixPath, six), "");
+            sixAlone = testing::ReadBytes(sixPath);
+            // The texture element was there: the diffuse texture of triangle 0.
+            const reader::File file = testing::ReadBack(sixPath);
+            const Record* model = FindObject(file, "Model::Body");
+            ASSERT_NE(model, nullptr);
+            EXPECT_EQ(NumbersOf(Child(Child(model, "LayerElementTexture"), "TextureId")),
+                      Doubles({0, -1}));
+        }
+        {
+            Fbx6Scene scene;
+            ShadedScene shaded(scene);
+            ASSERT_EQ(scene.Export(sevenPath, seven, "FBX201400"), "");
+            sevenAlone = testing::ReadBytes(sevenPath);
+        }
+
+        Fbx6Scene scene;
+        ShadedScene shaded(scene);
+        ASSERT_EQ(scene.Export(sixPath, six), "");
+        EXPECT_EQ(testing::ReadBytes(sixPath), sixAlone);
+        const std::vector<std::string> afterSix = StateOf(scene, shaded);
+        ASSERT_EQ(scene.Export(sixPath, six), "");
+        EXPECT_EQ(testing::ReadBytes(sixPath), sixAlone);
+        EXPECT_EQ(StateOf(scene, shaded), afterSix);
+        ASSERT_EQ(scene.Export(sevenPath, seven, "FBX201400"), "");
+        EXPECT_EQ(testing::ReadBytes(sevenPath), sevenAlone);
+        ASSERT_EQ(scene.Export(sixPath, six), "");
+        EXPECT_EQ(testing::ReadBytes(sixPath), sixAlone);
+        // The texture is back on its channel.
+        EXPECT_EQ(shaded.skinMaterial->Diffuse.GetSrcObjectCount(), 1);
+    }
+}
+
+TEST(FbxWriterFbx6Geometry, TheTextureMoveIsTakenBackCompletely) {
+    ScratchFolder scratch;
+    Fbx6Scene scene;
+    ShadedScene shaded(scene);
+    // A second texture on the same channel needs no layer; a normal map does when every
+    // layer has a normal-map UV set.
+    FbxLayerElementUV* normalUV =
+        shaded.mesh->CreateElementUV("NormalUV", Element::eTextureNormalMap);
+    ASSERT_NE(normalUV, nullptr);
+    FbxFileTexture* normalMap = FbxFileTexture::Create(scene.Scene(), "NormalMap");
+    normalMap->SetFileName("maps/skin_n.png");
+    shaded.skinMaterial->NormalMap.ConnectSrcObject(normalMap);
+    // The scene state the host made, before any export.
+    const std::vector<std::string> before = StateOf(scene, shaded);
+
+    ASSERT_EQ(scene.Export(scratch.File("moved.fbx"), testing::kFbx6AsciiWriter), "");
+    const reader::File file = testing::ReadBack(scratch.File("moved.fbx"));
+    const Record* model = FindObject(file, "Model::Body");
+    ASSERT_NE(model, nullptr);
+    // The normal map skips layer 0, whose normal-map UV set is not its UV set, and lands in
+    // a layer of its own.
+    const std::vector<const Record*> layers = model->FindAll("Layer");
+    ASSERT_EQ(layers.size(), 2u);
+    const Record* normalElement = Child(model, "LayerElementNormalMapTextures");
+    EXPECT_EQ(NumbersOf(Child(normalElement, "TextureId")), Doubles({1, -1}));
+
+    EXPECT_EQ(StateOf(scene, shaded), before);
+    EXPECT_EQ(shaded.skinMaterial->NormalMap.GetSrcObjectCount(), 1);
 }
 
 }  // namespace

@@ -410,6 +410,13 @@ CASES = {
     "animation_second_clip_missing": (edit("animated.bin", lambda e: e.update(
         animation=[e["animation"], {"stack": "Run", "samples": []}])),
         fails_in_both("animation stack 'Run' missing")),
+    # Shape key weights are read from Blender's key blocks (assimp shows none).
+    "shape_weight_off": (edit("skinned.bin", lambda e: e.update(animation={"samples": [
+        {"time": 0, "nodes": {"Body": {"shape_weights": {"Smile": 30}}}}]})),
+        {"assimp": "PASS", "blender": ("FAIL", "node 'Body': shape 'Smile' weight 0, expected 30")}),
+    "shape_weight_unknown": (edit("skinned.bin", lambda e: e.update(animation={"samples": [
+        {"time": 0, "nodes": {"Body": {"shape_weights": {"Frown": 0}}}}]})),
+        {"assimp": "PASS", "blender": ("FAIL", "shape 'Frown' missing")}),
     "skinned_apart_translation_off": (edit("skinned_apart.bin", set_value(
         "Body", "translation", [0, 100, 6])), fails_in_both("node 'Body'")),
     "v7500_translation_off": (edit("skinned_7500.bin",

@@ -35,10 +35,8 @@ struct ConversionState {
     std::vector<bool> isJoint;
 
     // Per glTF material: its Phong material; and the one made for glTF's default material.
-#if VKFBX_CONVERT_HAS_MATERIALS
     std::vector<VkFbxMaterial*> materials;
     VkFbxMaterial* defaultMaterial = nullptr;
-#endif
 
     // Counts for the summary line.
     size_t meshCount = 0;

@@ -13,12 +13,8 @@
 #include "gltfloading.h"
 #include "imagefiles.h"
 #include "meshmapping.h"
-#if VKFBX_CONVERT_HAS_MATERIALS
 #include "materialmapping.h"
-#endif
-#if VKFBX_CONVERT_HAS_ANIMATION
 #include "animationmapping.h"
-#endif
 #include "notes.h"
 #include "progress.h"
 
@@ -83,14 +79,10 @@ int Convert(const Options& options) {
     ConversionState state(model, options, context.Get(), notes, progress);
     ImageFiles images(options.outputPath);
     MapFrames(state);
-#if VKFBX_CONVERT_HAS_MATERIALS
     MapMaterials(state, images);
-#endif
     std::vector<bool> hasMesh = MapMeshes(state);
     MapFrameAttributes(state, hasMesh);
-#if VKFBX_CONVERT_HAS_ANIMATION
     MapAnimations(state);
-#endif
     Export(state);
     images.Commit();
     progress.Finish();

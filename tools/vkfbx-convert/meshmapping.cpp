@@ -4,15 +4,9 @@
 #include "meshdata.h"
 #include "notes.h"
 #include "progress.h"
-#if VKFBX_CONVERT_HAS_MATERIALS
 #include "materialmapping.h"
-#endif
-#if VKFBX_CONVERT_HAS_MORPHS
 #include "morphmapping.h"
-#endif
-#if VKFBX_CONVERT_HAS_SKINS
 #include "skinmapping.h"
-#endif
 
 namespace vkfbxconvert {
 
@@ -87,18 +81,10 @@ std::vector<bool> MapMeshes(ConversionState& state) {
             state.progress.Update(++done);
             continue;
         }
-#if VKFBX_CONVERT_HAS_MATERIALS
         AttachMaterials(state, frame, data.materials);
-#endif
         VkFbxMesh* mesh = BuildMesh(state, frame, data);
-#if VKFBX_CONVERT_HAS_SKINS
         if (node.skin >= 0) MapSkin(state, n, mesh, data);
-#else
-        (void)mesh;
-#endif
-#if VKFBX_CONVERT_HAS_MORPHS
         if (!data.morphTargets.empty()) MapMorphTargets(state, n, data);
-#endif
         hasMesh[n] = true;
         ++state.meshCount;
         state.progress.Update(++done);
