@@ -3,7 +3,6 @@
 #include <array>
 #include <string_view>
 
-
 namespace vkfbxconvert {
 
 namespace {
@@ -12,7 +11,8 @@ namespace {
 constexpr std::array<const char*, 6> kVersionNames = {"6.1", "7.1", "7.2", "7.3", "7.4", "7.5"};
 
 bool EndsWithFbx(std::string_view path) {
-    if (path.size() < 5) return false; // at least one character before ".fbx"
+    if (path.size() < 5)
+        return false;  // at least one character before ".fbx"
     std::string_view ending = path.substr(path.size() - 4);
     return ending[0] == '.' && (ending[1] | 0x20) == 'f' && (ending[2] | 0x20) == 'b' &&
            (ending[3] | 0x20) == 'x';
@@ -20,7 +20,8 @@ bool EndsWithFbx(std::string_view path) {
 
 int FindVersionIndex(std::string_view name) {
     for (size_t i = 0; i < kVersionNames.size(); ++i)
-        if (name == kVersionNames[i]) return static_cast<int>(i);
+        if (name == kVersionNames[i])
+            return static_cast<int>(i);
     return -1;
 }
 
@@ -31,10 +32,11 @@ CommandLine UsageError(std::string message) {
     return result;
 }
 
-} // namespace
+}  // namespace
 
 const char* VersionName(int versionIndex) {
-    if (versionIndex < 0 || versionIndex >= static_cast<int>(kVersionNames.size())) return "?";
+    if (versionIndex < 0 || versionIndex >= static_cast<int>(kVersionNames.size()))
+        return "?";
     return kVersionNames[static_cast<size_t>(versionIndex)];
 }
 
@@ -57,8 +59,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             }
         }
         auto takeValue = [&]() -> bool {
-            if (hasInlineValue) return true;
-            if (i + 1 >= arguments.size()) return false;
+            if (hasInlineValue)
+                return true;
+            if (i + 1 >= arguments.size())
+                return false;
             value = arguments[++i];
             return true;
         };
@@ -67,31 +71,36 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             result.action = CommandLine::EAction::ePrintHelp;
             return result;
         }
-        if (name == "--version" && !hasInlineValue && i + 1 >= arguments.size() &&
-            paths.empty()) {
+        if (name == "--version" && !hasInlineValue && i + 1 >= arguments.size() && paths.empty()) {
             // "--version" alone asks for the tool's version; with paths it picks the file
             // version and needs a value.
             result.action = CommandLine::EAction::ePrintVersion;
             return result;
         }
         if (name == "--version") {
-            if (!takeValue()) return UsageError("--version needs a value: 6.1, 7.1, 7.2, 7.3, 7.4 or 7.5");
+            if (!takeValue())
+                return UsageError("--version needs a value: 6.1, 7.1, 7.2, 7.3, 7.4 or 7.5");
             int index = FindVersionIndex(value);
             if (index < 0)
                 return UsageError("unknown FBX version '" + value +
                                   "': use 6.1, 7.1, 7.2, 7.3, 7.4 or 7.5");
             result.options.versionIndex = index;
         } else if (name == "--fps") {
-            if (!takeValue()) return UsageError("--fps needs a value: 30 or 60");
-            if (value == "30") result.options.framesPerSecond = 30;
-            else if (value == "60") result.options.framesPerSecond = 60;
-            else return UsageError("unsupported frame rate '" + value + "': use 30 or 60");
+            if (!takeValue())
+                return UsageError("--fps needs a value: 30 or 60");
+            if (value == "30")
+                result.options.framesPerSecond = 30;
+            else if (value == "60")
+                result.options.framesPerSecond = 60;
+            else
+                return UsageError("unsupported frame rate '" + value + "': use 30 or 60");
         } else if (name == "--ascii" && !hasInlineValue) {
             result.options.ascii = true;
         } else if (name == "--no-euler-filter" && !hasInlineValue) {
             result.options.eulerFilter = false;
         } else if (argument == "--") {
-            for (++i; i < arguments.size(); ++i) paths.push_back(arguments[i]);
+            for (++i; i < arguments.size(); ++i)
+                paths.push_back(arguments[i]);
         } else if (argument.size() > 1 && argument[0] == '-') {
             return UsageError("unknown option '" + argument + "'");
         } else {
@@ -127,6 +136,8 @@ std::string HelpText() {
            "exit codes: 0 written, 1 bad input, 2 bad usage, 3 export failed\n";
 }
 
-std::string VersionText() { return std::string("vkfbx-convert ") + VKFBX_CONVERT_VERSION + "\n"; }
+std::string VersionText() {
+    return std::string("vkfbx-convert ") + VKFBX_CONVERT_VERSION + "\n";
+}
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert
