@@ -153,6 +153,7 @@ bool FbxWriterFbx6Document::WriteSections() {
         return false;
     }
     PlanObjects();
+    CollectTakes();
     BuildDefinitions();
     WriteDefinitions();
     if (Failed()) {
@@ -486,21 +487,6 @@ void FbxWriterFbx6Document::WriteGlobalSettings() {
     mStream.FieldWriteEnd();
 }
 
-// --- Takes -------------------------------------------------------------------------------------
-
-void FbxWriterFbx6Document::WriteTakesSection() {
-    mStream.WriteComments("Takes and animation section");
-    mStream.WriteComments(std::string(52, '-'));
-    mStream.WriteComments("");
-    mStream.FieldWriteBegin("Takes");
-    mStream.FieldWriteBlockBegin();
-    mStream.FieldWriteS("Current", mScene->ActiveAnimStackName.Get());
-    // One "Take" per animation stack other than "Default" follows here with the animation
-    // records.
-    mStream.FieldWriteBlockEnd();
-    mStream.FieldWriteEnd();
-}
-
 // --- Version5 ----------------------------------------------------------------------------------
 
 void FbxWriterFbx6Document::WriteVersion5Section() {
@@ -616,14 +602,7 @@ void FbxWriterFbx6Document::WriteExtensionRecords() {
         WriteDocumentInfo(*info);
     }
 
-    mStream.FieldWriteBegin("Takes");
-    mStream.FieldWriteBlockBegin();
-    mStream.FieldWriteI("Version", 101);
-    mStream.FieldWriteS("Current",
-                        mScene != nullptr ? mScene->ActiveAnimStackName.Get() : std::string());
-    // One "Take" per written take follows here.
-    mStream.FieldWriteBlockEnd();
-    mStream.FieldWriteEnd();
+    WriteSummaryTakes();
 
     mStream.FieldWriteBlockEnd();
     mStream.FieldWriteEnd();

@@ -25,12 +25,16 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/fbxclasstable.h"
+#include "core/fbxtimespan.h"
 #include "fileio/fbxpropertywriter.h"
 
 namespace vkfbx {
 
 class FbxDocument;
 class FbxDocumentInfo;
+class FbxAnimCurveNode;
+class FbxAnimStack;
 class FbxCluster;
 class FbxFileTexture;
 class FbxIO;
@@ -92,6 +96,17 @@ private:
         ERecordKind mKind;
     };
 
+    // One "Take": a stack with its spans (the stack's own, or those of its keys when it has
+    // none, 0 to 1 second without keys).
+    struct Take {
+        FbxAnimStack* mStack = nullptr;
+        std::string mName;
+        std::string mDescription;
+        FbxTimeSpan mLocal;
+        FbxTimeSpan mReference;
+    };
+    class LayerCurves;
+
     bool Failed() const;
     bool GetBoolOption(const char* pPath, bool pDefault) const;
     void WriteSectionComments(std::string_view pTitle);
@@ -105,7 +120,18 @@ private:
     void WriteDefinitions();
     void WriteObjectsSection();
     void WritePlannedRecord(const PlannedRecord& pRecord);
+    // Takes (fbxwriterfbx6animation.cpp).
+    void CollectTakes();
+    FbxTimeSpan AnimationInterval(const FbxAnimStack& pStack) const;
     void WriteTakesSection();
+    void WriteTake(const Take& pTake);
+    void WriteAnimatedObjectsOf(EFbxBuiltInClass pClass, const char* pRecord,
+                                const LayerCurves& pCurves);
+    void WriteAnimatedObject(const char* pRecord, const FbxObject& pObject,
+                             const FbxObject* pAttribute, const LayerCurves& pCurves);
+    void WriteChannels(const FbxObject& pObject, const LayerCurves& pCurves);
+    void WriteLegacyChannel(FbxAnimCurveNode& pCurveNode);
+    void WriteSummaryTakes();
     void WriteVersion5Section();
     void WriteSettings();
 
@@ -163,6 +189,7 @@ private:
     FbxPropertyWriter mValueWriter;
     std::vector<Definition> mDefinitions;
     std::vector<PlannedRecord> mPlan;
+    std::vector<Take> mTakes;
     // Objects that get a record; only asked for membership, so its order never reaches the
     // file.
     std::unordered_set<const FbxObject*> mPlanned;

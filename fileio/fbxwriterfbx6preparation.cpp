@@ -10,6 +10,10 @@
 #include "core/fbxdatatypes.h"
 #include "core/fbxobject.h"
 #include "fileio/fbxsourceobjects.h"
+#include "scene/animation/fbxanimcurve.h"
+#include "scene/animation/fbxanimcurvenode.h"
+#include "scene/animation/fbxanimlayer.h"
+#include "scene/animation/fbxanimstack.h"
 #include "scene/fbxglobalsettings.h"
 #include "scene/fbxnode.h"
 #include "scene/fbxnodeattribute.h"
@@ -278,6 +282,9 @@ void FbxWriterFbx6Preparation::ConnectVideos(FbxScene& pScene) {
 }
 
 void FbxWriterFbx6Preparation::ConvertShapeWeights(FbxScene& pScene) {
+    // The weight curves of the first stack's first layer go with the weights.
+    const FbxAnimStack* stack = pScene.GetSrcObject<FbxAnimStack>(0);
+    FbxAnimLayer* layer = stack != nullptr ? stack->GetLayer(0) : nullptr;
     for (FbxObject* member : MembersOf(pScene)) {
         if (!IsOf(*member, E::eGeometry)) {
             continue;
@@ -299,10 +306,29 @@ void FbxWriterFbx6Preparation::ConvertShapeWeights(FbxScene& pScene) {
                 if (!geometry.CreateShapeChannelProperties(name)) {
                     continue;
                 }
-                geometry.FindProperty(name.c_str()).Set(channel->DeformPercent.Get());
+                FbxProperty weight = geometry.FindProperty(name.c_str());
+                weight.Set(channel->DeformPercent.Get());
                 mUndo.push_back([&geometry, name] {
                     FbxProperty created = geometry.FindProperty(name.c_str());
                     created.Destroy();
+                });
+                const FbxAnimCurveNode* source =
+                    layer != nullptr ? layer->FindCurveNode(channel->DeformPercent) : nullptr;
+                const FbxAnimCurve* curve = source != nullptr ? source->GetCurve(0) : nullptr;
+                if (curve == nullptr) {
+                    continue;
+                }
+                FbxAnimCurve* copy = weight.GetCurve(layer, name.c_str(), nullptr, true);
+                if (copy == nullptr) {
+                    continue;
+                }
+                copy->CopyFrom(*curve);
+                FbxAnimCurveNode* curveNode = layer->FindCurveNode(weight);
+                mUndo.push_back([copy, curveNode] {
+                    copy->Destroy();
+                    if (curveNode != nullptr) {
+                        curveNode->Destroy();
+                    }
                 });
             }
         }

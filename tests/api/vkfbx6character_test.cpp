@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,24 @@ public:
         VkFbxLinkTexture(1, normalMap, skin, 0.0f, 0.0f, 1.0f, 1.0f);
         VkFbxAddMaterialToFrame(mNodes[3], skin);
         VkFbxAddMaterialToFrame(mNodes[3], cloth);
+
+        // A clip "Walk" that moves Hips up and turns Spine, and a clip "Default", which is no
+        // take of the file.
+        VkFbxAnimContext* animation = VkFbxAnimCreateContext(0);
+        VkFbxAnimPrepareStackAndLayer(mContext, animation, "Default");
+        VkFbxAnimPrepareStackAndLayer(mContext, animation, "Walk cycle");
+        VkFbxAnimLoadCurves(mNodes[0], animation);
+        VkFbxAnimBeginKeyModify(animation);
+        VkFbxAnimAddTranslationKey(animation, 0.0f, 0.0f, 95.5f, 0.25f);
+        VkFbxAnimAddTranslationKey(animation, 0.5f, 0.0f, 97.0f, 0.25f);
+        VkFbxAnimAddTranslationKey(animation, 1.5f, 0.0f, 95.5f, 0.25f);
+        VkFbxAnimEndKeyModify(animation);
+        VkFbxAnimLoadCurves(mNodes[1], animation);
+        VkFbxAnimBeginKeyModify(animation);
+        VkFbxAnimAddRotationKey(animation, 0.25f, 5.0f, 0.0f, 0.0f);
+        VkFbxAnimAddRotationKey(animation, 1.0f, 5.0f, 30.0f, 0.0f);
+        VkFbxAnimEndKeyModify(animation);
+        VkFbxAnimDisposeContext(&animation);
     }
     ~Character() { VkFbxDisposeContext(&mContext); }
     Character(const Character&) = delete;
@@ -288,6 +307,115 @@ TEST_P(Fbx6CharacterTest, MaterialsAndTexturesTravelAsRecordsAndTextureElements)
     EXPECT_NE(std::find(links.begin(), links.end(),
                         std::vector<std::string>{"OO", "Material::Skin", "Model::Body"}),
               links.end());
+}
+
+// A character value: 'C' in binary, a bare word in ASCII.
+std::string CharacterOf(const reader::Value& pValue) {
+    return pValue.mType == 'C' ? std::string(1, static_cast<char>(pValue.mInt)) : pValue.mBytes;
+}
+
+// The values of a "Key" list: per key its time, value and letters 'U', 'a', 'n'.
+struct Key {
+    std::int64_t mTime;
+    double mValue;
+};
+std::vector<Key> KeysOf(const Record* pChannel) {
+    std::vector<Key> keys;
+    const Record* list = pChannel != nullptr ? pChannel->Find("Key") : nullptr;
+    EXPECT_NE(list, nullptr);
+    if (list == nullptr) {
+        return keys;
+    }
+    const std::vector<reader::Value>& values = list->mValues;
+    EXPECT_EQ(values.size() % 5, 0u);
+    for (std::size_t i = 0; i + 4 < values.size(); i += 5) {
+        keys.push_back({values[i].mInt, values[i + 1].mReal});
+        EXPECT_EQ(CharacterOf(values[i + 2]), "U");
+        EXPECT_EQ(CharacterOf(values[i + 3]), "a");
+        EXPECT_EQ(CharacterOf(values[i + 4]), "n");
+    }
+    return keys;
+}
+
+const Record* ChannelNamed(const Record* pParent, const std::string& pName) {
+    EXPECT_NE(pParent, nullptr);
+    if (pParent != nullptr) {
+        for (const Record* channel : pParent->FindAll("Channel")) {
+            if (channel->mValues.at(0).Text() == pName) {
+                return channel;
+            }
+        }
+    }
+    ADD_FAILURE() << "no channel " << pName;
+    return nullptr;
+}
+
+constexpr std::int64_t kTicksPerSecond = 46186158000;
+
+TEST_P(Fbx6CharacterTest, ClipsAreTakesWithLegacyKeyLists) {
+    const reader::File file = ExportCharacter();
+    const Record* takes = file.Find("Takes");
+    ASSERT_NE(takes, nullptr);
+    // "Default" writes no take.
+    const std::vector<const Record*> takeRecords = takes->FindAll("Take");
+    ASSERT_EQ(takeRecords.size(), 1u);
+    const Record* take = takeRecords[0];
+    EXPECT_EQ(take->mValues.at(0).Text(), "Walk cycle");
+    EXPECT_EQ(Child(take, "FileName")->mValues.at(0).Text(), "Walk_cycle.tak");
+    // The span of the keys: 0 to 1.5 seconds, in the file's ticks.
+    const std::vector<double> local = NumbersOf(Child(take, "LocalTime"));
+    ASSERT_EQ(local.size(), 2u);
+    EXPECT_EQ(Child(take, "LocalTime")->mValues.at(0).mInt, 0);
+    EXPECT_EQ(Child(take, "LocalTime")->mValues.at(1).mInt, kTicksPerSecond * 3 / 2);
+    EXPECT_EQ(NumbersOf(Child(take, "ReferenceTime")), local);
+
+    // Only the keyed frames have records.
+    std::vector<std::string> animated;
+    for (const Record* model : take->FindAll("Model")) {
+        animated.push_back(model->mValues.at(0).Text());
+    }
+    EXPECT_EQ(animated, (std::vector<std::string>{"Model::Hips", "Model::Spine"}));
+
+    const Record* hips = take->FindAll("Model")[0];
+    EXPECT_EQ(Child(hips, "Version")->mValues.at(0).mReal, 1.1);
+    const Record* transform = ChannelNamed(hips, "Transform");
+    const Record* translation = ChannelNamed(transform, "T");
+    ASSERT_NE(translation, nullptr);
+    EXPECT_EQ(Child(translation, "LayerType")->mValues.at(0).mInt, 1);
+    const Record* y = ChannelNamed(translation, "Y");
+    ASSERT_NE(y, nullptr);
+    EXPECT_EQ(Child(y, "KeyVer")->mValues.at(0).mInt, 4005);
+    EXPECT_EQ(Child(y, "KeyCount")->mValues.at(0).mInt, 3);
+    const std::vector<Key> keys = KeysOf(y);
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_EQ(keys[0].mTime, 0);
+    EXPECT_EQ(keys[1].mTime, kTicksPerSecond / 2);
+    EXPECT_EQ(keys[2].mTime, kTicksPerSecond * 3 / 2);
+    EXPECT_EQ(keys[0].mValue, 95.5);
+    EXPECT_EQ(keys[1].mValue, 97.0);
+    EXPECT_EQ(keys[2].mValue, 95.5);
+    EXPECT_NE(y->Find("Color"), nullptr);
+
+    const Record* spine = take->FindAll("Model")[1];
+    const Record* rotation = ChannelNamed(ChannelNamed(spine, "Transform"), "R");
+    ASSERT_NE(rotation, nullptr);
+    EXPECT_EQ(Child(rotation, "LayerType")->mValues.at(0).mInt, 2);
+    const std::vector<Key> turn = KeysOf(ChannelNamed(rotation, "Y"));
+    ASSERT_EQ(turn.size(), 2u);
+    EXPECT_EQ(turn[0].mTime, kTicksPerSecond / 4);
+    EXPECT_EQ(turn[1].mValue, 30.0);
+
+    // No animation object is an object of the file.
+    for (const Record& record : file.Find("Objects")->mChildren) {
+        EXPECT_EQ(record.mName.find("Animation"), std::string::npos) << record.mName;
+    }
+    if (!GetParam()) {
+        const Record* summaryTakes = file.mSections.at(1).mRecords.back().Find("Takes");
+        ASSERT_NE(summaryTakes, nullptr);
+        const Record* summaryTake = Child(summaryTakes, "Take");
+        EXPECT_EQ(summaryTake->mValues.at(0).Text(), "Walk cycle");
+        EXPECT_EQ(NumbersOf(Child(summaryTake, "LocalTime")), local);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, Fbx6CharacterTest, ::testing::Values(false, true),

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "fbx6testing.h"
+#include "scene/animation/fbxanimcurve.h"
+#include "scene/animation/fbxanimlayer.h"
+#include "scene/animation/fbxanimstack.h"
 #include "scene/geometry/fbxblendshape.h"
 #include "scene/geometry/fbxblendshapechannel.h"
 #include "scene/geometry/fbxcluster.h"
@@ -541,6 +544,68 @@ TEST(FbxWriterFbx6Geometry, TheTextureMoveIsTakenBackCompletely) {
 
     EXPECT_EQ(StateOf(scene, shaded), before);
     EXPECT_EQ(shaded.skinMaterial->NormalMap.GetSrcObjectCount(), 1);
+}
+
+}  // namespace
+}  // namespace vkfbx
+
+namespace vkfbx {
+namespace {
+
+// Keys pValues at 0, 1, 2 ... seconds on pCurve.
+void AddKeys(FbxAnimCurve* pCurve, const std::vector<float>& pValues) {
+    ASSERT_NE(pCurve, nullptr);
+    pCurve->KeyModifyBegin();
+    for (std::size_t i = 0; i < pValues.size(); ++i) {
+        FbxTime time;
+        time.SetSecondDouble(static_cast<double>(i));
+        const int index = pCurve->KeyAdd(time);
+        pCurve->KeySetValue(index, pValues[i]);
+    }
+    pCurve->KeyModifyEnd();
+}
+
+TEST(FbxWriterFbx6Geometry, AnimatedShapeWeightsAreChannelsOfTheMeshInTheTake) {
+    ScratchFolder scratch;
+    for (const int writer : {testing::kFbx6BinaryWriter, testing::kFbx6AsciiWriter}) {
+        SCOPED_TRACE(writer);
+        Fbx6Scene scene;
+        SkinnedScene skinned(scene);
+        FbxAnimStack* stack = FbxAnimStack::Create(scene.Scene(), "Smiling");
+        FbxAnimLayer* layer = FbxAnimLayer::Create(scene.Scene(), "Base Layer");
+        stack->AddMember(layer);
+        AddKeys(skinned.channel->DeformPercent.GetCurve(layer, true), {0.0f, 100.0f, 40.0f});
+        const int membersBefore = scene.Scene()->GetSrcObjectCount();
+
+        const reader::File file = scene.ExportAndRead(scratch.File("smile.fbx"), writer);
+        ExpectConsistentNames(file);
+        const Record* take = Child(file.Find("Takes"), "Take");
+        ASSERT_NE(take, nullptr);
+        EXPECT_EQ(TextOf(take), "Smiling");
+        // The mesh's node carries the weight channel after its own (here: none).
+        const Record* model = Child(take, "Model");
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(TextOf(model), "Model::Body");
+        const Record* smile = Child(model, "Channel");
+        ASSERT_NE(smile, nullptr);
+        EXPECT_EQ(TextOf(smile), "Smile");
+        EXPECT_EQ(smile->Find("LayerType"), nullptr);
+        EXPECT_EQ(Child(smile, "KeyCount")->mValues.at(0).mInt, 3);
+        const std::vector<reader::Value>& keys = Child(smile, "Key")->mValues;
+        ASSERT_EQ(keys.size(), 15u);
+        EXPECT_EQ(keys[1].mReal, 0.0);
+        EXPECT_EQ(keys[6].mReal, 100.0);
+        EXPECT_EQ(keys[10].mInt, 2 * 46186158000);
+        EXPECT_EQ(keys[11].mReal, 40.0);
+        // The span comes from the copied curve: 0 to 2 seconds.
+        EXPECT_EQ(Child(take, "LocalTime")->mValues.at(1).mInt, 2 * 46186158000);
+
+        // The copy, its curve node and the weight property are gone again.
+        EXPECT_EQ(scene.Scene()->GetSrcObjectCount(), membersBefore);
+        EXPECT_FALSE(skinned.mesh->FindProperty("Smile").IsValid());
+        EXPECT_TRUE(stack->GetObjectFlags(FbxObject::eSavable));
+        EXPECT_TRUE(layer->GetObjectFlags(FbxObject::eSavable));
+    }
 }
 
 }  // namespace
