@@ -33,7 +33,7 @@ struct VkFbxClusterArray {
 
 // Carries the skin being filled and the mesh frame's global matrix between the skin calls.
 struct VkFbxSkinContext {
-    vkfbx::FbxSkin* pSkin = nullptr;         // Created in the scene, named ""; null without one.
+    vkfbx::FbxSkin* pSkin = nullptr;        // Created in the scene, named ""; null without one.
     vkfbx::FbxAMatrix meshGlobalTransform;  // Global matrix of the mesh frame; identity if none.
 };
 

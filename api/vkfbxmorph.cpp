@@ -38,7 +38,8 @@ bool IsShapePoint(const FbxShape& pShape, std::uint32_t pVertexIndex) {
 }
 
 FbxVector4 Widened(float pX, float pY, float pZ) {
-    return FbxVector4(static_cast<double>(pX), static_cast<double>(pY), static_cast<double>(pZ), 0.0);
+    return FbxVector4(static_cast<double>(pX), static_cast<double>(pY), static_cast<double>(pZ),
+                      0.0);
 }
 
 }  // namespace
@@ -98,7 +99,8 @@ VKFBX_API void VkFbxMorphAddBlendShapeChannel(VkFbxContext* pContext,
         return;
     }
     try {
-        FbxBlendShapeChannel* channel = FbxBlendShapeChannel::Create(pContext->pScene, pChannelName);
+        FbxBlendShapeChannel* channel =
+            FbxBlendShapeChannel::Create(pContext->pScene, pChannelName);
         if (channel == nullptr) {
             return;
         }

@@ -39,7 +39,8 @@ VkFbxContext* BuildScene(const std::string& pPath, bool pDeform) {
         VkFbxSetJointsNode_CastToBone(context, parent, 1.0f);
         bones.push_back(parent);
     }
-    VkFbxNode* body = VkFbxExportSingleFrame(context, root, "Body", "Body", 0, 0, 0, 0, 0, 0, 1, 1, 1);
+    VkFbxNode* body =
+        VkFbxExportSingleFrame(context, root, "Body", "Body", 0, 0, 0, 0, 0, 0, 1, 1, 1);
     VkFbxMesh* mesh = VkFbxMeshCreateMesh(context, body);
     VkFbxMeshInitControlPoints(mesh, kPoints);
     VkFbxMeshCreateElementNormal(mesh);

@@ -36,11 +36,17 @@ void InsertFirstLayer(FbxAnimStack& pStack, FbxAnimLayer& pLayer) {
 }  // namespace
 
 void FbxAnimationPreparation::MoveBlendShapeWeights(FbxScene& pScene, FbxSavableState& pState) {
-    const FbxAnimStack* stack = pScene.GetSrcObject<FbxAnimStack>(0);
-    FbxAnimLayer* layer = stack != nullptr ? stack->GetLayer(0) : nullptr;
+    // Every layer of every stack: a weight curve left on the channel would be written without
+    // the channel (7.1 has no channel records), so each clip keeps its weights this way.
+    std::vector<FbxAnimLayer*> layers;
     std::vector<FbxGeometry*> geometries;
     FbxSourceObjects(pScene).ForEach([&](FbxObject& pObject) {
-        if (pObject.Is<FbxGeometry>()) {
+        if (pObject.Is<FbxAnimStack>()) {
+            const auto& stack = static_cast<const FbxAnimStack&>(pObject);
+            for (int i = 0, count = stack.GetLayerCount(); i < count; ++i) {
+                layers.push_back(stack.GetLayer(i));
+            }
+        } else if (pObject.Is<FbxGeometry>()) {
             geometries.push_back(static_cast<FbxGeometry*>(&pObject));
         }
     });
@@ -52,34 +58,44 @@ void FbxAnimationPreparation::MoveBlendShapeWeights(FbxScene& pScene, FbxSavable
             for (int c = 0, channels = blendShape->GetBlendShapeChannelCount(); c < channels; ++c) {
                 FbxBlendShapeChannel* channel = blendShape->GetBlendShapeChannel(c);
                 const FbxShape* target = channel ? channel->GetTargetShape(0) : nullptr;
-                if (target == nullptr) {
-                    continue;
-                }
-                const std::string name = target->GetName();
-                // The weight property may come from the blend shape preparation already.
-                if (geometry->CreateShapeChannelProperties(name)) {
-                    mCreatedProperties.push_back({geometry, name});
-                    geometry->FindProperty(name.c_str()).Set(channel->DeformPercent.Get());
-                }
-                FbxProperty weight = geometry->FindProperty(name.c_str());
-                FbxAnimCurveNode* source = layer ? layer->FindCurveNode(channel->DeformPercent) : nullptr;
-                const FbxAnimCurve* curve = source ? source->GetCurve(0) : nullptr;
-                if (curve == nullptr || !weight.IsValid() || layer->FindCurveNode(weight) != nullptr) {
-                    continue;
-                }
-                FbxAnimCurve* copy = weight.GetCurve(layer, name.c_str(), nullptr, true);
-                if (copy == nullptr) {
-                    continue;
-                }
-                copy->CopyFrom(*curve);
-                mAddedObjects.push_back(copy);
-                mAddedObjects.push_back(layer->FindCurveNode(weight));
-                // The channel's own weight animation has no place in such a file.
-                pState.ExcludeObject(*source);
-                for (int i = 0, count = source->GetCurveCount(0); i < count; ++i) {
-                    pState.ExcludeObject(*source->GetCurve(0, i));
+                if (target != nullptr) {
+                    MoveChannelWeights(*geometry, *channel, target->GetName(), layers, pState);
                 }
             }
+        }
+    }
+}
+
+void FbxAnimationPreparation::MoveChannelWeights(FbxGeometry& pGeometry,
+                                                 FbxBlendShapeChannel& pChannel,
+                                                 const std::string& pName,
+                                                 const std::vector<FbxAnimLayer*>& pLayers,
+                                                 FbxSavableState& pState) {
+    // The weight property may come from the blend shape preparation already.
+    if (pGeometry.CreateShapeChannelProperties(pName)) {
+        mCreatedProperties.push_back({&pGeometry, pName});
+        pGeometry.FindProperty(pName.c_str()).Set(pChannel.DeformPercent.Get());
+    }
+    FbxProperty weight = pGeometry.FindProperty(pName.c_str());
+    if (!weight.IsValid()) {
+        return;
+    }
+    for (FbxAnimLayer* layer : pLayers) {
+        FbxAnimCurveNode* source = layer->FindCurveNode(pChannel.DeformPercent);
+        const FbxAnimCurve* curve = source ? source->GetCurve(0) : nullptr;
+        if (curve == nullptr || layer->FindCurveNode(weight) != nullptr) {
+            continue;
+        }
+        FbxAnimCurve* copy = weight.GetCurve(layer, pName.c_str(), nullptr, true);
+        if (copy == nullptr) {
+            continue;
+        }
+        copy->CopyFrom(*curve);
+        mAddedObjects.push_back(copy);
+        mAddedObjects.push_back(layer->FindCurveNode(weight));
+        pState.ExcludeObject(*source);
+        for (int i = 0, count = source->GetCurveCount(0); i < count; ++i) {
+            pState.ExcludeObject(*source->GetCurve(0, i));
         }
     }
 }

@@ -1,7 +1,7 @@
 // What an FBX 7 write does to the animation of a scene before it writes and undoes after:
 // - files up to 7.1 keep blend shape weights as properties of the geometry named after the
-//   channel's first target shape, so the weight curves of the first stack's first layer are
-//   copied onto those properties and the channels' own curves are left out;
+//   channel's first target shape, so the weight curves of every layer are copied onto those
+//   properties and the channels' own curves are left out;
 // - without the "Animation" option every stack, layer, curve node and curve is left out;
 // - every stack written gets a first layer that is savable, a "Base Layer" made for the
 //   write when it has none, because readers take a stack's animation from its layers.
@@ -13,6 +13,9 @@
 
 namespace vkfbx {
 
+class FbxAnimLayer;
+class FbxBlendShapeChannel;
+class FbxGeometry;
 class FbxObject;
 class FbxSavableState;
 class FbxScene;
@@ -35,6 +38,9 @@ private:
     };
 
     void MoveBlendShapeWeights(FbxScene& pScene, FbxSavableState& pState);
+    void MoveChannelWeights(FbxGeometry& pGeometry, FbxBlendShapeChannel& pChannel,
+                            const std::string& pName, const std::vector<FbxAnimLayer*>& pLayers,
+                            FbxSavableState& pState);
 
     std::vector<FbxObject*> mAddedLayers;
     // Curve nodes and curves made for the write, destroyed afterwards in this order.

@@ -25,9 +25,10 @@ void ForEachMember(const FbxScene& pScene, F&& pVisit) {
 
 void FbxBlendShapePreparation::PrepareLegacyTargets(FbxScene& pScene, FbxSavableState& pSavable) {
     ConvertChannelWeights(pScene, pSavable);
-    ForEachMember<FbxBlendShape>(pScene, [&](FbxObject& pObject) { pSavable.ExcludeObject(pObject); });
-    ForEachMember<FbxBlendShapeChannel>(pScene,
-                                        [&](FbxObject& pObject) { pSavable.ExcludeObject(pObject); });
+    ForEachMember<FbxBlendShape>(pScene,
+                                 [&](FbxObject& pObject) { pSavable.ExcludeObject(pObject); });
+    ForEachMember<FbxBlendShapeChannel>(
+        pScene, [&](FbxObject& pObject) { pSavable.ExcludeObject(pObject); });
     ForEachMember<FbxShape>(pScene, [&](FbxObject& pObject) { pSavable.ExcludeObject(pObject); });
 }
 

@@ -38,16 +38,16 @@ public:
 
     FbxExporter& GetExporter() const { return mExporter; }
 
+    // What the running write changed in the scene. Held by the writer, so exports of other
+    // contexts never see it.
+    FbxWriterFbx6Preparation& GetPreparation() { return mPreparation; }
+
 protected:
     // Settles on kDefaultVersion when no version was given.
     bool BeginWrite() override;
     // The document's sections (FbxWriterFbx6Document), the closing null record and footer,
     // and for binary scenes the extension section.
     bool WriteDocument(FbxDocument& pDocument, FbxIO& pStream) override;
-
-    // What the running write changed in the scene. Held by the writer, so exports of other
-    // contexts never see it.
-    FbxWriterFbx6Preparation& GetPreparation() { return mPreparation; }
 
 private:
     FbxExporter& mExporter;

@@ -22,6 +22,9 @@
 #include "scene/fbxscene.h"
 #include "scene/geometry/fbxcluster.h"
 #include "scene/geometry/fbxskin.h"
+#include "scene/shading/fbxfiletexture.h"
+#include "scene/shading/fbxsurfacematerial.h"
+#include "scene/shading/fbxvideo.h"
 
 namespace vkfbx {
 namespace {
@@ -63,6 +66,15 @@ bool IsKnownClass(const FbxObject& pObject) {
     };
     return std::any_of(kKnown.begin(), kKnown.end(),
                        [&](E pClass) { return IsOf(pObject, pClass); });
+}
+
+int ReferenceDepth(const FbxObject& pObject) {
+    int depth = 0;
+    for (const FbxObject* reference = pObject.GetReferenceTo(); reference != nullptr;
+         reference = reference->GetReferenceTo()) {
+        ++depth;
+    }
+    return depth;
 }
 
 // Moves the entry named pName to pIndex (to the end when the list is shorter).
@@ -123,6 +135,15 @@ bool FbxWriterFbx6Document::WriteSections() {
     mPlan.clear();
     mPlanned.clear();
 
+    // Material and texture elements index the node's materials and textures, which become
+    // the node's sources; textures get their videos. The preparation gives all of it back.
+    if (mScene != nullptr) {
+        mWriter.GetPreparation().SaveLinkedState(*mScene);
+        mScene->ConnectMaterials();
+        mScene->ConnectTextures();
+    }
+    mDocument.ConnectVideos();
+
     WriteDocumentDescription();
     if (Failed()) {
         return false;
@@ -132,6 +153,7 @@ bool FbxWriterFbx6Document::WriteSections() {
         return false;
     }
     PlanObjects();
+    CollectTakes();
     BuildDefinitions();
     WriteDefinitions();
     if (Failed()) {
@@ -223,18 +245,28 @@ void FbxWriterFbx6Document::PlanObjects() {
             Plan(member, ERecordKind::ePose);
         }
     }
-    // Materials follow here with their records; then the deformers: skins, then clusters.
-    for (FbxObject* member : members) {
-        if (IsOf(*member, E::eSkin)) {
-            Plan(member, ERecordKind::eSkin);
+    // Materials, the deformers (skins, then clusters), videos and file textures; objects that
+    // take their values from others after those.
+    const auto planKind = [&](E pClass, ERecordKind pKind) {
+        std::vector<FbxObject*> objects;
+        for (FbxObject* member : members) {
+            if (IsOf(*member, pClass)) {
+                objects.push_back(member);
+            }
         }
-    }
-    for (FbxObject* member : members) {
-        if (IsOf(*member, E::eCluster)) {
-            Plan(member, ERecordKind::eCluster);
+        std::stable_sort(objects.begin(), objects.end(),
+                         [](const FbxObject* pA, const FbxObject* pB) {
+                             return ReferenceDepth(*pA) < ReferenceDepth(*pB);
+                         });
+        for (FbxObject* object : objects) {
+            Plan(object, pKind);
         }
-    }
-    // Videos and textures follow here with their records.
+    };
+    planKind(E::eSurfaceMaterial, ERecordKind::eMaterial);
+    planKind(E::eSkin, ERecordKind::eSkin);
+    planKind(E::eCluster, ERecordKind::eCluster);
+    planKind(E::eVideo, ERecordKind::eVideo);
+    planKind(E::eFileTexture, ERecordKind::eTexture);
     if (mScene != nullptr) {
         Plan(mScene->GetGlobalSettings(), ERecordKind::eGlobalSettings);
     }
@@ -332,6 +364,15 @@ void FbxWriterFbx6Document::WritePlannedRecord(const PlannedRecord& pRecord) {
             break;
         case ERecordKind::ePose:
             WritePose(static_cast<const FbxPose&>(*pRecord.mObject));
+            break;
+        case ERecordKind::eMaterial:
+            WriteMaterial(static_cast<FbxSurfaceMaterial&>(*pRecord.mObject));
+            break;
+        case ERecordKind::eVideo:
+            WriteVideo(static_cast<FbxVideo&>(*pRecord.mObject));
+            break;
+        case ERecordKind::eTexture:
+            WriteTexture(static_cast<const FbxFileTexture&>(*pRecord.mObject));
             break;
         case ERecordKind::eSkin:
             WriteSkin(static_cast<const FbxSkin&>(*pRecord.mObject));
@@ -442,21 +483,6 @@ void FbxWriterFbx6Document::WriteGlobalSettings() {
     mStream.FieldWriteBlockBegin();
     mStream.FieldWriteI("Version", 1000);
     WriteProperties60(*settings);
-    mStream.FieldWriteBlockEnd();
-    mStream.FieldWriteEnd();
-}
-
-// --- Takes -------------------------------------------------------------------------------------
-
-void FbxWriterFbx6Document::WriteTakesSection() {
-    mStream.WriteComments("Takes and animation section");
-    mStream.WriteComments(std::string(52, '-'));
-    mStream.WriteComments("");
-    mStream.FieldWriteBegin("Takes");
-    mStream.FieldWriteBlockBegin();
-    mStream.FieldWriteS("Current", mScene->ActiveAnimStackName.Get());
-    // One "Take" per animation stack other than "Default" follows here with the animation
-    // records.
     mStream.FieldWriteBlockEnd();
     mStream.FieldWriteEnd();
 }
@@ -576,14 +602,7 @@ void FbxWriterFbx6Document::WriteExtensionRecords() {
         WriteDocumentInfo(*info);
     }
 
-    mStream.FieldWriteBegin("Takes");
-    mStream.FieldWriteBlockBegin();
-    mStream.FieldWriteI("Version", 101);
-    mStream.FieldWriteS("Current",
-                        mScene != nullptr ? mScene->ActiveAnimStackName.Get() : std::string());
-    // One "Take" per written take follows here.
-    mStream.FieldWriteBlockEnd();
-    mStream.FieldWriteEnd();
+    WriteSummaryTakes();
 
     mStream.FieldWriteBlockEnd();
     mStream.FieldWriteEnd();

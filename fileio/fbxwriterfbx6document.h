@@ -25,13 +25,18 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/fbxclasstable.h"
+#include "core/fbxtimespan.h"
 #include "fileio/fbxpropertywriter.h"
 
 namespace vkfbx {
 
 class FbxDocument;
 class FbxDocumentInfo;
+class FbxAnimCurveNode;
+class FbxAnimStack;
 class FbxCluster;
+class FbxFileTexture;
 class FbxIO;
 class FbxMesh;
 class FbxNode;
@@ -41,6 +46,8 @@ class FbxPose;
 class FbxProperty;
 class FbxScene;
 class FbxSkin;
+class FbxSurfaceMaterial;
+class FbxVideo;
 class FbxWriterFbx6;
 
 class FbxWriterFbx6Document {
@@ -76,8 +83,11 @@ private:
         eNodeAttribute,   // "NodeAttribute" or "Geometry" of its own
         eSceneInfo,       // "SceneInfo" of the document info
         ePose,            // "Pose"
+        eMaterial,        // "Material"
         eSkin,            // "Deformer" of a skin
         eCluster,         // "Deformer" of a cluster
+        eVideo,           // "Video"
+        eTexture,         // "Texture" of a file texture
         eGlobalSettings,  // "GlobalSettings"
         eGeneric,         // an object of a class no step knows: header and properties
     };
@@ -85,6 +95,17 @@ private:
         FbxObject* mObject;
         ERecordKind mKind;
     };
+
+    // One "Take": a stack with its spans (the stack's own, or those of its keys when it has
+    // none, 0 to 1 second without keys).
+    struct Take {
+        FbxAnimStack* mStack = nullptr;
+        std::string mName;
+        std::string mDescription;
+        FbxTimeSpan mLocal;
+        FbxTimeSpan mReference;
+    };
+    class LayerCurves;
 
     bool Failed() const;
     bool GetBoolOption(const char* pPath, bool pDefault) const;
@@ -99,7 +120,18 @@ private:
     void WriteDefinitions();
     void WriteObjectsSection();
     void WritePlannedRecord(const PlannedRecord& pRecord);
+    // Takes (fbxwriterfbx6animation.cpp).
+    void CollectTakes();
+    FbxTimeSpan AnimationInterval(const FbxAnimStack& pStack) const;
     void WriteTakesSection();
+    void WriteTake(const Take& pTake);
+    void WriteAnimatedObjectsOf(EFbxBuiltInClass pClass, const char* pRecord,
+                                const LayerCurves& pCurves);
+    void WriteAnimatedObject(const char* pRecord, const FbxObject& pObject,
+                             const FbxObject* pAttribute, const LayerCurves& pCurves);
+    void WriteChannels(const FbxObject& pObject, const LayerCurves& pCurves);
+    void WriteLegacyChannel(FbxAnimCurveNode& pCurveNode);
+    void WriteSummaryTakes();
     void WriteVersion5Section();
     void WriteSettings();
 
@@ -134,6 +166,11 @@ private:
     // The default attribute of pNode when it is written inside the node's "Model"; else null.
     const FbxNodeAttribute* InlineAttributeOf(const FbxNode& pNode) const;
 
+    // "Material", "Video" and "Texture" (fbxwriterfbx6materials.cpp).
+    void WriteMaterial(FbxSurfaceMaterial& pMaterial);
+    void WriteVideo(FbxVideo& pVideo);
+    void WriteTexture(const FbxFileTexture& pTexture);
+
     // "Deformer" records (fbxwriterfbx6deformers.cpp).
     void WriteSkin(const FbxSkin& pSkin);
     void WriteCluster(const FbxCluster& pCluster);
@@ -152,6 +189,7 @@ private:
     FbxPropertyWriter mValueWriter;
     std::vector<Definition> mDefinitions;
     std::vector<PlannedRecord> mPlan;
+    std::vector<Take> mTakes;
     // Objects that get a record; only asked for membership, so its order never reaches the
     // file.
     std::unordered_set<const FbxObject*> mPlanned;

@@ -1,5 +1,6 @@
 #include "fileio/fbxwriterfbx6preparation.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <unordered_map>
@@ -9,6 +10,10 @@
 #include "core/fbxdatatypes.h"
 #include "core/fbxobject.h"
 #include "fileio/fbxsourceobjects.h"
+#include "scene/animation/fbxanimcurve.h"
+#include "scene/animation/fbxanimcurvenode.h"
+#include "scene/animation/fbxanimlayer.h"
+#include "scene/animation/fbxanimstack.h"
 #include "scene/fbxglobalsettings.h"
 #include "scene/fbxnode.h"
 #include "scene/fbxnodeattribute.h"
@@ -16,6 +21,9 @@
 #include "scene/geometry/fbxblendshape.h"
 #include "scene/geometry/fbxblendshapechannel.h"
 #include "scene/geometry/fbxgeometry.h"
+#include "scene/geometry/fbxlayer.h"
+#include "scene/geometry/fbxlayerelementmaterial.h"
+#include "scene/geometry/fbxlayerelementtexture.h"
 #include "scene/geometry/fbxshape.h"
 
 namespace vkfbx {
@@ -158,10 +166,12 @@ void FbxWriterFbx6Preparation::ExcludeProperty(FbxObject& pObject, const char* p
 
 void FbxWriterFbx6Preparation::Prepare(FbxScene& pScene, int pVersionNumber) {
     Restore();
+    ConnectVideos(pScene);
     ConvertShapeWeights(pScene);
     HideUnwritableObjects(pScene);
     NameNamelessObjects(pScene);
     ReplaceUnsupportedProperties(pScene, pVersionNumber);
+    AssignTexturesToLayerElements(pScene);
     MakeNamesUnique(pScene);
 }
 
@@ -174,7 +184,107 @@ void FbxWriterFbx6Preparation::Restore() {
     }
 }
 
+namespace {
+
+// One slot of a layer (the material slot or a texture channel), with the element in it and
+// that element's reference mode and indices.
+struct SavedSlot {
+    FbxLayer* mLayer;
+    FbxLayerElement::EType mType;
+    FbxLayerElement* mElement;
+    FbxLayerElement::EReferenceMode mReference;
+    std::vector<int> mIndices;
+};
+
+SavedSlot SaveSlot(FbxLayer& pLayer, FbxLayerElement::EType pType) {
+    SavedSlot saved{
+        &pLayer, pType, pLayer.GetLayerElementOfType(pType), FbxLayerElement::eDirect, {}};
+    if (saved.mElement != nullptr) {
+        saved.mReference = saved.mElement->GetReferenceMode();
+        const FbxLayerElementArrayTemplate<int>& indices = saved.mElement->GetIndexArray();
+        saved.mIndices.assign(indices.GetData(), indices.GetData() + indices.GetCount());
+    }
+    return saved;
+}
+
+void RestoreSlot(const SavedSlot& pSaved) {
+    pSaved.mLayer->SetLayerElementOfType(pSaved.mElement, pSaved.mType);
+    if (pSaved.mElement == nullptr) {
+        return;
+    }
+    pSaved.mElement->SetReferenceMode(pSaved.mReference);
+    FbxLayerElementArrayTemplate<int>& indices = pSaved.mElement->GetIndexArray();
+    indices.SetCount(static_cast<int>(pSaved.mIndices.size()));
+    for (std::size_t i = 0; i < pSaved.mIndices.size(); ++i) {
+        indices.SetAt(static_cast<int>(i), pSaved.mIndices[i]);
+    }
+}
+
+}  // namespace
+
+void FbxWriterFbx6Preparation::SaveLinkedState(FbxScene& pScene) {
+    struct SavedSources {
+        FbxObject* mNode;
+        std::vector<FbxObject*> mSources;
+    };
+    std::vector<SavedSources> nodes;
+    std::vector<SavedSlot> slots;
+    for (FbxObject* member : MembersOf(pScene)) {
+        if (IsOf(*member, E::eNode)) {
+            SavedSources saved{member, {}};
+            FbxSourceObjects(*member).ForEach(
+                [&](FbxObject& pSource) { saved.mSources.push_back(&pSource); });
+            nodes.push_back(std::move(saved));
+        } else if (IsOf(*member, E::eGeometry)) {
+            const auto& geometry = static_cast<const FbxGeometry&>(*member);
+            for (int l = 0, layers = geometry.GetLayerCount(); l < layers; ++l) {
+                FbxLayer& layer = *geometry.GetLayer(l);
+                slots.push_back(SaveSlot(layer, FbxLayerElement::eMaterial));
+                for (int c = FbxLayerElement::sTypeTextureStartIndex;
+                     c <= FbxLayerElement::sTypeTextureEndIndex; ++c) {
+                    slots.push_back(SaveSlot(layer, static_cast<FbxLayerElement::EType>(c)));
+                }
+            }
+        }
+    }
+    mUndo.push_back([nodes = std::move(nodes), slots = std::move(slots)] {
+        for (const SavedSources& saved : nodes) {
+            std::vector<FbxObject*> added;
+            FbxSourceObjects(*saved.mNode).ForEach([&](FbxObject& pSource) {
+                if (std::find(saved.mSources.begin(), saved.mSources.end(), &pSource) ==
+                    saved.mSources.end()) {
+                    added.push_back(&pSource);
+                }
+            });
+            for (FbxObject* source : added) {
+                saved.mNode->DisconnectSrcObject(source);
+            }
+        }
+        for (const SavedSlot& saved : slots) {
+            RestoreSlot(saved);
+        }
+    });
+}
+
+void FbxWriterFbx6Preparation::ConnectVideos(FbxScene& pScene) {
+    std::unordered_set<const FbxObject*> videos;
+    for (FbxObject* member : MembersOf(pScene)) {
+        if (IsOf(*member, E::eVideo)) {
+            videos.insert(member);
+        }
+    }
+    pScene.ConnectVideos();
+    for (FbxObject* member : MembersOf(pScene)) {
+        if (IsOf(*member, E::eVideo) && videos.count(member) == 0) {
+            mUndo.push_back([member] { member->Destroy(); });
+        }
+    }
+}
+
 void FbxWriterFbx6Preparation::ConvertShapeWeights(FbxScene& pScene) {
+    // The weight curves of the first stack's first layer go with the weights.
+    const FbxAnimStack* stack = pScene.GetSrcObject<FbxAnimStack>(0);
+    FbxAnimLayer* layer = stack != nullptr ? stack->GetLayer(0) : nullptr;
     for (FbxObject* member : MembersOf(pScene)) {
         if (!IsOf(*member, E::eGeometry)) {
             continue;
@@ -196,10 +306,29 @@ void FbxWriterFbx6Preparation::ConvertShapeWeights(FbxScene& pScene) {
                 if (!geometry.CreateShapeChannelProperties(name)) {
                     continue;
                 }
-                geometry.FindProperty(name.c_str()).Set(channel->DeformPercent.Get());
+                FbxProperty weight = geometry.FindProperty(name.c_str());
+                weight.Set(channel->DeformPercent.Get());
                 mUndo.push_back([&geometry, name] {
                     FbxProperty created = geometry.FindProperty(name.c_str());
                     created.Destroy();
+                });
+                const FbxAnimCurveNode* source =
+                    layer != nullptr ? layer->FindCurveNode(channel->DeformPercent) : nullptr;
+                const FbxAnimCurve* curve = source != nullptr ? source->GetCurve(0) : nullptr;
+                if (curve == nullptr) {
+                    continue;
+                }
+                FbxAnimCurve* copy = weight.GetCurve(layer, name.c_str(), nullptr, true);
+                if (copy == nullptr) {
+                    continue;
+                }
+                copy->CopyFrom(*curve);
+                FbxAnimCurveNode* curveNode = layer->FindCurveNode(weight);
+                mUndo.push_back([copy, curveNode] {
+                    copy->Destroy();
+                    if (curveNode != nullptr) {
+                        curveNode->Destroy();
+                    }
                 });
             }
         }

@@ -2,12 +2,14 @@
 // back. The 6.1 form refers to objects by name, cannot hold animation, blend shape or
 // time-marker objects as objects, and keeps some properties elsewhere or not at all, so
 // before the write the scene is adapted:
+//   - file textures get their videos (the 6.1 form links every texture to one);
 //   - every geometry gets one property per blend shape channel, named after the channel's
 //     first target shape and holding its weight (the form in which 6.1 keeps weights);
 //   - animation stacks, layers, curve nodes and curves, blend shapes, their channels and
 //     shapes are made not savable (the takes and the geometry carry their content);
 //   - "Visibility Inheritance", the video image-sequence properties and the global
 //     settings' time markers (written in "Version5") are made not savable;
+//   - the textures of the material channels move into texture layer elements of the meshes;
 //   - nameless node attributes, deformers and sub-deformers are named after their node;
 //   - names are made unique across the scene.
 // Every change is recorded in this object, one undo step per change, and Restore takes the
@@ -20,10 +22,17 @@
 #include <string>
 #include <vector>
 
+#include "scene/geometry/fbxlayerelement.h"
+
 namespace vkfbx {
 
+class FbxLayer;
+class FbxLayerElementUV;
+class FbxMesh;
+class FbxNode;
 class FbxObject;
 class FbxScene;
+class FbxTexture;
 
 class FbxWriterFbx6Preparation {
 public:
@@ -42,6 +51,12 @@ public:
     void Restore();
     bool IsPending() const { return !mUndo.empty(); }
 
+    // Records what the writer's link steps (FbxScene::ConnectMaterials and ConnectTextures,
+    // which run after the preparation) change: the sources of the nodes and the material and
+    // texture elements of the geometries with their reference modes and indices. Restore
+    // takes it back.
+    void SaveLinkedState(FbxScene& pScene);
+
     // Undo steps for the record writers that change the scene while they write (temporary
     // properties, connections); run by Restore with the others.
     void AddUndo(std::function<void()> pUndo) { mUndo.push_back(std::move(pUndo)); }
@@ -58,7 +73,21 @@ private:
     void HideUnwritableObjects(FbxScene& pScene);
     void ReplaceUnsupportedProperties(FbxScene& pScene, int pVersionNumber);
     void NameNamelessObjects(FbxScene& pScene);
+    // Gives file textures their videos first, so that videos are prepared (properties,
+    // names) like every other object whether an earlier export made them or this one does;
+    // the videos made here are destroyed again by Restore.
+    void ConnectVideos(FbxScene& pScene);
     void MakeNamesUnique(FbxScene& pScene);
+
+    // The texture move (fbxwriterfbx6textures.cpp).
+    void AssignTexturesToLayerElements(FbxScene& pScene);
+    void AssignTexturesOfNode(FbxNode& pNode, FbxMesh& pMesh);
+    FbxLayer& FindLayerForTexture(FbxMesh& pMesh, const FbxTexture& pTexture,
+                                  FbxLayerElement::EType pChannel, int pBlendMode, int pPolygon);
+    FbxLayer& AddLayer(FbxMesh& pMesh);
+    void SetLayerSlot(FbxLayer& pLayer, FbxLayerElement* pElement, FbxLayerElement::EType pType,
+                      bool pIsUV);
+    static FbxLayerElementUV* CopyOfUV(FbxMesh& pMesh, const FbxLayerElementUV& pSource);
 
     std::vector<std::function<void()>> mUndo;
 };

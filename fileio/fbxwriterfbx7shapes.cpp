@@ -45,7 +45,8 @@ std::vector<int> FirstCorners(const FbxMesh& pMesh) {
 
 }  // namespace
 
-std::vector<int> FbxWriterFbx7Shapes::MovedPoints(const FbxShape& pShape, const FbxGeometry& pBase) {
+std::vector<int> FbxWriterFbx7Shapes::MovedPoints(const FbxShape& pShape,
+                                                  const FbxGeometry& pBase) {
     std::vector<int> moved;
     const int count = pBase.GetControlPointsCount();
     if (pShape.GetControlPointsCount() != count) {
@@ -132,7 +133,8 @@ std::vector<double> FbxWriterFbx7Shapes::NormalOffsets(const FbxShape& pShape, c
     const FbxLayerElement::EMappingMode mapping = baseNormals->GetMappingMode();
     const FbxLayerElement::EReferenceMode reference = baseNormals->GetReferenceMode();
     if (shapeValues.GetCount() != baseValues.GetCount() ||
-        shapeNormals->GetMappingMode() != mapping || shapeNormals->GetReferenceMode() != reference ||
+        shapeNormals->GetMappingMode() != mapping ||
+        shapeNormals->GetReferenceMode() != reference ||
         (mapping != FbxLayerElement::eByControlPoint &&
          mapping != FbxLayerElement::eByPolygonVertex)) {
         return offsets;

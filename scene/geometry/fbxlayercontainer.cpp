@@ -47,6 +47,12 @@ std::unique_ptr<FbxLayerElement> MakeLayerElement(FbxLayerElement::EType type,
 
 }  // namespace
 
+void FbxLayerContainer::TruncateLayers(int count) {
+    if (count >= 0 && count < GetLayerCount()) {
+        mLayers.resize(static_cast<std::size_t>(count));
+    }
+}
+
 int FbxLayerContainer::CreateLayer() {
     try {
         mLayers.push_back(std::make_unique<FbxLayer>(*this));

@@ -19,6 +19,10 @@ class FbxLayerContainer : public FbxNodeAttribute {
 
     // Appends an empty layer and returns its index; -1 when memory runs out.
     int CreateLayer();
+    // Removes the layers from `count` on (their elements stay owned by the container); for
+    // writers that add layers for the time of a write. Nothing for a count at or above the
+    // layer count.
+    void TruncateLayers(int count);
     int GetLayerCount() const { return static_cast<int>(mLayers.size()); }
     // Null out of range.
     FbxLayer* GetLayer(int index) const;

@@ -20,7 +20,8 @@ FbxBlendShapeChannel* FbxShape::GetBlendShapeChannel() const {
 
 FbxGeometry* FbxShape::GetBaseGeometry() const {
     const FbxBlendShapeChannel* channel = GetBlendShapeChannel();
-    const FbxBlendShape* blendShape = channel != nullptr ? channel->GetBlendShapeDeformer() : nullptr;
+    const FbxBlendShape* blendShape =
+        channel != nullptr ? channel->GetBlendShapeDeformer() : nullptr;
     return blendShape != nullptr ? blendShape->GetGeometry() : nullptr;
 }
 

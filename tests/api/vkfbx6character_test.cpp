@@ -5,7 +5,9 @@
 // so the record tree is the check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,40 @@ public:
         }
         VkFbxMeshAddPolygon(mesh, 0, 0, 1, 2);
         VkFbxMeshAddPolygon(mesh, 1, 2, 1, 3);
+
+        // Triangle 0 wears "Skin" with a diffuse and a normal-map texture, triangle 1 the
+        // untextured "Cloth".
+        VkFbxPrepareMaterials(mContext, 2, 2);
+        VkFbxMaterial* skin =
+            VkFbxCreateMaterial(mContext, "Skin", 0.75f, 0.5f, 0.25f, 0.1f, 0.1f, 0.1f, 0.0f, 0.0f,
+                                0.0f, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f, 30.0f, 0.25f);
+        VkFbxMaterial* cloth =
+            VkFbxCreateMaterial(mContext, "Cloth", 0.2f, 0.4f, 0.6f, 0.2f, 0.2f, 0.2f, 0.0f, 0.0f,
+                                0.0f, 0.2f, 0.2f, 0.2f, 0.0f, 0.0f, 0.0f, 20.0f, 0.0f);
+        VkFbxTexture* diffuse = VkFbxCreateTexture(mContext, "maps/skin.png");
+        VkFbxTexture* normalMap = VkFbxCreateTexture(mContext, "maps/skin_n.png");
+        VkFbxLinkTexture(0, diffuse, skin, 0.0f, 0.0f, 1.0f, 1.0f);
+        VkFbxLinkTexture(1, normalMap, skin, 0.0f, 0.0f, 1.0f, 1.0f);
+        VkFbxAddMaterialToFrame(mNodes[3], skin);
+        VkFbxAddMaterialToFrame(mNodes[3], cloth);
+
+        // A clip "Walk" that moves Hips up and turns Spine, and a clip "Default", which is no
+        // take of the file.
+        VkFbxAnimContext* animation = VkFbxAnimCreateContext(0);
+        VkFbxAnimPrepareStackAndLayer(mContext, animation, "Default");
+        VkFbxAnimPrepareStackAndLayer(mContext, animation, "Walk cycle");
+        VkFbxAnimLoadCurves(mNodes[0], animation);
+        VkFbxAnimBeginKeyModify(animation);
+        VkFbxAnimAddTranslationKey(animation, 0.0f, 0.0f, 95.5f, 0.25f);
+        VkFbxAnimAddTranslationKey(animation, 0.5f, 0.0f, 97.0f, 0.25f);
+        VkFbxAnimAddTranslationKey(animation, 1.5f, 0.0f, 95.5f, 0.25f);
+        VkFbxAnimEndKeyModify(animation);
+        VkFbxAnimLoadCurves(mNodes[1], animation);
+        VkFbxAnimBeginKeyModify(animation);
+        VkFbxAnimAddRotationKey(animation, 0.25f, 5.0f, 0.0f, 0.0f);
+        VkFbxAnimAddRotationKey(animation, 1.0f, 5.0f, 30.0f, 0.0f);
+        VkFbxAnimEndKeyModify(animation);
+        VkFbxAnimDisposeContext(&animation);
     }
     ~Character() { VkFbxDisposeContext(&mContext); }
     Character(const Character&) = delete;
@@ -165,7 +201,11 @@ TEST_P(Fbx6CharacterTest, FramesCarryTheHostsTransformsAndBones) {
         {"OO", "Model::Spine", "Model::Hips"},
         {"OO", "Model::Head", "Model::Spine"},
     };
-    EXPECT_EQ(links, expected);
+    // The frame links come first; the material and texture links follow them.
+    ASSERT_GE(links.size(), expected.size());
+    EXPECT_EQ(std::vector<std::vector<std::string>>(
+                  links.begin(), links.begin() + static_cast<std::ptrdiff_t>(expected.size())),
+              expected);
 
     // The pose holds every frame's global matrix: Head's translation is the sum along its
     // chain only where no rotation turns it, so check the root and the mesh frame.
@@ -213,6 +253,169 @@ TEST_P(Fbx6CharacterTest, TheMeshCarriesTheHostsVerticesTrianglesAndElements) {
               (std::vector<double>{0, 1}));
     // The mesh is no object of its own.
     EXPECT_EQ(FindObject(file, "Geometry::Body"), nullptr);
+}
+
+TEST_P(Fbx6CharacterTest, MaterialsAndTexturesTravelAsRecordsAndTextureElements) {
+    const reader::File file = ExportCharacter();
+    ExpectConsistentNames(file);
+    const Record* skin = FindObject(file, "Material::Skin");
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(Child(skin, "Version")->mValues.at(0).mInt, 102);
+    EXPECT_EQ(Child(skin, "ShadingModel")->mValues.at(0).Text(), "phong");
+    // The values older readers read, next to the channels.
+    EXPECT_EQ(PropertyNumbers(*skin, "Diffuse"), (std::vector<double>{0.75, 0.5, 0.25}));
+    EXPECT_EQ(PropertyNumbers(*skin, "DiffuseColor"), (std::vector<double>{0.75, 0.5, 0.25}));
+    EXPECT_EQ(PropertyNumbers(*skin, "TransparencyFactor"), (std::vector<double>{0.25}));
+    EXPECT_EQ(PropertyNumbers(*skin, "Opacity").size(), 1u);
+    EXPECT_EQ(PropertyNumbers(*skin, "Shininess"), (std::vector<double>{30.0}));
+    ASSERT_NE(FindObject(file, "Material::Cloth"), nullptr);
+
+    const Record* objects = file.Find("Objects");
+    std::vector<const Record*> textures = objects->FindAll("Texture");
+    ASSERT_EQ(textures.size(), 2u);
+    std::vector<std::string> fileNames;
+    for (const Record* texture : textures) {
+        fileNames.push_back(Child(texture, "FileName")->mValues.at(0).Text());
+        EXPECT_EQ(Child(texture, "Version")->mValues.at(0).mInt, 202);
+    }
+    EXPECT_NE(fileNames[0].find("maps/skin.png"), std::string::npos) << fileNames[0];
+    EXPECT_NE(fileNames[1].find("maps/skin_n.png"), std::string::npos) << fileNames[1];
+    EXPECT_EQ(objects->FindAll("Video").size(), 2u);
+
+    // Triangle 0 shows the diffuse texture (the first texture of the node), triangle 1 none.
+    const Record* body = FindObject(file, "Model::Body");
+    ASSERT_NE(body, nullptr);
+    const Record* diffuse = Child(body, "LayerElementTexture");
+    EXPECT_EQ(Child(diffuse, "MappingInformationType")->mValues.at(0).Text(), "ByPolygon");
+    EXPECT_EQ(Child(diffuse, "ReferenceInformationType")->mValues.at(0).Text(), "IndexToDirect");
+    EXPECT_EQ(Child(diffuse, "BlendMode")->mValues.at(0).Text(), "Normal");
+    EXPECT_EQ(Child(diffuse, "TextureAlpha")->mValues.at(0).mReal, 1.0);
+    EXPECT_EQ(NumbersOf(Child(diffuse, "TextureId")), (std::vector<double>{0, -1}));
+    const Record* normalMap = Child(body, "LayerElementNormalMapTextures");
+    EXPECT_EQ(NumbersOf(Child(normalMap, "TextureId")), (std::vector<double>{1, -1}));
+
+    // The textures hang on the node for the write; nothing links them to the channels.
+    std::vector<std::vector<std::string>> links;
+    for (const Record& c : file.Find("Connections")->mChildren) {
+        links.push_back(TextsOf(c));
+        EXPECT_NE(links.back().at(0), "OP") << links.back().at(1);
+    }
+    const std::string diffuseName = textures[0]->mValues.at(0).Text();
+    EXPECT_NE(std::find(links.begin(), links.end(),
+                        std::vector<std::string>{"OO", diffuseName, "Model::Body"}),
+              links.end());
+    EXPECT_NE(std::find(links.begin(), links.end(),
+                        std::vector<std::string>{"OO", "Material::Skin", "Model::Body"}),
+              links.end());
+}
+
+// A character value: 'C' in binary, a bare word in ASCII.
+std::string CharacterOf(const reader::Value& pValue) {
+    return pValue.mType == 'C' ? std::string(1, static_cast<char>(pValue.mInt)) : pValue.mBytes;
+}
+
+// The values of a "Key" list: per key its time, value and letters 'U', 'a', 'n'.
+struct Key {
+    std::int64_t mTime;
+    double mValue;
+};
+std::vector<Key> KeysOf(const Record* pChannel) {
+    std::vector<Key> keys;
+    const Record* list = pChannel != nullptr ? pChannel->Find("Key") : nullptr;
+    EXPECT_NE(list, nullptr);
+    if (list == nullptr) {
+        return keys;
+    }
+    const std::vector<reader::Value>& values = list->mValues;
+    EXPECT_EQ(values.size() % 5, 0u);
+    for (std::size_t i = 0; i + 4 < values.size(); i += 5) {
+        keys.push_back({values[i].mInt, values[i + 1].mReal});
+        EXPECT_EQ(CharacterOf(values[i + 2]), "U");
+        EXPECT_EQ(CharacterOf(values[i + 3]), "a");
+        EXPECT_EQ(CharacterOf(values[i + 4]), "n");
+    }
+    return keys;
+}
+
+const Record* ChannelNamed(const Record* pParent, const std::string& pName) {
+    EXPECT_NE(pParent, nullptr);
+    if (pParent != nullptr) {
+        for (const Record* channel : pParent->FindAll("Channel")) {
+            if (channel->mValues.at(0).Text() == pName) {
+                return channel;
+            }
+        }
+    }
+    ADD_FAILURE() << "no channel " << pName;
+    return nullptr;
+}
+
+constexpr std::int64_t kTicksPerSecond = 46186158000;
+
+TEST_P(Fbx6CharacterTest, ClipsAreTakesWithLegacyKeyLists) {
+    const reader::File file = ExportCharacter();
+    const Record* takes = file.Find("Takes");
+    ASSERT_NE(takes, nullptr);
+    // "Default" writes no take.
+    const std::vector<const Record*> takeRecords = takes->FindAll("Take");
+    ASSERT_EQ(takeRecords.size(), 1u);
+    const Record* take = takeRecords[0];
+    EXPECT_EQ(take->mValues.at(0).Text(), "Walk cycle");
+    EXPECT_EQ(Child(take, "FileName")->mValues.at(0).Text(), "Walk_cycle.tak");
+    // The span of the keys: 0 to 1.5 seconds, in the file's ticks.
+    const std::vector<double> local = NumbersOf(Child(take, "LocalTime"));
+    ASSERT_EQ(local.size(), 2u);
+    EXPECT_EQ(Child(take, "LocalTime")->mValues.at(0).mInt, 0);
+    EXPECT_EQ(Child(take, "LocalTime")->mValues.at(1).mInt, kTicksPerSecond * 3 / 2);
+    EXPECT_EQ(NumbersOf(Child(take, "ReferenceTime")), local);
+
+    // Only the keyed frames have records.
+    std::vector<std::string> animated;
+    for (const Record* model : take->FindAll("Model")) {
+        animated.push_back(model->mValues.at(0).Text());
+    }
+    EXPECT_EQ(animated, (std::vector<std::string>{"Model::Hips", "Model::Spine"}));
+
+    const Record* hips = take->FindAll("Model")[0];
+    EXPECT_EQ(Child(hips, "Version")->mValues.at(0).mReal, 1.1);
+    const Record* transform = ChannelNamed(hips, "Transform");
+    const Record* translation = ChannelNamed(transform, "T");
+    ASSERT_NE(translation, nullptr);
+    EXPECT_EQ(Child(translation, "LayerType")->mValues.at(0).mInt, 1);
+    const Record* y = ChannelNamed(translation, "Y");
+    ASSERT_NE(y, nullptr);
+    EXPECT_EQ(Child(y, "KeyVer")->mValues.at(0).mInt, 4005);
+    EXPECT_EQ(Child(y, "KeyCount")->mValues.at(0).mInt, 3);
+    const std::vector<Key> keys = KeysOf(y);
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_EQ(keys[0].mTime, 0);
+    EXPECT_EQ(keys[1].mTime, kTicksPerSecond / 2);
+    EXPECT_EQ(keys[2].mTime, kTicksPerSecond * 3 / 2);
+    EXPECT_EQ(keys[0].mValue, 95.5);
+    EXPECT_EQ(keys[1].mValue, 97.0);
+    EXPECT_EQ(keys[2].mValue, 95.5);
+    EXPECT_NE(y->Find("Color"), nullptr);
+
+    const Record* spine = take->FindAll("Model")[1];
+    const Record* rotation = ChannelNamed(ChannelNamed(spine, "Transform"), "R");
+    ASSERT_NE(rotation, nullptr);
+    EXPECT_EQ(Child(rotation, "LayerType")->mValues.at(0).mInt, 2);
+    const std::vector<Key> turn = KeysOf(ChannelNamed(rotation, "Y"));
+    ASSERT_EQ(turn.size(), 2u);
+    EXPECT_EQ(turn[0].mTime, kTicksPerSecond / 4);
+    EXPECT_EQ(turn[1].mValue, 30.0);
+
+    // No animation object is an object of the file.
+    for (const Record& record : file.Find("Objects")->mChildren) {
+        EXPECT_EQ(record.mName.find("Animation"), std::string::npos) << record.mName;
+    }
+    if (!GetParam()) {
+        const Record* summaryTakes = file.mSections.at(1).mRecords.back().Find("Takes");
+        ASSERT_NE(summaryTakes, nullptr);
+        const Record* summaryTake = Child(summaryTakes, "Take");
+        EXPECT_EQ(summaryTake->mValues.at(0).Text(), "Walk cycle");
+        EXPECT_EQ(NumbersOf(Child(summaryTake, "LocalTime")), local);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, Fbx6CharacterTest, ::testing::Values(false, true),

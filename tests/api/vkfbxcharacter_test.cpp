@@ -42,9 +42,10 @@ struct Version {
 };
 
 const Version kVersions[] = {
-    {1, false, "7100_bin"}, {1, true, "7100_ascii"}, {2, false, "7200_bin"}, {2, true, "7200_ascii"},
-    {3, false, "7300_bin"}, {3, true, "7300_ascii"}, {4, false, "7400_bin"}, {4, true, "7400_ascii"},
-    {5, false, "7500_bin"}, {5, true, "7500_ascii"},
+    {1, false, "7100_bin"},  {1, true, "7100_ascii"}, {2, false, "7200_bin"},
+    {2, true, "7200_ascii"}, {3, false, "7300_bin"},  {3, true, "7300_ascii"},
+    {4, false, "7400_bin"},  {4, true, "7400_ascii"}, {5, false, "7500_bin"},
+    {5, true, "7500_ascii"},
 };
 
 struct Frame {
@@ -122,8 +123,8 @@ Character MakeCharacter(bool pInBetween = true) {
         for (int s = 0; s < kSegments; ++s) {
             const int a = ring * kSegments + s;
             const int b = ring * kSegments + (s + 1) % kSegments;
-            c.mTriangles.insert(c.mTriangles.end(), {a, a + kSegments, b, b, a + kSegments,
-                                                     b + kSegments});
+            c.mTriangles.insert(c.mTriangles.end(),
+                                {a, a + kSegments, b, b, a + kSegments, b + kSegments});
         }
     }
     // 1 to 4 influences per point from the nearest bones by height, normalised in float.
@@ -177,10 +178,8 @@ Character MakeCharacter(bool pInBetween = true) {
     // Too small a move to count, and a normal changed on a point that stays put: neither is
     // written.
     blink.mMoves.push_back(moved(5, 0.0000005f, 0.0f, 0.0f, false));
-    blink.mMoves.push_back(Move{6,
-                                {c.mPoints[18], c.mPoints[19], c.mPoints[20]},
-                                {1.0f, 0.0f, 0.0f},
-                                true});
+    blink.mMoves.push_back(
+        Move{6, {c.mPoints[18], c.mPoints[19], c.mPoints[20]}, {1.0f, 0.0f, 0.0f}, true});
     if (pInBetween) {
         c.mTargets = {half, full, blink};
     } else {
@@ -197,10 +196,9 @@ VkFbxNode* BuildCharacter(VkFbxContext* pContext, const Character& pCharacter) {
     for (const Frame& frame : kFrames) {
         VkFbxNode* parent =
             frame.mParent < 0 ? VkFbxGetSceneRootNode(pContext) : frames[frame.mParent];
-        frames.push_back(VkFbxExportSingleFrame(pContext, parent, frame.mName, frame.mName,
-                                                frame.mT[0], frame.mT[1], frame.mT[2], frame.mR[0],
-                                                frame.mR[1], frame.mR[2], frame.mS[0], frame.mS[1],
-                                                frame.mS[2]));
+        frames.push_back(VkFbxExportSingleFrame(
+            pContext, parent, frame.mName, frame.mName, frame.mT[0], frame.mT[1], frame.mT[2],
+            frame.mR[0], frame.mR[1], frame.mR[2], frame.mS[0], frame.mS[1], frame.mS[2]));
         if (frame.mBone) {
             VkFbxSetJointsNode_CastToBone(pContext, frames.back(), 100.0f);
         } else {
@@ -225,10 +223,10 @@ VkFbxNode* BuildCharacter(VkFbxContext* pContext, const Character& pCharacter) {
 
     VkFbxClusterArray* clusters = VkFbxMeshCreateClusterArray(kBoneCount);
     for (int bone = 0; bone < kBoneCount; ++bone) {
-        VkFbxMeshAddCluster(clusters, kBoneFrames[bone] >= 0
-                                          ? VkFbxMeshCreateCluster(pContext,
-                                                                   frames[kBoneFrames[bone]])
-                                          : nullptr);
+        VkFbxMeshAddCluster(clusters,
+                            kBoneFrames[bone] >= 0
+                                ? VkFbxMeshCreateCluster(pContext, frames[kBoneFrames[bone]])
+                                : nullptr);
     }
     for (int bone = 0; bone < kBoneCount; ++bone) {
         for (const auto& [point, weight] : pCharacter.mWeights[static_cast<std::size_t>(bone)]) {
@@ -389,7 +387,8 @@ void CheckClusters(const reader::File& pFile, const Character& pCharacter) {
         EXPECT_EQ(Ints(*cluster, "Indexes"), indexes);
         // Binary files hold the widened floats exactly, ASCII files to 15 digits.
         ExpectNear(Reals(*cluster, "Weights"), weights, 1e-12, "Weights");
-        std::vector<double> bind(pCharacter.mBoneMatrices[bone], pCharacter.mBoneMatrices[bone] + 16);
+        std::vector<double> bind(pCharacter.mBoneMatrices[bone],
+                                 pCharacter.mBoneMatrices[bone] + 16);
         // The bone matrix comes back up to the rebuilding of the matrices from translation,
         // rotation and scale in double.
         ExpectNear(Reals(*cluster, "Transform"), bind, 1e-5, "Transform");
@@ -401,7 +400,8 @@ void CheckClusters(const reader::File& pFile, const Character& pCharacter) {
 }
 
 void CheckTargets(const reader::File& pFile, const Character& pCharacter, bool pLegacy) {
-    const std::vector<const Record*> channels = ObjectsNamed(pFile, "Deformer", "BlendShapeChannel");
+    const std::vector<const Record*> channels =
+        ObjectsNamed(pFile, "Deformer", "BlendShapeChannel");
     const std::vector<const Record*> shapes = ObjectsNamed(pFile, "Geometry", "Shape");
     const std::vector<const Record*> meshes = ObjectsNamed(pFile, "Geometry", "Mesh");
     ASSERT_EQ(meshes.size(), 1u);
@@ -497,16 +497,20 @@ std::string ExpectedScene(const Character& pCharacter, bool pLegacy, const char*
         out << "    {\"name\": \"" << frame.mName << "\", \"parent\": "
             << (frame.mParent < 0 ? std::string("null")
                                   : "\"" + std::string(kFrames[frame.mParent].mName) + "\"")
-            << ", \"type\": \"" << (frame.mBone ? "bone" : i == kBodyFrame ? "mesh" : "null")
-            << "\", \"translation\": " << Triple(frame.mT) << ", \"rotation\": "
-            << Triple(frame.mR) << ", \"scale\": " << Triple(frame.mS);
+            << ", \"type\": \""
+            << (frame.mBone       ? "bone"
+                : i == kBodyFrame ? "mesh"
+                                  : "null")
+            << "\", \"translation\": " << Triple(frame.mT) << ", \"rotation\": " << Triple(frame.mR)
+            << ", \"scale\": " << Triple(frame.mS);
         if (i == kBodyFrame) {
             out << ",\n     \"mesh\": {\"vertices\": " << kPointCount
                 << ", \"polygons\": " << pCharacter.mTriangles.size() / 3
                 << ", \"triangles\": " << pCharacter.mTriangles.size() / 3
                 << ", \"normals\": true,\n      \"points\": [";
             for (int p = 0; p < kPointCount; ++p) {
-                out << (p ? ", " : "") << Triple(&pCharacter.mPoints[static_cast<std::size_t>(p) * 3]);
+                out << (p ? ", " : "")
+                    << Triple(&pCharacter.mPoints[static_cast<std::size_t>(p) * 3]);
             }
             out << "],\n      \"skin\": {";
             bool first = true;
@@ -601,8 +605,8 @@ TEST_P(CharacterFiles, HoldTheHostsSkinAndTargets) {
     const std::filesystem::path folder = VKFBX_CHARACTER_OUT;
     std::filesystem::create_directories(folder);
     const std::string path =
-        (folder / (std::string(inBetween ? "character_" : "character_single_") + version.mLabel +
-                   ".fbx"))
+        (folder /
+         (std::string(inBetween ? "character_" : "character_single_") + version.mLabel + ".fbx"))
             .string();
 
     VkFbxContext* context = VkFbxCreateContext();
@@ -645,7 +649,8 @@ std::map<std::string, std::vector<double>> AnimatedProperties(const reader::File
     std::map<std::int64_t, std::vector<double>> keysOfNode;
     std::map<std::int64_t, std::string> propertyOfNode;
     const Record* connections = pFile.Find("Connections");
-    for (const Record& c : connections != nullptr ? connections->mChildren : std::vector<Record>()) {
+    for (const Record& c :
+         connections != nullptr ? connections->mChildren : std::vector<Record>()) {
         if (c.mValues.size() < 4 || c.mValues[0].Text() != "OP") {
             continue;
         }
@@ -715,8 +720,8 @@ TEST(CharacterExports, RepeatInOtherVersionsWriteWhatFreshExportsWrite) {
     std::int64_t target = -1;
     const std::map<std::string, std::vector<double>> legacyCurves =
         AnimatedProperties(legacy, &target);
-    const std::map<std::string, std::vector<double>> expectedLegacy = {
-        {"SmileHalf", {0, 80, 20}}, {"Blink", {0, 100}}};
+    const std::map<std::string, std::vector<double>> expectedLegacy = {{"SmileHalf", {0, 80, 20}},
+                                                                       {"Blink", {0, 100}}};
     EXPECT_EQ(legacyCurves, expectedLegacy);
     const std::vector<const Record*> meshes = ObjectsNamed(legacy, "Geometry", "Mesh");
     ASSERT_EQ(meshes.size(), 1u);
@@ -735,8 +740,8 @@ TEST(CharacterExports, RepeatInOtherVersionsWriteWhatFreshExportsWrite) {
     ASSERT_TRUE(reader::ReadFile(modernPath, modernFile, error)) << error;
     const std::map<std::string, std::vector<double>> modernCurves =
         AnimatedProperties(modernFile, &target);
-    EXPECT_EQ(modernCurves, (std::map<std::string, std::vector<double>>{
-                                {"DeformPercent", {0, 100}}}))
+    EXPECT_EQ(modernCurves,
+              (std::map<std::string, std::vector<double>>{{"DeformPercent", {0, 100}}}))
         << "the map holds one entry per property name: the last channel's";
     EXPECT_EQ(ObjectsNamed(modernFile, "AnimationCurveNode", "").size(), 2u);
 }

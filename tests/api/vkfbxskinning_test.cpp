@@ -197,8 +197,8 @@ TEST_F(SkinCalls, HandlesOfAnotherContextAreRefused) {
     VkFbxContext* other = VkFbxCreateContext();
     const char* error = nullptr;
     ASSERT_TRUE(VkFbxInitializeContext(other, "other.fbx", 4, 0, 0, &error, 1.0f));
-    VkFbxNode* otherBone = VkFbxExportSingleFrame(other, VkFbxGetSceneRootNode(other), "B", "B",
-                                                  0, 0, 0, 0, 0, 0, 1, 1, 1);
+    VkFbxNode* otherBone = VkFbxExportSingleFrame(other, VkFbxGetSceneRootNode(other), "B", "B", 0,
+                                                  0, 0, 0, 0, 0, 1, 1, 1);
     EXPECT_EQ(VkFbxMeshCreateCluster(mContext, otherBone), nullptr);
     VkFbxCluster* foreign = VkFbxMeshCreateCluster(other, otherBone);
     VkFbxClusterArray* array = VkFbxMeshCreateClusterArray(1);

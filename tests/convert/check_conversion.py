@@ -268,7 +268,7 @@ def expected_scale(t):
     return (2 * s**3 - 3 * s**2 + 1) + (s**3 - 2 * s**2 + s) * span * 3 + (-2 * s**3 + 3 * s**2) * 2
 
 
-def check_animation(failures, converter, fbxdump, scratch, missing):
+def check_animation(failures, converter, fbxdump, scratch):
     doc, data = fx.animated_scene()
     source = fx.write_gltf(scratch, "animated", doc, data)
     for fps, euler_filter in ((30, True), (60, True), (30, False)):
@@ -308,10 +308,6 @@ def check_animation(failures, converter, fbxdump, scratch, missing):
         else:
             failures.check(jumps > 300, "%s: unfiltered rotation does not wrap (largest step %g)" % (label, jumps))
 
-        if "morphs" in missing:
-            print("SKIP %s: morph weights (the library has no blend shape calls yet)" % label)
-            print("checked " + label)
-            continue
         channels = [r for r in scene.of_class("Deformer") if r.values[2] == "BlendShapeChannel"]
         weights = curves_of(scene, channels[0].values[0], "DeformPercent").get("DeformPercent", ([], [])) \
             if channels else ([], [])
@@ -321,9 +317,6 @@ def check_animation(failures, converter, fbxdump, scratch, missing):
         print("checked " + label)
 
     # The skin and the morph target of the same scene.
-    if "skins" in missing or "morphs" in missing:
-        print("SKIP skin and morph target: the library has no skin or blend shape calls yet")
-        return
     scene = fbxtree.Fbx7Scene(fbxtree.read_fbx(fbxdump, os.path.join(scratch, "animated_30_True.fbx")))
     clusters = {scene.name(r): r for r in scene.of_class("Deformer") if r.values[2] == "Cluster"}
     expected = {"BoneACluster": ({0: 1.0, 1: 0.25}, 1.0), "BoneBCluster": ({1: 0.75, 2: 1.0}, 2.0)}
@@ -347,13 +340,47 @@ def check_animation(failures, converter, fbxdump, scratch, missing):
     print("checked skin and morph target")
 
 
+SAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples",
+                      "sample_scene", "sample.glb")
+
+
+def check_sample(failures, converter, fbxdump, scratch):
+    """The bundled sample scene, converted to every version and encoding as the README's first
+    command does: every file well-formed, and the FBX 7 files holding the whole character."""
+    for version in ["6.1"] + VERSIONS:
+        for ascii_ in (False, True):
+            label = "sample FBX %s %s" % (version, "ASCII" if ascii_ else "binary")
+            target = os.path.join(scratch, "sample_%s_%s.fbx" % (version, "ascii" if ascii_ else "bin"))
+            convert(converter, SAMPLE, target, "--version", version, *(["--ascii"] if ascii_ else []))
+            check = subprocess.run([fbxdump, "--check", target], capture_output=True, text=True)
+            if not failures.check(check.returncode == 0, "%s: %s" % (label, check.stderr.strip())):
+                continue
+            if version == "6.1":
+                continue
+            scene = fbxtree.Fbx7Scene(fbxtree.read_fbx(fbxdump, target))
+            kinds = {}
+            for record in scene.objects.values():
+                key = record.name + ":" + str(record.values[2])
+                kinds[key] = kinds.get(key, 0) + 1
+            expected = {"Geometry:Mesh": 2, "Deformer:Skin": 1, "Deformer:Cluster": 4,
+                        "Deformer:BlendShape": 2, "Deformer:BlendShapeChannel": 3,
+                        "Geometry:Shape": 3, "Material:": 3, "AnimationStack:": 3,
+                        "Model:LimbNode": 4}
+            if version == "7.1":
+                # FBX 7.1 files have no blend shapes.
+                for key in ("Deformer:BlendShape", "Deformer:BlendShapeChannel", "Geometry:Shape"):
+                    expected.pop(key)
+            for key, count in expected.items():
+                failures.check(kinds.get(key, 0) == count, "%s: %d %s, expected %d" %
+                               (label, kinds.get(key, 0), key, count))
+            textures = [r.child("FileName").values[0] for r in scene.of_class("Texture")]
+            failures.check(len(textures) == 2 and all(os.path.isfile(t) for t in textures),
+                           "%s: texture files %s" % (label, textures))
+            print("checked " + label)
+
+
 def main():
     converter, fbxdump, scratch = sys.argv[1:4]
-    # Areas of the public interface not declared yet, which the converter cannot map.
-    missing = set()
-    for arg in sys.argv[4:]:
-        if arg.startswith("--missing="):
-            missing = {a for a in arg[len("--missing="):].split(",") if a}
     os.makedirs(scratch, exist_ok=True)
     failures = Failures()
     doc, data = fx.transforms_scene()
@@ -373,10 +400,9 @@ def main():
         check_settings(failures, label, scene, fps)
         print("checked " + label)
     check_mesh(failures, converter, fbxdump, scratch)
-    if "materials" not in missing:
-        check_materials(failures, fbxdump, converter, scratch)
-    if "animation" not in missing:
-        check_animation(failures, converter, fbxdump, scratch, missing)
+    check_materials(failures, fbxdump, converter, scratch)
+    check_animation(failures, converter, fbxdump, scratch)
+    check_sample(failures, converter, fbxdump, scratch)
     # FBX 6.1: the file must at least be a well-formed record file.
     target = os.path.join(scratch, "transforms_6.1.fbx")
     convert(converter, source, target, "--version", "6.1")

@@ -4,10 +4,7 @@ vkfbx-convert, and both files re-imported by Blender: what Blender makes of the 
 match what it makes of the glTF file (blender_compare.py says what and within which
 tolerances).
 
-usage: compare_in_blender.py CONVERTER SCRATCH_FOLDER [--missing=AREA,...] [SCENE...]
-
---missing names areas of the library's interface that are not declared yet (the build writes
-them to tests/convert/missing_areas.txt); scenes that need them are skipped, saying so.
+usage: compare_in_blender.py CONVERTER SCRATCH_FOLDER [SCENE...]
 
 Needs Blender 3.4 (the blender program, or the one VKFBX_BLENDER names) with its glTF add-on,
 which needs python3-numpy.
@@ -18,9 +15,6 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCENES = ["character", "morph", "materials"]
-# What each scene needs of the library beyond frames and meshes.
-NEEDS = {"character": {"skins", "animation", "materials"}, "morph": {"morphs", "animation", "materials"},
-         "materials": {"materials"}}
 
 
 def blender_environment():
@@ -44,18 +38,7 @@ def blender(*args):
 
 def main():
     converter, scratch = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    missing = set()
-    scenes = []
-    for arg in sys.argv[3:]:
-        if arg.startswith("--missing="):
-            missing = {a for a in arg[len("--missing="):].split(",") if a}
-        else:
-            scenes.append(arg)
-    scenes = scenes or SCENES
-    for scene in list(scenes):
-        if NEEDS.get(scene, set()) & missing:
-            print("SKIP %s: the library does not declare %s yet" % (scene, ", ".join(sorted(NEEDS[scene] & missing))))
-            scenes.remove(scene)
+    scenes = sys.argv[3:] or SCENES
     os.makedirs(scratch, exist_ok=True)
     built = blender(os.path.join(HERE, "blender_scenes.py"), "--", scratch, *scenes)
     if built.returncode != 0:

@@ -3,13 +3,13 @@ of records with decoded values, the same for binary and ASCII files.
 
 Dump lines are "NAME: VALUE, VALUE ... {" (a block) or without the brace; children are
 indented two more spaces; "}" closes a block. Values: S "text" (strings), a type letter and a
-number (binary: "L 42", "D 1.5"), a bare number or word (ASCII), and arrays "d[16] raw {..}"
-(binary) or "*16 {..}" (ASCII).
+number (binary: "L 42", "D 1.5"), a bare number or word (ASCII), and arrays "d[16] raw {..}" or
+"d[1542] zlib 1364 bytes {..}" (binary) or "*16 {..}" (ASCII).
 """
 import re
 import subprocess
 
-_TOKEN = re.compile(r'\s*(?:([A-Z]) )?("(?:[^"\\]|\\.)*"|[a-z]\[\d+\](?: \w+)? \{[^}]*\}|\*\d+ \{[^}]*\}|[^,]+)\s*(?:,|$)')
+_TOKEN = re.compile(r'\s*(?:([A-Z]) )?("(?:[^"\\]|\\.)*"|[a-z]\[\d+\](?: [\w ]+?)? \{[^}]*\}|\*\d+ \{[^}]*\}|[^,]+)\s*(?:,|$)')
 
 
 class Record:
@@ -89,7 +89,7 @@ def parse_dump(text):
             stack.pop()
             continue
         name, _, rest = stripped.partition(":")
-        if rest.rstrip().endswith(" {") and not re.search(r"(\[\d+\](?: \w+)?|\*\d+) \{$", rest.rstrip()):
+        if rest.rstrip().endswith(" {") and not re.search(r"(\[\d+\](?: [\w ]+?)?|\*\d+) \{$", rest.rstrip()):
             record = Record(name, _parse_values(rest.rstrip()[:-2]))
             stack[-1].children.append(record)
             stack.append(record)

@@ -8,14 +8,22 @@
 #include <vector>
 
 #include "fbx6testing.h"
+#include "scene/animation/fbxanimcurve.h"
+#include "scene/animation/fbxanimlayer.h"
+#include "scene/animation/fbxanimstack.h"
 #include "scene/fbxskeleton.h"
+#include "scene/geometry/fbxlayerelementmaterial.h"
+#include "scene/geometry/fbxmesh.h"
+#include "scene/shading/fbxfiletexture.h"
+#include "scene/shading/fbxsurfacephong.h"
 
 namespace vkfbx {
 namespace {
 
 using testing::Fbx6Scene;
 
-// Duplicate names in both scenes, so that both preparations rename at the same time.
+// Duplicate names in both scenes, so that both preparations rename at the same time, and a
+// texture and a clip, which the preparation moves and hides.
 void BuildScene(Fbx6Scene& pScene, int pNodes) {
     FbxNode* parent = nullptr;
     for (int i = 0; i < pNodes; ++i) {
@@ -25,6 +33,34 @@ void BuildScene(Fbx6Scene& pScene, int pNodes) {
         node->SetNodeAttribute(bone);
         node->LclTranslation.Set(FbxDouble3(i, 2.0 * i, 0.5));
         parent = i % 7 == 6 ? nullptr : node;
+    }
+    // A textured mesh, whose texture the preparation moves, and a keyed clip.
+    FbxNode* body = pScene.AddNode("scene");
+    FbxMesh* mesh = FbxMesh::Create(pScene.Scene(), "Joint");
+    mesh->InitControlPoints(3);
+    FbxLayerElementMaterial* materials = mesh->CreateElementMaterial();
+    materials->SetMappingMode(FbxLayerElement::eByPolygon);
+    materials->SetReferenceMode(FbxLayerElement::eIndexToDirect);
+    mesh->BeginPolygon(0);
+    for (int corner = 0; corner < 3; ++corner) {
+        mesh->AddPolygon(corner);
+    }
+    mesh->EndPolygon();
+    body->SetNodeAttribute(mesh);
+    FbxSurfacePhong* material = FbxSurfacePhong::Create(pScene.Scene(), "Joint");
+    FbxFileTexture* texture = FbxFileTexture::Create(pScene.Scene(), "scene");
+    texture->SetFileName("maps/joint.png");
+    material->Diffuse.ConnectSrcObject(texture);
+    body->AddMaterial(material);
+    FbxAnimStack* stack = FbxAnimStack::Create(pScene.Scene(), "Take");
+    FbxAnimLayer* layer = FbxAnimLayer::Create(pScene.Scene(), "Base Layer");
+    stack->AddMember(layer);
+    FbxAnimCurve* curve =
+        pScene.Root()->GetChild(0)->LclTranslation.GetCurve(layer, "Lcl Translation", "X", true);
+    for (int key = 0; key < pNodes / 10; ++key) {
+        FbxTime time;
+        time.SetSecondDouble(key * 0.5);
+        curve->KeySetValue(curve->KeyAdd(time), static_cast<float>(key));
     }
 }
 

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "fbx6testing.h"
+#include "scene/animation/fbxanimcurve.h"
+#include "scene/animation/fbxanimlayer.h"
+#include "scene/animation/fbxanimstack.h"
 #include "scene/geometry/fbxblendshape.h"
 #include "scene/geometry/fbxblendshapechannel.h"
 #include "scene/geometry/fbxcluster.h"
@@ -17,6 +20,9 @@
 #include "scene/geometry/fbxmesh.h"
 #include "scene/geometry/fbxshape.h"
 #include "scene/geometry/fbxskin.h"
+#include "scene/shading/fbxfiletexture.h"
+#include "scene/shading/fbxsurfacephong.h"
+#include "scene/shading/fbxvideo.h"
 
 namespace vkfbx {
 namespace {
@@ -406,6 +412,199 @@ TEST(FbxWriterFbx6Geometry, BlendShapeTargetsAreShapesOfTheMeshWithTheirWeightAs
                                         static_cast<const FbxObject*>(skinned.smile)}) {
             EXPECT_TRUE(object->GetObjectFlags(FbxObject::eSavable)) << object->GetName();
         }
+    }
+}
+
+}  // namespace
+}  // namespace vkfbx
+
+namespace vkfbx {
+namespace {
+
+// The skinned scene with two materials on the mesh's node, the first with a diffuse texture.
+struct ShadedScene : SkinnedScene {
+    explicit ShadedScene(Fbx6Scene& pScene) : SkinnedScene(pScene) {
+        skinMaterial = FbxSurfacePhong::Create(pScene.Scene(), "Skin");
+        skinMaterial->Diffuse.Set(FbxDouble3(0.75, 0.5, 0.25));
+        cloth = FbxSurfacePhong::Create(pScene.Scene(), "Cloth");
+        texture = FbxFileTexture::Create(pScene.Scene(), "SkinMap");
+        texture->SetFileName("maps/skin.png");
+        skinMaterial->Diffuse.ConnectSrcObject(texture);
+        body->AddMaterial(skinMaterial);
+        body->AddMaterial(cloth);
+    }
+    FbxSurfacePhong* skinMaterial;
+    FbxSurfacePhong* cloth;
+    FbxFileTexture* texture;
+};
+
+// What an export may change and must give back: layers and their slots, node sources,
+// channel textures, member count, names and flags.
+std::vector<std::string> StateOf(const Fbx6Scene& pScene, const ShadedScene& pShaded) {
+    std::vector<std::string> state;
+    state.push_back("layers " + std::to_string(pShaded.mesh->GetLayerCount()));
+    for (int l = 0; l < pShaded.mesh->GetLayerCount(); ++l) {
+        const FbxLayer* layer = pShaded.mesh->GetLayer(l);
+        for (int type = Element::eNormal; type < Element::eTypeCount; ++type) {
+            for (const bool uv : {false, true}) {
+                if (const Element* element =
+                        layer->GetLayerElementOfType(static_cast<Element::EType>(type), uv)) {
+                    state.push_back(std::to_string(l) + ":" + std::to_string(type) +
+                                    (uv ? "uv " : " ") + element->GetNameString() + " ref " +
+                                    std::to_string(element->GetReferenceMode()) + " indices " +
+                                    std::to_string(element->GetIndexArray().GetCount()));
+                }
+            }
+        }
+    }
+    for (int i = 0; i < pShaded.body->GetSrcObjectCount(); ++i) {
+        state.push_back(std::string("source ") + pShaded.body->GetSrcObject(i)->GetName());
+    }
+    state.push_back("channel textures " +
+                    std::to_string(pShaded.skinMaterial->Diffuse.GetSrcObjectCount()));
+    for (int i = 0; i < pScene.Scene()->GetSrcObjectCount(); ++i) {
+        const FbxObject* member = pScene.Scene()->GetSrcObject(i);
+        state.push_back(std::string("member ") + member->GetName() + " " +
+                        std::to_string(member->GetAllObjectFlags()));
+    }
+    return state;
+}
+
+TEST(FbxWriterFbx6Geometry, MixedExportsOfAShadedSkinnedSceneWriteWhatSingleExportsWould) {
+    ScratchFolder scratch;
+    for (const bool binary : {true, false}) {
+        SCOPED_TRACE(binary ? "binary" : "ascii");
+        const int six = binary ? testing::kFbx6BinaryWriter : testing::kFbx6AsciiWriter;
+        const int seven = binary ? 0 : 1;
+        const std::string sixPath = scratch.File("six.fbx");
+        const std::string sevenPath = scratch.File("seven.fbx");
+        std::string sixAlone;
+        std::string sevenAlone;
+        {
+            Fbx6Scene scene;
+            ShadedScene shaded(scene);
+            ASSERT_EQ(scene.Export(sixPath, six), "");
+            sixAlone = testing::ReadBytes(sixPath);
+            // The texture element was there: the diffuse texture of triangle 0.
+            const reader::File file = testing::ReadBack(sixPath);
+            const Record* model = FindObject(file, "Model::Body");
+            ASSERT_NE(model, nullptr);
+            EXPECT_EQ(NumbersOf(Child(Child(model, "LayerElementTexture"), "TextureId")),
+                      Doubles({0, -1}));
+        }
+        {
+            Fbx6Scene scene;
+            ShadedScene shaded(scene);
+            ASSERT_EQ(scene.Export(sevenPath, seven, "FBX201400"), "");
+            sevenAlone = testing::ReadBytes(sevenPath);
+        }
+
+        Fbx6Scene scene;
+        ShadedScene shaded(scene);
+        ASSERT_EQ(scene.Export(sixPath, six), "");
+        EXPECT_EQ(testing::ReadBytes(sixPath), sixAlone);
+        const std::vector<std::string> afterSix = StateOf(scene, shaded);
+        ASSERT_EQ(scene.Export(sixPath, six), "");
+        EXPECT_EQ(testing::ReadBytes(sixPath), sixAlone);
+        EXPECT_EQ(StateOf(scene, shaded), afterSix);
+        ASSERT_EQ(scene.Export(sevenPath, seven, "FBX201400"), "");
+        EXPECT_EQ(testing::ReadBytes(sevenPath), sevenAlone);
+        ASSERT_EQ(scene.Export(sixPath, six), "");
+        EXPECT_EQ(testing::ReadBytes(sixPath), sixAlone);
+        // The texture is back on its channel.
+        EXPECT_EQ(shaded.skinMaterial->Diffuse.GetSrcObjectCount(), 1);
+    }
+}
+
+TEST(FbxWriterFbx6Geometry, TheTextureMoveIsTakenBackCompletely) {
+    ScratchFolder scratch;
+    Fbx6Scene scene;
+    ShadedScene shaded(scene);
+    // A second texture on the same channel needs no layer; a normal map does when every
+    // layer has a normal-map UV set.
+    FbxLayerElementUV* normalUV =
+        shaded.mesh->CreateElementUV("NormalUV", Element::eTextureNormalMap);
+    ASSERT_NE(normalUV, nullptr);
+    FbxFileTexture* normalMap = FbxFileTexture::Create(scene.Scene(), "NormalMap");
+    normalMap->SetFileName("maps/skin_n.png");
+    shaded.skinMaterial->NormalMap.ConnectSrcObject(normalMap);
+    // The scene state the host made, before any export.
+    const std::vector<std::string> before = StateOf(scene, shaded);
+
+    ASSERT_EQ(scene.Export(scratch.File("moved.fbx"), testing::kFbx6AsciiWriter), "");
+    const reader::File file = testing::ReadBack(scratch.File("moved.fbx"));
+    const Record* model = FindObject(file, "Model::Body");
+    ASSERT_NE(model, nullptr);
+    // The normal map skips layer 0, whose normal-map UV set is not its UV set, and lands in
+    // a layer of its own.
+    const std::vector<const Record*> layers = model->FindAll("Layer");
+    ASSERT_EQ(layers.size(), 2u);
+    const Record* normalElement = Child(model, "LayerElementNormalMapTextures");
+    EXPECT_EQ(NumbersOf(Child(normalElement, "TextureId")), Doubles({1, -1}));
+
+    EXPECT_EQ(StateOf(scene, shaded), before);
+    EXPECT_EQ(shaded.skinMaterial->NormalMap.GetSrcObjectCount(), 1);
+}
+
+}  // namespace
+}  // namespace vkfbx
+
+namespace vkfbx {
+namespace {
+
+// Keys pValues at 0, 1, 2 ... seconds on pCurve.
+void AddKeys(FbxAnimCurve* pCurve, const std::vector<float>& pValues) {
+    ASSERT_NE(pCurve, nullptr);
+    pCurve->KeyModifyBegin();
+    for (std::size_t i = 0; i < pValues.size(); ++i) {
+        FbxTime time;
+        time.SetSecondDouble(static_cast<double>(i));
+        const int index = pCurve->KeyAdd(time);
+        pCurve->KeySetValue(index, pValues[i]);
+    }
+    pCurve->KeyModifyEnd();
+}
+
+TEST(FbxWriterFbx6Geometry, AnimatedShapeWeightsAreChannelsOfTheMeshInTheTake) {
+    ScratchFolder scratch;
+    for (const int writer : {testing::kFbx6BinaryWriter, testing::kFbx6AsciiWriter}) {
+        SCOPED_TRACE(writer);
+        Fbx6Scene scene;
+        SkinnedScene skinned(scene);
+        FbxAnimStack* stack = FbxAnimStack::Create(scene.Scene(), "Smiling");
+        FbxAnimLayer* layer = FbxAnimLayer::Create(scene.Scene(), "Base Layer");
+        stack->AddMember(layer);
+        AddKeys(skinned.channel->DeformPercent.GetCurve(layer, true), {0.0f, 100.0f, 40.0f});
+        const int membersBefore = scene.Scene()->GetSrcObjectCount();
+
+        const reader::File file = scene.ExportAndRead(scratch.File("smile.fbx"), writer);
+        ExpectConsistentNames(file);
+        const Record* take = Child(file.Find("Takes"), "Take");
+        ASSERT_NE(take, nullptr);
+        EXPECT_EQ(TextOf(take), "Smiling");
+        // The mesh's node carries the weight channel after its own (here: none).
+        const Record* model = Child(take, "Model");
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(TextOf(model), "Model::Body");
+        const Record* smile = Child(model, "Channel");
+        ASSERT_NE(smile, nullptr);
+        EXPECT_EQ(TextOf(smile), "Smile");
+        EXPECT_EQ(smile->Find("LayerType"), nullptr);
+        EXPECT_EQ(Child(smile, "KeyCount")->mValues.at(0).mInt, 3);
+        const std::vector<reader::Value>& keys = Child(smile, "Key")->mValues;
+        ASSERT_EQ(keys.size(), 15u);
+        EXPECT_EQ(keys[1].mReal, 0.0);
+        EXPECT_EQ(keys[6].mReal, 100.0);
+        EXPECT_EQ(keys[10].mInt, 2 * 46186158000);
+        EXPECT_EQ(keys[11].mReal, 40.0);
+        // The span comes from the copied curve: 0 to 2 seconds.
+        EXPECT_EQ(Child(take, "LocalTime")->mValues.at(1).mInt, 2 * 46186158000);
+
+        // The copy, its curve node and the weight property are gone again.
+        EXPECT_EQ(scene.Scene()->GetSrcObjectCount(), membersBefore);
+        EXPECT_FALSE(skinned.mesh->FindProperty("Smile").IsValid());
+        EXPECT_TRUE(stack->GetObjectFlags(FbxObject::eSavable));
+        EXPECT_TRUE(layer->GetObjectFlags(FbxObject::eSavable));
     }
 }
 

@@ -123,13 +123,13 @@ private:
 std::vector<double> Reals(const Record* pRecord) {
     EXPECT_NE(pRecord, nullptr);
     return pRecord != nullptr && !pRecord->mValues.empty() ? pRecord->mValues[0].mReals
-                                                             : std::vector<double>();
+                                                           : std::vector<double>();
 }
 
 std::vector<std::int64_t> Ints(const Record* pRecord) {
     EXPECT_NE(pRecord, nullptr);
     return pRecord != nullptr && !pRecord->mValues.empty() ? pRecord->mValues[0].mInts
-                                                             : std::vector<std::int64_t>();
+                                                           : std::vector<std::int64_t>();
 }
 
 std::string Text(const Record* pRecord, std::size_t pIndex = 0) {
@@ -189,8 +189,8 @@ TEST_P(DeformerRecords, SkinsAndClustersInEveryVersion) {
     }
     const std::vector<std::string> expectedOrder =
         legacy ? std::vector<std::string>{"Skin", "Cluster", "Cluster"}
-               : std::vector<std::string>{"Skin", "Cluster", "Cluster", "BlendShape",
-                                          "BlendShapeChannel", "BlendShapeChannel"};
+               : std::vector<std::string>{"Skin",       "Cluster",           "Cluster",
+                                          "BlendShape", "BlendShapeChannel", "BlendShapeChannel"};
     EXPECT_EQ(order, expectedOrder);
 
     const Record* skin = Named(deformers, "Deformer::");
@@ -316,6 +316,26 @@ TEST(DeformerRecordsOfSkins, SkinningTypeAndIndexesOnlyAfter71) {
     EXPECT_EQ(skin->Find("BlendWeights"), nullptr);
 }
 
+TEST(DeformerRecordsOfSkins, AssociateModelIsRelativeToTheLink) {
+    ScratchFolder scratch;
+    DeformedScene scene;
+    FbxNode* model = FbxNode::Create(scene.mScene, "Associate");
+    scene.mScene->GetRootNode()->AddChild(model);
+    scene.mSpine->SrcModelReference.ConnectSrcObject(model);
+    const FbxAMatrix associate(FbxVector4(3, 0, 0), FbxVector4(0, 0, 45), FbxVector4(1, 1, 1));
+    scene.mSpine->SetTransformAssociateModelMatrix(associate);
+    const reader::File file = scene.ExportAndRead(scratch.File("associate.fbx"), kFileKinds[6]);
+    const Record* spine = Named(Deformers(file), "SubDeformer::SpineCluster");
+    ASSERT_NE(spine, nullptr);
+    const std::vector<std::string> fields = ChildNames(*spine);
+    ASSERT_GE(fields.size(), 2u);
+    EXPECT_EQ(fields.back(), "AssociateModel");
+    const Record* block = spine->Find("AssociateModel");
+    ASSERT_NE(block, nullptr);
+    ExpectNear(Reals(block->Find("Transform")),
+               MatrixValues(scene.mSpineMatrix.Inverse() * associate), 1e-9);
+}
+
 TEST(DeformerRecordsOfSkins, ClusterWithParentMatrixAndNormalizeMode) {
     ScratchFolder scratch;
     DeformedScene scene;
@@ -336,11 +356,14 @@ TEST(DeformerRecordsOfSkins, ClusterWithParentMatrixAndNormalizeMode) {
     EXPECT_EQ(Text(spine->Find("UserData"), 0), "id");
     EXPECT_EQ(Text(spine->Find("UserData"), 1), "data");
     ExpectNear(Reals(spine->Find("TransformParent")), MatrixValues(parent), 1e-12);
+    // An associate model (a node behind "SrcModelReference") adds its matrix relative to the
+    // link.
+    const Record* associate = spine->Find("AssociateModel");
+    EXPECT_EQ(associate, nullptr);
     const Record* emptyRecord = Named(deformers, "SubDeformer::Empty");
     ASSERT_NE(emptyRecord, nullptr);
-    EXPECT_EQ(ChildNames(*emptyRecord),
-              (std::vector<std::string>{"Version", "Mode", "UserData", "Transform",
-                                        "TransformLink"}));
+    EXPECT_EQ(ChildNames(*emptyRecord), (std::vector<std::string>{"Version", "Mode", "UserData",
+                                                                  "Transform", "TransformLink"}));
 }
 
 // --- Shape bodies ------------------------------------------------------------------------------

@@ -37,6 +37,22 @@ static PFN_VkFbxAnimAddScalingKey addScaling;
 static PFN_VkFbxAnimAddRotationKey addRotation;
 static PFN_VkFbxAnimAddTranslationKey addTranslation;
 static PFN_VkFbxAnimApplyEulerFilter applyFilter;
+static PFN_VkFbxAnimGetCurrentBlendShapeChannelCount channelCount;
+static PFN_VkFbxAnimIsBlendShapeChannelMatch channelMatch;
+static PFN_VkFbxAnimBeginBlendShapeAnimCurve beginWeights;
+static PFN_VkFbxAnimEndBlendShapeAnimCurve endWeights;
+static PFN_VkFbxAnimAddBlendShapeKeyframe addWeight;
+static PFN_VkFbxMeshCreateMesh createMesh;
+static PFN_VkFbxMeshInitControlPoints initPoints;
+static PFN_VkFbxMeshSetControlPoint setPoint;
+static PFN_VkFbxMeshAddPolygon addPolygon;
+static PFN_VkFbxMorphCreateContext morphCreate;
+static PFN_VkFbxMorphInitializeContext morphInitialize;
+static PFN_VkFbxMorphDisposeContext morphDispose;
+static PFN_VkFbxMorphAddBlendShapeChannel addChannel;
+static PFN_VkFbxMorphAddBlendShapeChannelShape addShape;
+static PFN_VkFbxMorphCopyBlendShapeControlPoints copyPoints;
+static PFN_VkFbxMorphSetBlendShapeVertex setShapeVertex;
 
 static const double kPi = 3.14159265358979323846;
 static const double kFileTicksPerSecond = 46186158000.0;
@@ -116,9 +132,39 @@ static void key_values(int clip, int node, int key, float t[3], float r[3], floa
     }
 }
 
+/* The weight of the "Smile" channel of the face at a key, in percent. */
+static float smile_weight(int clip, int key) {
+    return (float)(clip == CLIP_WALK ? 50.0 + 50.0 * sin(2.0 * kPi * key / 60.0) : key * 1.5);
+}
+
 typedef struct Rig {
     VkFbxNode* nodes[NODE_COUNT];
+    VkFbxNode* face;
 } Rig;
+
+/* A quad "Face" under the rig with a blend shape: one channel "Smile" that lifts a corner. */
+static void build_face(VkFbxContext* context, VkFbxNode* parent, Rig* rig) {
+    static const float corners[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    VkFbxMesh* mesh;
+    VkFbxMorphContext* morph = morphCreate();
+    int i;
+    rig->face = exportFrame(context, parent, NULL, "Face", 0, 150, 0, 0, 0, 0, 1, 1, 1);
+    makeGeneric(context, rig->face);
+    mesh = createMesh(context, rig->face);
+    HT_CHECK(mesh != NULL && morph != NULL);
+    initPoints(mesh, 4);
+    for (i = 0; i < 4; ++i) {
+        setPoint(mesh, i, corners[i][0], corners[i][1], corners[i][2]);
+    }
+    addPolygon(mesh, 0, 0, 1, 2);
+    addPolygon(mesh, 0, 0, 2, 3);
+    morphInitialize(context, morph, rig->face);
+    addChannel(context, morph, "Smile");
+    addShape(context, morph, "Smile", 100.0f);
+    copyPoints(morph);
+    setShapeVertex(morph, 2, 1.0f, 1.5f, 0.25f);
+    morphDispose(&morph);
+}
 
 static void build_rig(VkFbxContext* context, Rig* rig) {
     VkFbxNode* root = exportFrame(context, sceneRootNode(context), NULL, "Rig", 0, 0, 0, 0, 0, 0,
@@ -134,6 +180,7 @@ static void build_rig(VkFbxContext* context, Rig* rig) {
                                     d->r[0], d->r[1], d->r[2], d->s[0], d->s[1], d->s[2]);
         HT_CHECK(rig->nodes[n] != NULL);
     }
+    build_face(context, root, rig);
     for (n = 0; n < NODE_COUNT; ++n) {
         if (kNodes[n].bone) {
             castToBone(context, rig->nodes[n], 10.0f);
@@ -163,6 +210,13 @@ static void build_rig(VkFbxContext* context, Rig* rig) {
             endModify(anim);
             applyFilter(anim, 0.25f);
         }
+        HT_CHECK(channelCount(anim, rig->face) == 1);
+        HT_CHECK(channelMatch(anim, 0, "Smile"));
+        beginWeights(anim, 0);
+        for (key = 0; key < 60; ++key) {
+            addWeight(anim, key_time(clip, key), smile_weight(clip, key));
+        }
+        endWeights(anim);
     }
     animDispose(&anim);
     HT_CHECK(anim == NULL);
@@ -252,8 +306,42 @@ static int clip_index(const char* stackName) {
 /* One "AnimationCurve": follows its links to the channel, property, model and stack, then
  * compares every key with what the host sent. Returns the clip and node it belongs to through
  * the counters. */
+/* The weight curve of the face's "Smile" channel: on the channel's "DeformPercent" from 7.2
+ * on; 7.1 has no channel records and keeps the weight on the mesh, in a property named after
+ * the target shape. */
+static void check_weight_curve(const HtRecord* curve, const HtRecord* curveNode,
+                               const HtRecord* owner, const char* property, int clip, int version) {
+    const HtRecord* values = ht_find(curve, "KeyValueFloat");
+    const HtRecord* times = ht_find(curve, "KeyTime");
+    size_t i;
+    HT_CHECK(clip >= 0 && owner != NULL && property != NULL);
+    if (clip < 0 || owner == NULL || property == NULL) {
+        return;
+    }
+    if (version == 7100) {
+        HT_CHECK(is_string(curveNode, 1, "AnimCurveNode::Smile"));
+        HT_CHECK(strcmp(owner->name, "Geometry") == 0 && is_string(owner, 2, "Mesh"));
+        HT_CHECK(strcmp(property, "Smile") == 0);
+    } else {
+        HT_CHECK(is_string(curveNode, 1, "AnimCurveNode::DeformPercent"));
+        HT_CHECK(strcmp(owner->name, "Deformer") == 0 && is_string(owner, 2, "BlendShapeChannel"));
+        HT_CHECK(strcmp(property, "DeformPercent") == 0);
+    }
+    HT_CHECK(values != NULL && values->valueCount == 1 && values->values[0].count == 60);
+    HT_CHECK(times != NULL && times->valueCount == 1 && times->values[0].count == 60);
+    if (values == NULL || times == NULL || values->values[0].count != 60 ||
+        times->values[0].count != 60) {
+        return;
+    }
+    for (i = 0; i < 60; ++i) {
+        HT_CHECK_NEAR((float)values->values[0].reals[i], smile_weight(clip, (int)i), 0.0);
+        HT_CHECK_NEAR(times->values[0].reals[i] / kFileTicksPerSecond,
+                      (double)key_time(clip, (int)i), 1e-7);
+    }
+}
+
 static void check_curve(const HtDump* dump, const HtRecord* curve, int version, int binary,
-                        int found[CLIP_COUNT][NODE_COUNT]) {
+                        int found[CLIP_COUNT][NODE_COUNT], int weights[CLIP_COUNT]) {
     const int64_t id = ht_integer(curve, 0);
     const HtRecord* toChannel = link_from(dump, id, "OP");
     const HtRecord* toProperty;
@@ -283,8 +371,15 @@ static void check_curve(const HtDump* dump, const HtRecord* curve, int version, 
     HT_CHECK(is_string(layer, 1, "AnimLayer::Base Layer"));
     model = object_by_id(dump, ht_integer(toProperty, 2));
     property = ht_string(toProperty, 3);
-    node = model ? node_index(ht_string(model, 1)) : -1;
     clip = clip_index(ht_string(object_by_id(dump, ht_integer(toStack, 2)), 1));
+    if (strcmp(channel, "d|DeformPercent") == 0 || strcmp(channel, "d|Smile") == 0) {
+        check_weight_curve(curve, curveNode, model, property, clip, version);
+        if (clip >= 0) {
+            weights[clip] += 1;
+        }
+        return;
+    }
+    node = model ? node_index(ht_string(model, 1)) : -1;
     axis = strcmp(channel, "d|X") == 0 ? 0 : strcmp(channel, "d|Y") == 0 ? 1
            : strcmp(channel, "d|Z") == 0 ? 2 : -1;
     kind = strcmp(property, "Lcl Translation") == 0 ? KEYED_T
@@ -384,16 +479,17 @@ static void check_rig_file(const char* path, int version, int binary) {
     const HtRecord* objects;
     const HtRecord* record = NULL;
     int found[CLIP_COUNT][NODE_COUNT];
+    int weights[CLIP_COUNT] = {0, 0};
     int clip, n, curves = 0, expectedCurves = 0;
     memset(found, 0, sizeof found);
     HT_CHECK(ht_dump_read(path, &dump));
     objects = ht_find(&dump.root, "Objects");
     HT_CHECK(count_objects(&dump, "AnimationStack") == 2);
     HT_CHECK(count_objects(&dump, "AnimationLayer") == 2);
-    /* Every loaded frame gets T, R and S curve nodes in both clips. */
-    HT_CHECK(count_objects(&dump, "AnimationCurveNode") == 2 * 3 * NODE_COUNT);
+    /* Every loaded frame gets T, R and S curve nodes in both clips, the face's weight one. */
+    HT_CHECK(count_objects(&dump, "AnimationCurveNode") == 2 * (3 * NODE_COUNT + 1));
     while ((record = ht_find_next(objects, "AnimationCurve", record)) != NULL) {
-        check_curve(&dump, record, version, binary, found);
+        check_curve(&dump, record, version, binary, found, weights);
         ++curves;
     }
     for (clip = 0; clip < CLIP_COUNT; ++clip) {
@@ -403,12 +499,14 @@ static void check_rig_file(const char* path, int version, int binary) {
             HT_CHECK(found[clip][n] == perClip);
             expectedCurves += perClip;
         }
+        HT_CHECK(weights[clip] == 1);
+        expectedCurves += 1;
     }
     /* Curves without keys (the translation and scaling of "Spine") have neither a record nor
      * a connection; the definitions count what is there. */
     HT_CHECK(curves == expectedCurves);
     HT_CHECK(definition_count(&dump, "AnimationCurve") == curves);
-    HT_CHECK(definition_count(&dump, "AnimationCurveNode") == 2 * 3 * NODE_COUNT);
+    HT_CHECK(definition_count(&dump, "AnimationCurveNode") == 2 * (3 * NODE_COUNT + 1));
     HT_CHECK(definition_count(&dump, "AnimationStack") == 2);
     {
         const HtRecord* connections = ht_find(&dump.root, "Connections");
@@ -440,7 +538,10 @@ static void json_vector(FILE* out, const char* key, const float* v) {
     fprintf(out, "\"%s\": [%.9g, %.9g, %.9g]", key, (double)v[0], (double)v[1], (double)v[2]);
 }
 
-static int write_expected(const char* fbxPath) {
+/* Blender reads blend shapes from their channel records, which 7.1 files do not have (they
+ * keep the targets inside the mesh): the shapes and their weights are expected from 7.2 on. */
+static int write_expected(const char* fbxPath, int version) {
+    const int shapes = version >= 7200;
     char path[1024];
     FILE* out;
     int n, clip, key;
@@ -452,6 +553,10 @@ static int write_expected(const char* fbxPath) {
     }
     fprintf(out, "{\n  \"tolerance\": 1e-4,\n  \"nodes\": [\n");
     fprintf(out, "    {\"name\": \"Rig\", \"parent\": null, \"type\": \"null\"},\n");
+    fprintf(out, "    {\"name\": \"Face\", \"parent\": \"Rig\", \"type\": \"mesh\", "
+                 "\"translation\": [0, 150, 0], \"mesh\": {\"vertices\": 4, \"polygons\": 2, "
+                 "\"triangles\": 2%s}},\n",
+            shapes ? ", \"shapes\": [\"Smile\"]" : "");
     for (n = 0; n < NODE_COUNT; ++n) {
         const RigNode* d = &kNodes[n];
         fprintf(out, "    {\"name\": \"%s\", \"parent\": \"%s\", \"type\": \"%s\", ", d->name,
@@ -472,6 +577,11 @@ static int write_expected(const char* fbxPath) {
         for (key = 0; key < 60; ++key) {
             int first = 1;
             fprintf(out, "      {\"time\": %.9g, \"nodes\": {", (double)key_time(clip, key));
+            if (shapes) {
+                fprintf(out, "\"Face\": {\"shape_weights\": {\"Smile\": %.9g}}",
+                        (double)smile_weight(clip, key));
+                first = 0;
+            }
             for (n = 0; n < NODE_COUNT; ++n) {
                 float t[3], r[3], s[3], unrolled[3];
                 if (key >= kNodes[n].keyCount[clip]) {
@@ -519,7 +629,7 @@ static void test_walking_rig(void) {
             HT_CHECK(exportScene(context));
             disposeContext(&context);
             check_rig_file(path, versions[index - 1], !ascii);
-            HT_CHECK(write_expected(path));
+            HT_CHECK(write_expected(path, versions[index - 1]));
         }
     }
 }
@@ -625,6 +735,22 @@ int main(int argc, char** argv) {
     HT_RESOLVE(addRotation, VkFbxAnimAddRotationKey);
     HT_RESOLVE(addTranslation, VkFbxAnimAddTranslationKey);
     HT_RESOLVE(applyFilter, VkFbxAnimApplyEulerFilter);
+    HT_RESOLVE(channelCount, VkFbxAnimGetCurrentBlendShapeChannelCount);
+    HT_RESOLVE(channelMatch, VkFbxAnimIsBlendShapeChannelMatch);
+    HT_RESOLVE(beginWeights, VkFbxAnimBeginBlendShapeAnimCurve);
+    HT_RESOLVE(endWeights, VkFbxAnimEndBlendShapeAnimCurve);
+    HT_RESOLVE(addWeight, VkFbxAnimAddBlendShapeKeyframe);
+    HT_RESOLVE(createMesh, VkFbxMeshCreateMesh);
+    HT_RESOLVE(initPoints, VkFbxMeshInitControlPoints);
+    HT_RESOLVE(setPoint, VkFbxMeshSetControlPoint);
+    HT_RESOLVE(addPolygon, VkFbxMeshAddPolygon);
+    HT_RESOLVE(morphCreate, VkFbxMorphCreateContext);
+    HT_RESOLVE(morphInitialize, VkFbxMorphInitializeContext);
+    HT_RESOLVE(morphDispose, VkFbxMorphDisposeContext);
+    HT_RESOLVE(addChannel, VkFbxMorphAddBlendShapeChannel);
+    HT_RESOLVE(addShape, VkFbxMorphAddBlendShapeChannelShape);
+    HT_RESOLVE(copyPoints, VkFbxMorphCopyBlendShapeControlPoints);
+    HT_RESOLVE(setShapeVertex, VkFbxMorphSetBlendShapeVertex);
     test_walking_rig();
     test_null_arguments();
     test_clip_edges();

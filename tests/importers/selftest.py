@@ -8,6 +8,8 @@
    check (a failure must also name the right problem), which shows that the checks can fail
    and do so for the right reason, and that values within the tolerance still pass.
 4. A missing importer fails the run unless VKFBX_IMPORTERS_OPTIONAL=1.
+The geometry cases show that positions, normals, UVs, colours, winding and material indices
+are compared corner by corner at 1e-6 by every importer that reads them.
 
 Usage: selftest.py [-j JOBS]      Exit status 1 when any case misbehaves.
 """
@@ -155,6 +157,20 @@ def set_scene(key, value):
 def set_material(name, key, value):
     def change(expected):
         next(m for m in expected["materials"] if m["name"] == name)[key] = value
+    return change
+
+
+def edit_geometry(mesh_node, change):
+    """A change to the expected geometry of one mesh node."""
+    def apply(expected):
+        change(node(expected, mesh_node)["mesh"]["geometry"])
+    return apply
+
+
+def geometry_value(key, index, component, delta, uv_set=None):
+    def change(geometry):
+        values = geometry[key][uv_set] if uv_set else geometry[key]
+        values[index][component] += delta
     return change
 
 
@@ -341,6 +357,36 @@ CASES = {
     "bone_offset_off": (edit("skinned.bin", mesh_value(
         "Body", lambda m: m["bone_offsets"]["Spine"].__setitem__(13, -9.9))),
         {"assimp": ("FAIL", "offset matrix of bone 'Spine'"), "blender": "PASS"}),
+    # Geometry, corner by corner, at 1e-6 relative.
+    "geometry_position_off": (edit("skinned.bin", edit_geometry("Body", geometry_value(
+        "positions", 6, 1, 2e-6))), fails_in_both("mesh geometry triangle")),
+    "geometry_position_within_tolerance": (edit("skinned.bin", edit_geometry("Body", geometry_value(
+        "positions", 6, 1, 5e-7))), {"assimp": "PASS", "blender": "PASS"}),
+    "geometry_normal_off": (edit("skinned.bin", edit_geometry("Body", geometry_value(
+        "normals", 2, 0, 1e-5))), fails_in_both("normal")),
+    "geometry_uv_off": (edit("skinned.bin", edit_geometry("Body", geometry_value(
+        "uvs", 3, 0, 1e-5, uv_set="UV1"))), fails_in_both("UV set 1")),
+    "geometry_alpha_off": (edit("skinned.bin", edit_geometry("Body", geometry_value(
+        "colors", 4, 3, -0.01))), fails_in_both("colour")),
+    "geometry_winding_reversed": (edit("skinned.bin", edit_geometry(
+        "Body", lambda g: g["triangles"][0].reverse())),
+        fails_in_both("triangle 0 at")),
+    "geometry_material_off": (edit("skinned.bin", edit_geometry(
+        "Body", lambda g: g["triangle_materials"].__setitem__(3, 1))),
+        {"assimp": ("FAIL", "materials 0 and 1 share one group"),
+         "blender": ("FAIL", "triangle 3: material index 0, expected 1")}),
+    "geometry_position_off_ascii": (edit("skinned.ascii", edit_geometry("Body", geometry_value(
+        "positions", 1, 2, -3e-6))), {"assimp": ("FAIL", "mesh geometry triangle"),
+                                      "threejs": ("FAIL", "mesh geometry triangle")}),
+    "geometry_colour_off_ascii": (edit("skinned.ascii", edit_geometry("Body", geometry_value(
+        "colors", 5, 1, 1e-5))), {"assimp": ("FAIL", "colour"), "threejs": ("FAIL", "colour")}),
+    "geometry_uv_off_ascii": (edit("skinned.ascii", edit_geometry("Body", geometry_value(
+        "uvs", 0, 1, 2e-6, uv_set="UV0"))), {"threejs": ("FAIL", "UV set 0")}),
+    "geometry_material_off_ascii": (edit("skinned.ascii", edit_geometry(
+        "Body", lambda g: g["triangle_materials"].__setitem__(0, 2))),
+        {"threejs": ("FAIL", "triangle 0: material index 0, expected 2")}),
+    "geometry_normal_off_ascii": (edit("skinned.ascii", edit_geometry("Body", geometry_value(
+        "normals", 7, 2, -1e-5))), {"threejs": ("FAIL", "normal")}),
     "refusal_expected_but_read": (edit("skinned.bin", lambda e: e.update(
         refused_by={"blender": "blen_read_shape"})),
         {"assimp": "PASS", "blender": ("FAIL", "now reads the file")}),
@@ -364,6 +410,13 @@ CASES = {
     "animation_second_clip_missing": (edit("animated.bin", lambda e: e.update(
         animation=[e["animation"], {"stack": "Run", "samples": []}])),
         fails_in_both("animation stack 'Run' missing")),
+    # Shape key weights are read from Blender's key blocks (assimp shows none).
+    "shape_weight_off": (edit("skinned.bin", lambda e: e.update(animation={"samples": [
+        {"time": 0, "nodes": {"Body": {"shape_weights": {"Smile": 30}}}}]})),
+        {"assimp": "PASS", "blender": ("FAIL", "node 'Body': shape 'Smile' weight 0, expected 30")}),
+    "shape_weight_unknown": (edit("skinned.bin", lambda e: e.update(animation={"samples": [
+        {"time": 0, "nodes": {"Body": {"shape_weights": {"Frown": 0}}}}]})),
+        {"assimp": "PASS", "blender": ("FAIL", "shape 'Frown' missing")}),
     "skinned_apart_translation_off": (edit("skinned_apart.bin", set_value(
         "Body", "translation", [0, 100, 6])), fails_in_both("node 'Body'")),
     "v7500_translation_off": (edit("skinned_7500.bin",
@@ -430,6 +483,10 @@ def check_fixtures_pass(fresh, jobs, failures):
         wanted = {"assimp": "PASS"}
         if name.endswith(".bin.fbx"):
             wanted.update(footer="PASS", blender="PASS")
+        else:
+            with open(os.path.join(fresh, case + ".expected.json")) as f:
+                skipped = "threejs" in json.load(f).get("skip", {})
+            wanted["threejs"] = "SKIP" if skipped else "PASS"
         expect(results, case, wanted, failures)
 
 

@@ -35,10 +35,8 @@ struct ConversionState {
     std::vector<bool> isJoint;
 
     // Per glTF material: its Phong material; and the one made for glTF's default material.
-#if VKFBX_CONVERT_HAS_MATERIALS
     std::vector<VkFbxMaterial*> materials;
     VkFbxMaterial* defaultMaterial = nullptr;
-#endif
 
     // Counts for the summary line.
     size_t meshCount = 0;
@@ -50,4 +48,4 @@ struct ConversionState {
 // "node 3 'Hips'": how messages and notes name a glTF object.
 std::string Describe(const char* kind, size_t index, const std::string& name);
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert
