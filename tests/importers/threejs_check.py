@@ -13,7 +13,12 @@ expected scene. What the loader does that the comparison undoes:
 - Meshes are triangulated and unrolled per corner; vertex colours keep red, green and blue
   only; the second UV set is "uv1". Material indices are the ones the loader read, before it
   replaces indices that name no material of the node.
-- Materials and animation are not compared here (Blender and assimp compare them).
+- Materials: the loader makes a Phong material from the file's "Diffuse", "Specular",
+  "Shininess" and "Opacity" values (and 1 - "TransparencyFactor"), and takes the images of the
+  diffuse, normal-map, specular and bump channels from the videos' relative file names. Its
+  ASCII parser leaves properties of the type "Vector" as text, so the UV offset and scale of
+  textures ("Translation" and "Scaling") are not numbers there and are not compared.
+- Animation is not compared here (Blender and assimp compare it).
 
 Prints one "problem: ..." line per mismatch and ends with "RESULT PASS" or "RESULT FAIL".
 Exit status 0 when the file matches, 1 when it does not, 2 when the check could not run.
@@ -33,8 +38,24 @@ TIMEOUT_SECONDS = 300
 DEFAULT_THREE_DIR = os.path.join(HERE, "..", "..", "build", "threejs")
 
 MESH_CAPS = {"triangles": True, "bounds": True, "uv_sets": "count", "normals": True,
-             "color_sets": True,
+             "color_sets": True, "materials": "ordered",
              "geometry": {"normals": True, "uvs": True, "colors": "rgb", "materials": "index"}}
+
+
+MATERIAL_CAPS = {"diffuse": True, "specular": True, "shininess": True, "opacity": True,
+                 "textures": {c: c for c in scenecheck.TEXTURE_CHANNELS}}
+
+
+def material_summary(material):
+    summary = {key: material[key] for key in ("diffuse", "specular", "shininess", "opacity")
+               if material.get(key) is not None}
+    summary["textures"] = {}
+    for channel, texture in material["textures"].items():
+        summary["textures"][channel] = {"file": texture["file"]}
+        for key in ("offset", "scale"):
+            if texture[key] is not None:
+                summary["textures"][channel][key] = texture[key]
+    return summary
 
 
 def three_dir():
@@ -73,6 +94,7 @@ def convert(jnode, parent):
                                             jnode["kind"]))
     if jnode["mesh"] is not None:
         node.mesh = mesh_summary(jnode["mesh"]["triangles"])
+        node.mesh["materials"] = jnode["mesh"]["materials"]
     for child in jnode["children"]:
         convert(child, node)
 
@@ -104,7 +126,11 @@ def check(fbx_path, expected, directory=None):
     root = scenecheck.ActualNode("RootNode", scenecheck.identity(), None)
     for child in data["root"]["children"]:
         convert(child, root)
-    return scenecheck.compare_scene(expected, root, threejs_name, type_ok, MESH_CAPS)
+    problems = scenecheck.compare_scene(expected, root, threejs_name, type_ok, MESH_CAPS)
+    materials = {m["name"]: material_summary(m) for m in data.get("materials", [])}
+    problems += scenecheck.compare_materials(expected, materials, expected["tolerance"],
+                                             MATERIAL_CAPS)
+    return problems
 
 
 def main(argv):

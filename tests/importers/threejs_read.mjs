@@ -32,6 +32,13 @@ THREE.TextureLoader.prototype.load = function (url) {
     return texture;
 };
 
+// Node has no image decoding: a texture keeps the path the loader asked for instead of pixels.
+THREE.TextureLoader.prototype.load = function (url) {
+    const texture = new THREE.Texture();
+    texture.userData.file = url;
+    return texture;
+};
+
 // Warnings of the loader go to stderr, keeping stdout for the JSON.
 console.warn = (...args) => process.stderr.write(args.join(' ') + '\n');
 console.log = console.warn;
@@ -85,13 +92,43 @@ function triangles(geometry) {
     return result;
 }
 
+function materialsOf(object) {
+    return Array.isArray(object.material) ? object.material : [object.material];
+}
+
+// The texture slots of the loader's Phong material by FBX channel; offset and repeat are
+// reported only when the loader read them as numbers.
+const TEXTURE_SLOTS = { diffuse: 'map', normal: 'normalMap', specular: 'specularMap', bump: 'bumpMap' };
+
+function pair(vector) {
+    return typeof vector.x === 'number' && typeof vector.y === 'number' ? [vector.x, vector.y] : null;
+}
+
+function describeMaterial(material) {
+    const textures = {};
+    for (const [channel, slot] of Object.entries(TEXTURE_SLOTS)) {
+        const texture = material[slot];
+        if (texture) {
+            textures[channel] = { file: texture.userData.file ?? null, offset: pair(texture.offset), scale: pair(texture.repeat) };
+        }
+    }
+    return {
+        name: material.name,
+        diffuse: material.color ? material.color.toArray() : null,
+        specular: material.specular ? material.specular.toArray() : null,
+        shininess: material.shininess ?? null,
+        opacity: material.opacity,
+        textures,
+    };
+}
+
 function describe(object) {
     object.updateMatrix();
     return {
         name: object.name,
         kind: object.isSkinnedMesh || object.isMesh ? 'mesh' : object.isBone ? 'bone' : object.type,
         matrix: rows(object.matrix),
-        mesh: object.isMesh ? { triangles: triangles(object.geometry) } : null,
+        mesh: object.isMesh ? { triangles: triangles(object.geometry), materials: materialsOf(object).map((m) => m.name) } : null,
         children: object.children.map(describe),
     };
 }
@@ -103,4 +140,12 @@ const scene = new FBXLoader().parse(buffer, '');
 // is a group (a null) comes back as that node itself; the tree then gets a root above it.
 const described = describe(scene);
 const root = scene.name === '' ? described : { name: '', kind: 'Group', matrix: null, mesh: null, children: [described] };
-process.stdout.write(JSON.stringify({ root, animations: scene.animations.map((a) => a.name) }));
+const materials = new Map();
+scene.traverse((object) => {
+    if (object.isMesh) {
+        for (const material of materialsOf(object)) {
+            materials.set(material.uuid, describeMaterial(material));
+        }
+    }
+});
+process.stdout.write(JSON.stringify({ root, animations: scene.animations.map((a) => a.name), materials: [...materials.values()] }));
