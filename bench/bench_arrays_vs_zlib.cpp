@@ -58,6 +58,13 @@ struct MeshArrays {
     }
 };
 
+// Hosts hand their values over as floats, which the scene widens to doubles; so are these.
+// (Through a volatile float: compilers may fold the plain round trip away.)
+double Widened(double pValue) {
+    volatile float single = static_cast<float>(pValue);
+    return single;
+}
+
 MeshArrays MakeGrid(int pSide) {
     MeshArrays mesh;
     const auto side = static_cast<std::size_t>(pSide);
@@ -67,8 +74,9 @@ MeshArrays MakeGrid(int pSide) {
             const double v = static_cast<double>(y) / static_cast<double>(side - 1);
             mesh.mVertices.insert(
                 mesh.mVertices.end(),
-                {u * 100.0, std::sin(u * 9.0) * std::cos(v * 7.0) * 5.0, v * 100.0});
-            mesh.mUVs.insert(mesh.mUVs.end(), {u, v});
+                {Widened(u * 100.0), Widened(std::sin(u * 9.0) * std::cos(v * 7.0) * 5.0),
+                 Widened(v * 100.0)});
+            mesh.mUVs.insert(mesh.mUVs.end(), {Widened(u), Widened(v)});
         }
     }
     for (std::size_t y = 0; y + 1 < side; ++y) {
@@ -84,8 +92,8 @@ MeshArrays MakeGrid(int pSide) {
                     mesh.mUVIndices.push_back(triangle[k]);
                     const double* p = &mesh.mVertices[static_cast<std::size_t>(triangle[k]) * 3];
                     const double length = std::sqrt(p[1] * p[1] + 1.0);
-                    mesh.mNormals.insert(mesh.mNormals.end(),
-                                         {-p[1] / length * 0.1, 1.0 / length, 0.0});
+                    mesh.mNormals.insert(mesh.mNormals.end(), {Widened(-p[1] / length * 0.1),
+                                                               Widened(1.0 / length), 0.0});
                 }
                 mesh.mMaterials.push_back(static_cast<std::int32_t>((x / 64) % 3));
             }

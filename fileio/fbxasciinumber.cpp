@@ -1,5 +1,9 @@
 #include "fileio/fbxasciinumber.h"
 
+#include <bit>
+#include <cmath>
+#include <cstring>
+
 namespace vkfbx {
 
 namespace {
@@ -12,10 +16,157 @@ FbxNumberText Format(Arguments... pArguments) {
     return text;
 }
 
+constexpr int kSignificantDigits = 15;
+constexpr std::uint64_t kSmallestFifteenDigits = 100000000000000ull;  // 10^14
+
+// Lays out a positive 15-digit significand pDigits (10^14 to 10^15 - 1) with the decimal
+// exponent pExponent of its first digit as printf's "%.15g" does: trailing zeros dropped,
+// the exponent form for exponents below -4 or from 15 on.
+void LayOutFifteenDigits(bool pNegative, std::uint64_t pDigits, int pExponent,
+                         FbxNumberText& pText) {
+    char digits[24];
+    std::to_chars(digits, digits + sizeof digits, pDigits);
+    int count = kSignificantDigits;
+    while (count > 1 && digits[count - 1] == '0') {
+        --count;
+    }
+    char* out = pText.mText;
+    if (pNegative) {
+        *out++ = '-';
+    }
+    if (pExponent < -4 || pExponent >= kSignificantDigits) {
+        *out++ = digits[0];
+        if (count > 1) {
+            *out++ = '.';
+            std::memcpy(out, digits + 1, static_cast<std::size_t>(count - 1));
+            out += count - 1;
+        }
+        *out++ = 'e';
+        *out++ = pExponent < 0 ? '-' : '+';
+        const int magnitude = pExponent < 0 ? -pExponent : pExponent;
+        if (magnitude < 10) {
+            *out++ = '0';
+        }
+        out = std::to_chars(out, pText.mText + sizeof pText.mText, magnitude).ptr;
+    } else if (pExponent >= 0) {
+        const int whole = pExponent + 1;
+        for (int i = 0; i < whole; ++i) {
+            *out++ = i < count ? digits[i] : '0';
+        }
+        if (count > whole) {
+            *out++ = '.';
+            std::memcpy(out, digits + whole, static_cast<std::size_t>(count - whole));
+            out += count - whole;
+        }
+    } else {
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = 0; i < -pExponent - 1; ++i) {
+            *out++ = '0';
+        }
+        std::memcpy(out, digits, static_cast<std::size_t>(count));
+        out += count;
+    }
+    pText.mLength = static_cast<std::size_t>(out - pText.mText);
+}
+
+// "%.15g" of a double that holds a float exactly and lies in [1e-5, 2^24), by integer
+// arithmetic: the value is m / 2^s with m below 2^24, so its 15 significant digits are
+// m * 10^p / 2^s rounded half to even (as printf rounds), computed exactly in 128 bits. The
+// values of meshes, widened from the host's floats, nearly all take this way; it is several
+// times faster than the general formatting. False for every other value.
+bool FormatWidenedFloat(double pValue, FbxNumberText& pText) {
+    // Read from the bits: a float round trip in the source may be folded away by compilers.
+    const auto bits = std::bit_cast<std::uint64_t>(pValue);
+    constexpr std::uint64_t kBitsBeyondFloat = (std::uint64_t{1} << 29) - 1;
+    if ((bits & kBitsBeyondFloat) != 0) {
+        return false;  // more significant bits than a float holds
+    }
+    const double magnitude = std::fabs(pValue);
+    if (!(magnitude >= 1e-5 && magnitude < 16777216.0)) {
+        return false;
+    }
+    const std::uint64_t mantissa = ((bits >> 29) & 0x7fffffu) | 0x800000u;
+    // value = mantissa / 2^shift
+    const int shift = 1046 - static_cast<int>((bits >> 52) & 0x7ffu);
+    if (shift < 0 || shift > 64) {
+        return false;
+    }
+    static constexpr double kPowers[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1,
+                                         1e2,  1e3,  1e4,  1e5,  1e6,  1e7};
+    int exponent = 7;
+    while (exponent > -5 && magnitude < kPowers[exponent + 5]) {
+        --exponent;
+    }
+    // The estimate may be one too high where a power of ten is not exact; the significand's
+    // range decides.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int power = kSignificantDigits - 1 - exponent;  // 7 to 19
+        static constexpr std::uint64_t kTens[] = {
+            1ull,
+            10ull,
+            100ull,
+            1000ull,
+            10000ull,
+            100000ull,
+            1000000ull,
+            10000000ull,
+            100000000ull,
+            1000000000ull,
+            10000000000ull,
+            100000000000ull,
+            1000000000000ull,
+            10000000000000ull,
+            100000000000000ull,
+            1000000000000000ull,
+            10000000000000000ull,
+            100000000000000000ull,
+            1000000000000000000ull,
+            10000000000000000000ull,
+        };
+        if (power < 0 || power > 19) {
+            return false;
+        }
+        const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kTens[power];
+        std::uint64_t digits = static_cast<std::uint64_t>(scaled >> shift);
+        if (digits < kSmallestFifteenDigits) {
+            --exponent;
+            continue;
+        }
+        if (shift > 0) {
+            const unsigned __int128 remainder =
+                scaled & ((static_cast<unsigned __int128>(1) << shift) - 1);
+            const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+            if (remainder > half || (remainder == half && (digits & 1u) != 0)) {
+                ++digits;
+            }
+        }
+        if (digits >= 10 * kSmallestFifteenDigits) {
+            digits /= 10;  // 999...9 rounded up to 10^15: one digit more, all zeros
+            ++exponent;
+        }
+        LayOutFifteenDigits(std::signbit(pValue), digits, exponent, pText);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 FbxNumberText FbxFormatDouble(double pValue) {
-    return Format(pValue, std::chars_format::general, 15);
+    FbxNumberText text;
+    if (pValue == 0.0) {
+        // Zeros are common in meshes (flat normals, axes); printf writes "0" and "-0".
+        const bool negative = std::signbit(pValue);
+        text.mText[0] = '-';
+        text.mText[negative ? 1 : 0] = '0';
+        text.mLength = negative ? 2 : 1;
+        return text;
+    }
+    if (FormatWidenedFloat(pValue, text)) {
+        return text;
+    }
+    return Format(pValue, std::chars_format::general, kSignificantDigits);
 }
 
 FbxNumberText FbxFormatFloat(float pValue) {

@@ -949,31 +949,42 @@ void FbxIO::WriteAsciiArray(OpenRecord& pRecord, const T* pValues, std::uint64_t
         counted = 0;
         lineHasContent = false;
     }
+    // Each line is gathered in a buffer and written at once: arrays hold millions of
+    // numbers, and a write per number and separator costs more than formatting them.
+    const std::size_t valueRoom =
+        static_cast<std::size_t>(pComponents) * (sizeof(FbxNumberText::mText) + 1);
+    std::vector<char> line(kAsciiArrayLineLength + valueRoom + 2);
+    std::size_t used = 0;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(pValues);
     for (std::uint64_t i = 0; i < pCount && !mStatus.Error(); ++i) {
         const std::uint8_t* value = bytes + i * pStride;
+        const std::size_t lineStart = used;
         for (int component = 0; component < pComponents; ++component) {
             T element;
             std::memcpy(&element, value + static_cast<std::size_t>(component) * sizeof(T),
                         sizeof(T));
             if (component > 0) {
-                Put(",");
-                ++counted;
+                line[used++] = ',';
             }
             const FbxNumberText text = FormatElement(element);
-            Put(text.View());
-            counted += text.mLength;
+            std::memcpy(line.data() + used, text.mText, text.mLength);
+            used += text.mLength;
         }
         if (i + 1 < pCount) {
-            Put(",");
-            ++counted;
+            line[used++] = ',';
         }
+        counted += used - lineStart;
         lineHasContent = true;
         if (counted > kAsciiArrayLineLength) {
-            Put("\n");
+            line[used++] = '\n';
+            Put(line.data(), used);
+            used = 0;
             counted = 0;
             lineHasContent = false;
         }
+    }
+    if (used > 0) {
+        Put(line.data(), used);
     }
     if (lineHasContent) {
         Put("\n");

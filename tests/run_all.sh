@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the build needs (on Debian, as root, only what is missing), then configures,
 # builds and tests three configurations: release, address + undefined behaviour sanitizers,
-# thread sanitizer (thread tests only) and the fuzz targets (clang); then installs two
-# independent FBX importers
-# (Blender and assimp) and has them read the files that the release build's sample export and
-# host tests wrote. Exits non-zero on the first failure.
+# thread sanitizer (thread tests only) and the fuzz targets (clang); then installs three
+# independent FBX importers (Blender, assimp and three.js's FBXLoader under Node) and has them
+# read the files that the release build's sample export and host tests wrote. Exits non-zero
+# on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -24,12 +24,13 @@ configure_and_build release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # Files the importer checks read at the end: written afresh by this run's tests.
 sample_out=$root/build/release/examples/sample_out
 frames_out=$root/build/release/tests/host/host_frames.out/importers
+mesh_out=$root/build/release/tests/host/host_mesh.out/importers
 materials_out=$root/build/release/tests/host/host_materials.out/importers
 character_out=$root/build/release/tests/api/character
 animation_out=$root/build/release/tests/host/host_animation.out/importers
 weights_out=$root/build/release/tests/api/animation_importers
-rm -rf "$sample_out" "$frames_out" "$materials_out" "$character_out" "$animation_out" \
-  "$weights_out"
+rm -rf "$sample_out" "$frames_out" "$mesh_out" "$materials_out" "$character_out" \
+  "$animation_out" "$weights_out"
 ctest --test-dir "$root/build/release" --output-on-failure --parallel "$jobs" --timeout 900
 
 configure_and_build sanitize -DCMAKE_BUILD_TYPE=Debug "-DVKFBX_SANITIZE=address;undefined" \
@@ -53,13 +54,14 @@ cmake --build "$root/build/fuzz" --parallel "$jobs" --target fuzz_api fuzz_field
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build/fuzz" --output-on-failure --parallel "$jobs" -L fuzz --timeout 900
 
-# What Blender and assimp read must be the scene that was exported: names, parent links, node
-# types and local transforms. assimp reads binary and ASCII, Blender binary only.
+# What Blender, assimp and three.js read must be the scene that was exported: names, parent
+# links, node types, local transforms and mesh geometry corner by corner. assimp reads binary
+# and ASCII, Blender binary only, three.js (under Node) the ASCII files.
 tests/importers/install_importers.sh
 # The harness first proves on its own broken files that it notices what it is there to notice.
 python3 tests/importers/selftest.py
 python3 tests/importers/check_fbx.py -j "$jobs" "$sample_out"/sample_fbx7*.fbx "$frames_out" \
-  "$materials_out" "$character_out" "$animation_out" "$weights_out"
+  "$mesh_out" "$materials_out" "$character_out" "$animation_out" "$weights_out"
 
 # vkfbx-convert end to end: glTF scenes written by Blender's own glTF exporter (whose add-on
 # needs python3-numpy), converted to FBX 7.4 and re-imported next to the glTF by Blender.

@@ -8,7 +8,9 @@ The scene is one mesh: a grid of N triangles (default 1,000,000) with positions,
 one UV set, written as a .glb (the .glb is made once and reused). Each program converts it
 --runs times (default 3) to FBX 7.4 binary; the table shows the fastest wall-clock time and
 the largest peak resident memory of each, read from the kernel's accounting of the child
-process (wait4), not from inside the programs. Also prints the output sizes.
+process (wait4), not from inside the programs. vkfbx-convert runs twice: with its default of
+one compression thread per core, and with one thread like assimp. Also prints the output
+sizes.
 """
 import argparse
 import math
@@ -106,8 +108,10 @@ def main():
         return 1
     ours = os.path.join(args.folder, "grid_vkfbx.fbx")
     theirs = os.path.join(args.folder, "grid_assimp.fbx")
+    converter = os.path.abspath(args.converter)
     programs = [
-        ("vkfbx-convert (FBX 7.4 binary)", [os.path.abspath(args.converter), source, ours, "--version", "7.4"], ours),
+        ("vkfbx-convert (FBX 7.4 binary)", [converter, source, ours, "--version", "7.4"], ours),
+        ("vkfbx-convert --threads 1", [converter, source, ours, "--version", "7.4", "--threads", "1"], ours),
         ("assimp export -ffbx", [assimp, "export", source, theirs, "-ffbx"], theirs),
     ]
     results = {}

@@ -33,7 +33,7 @@ TRANSFORM = 1e-4   # metres, and matrix elements
 POSITION = 1e-4    # metres
 WEIGHT = 1e-4
 COLOUR = 1e-3      # the converter passes floats; Blender stores floats
-ANIMATED = 2e-3    # metres: sampled keys, Euler round trips, two importers' own evaluation
+ANIMATED = 1e-4    # metres: keys on frames both sides have, through Euler angles and back
 KEY_VALUE = 1e-3
 FBX_STEM = None
 

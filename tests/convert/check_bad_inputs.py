@@ -132,6 +132,8 @@ COMMAND_LINES = [
     (["a.gltf", "b.fbx", "--fps", "24"], 2, "stderr", r"unsupported frame rate '24'"),
     (["a.gltf", "b.fbx", "--fps"], 2, "stderr", r"--fps needs a value"),
     (["a.gltf", "b.fbx", "--binary"], 2, "stderr", r"unknown option '--binary'"),
+    (["a.gltf", "b.fbx", "--threads", "-1"], 2, "stderr", r"invalid thread count '-1'"),
+    (["a.gltf", "b.fbx", "--threads=two"], 2, "stderr", r"invalid thread count 'two'"),
     (["--help"], 0, "stdout", r"usage: vkfbx-convert INPUT\.\(gltf\|glb\) OUTPUT\.fbx"),
     (["--version"], 0, "stdout", r"^vkfbx-convert \d+\.\d+\.\d+$"),
 ]

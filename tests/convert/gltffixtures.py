@@ -176,9 +176,10 @@ def write_glb(folder, name, doc, data):
 
 
 def mesh_scene():
-    """One mesh of three primitives: an indexed triangle list with every vertex attribute
+    """One mesh of four primitives: an indexed triangle list with every vertex attribute
     (normals, two UV sets, tangents, normalised-byte colours), a non-indexed triangle strip of
-    another material without colours, and a line primitive (not convertible: reported).
+    another material without colours, a line primitive (not convertible: reported) and an
+    indexed triangle fan of the first material.
     Returns the document, its buffer and what the FBX mesh must hold."""
     doc = new_document()
     buf = Buffer(doc)
@@ -205,20 +206,27 @@ def mesh_scene():
               "mode": 5, "material": 1}
     prim_c = {"attributes": {"POSITION": buf.accessor([[0, 0, 0], [0, 0, 1]], "VEC3", with_bounds=True)},
               "mode": 1}
-    doc["meshes"] = [{"name": "Panel", "primitives": [prim_a, prim_b, prim_c]}]
+    d_positions = [[5, 0, 0], [6, 0, 0], [6, 1, 0], [5, 1, 0]]
+    prim_d = {"attributes": {"POSITION": buf.accessor(d_positions, "VEC3", with_bounds=True),
+                             "NORMAL": buf.accessor([[0, 0, 1]] * 4, "VEC3"),
+                             "TEXCOORD_0": buf.accessor([[0.5, 0.5]] * 4, "VEC2")},
+              "indices": buf.accessor([3, 0, 1, 2], "SCALAR", UNSIGNED_SHORT), "mode": 6, "material": 0}
+    doc["meshes"] = [{"name": "Panel", "primitives": [prim_a, prim_b, prim_c, prim_d]}]
     doc["materials"] = [{"name": "Front"}, {"name": "Back"}]
     doc["nodes"] = [{"name": "Panel", "mesh": 0, "translation": [0, 0, -1]}]
     doc["scenes"][0]["nodes"] = [0]
     # The strip 0 1 2 3 4 gives (0 1 2), (2 1 3) (every other one turned), (2 3 4).
     strip = [(4, 5, 6), (6, 5, 7), (6, 7, 8)]
+    # The indexed fan 3 0 1 2 (after the strip's 9 vertices) gives (3 0 1) and (3 1 2).
+    fan = [(12, 9, 10), (12, 10, 11)]
     expected = {
-        "positions": a_positions + b_positions,
-        "triangles": [tuple(a_indices[i:i + 3]) for i in range(0, 6, 3)] + strip,
-        "materials": [0, 0, 1, 1, 1],
-        "normals": a_normals + b_normals,
-        "uv": [a_uv0 + b_uv0, a_uv1 + [[0, 0]] * 5],
-        "tangents": a_tangents + [[0, 0, 0, 0]] * 5,
-        "colours": [[c / 255 for c in rgb] + [1] for rgb in a_colours] + [[1, 1, 1, 1]] * 5,
+        "positions": a_positions + b_positions + d_positions,
+        "triangles": [tuple(a_indices[i:i + 3]) for i in range(0, 6, 3)] + strip + fan,
+        "materials": [0, 0, 1, 1, 1, 0, 0],
+        "normals": a_normals + b_normals + [[0, 0, 1]] * 4,
+        "uv": [a_uv0 + b_uv0 + [[0.5, 0.5]] * 4, a_uv1 + [[0, 0]] * 9],
+        "tangents": a_tangents + [[0, 0, 0, 0]] * 9,
+        "colours": [[c / 255 for c in rgb] + [1] for rgb in a_colours] + [[1, 1, 1, 1]] * 9,
     }
     return doc, buf.data, expected
 

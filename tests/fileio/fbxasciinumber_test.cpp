@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace vkfbx {
 namespace {
@@ -56,6 +59,45 @@ TEST(FbxAsciiNumber, DoubleMatchesPrintfG15) {
     for (double value : SampleDoubles()) {
         EXPECT_EQ(FbxFormatDouble(value).View(), Printf("%.15g", value)) << value;
     }
+}
+
+// Doubles widened from floats take an integer way of their own: every float of a sweep over
+// all bit patterns, the floats around each power of ten the way covers, and random ones.
+TEST(FbxAsciiNumber, WidenedFloatsMatchPrintfG15) {
+    std::vector<float> floats;
+    for (std::uint64_t bits = 0; bits < (std::uint64_t{1} << 32); bits += 4099) {
+        floats.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
+    }
+    for (int exponent = -6; exponent <= 8; ++exponent) {
+        const auto power = static_cast<float>(std::pow(10.0, exponent));
+        float below = power;
+        float above = power;
+        for (int step = 0; step < 64; ++step) {
+            floats.insert(floats.end(), {below, above, -below, -above});
+            below = std::nextafter(below, 0.0f);
+            above = std::nextafter(above, 1e30f);
+        }
+    }
+    // 2^24 and its neighbours bound the way; 8388608.5 and the like are exact halves.
+    floats.insert(floats.end(),
+                  {16777216.0f, 16777215.0f, 8388607.5f, 0.000099999997f, 9.9999997e-6f});
+    std::mt19937 random(7);
+    for (int i = 0; i < 300000; ++i) {
+        floats.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(random())));
+    }
+    int mismatches = 0;
+    for (float value : floats) {
+        if (!std::isfinite(value)) {
+            continue;
+        }
+        const double widened = static_cast<double>(value);
+        const std::string expected = Printf("%.15g", widened);
+        if (FbxFormatDouble(widened).View() != expected && ++mismatches <= 20) {
+            ADD_FAILURE() << std::hexfloat << widened << ": expected " << expected << ", got "
+                          << FbxFormatDouble(widened).View();
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(FbxAsciiNumber, FloatMatchesPrintfF) {

@@ -715,6 +715,126 @@ static void test_clip_edges(void) {
     ht_dump_free(&dump);
 }
 
+/* The id of the model named `name`; -1 when there is none. */
+static int64_t model_id(const HtDump* dump, const char* name) {
+    const HtRecord* objects = ht_find(&dump->root, "Objects");
+    const HtRecord* model = NULL;
+    char full[128];
+    snprintf(full, sizeof full, "Model::%s", name);
+    while ((model = ht_find_next(objects, "Model", model)) != NULL) {
+        if (is_string(model, 1, full)) {
+            return ht_integer(model, 0);
+        }
+    }
+    return -1;
+}
+
+/* The key values of the curve on `channel` of the curve node on `property` of the model. */
+static const HtValue* curve_values(const HtDump* dump, int64_t model, const char* property,
+                                   const char* channel) {
+    const HtRecord* connections = ht_find(&dump->root, "Connections");
+    const HtRecord* c = NULL;
+    int64_t curveNode = -1;
+    while ((c = ht_find_next(connections, "C", c)) != NULL) {
+        if (is_string(c, 0, "OP") && ht_integer(c, 2) == model && is_string(c, 3, property)) {
+            curveNode = ht_integer(c, 1);
+        }
+    }
+    c = NULL;
+    while ((c = ht_find_next(connections, "C", c)) != NULL) {
+        if (is_string(c, 0, "OP") && ht_integer(c, 2) == curveNode && is_string(c, 3, channel)) {
+            return array_of(object_by_id(dump, ht_integer(c, 1)), "KeyValueFloat");
+        }
+    }
+    return NULL;
+}
+
+/* The Euler filter's cases through the calls, each on a frame of its own, read back from the
+ * file: whole turns taken out, the other triple of a rotation when it is closer, the first key
+ * unrolled against zero, a single key left alone, and a spin of three turns handed over
+ * wrapped to [-180, 180] that must come back monotonic. */
+static void test_euler_filter_cases(void) {
+    typedef struct FilterCase {
+        const char* name;
+        int count;
+        float keys[4][3];
+        float expected[4][3];
+    } FilterCase;
+    static const FilterCase cases[] = {
+        {"Wrap", 3, {{170, 0, 0}, {-170, 0, 0}, {170, 0, 0}}, {{170, 0, 0}, {190, 0, 0}, {170, 0, 0}}},
+        {"Flip", 2, {{0, 0, 0}, {180, 0, 180}}, {{0, 0, 0}, {0, 180, 0}}},
+        {"FirstKey", 2, {{370, 0, 0}, {371, 0, 0}}, {{10, 0, 0}, {11, 0, 0}}},
+        {"NearTurn", 2, {{0, 0, 350}, {0, 0, 355}}, {{0, 0, -10}, {0, 0, -5}}},
+        {"Single", 1, {{370, 0, 0}}, {{370, 0, 0}}},
+        {"GimbalUp", 2, {{20, 80, 10}, {50, 90, 20}}, {{20, 80, 10}, {30, 90, 0}}},
+        {"GimbalDown", 2, {{20, -80, 10}, {50, -90, 20}}, {{20, -80, 10}, {40, -90, 30}}},
+    };
+    static const char* const channels[3] = {"d|X", "d|Y", "d|Z"};
+    const int caseCount = (int)(sizeof cases / sizeof cases[0]);
+    const int spinKeys = 163; /* 7 degrees a key: just over three turns */
+    int ascii;
+    for (ascii = 0; ascii <= 1; ++ascii) {
+        char path[1024];
+        const char* error = NULL;
+        VkFbxContext* context = createContext();
+        VkFbxAnimContext* anim = animCreate(1);
+        HtDump dump;
+        int c, k, axis;
+        snprintf(path, sizeof path, "%s/euler_filter_%s.fbx", ht.scratchFolder,
+                 ascii ? "ascii" : "binary");
+        HT_CHECK(initializeContext(context, path, 4, ascii, 0, &error, 1.0f));
+        prepareStack(context, anim, "Filter");
+        for (c = 0; c <= caseCount; ++c) {
+            const char* name = c < caseCount ? cases[c].name : "Spin";
+            VkFbxNode* frame = exportFrame(context, sceneRootNode(context), NULL, name, 0, 0, 0, 0,
+                                           0, 0, 1, 1, 1);
+            loadCurves(frame, anim);
+            beginModify(anim);
+            if (c < caseCount) {
+                for (k = 0; k < cases[c].count; ++k) {
+                    addRotation(anim, k / 30.0f, cases[c].keys[k][0], cases[c].keys[k][1],
+                                cases[c].keys[k][2]);
+                }
+            } else {
+                for (k = 0; k < spinKeys; ++k) {
+                    addRotation(anim, k / 30.0f, 0, 0, wrapped(7.0 * k));
+                }
+            }
+            endModify(anim);
+            applyFilter(anim, 0.25f);
+        }
+        animDispose(&anim);
+        HT_CHECK(exportScene(context));
+        disposeContext(&context);
+        HT_CHECK(ht_dump_read(path, &dump));
+        for (c = 0; c < caseCount; ++c) {
+            const int64_t model = model_id(&dump, cases[c].name);
+            for (axis = 0; axis < 3; ++axis) {
+                const HtValue* values = curve_values(&dump, model, "Lcl Rotation", channels[axis]);
+                HT_CHECK(values != NULL && (int)values->count == cases[c].count);
+                for (k = 0; values != NULL && k < cases[c].count && k < (int)values->count; ++k) {
+                    if (fabs(values->reals[k] - cases[c].expected[k][axis]) > 1e-4) {
+                        fprintf(stderr, "case %s key %d axis %d: %g, expected %g\n", cases[c].name,
+                                k, axis, values->reals[k], (double)cases[c].expected[k][axis]);
+                    }
+                    HT_CHECK_NEAR(values->reals[k], cases[c].expected[k][axis], 1e-4);
+                }
+            }
+        }
+        {
+            const HtValue* spin = curve_values(&dump, model_id(&dump, "Spin"), "Lcl Rotation", "d|Z");
+            HT_CHECK(spin != NULL && (int)spin->count == spinKeys);
+            for (k = 0; spin != NULL && k < (int)spin->count; ++k) {
+                HT_CHECK_NEAR(spin->reals[k], 7.0 * k, 1e-3);
+                if (k > 0) {
+                    HT_CHECK(spin->reals[k] > spin->reals[k - 1]);
+                }
+            }
+        }
+        ht_dump_free(&dump);
+    }
+}
+
 int main(int argc, char** argv) {
     ht_open(argc, argv);
     HT_RESOLVE(createContext, VkFbxCreateContext);
@@ -754,5 +874,6 @@ int main(int argc, char** argv) {
     test_walking_rig();
     test_null_arguments();
     test_clip_edges();
+    test_euler_filter_cases();
     return ht_finish();
 }

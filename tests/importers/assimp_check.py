@@ -98,6 +98,86 @@ def parse_assbin(data):
     return node, animations
 
 
+ASSBIN_CHUNK_MESH = 0x1237
+ASSBIN_MESH_POSITIONS = 0x1
+ASSBIN_MESH_NORMALS = 0x2
+ASSBIN_MESH_TANGENTS = 0x4
+ASSBIN_MESH_TEXCOORD = 0x100
+ASSBIN_MESH_COLOR = 0x10000
+ASSBIN_MAX_SETS = 8
+
+
+def parse_assbin_meshes(data):
+    """The meshes of an uncompressed assbin dump, in scene order, as triangle lists.
+
+    The JSON export rounds vertex data to six significant digits, too coarse for a 1e-6
+    comparison, so the per-vertex arrays are read here as the exact floats assimp holds. Each
+    mesh becomes a list of triangles ({"corners": [...]} with position, normal, uvs, color),
+    polygons of more corners fanned into triangles.
+    """
+    magic, size = struct.unpack_from("<II", data, ASSBIN_HEADER_SIZE)
+    if magic != ASSBIN_CHUNK_SCENE:
+        raise AssbinError("no scene chunk")
+    end = ASSBIN_HEADER_SIZE + 8 + size
+    pos = ASSBIN_HEADER_SIZE + 8 + 4 * ASSBIN_SCENE_FIELDS
+    meshes = []
+    while pos < end:
+        magic, size = struct.unpack_from("<II", data, pos)
+        if magic == ASSBIN_CHUNK_MESH:
+            meshes.append(parse_assbin_mesh(data, pos + 8, pos + 8 + size))
+        pos += 8 + size
+    return meshes
+
+
+def parse_assbin_mesh(data, pos, end):
+    _types, n_vertices, n_faces, _n_bones, _material, flags = struct.unpack_from("<6I", data, pos)
+    pos += 24
+
+    def vectors(width):
+        nonlocal pos
+        values = struct.unpack_from("<%df" % (width * n_vertices), data, pos)
+        pos += 4 * width * n_vertices
+        return [list(values[i:i + width]) for i in range(0, len(values), width)]
+
+    positions = vectors(3) if flags & ASSBIN_MESH_POSITIONS else None
+    normals = vectors(3) if flags & ASSBIN_MESH_NORMALS else None
+    if flags & ASSBIN_MESH_TANGENTS:
+        vectors(3)  # tangents
+        vectors(3)  # bitangents
+    colors = []
+    for n in range(ASSBIN_MAX_SETS):
+        if not flags & (ASSBIN_MESH_COLOR << n):
+            break
+        colors.append(vectors(4))
+    uvs = []
+    for n in range(ASSBIN_MAX_SETS):
+        if not flags & (ASSBIN_MESH_TEXCOORD << n):
+            break
+        (components,) = struct.unpack_from("<I", data, pos)
+        pos += 4
+        uvs.append([v[:max(components, 1)] for v in vectors(3)])
+    wide = n_vertices >= (1 << 16)
+    triangles = []
+    for _ in range(n_faces):
+        (count,) = struct.unpack_from("<H", data, pos)
+        pos += 2
+        indices = struct.unpack_from("<%d%s" % (count, "I" if wide else "H"), data, pos)
+        pos += count * (4 if wide else 2)
+        for k in range(1, count - 1):
+            corners = []
+            for v in (indices[0], indices[k], indices[k + 1]):
+                corners.append({
+                    "position": positions[v] if positions else [0.0, 0.0, 0.0],
+                    "normal": normals[v] if normals else None,
+                    "uvs": [uv[v] for uv in uvs],
+                    "color": colors[0][v] if colors else None,
+                })
+            triangles.append({"corners": corners})
+    if pos > end:
+        raise AssbinError("mesh chunk overruns its size")
+    return triangles
+
+
 def read_string(data, pos):
     (length,) = struct.unpack_from("<I", data, pos)
     return data[pos + 4:pos + 4 + length].decode("utf-8", "replace"), pos + 4 + length
@@ -155,6 +235,16 @@ def parse_assbin_node(data, pos):
         raise AssbinError("node chunk %r overruns its size" % name)
     return {"name": name, "transformation": list(matrix), "meshes": meshes,
             "children": children}, end
+
+
+def mesh_geometry(mesh_indices, triangle_lists):
+    """The triangles of a node's meshes; a triangle's material is the mesh it came in, since
+    assimp splits a mesh into one mesh per material."""
+    triangles = []
+    for group, index in enumerate(mesh_indices):
+        for triangle in triangle_lists[index]:
+            triangles.append(dict(triangle, material=group))
+    return triangles
 
 
 def mesh_summary(mesh_indices, data):
@@ -284,6 +374,8 @@ def convert(jnode, parent, pending, pending_base, data, problems):
     node = parent.add(scenecheck.ActualNode(name, local, "mesh" if mesh_indices else "node"))
     if mesh_indices:
         node.mesh = mesh_summary(mesh_indices, data)
+        if "triangle_lists" in data:
+            node.mesh["geometry"] = mesh_geometry(mesh_indices, data["triangle_lists"])
     for child in real_children:
         convert(child, node, scenecheck.identity(), None, data, problems)
 
@@ -361,9 +453,13 @@ def type_ok(node, kind):
 # Vertex counts and per-bone weight counts refer to unrolled vertices, blend shapes are in
 # neither output, and UV sets have no names there. A mesh comes as one mesh per material it
 # uses, in the order of the material indices, so the materials used must follow the slots.
+# Per corner it gives positions, normals, UVs and colours, but no control point indices (its
+# vertices are unrolled) and, for materials, only which triangles share one.
 MESH_CAPS = {"polygons": True, "triangles": True, "materials": "used_in_order", "bounds": True,
              "uv_sets": "count", "normals": True, "color_sets": True, "skin": "names",
-             "points": "unordered", "weights": "by_position", "bone_offsets": True}
+             "points": "unordered", "weights": "by_position", "bone_offsets": True,
+             "geometry": {"normals": True, "uvs": True, "colors": True,
+                          "materials": "partition"}}
 
 
 def check(fbx_path, expected, program="assimp"):
@@ -379,7 +475,12 @@ def check(fbx_path, expected, program="assimp"):
             with open(json_path, encoding="utf-8") as f:
                 data = json.load(f)
             with open(dump_path, "rb") as f:
-                tree, animations = parse_assbin(f.read())
+                dump = f.read()
+            tree, animations = parse_assbin(dump)
+            data["triangle_lists"] = parse_assbin_meshes(dump)
+            if len(data["triangle_lists"]) != len(data.get("meshes", [])):
+                return ["assimp's dump holds %d meshes, its JSON %d"
+                        % (len(data["triangle_lists"]), len(data.get("meshes", [])))]
         except (ValueError, struct.error, AssbinError) as e:
             return ["cannot read assimp's output: %s" % e]
     problems = []

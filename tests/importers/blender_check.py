@@ -131,11 +131,46 @@ def mesh_summary(obj):
         "shape_points": {k.name: [list(d.co) for d in k.data]
                          for k in me.shape_keys.key_blocks[1:]} if me.shape_keys else {},
     })
+    summary["geometry"] = mesh_geometry(me, len(obj.material_slots) > 0)
     if len(me.vertices):
         cos = [v.co for v in me.vertices]
         summary["bounds"] = [[min(c[i] for c in cos) for i in range(3)],
                              [max(c[i] for c in cos) for i in range(3)]]
     return summary
+
+
+def corner_color(attribute, loop, vertex):
+    """A colour attribute's value at a corner: byte colours as the importer stored them
+    (sRGB, no conversion), float colours as they are."""
+    item = attribute.data[loop if attribute.domain == "CORNER" else vertex]
+    return list(item.color_srgb if attribute.data_type == "BYTE_COLOR" else item.color)
+
+
+def mesh_geometry(me, has_materials):
+    """The mesh's triangles corner by corner (polygons of more corners fanned), with the
+    control point, position, normal (the custom split normals the file gave), UVs of every
+    layer in order, the first colour attribute and the polygon's material index. Blender
+    clamps the indices to the material slots, so without slots they tell nothing and are
+    left out (None)."""
+    me.calc_normals_split()
+    colors = me.color_attributes[0] if len(me.color_attributes) else None
+    triangles = []
+    for polygon in me.polygons:
+        loops = list(range(polygon.loop_start, polygon.loop_start + polygon.loop_total))
+        for k in range(1, len(loops) - 1):
+            corners = []
+            for loop in (loops[0], loops[k], loops[k + 1]):
+                vertex = me.loops[loop].vertex_index
+                corners.append({
+                    "index": vertex,
+                    "position": list(me.vertices[vertex].co),
+                    "normal": list(me.loops[loop].normal) if me.has_custom_normals else None,
+                    "uvs": [list(layer.data[loop].uv) for layer in me.uv_layers],
+                    "color": corner_color(colors, loop, vertex) if colors else None,
+                })
+            triangles.append({"corners": corners,
+                              "material": polygon.material_index if has_materials else None})
+    return triangles
 
 
 def build_tree(expected):
@@ -303,10 +338,15 @@ def becomes_bone(node):
     return node["type"] == "null" and above and has_bone_below(node)
 
 
+# Blender keeps the control points and the polygons as they are in the file. It clamps
+# material indices to the material slots when it validates the mesh, so the indices are
+# compared only on meshes whose node has materials.
 MESH_CAPS = {"vertices": True, "polygons": True, "triangles": True, "materials": "ordered",
              "bounds": True, "uv_sets": "names", "normals": True, "color_sets": True,
              "skin": "counts", "shapes": True, "points": "ordered", "weights": "by_index",
-             "shape_points": True}
+             "shape_points": True,
+             "geometry": {"indices": True, "normals": True, "uvs": True, "colors": True,
+                          "materials": "index"}}
 
 
 def expected_name(node):

@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 """Opens FBX files with independent importers and compares them with their expected scenes.
 
-Usage: check_fbx.py [-j JOBS] [--only blender|assimp] PATH...
+Usage: check_fbx.py [-j JOBS] [--only blender|assimp|threejs] PATH...
 
 Each PATH is an .fbx file or a folder searched recursively for .fbx files. Every FOO.fbx needs
 a sibling FOO.expected.json (layout in README.md). For every file:
 - binary files must end with a complete footer (importers accept files cut after the last
   record, so this is checked here);
 - assimp reads every FBX 7.1 to 7.5 file, binary and ASCII (assimp_check.py);
-- Blender reads binary FBX 7.1 to 7.5 files (blender_check.py); it refuses ASCII.
-Files older than 7.1 are reported as skipped: neither importer reads them.
+- Blender reads binary FBX 7.1 to 7.5 files (blender_check.py); it refuses ASCII;
+- three.js's FBXLoader, run by Node, reads the ASCII files (threejs_check.py), so that they too
+  have a second reader.
+Files older than 7.1 are reported as skipped: the importers read 7.1 and later.
 
 Prints one line per file and check (PASS, FAIL with the problems indented below, or SKIP
 with the reason), then a summary line. Exit status 1 when any check failed.
@@ -17,7 +19,7 @@ with the reason), then a summary line. Exit status 1 when any check failed.
 A missing importer fails the run, unless VKFBX_IMPORTERS_OPTIONAL=1 is set, which turns its
 checks into skips (for machines that cannot install it; CI installs both with
 install_importers.sh). VKFBX_BLENDER and VKFBX_ASSIMP name other programs than "blender" and
-"assimp" on PATH.
+"assimp" on PATH; VKFBX_THREE the folder whose node_modules holds three.js (build/threejs).
 """
 
 import argparse
@@ -33,6 +35,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import assimp_check  # noqa: E402
 import scenecheck  # noqa: E402
+import threejs_check  # noqa: E402
 
 BINARY_MAGIC = b"Kaydara FBX Binary  \x00\x1a\x00"
 FOOTER_MAGIC = bytes.fromhex("f85a8c6adef5d97eece90ce3758f290b")
@@ -119,6 +122,12 @@ def check_one(check, fbx, expected_path, programs):
         except scenecheck.ExpectationError as e:
             return Result(check, rel, "FAIL", ["expected scene: %s" % e])
         problems = assimp_check.check(fbx, expected, programs["assimp"])
+    elif check == "threejs":
+        try:
+            expected = scenecheck.load_expected(expected_path)
+        except scenecheck.ExpectationError as e:
+            return Result(check, rel, "FAIL", ["expected scene: %s" % e])
+        problems = threejs_check.check(fbx, expected, programs["threejs"])
     else:
         problems = run_blender(programs["blender"], fbx, expected_path)
     return Result(check, rel, "FAIL" if problems else "PASS", problems)
@@ -131,6 +140,11 @@ def plan(files, only, programs, optional):
     for name in ("assimp", "blender"):
         if only in (None, name) and shutil.which(programs[name]) is None:
             missing[name] = programs[name]
+    if only in (None, "threejs"):
+        if shutil.which("node") is None:
+            missing["threejs"] = "node"
+        elif not threejs_check.installed(programs["threejs"]):
+            missing["threejs"] = "three.js (in %s)" % programs["threejs"]
     for fbx in files:
         rel = shown_path(fbx)
         expected_path = fbx[:-len(".fbx")] + ".expected.json"
@@ -150,9 +164,11 @@ def plan(files, only, programs, optional):
             continue
         if binary and only is None:
             jobs.append(("footer", fbx, expected_path))
-        for check in ("assimp", "blender"):
+        for check in ("assimp", "blender", "threejs"):
             if only not in (None, check):
                 continue
+            if check == "threejs" and binary:
+                continue  # Blender and assimp both read the binary files
             if version < OLDEST_READABLE:
                 known.append(Result(check, rel, "SKIP",
                                     ["FBX %d: %s reads only 7.1 and later" % (version, check)]))
@@ -204,10 +220,11 @@ def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("paths", nargs="+", help=".fbx files or folders holding them")
     parser.add_argument("-j", "--jobs", type=int, default=min(4, os.cpu_count() or 1))
-    parser.add_argument("--only", choices=("blender", "assimp"))
+    parser.add_argument("--only", choices=("blender", "assimp", "threejs"))
     args = parser.parse_args(argv[1:])
     programs = {"blender": os.environ.get("VKFBX_BLENDER", "blender"),
-                "assimp": os.environ.get("VKFBX_ASSIMP", "assimp")}
+                "assimp": os.environ.get("VKFBX_ASSIMP", "assimp"),
+                "threejs": threejs_check.three_dir()}
     optional = os.environ.get("VKFBX_IMPORTERS_OPTIONAL") == "1"
     try:
         files = find_files(args.paths)
@@ -223,7 +240,7 @@ def main(argv):
         futures = [pool.submit(check_one, c, f, e, programs) for c, f, e in jobs]
         results += [f.result() for f in futures]
 
-    order = {"expected": 0, "format": 0, "footer": 1, "assimp": 2, "blender": 3}
+    order = {"expected": 0, "format": 0, "footer": 1, "assimp": 2, "blender": 3, "threejs": 4}
     results.sort(key=lambda r: (r.path, order[r.check]))
     for r in results:
         report(r)

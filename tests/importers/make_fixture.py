@@ -254,8 +254,10 @@ PIVOT_PROPERTIES = {
 
 class Scene:
     def __init__(self, name, nodes, up=(1, 1), front=(2, 1), coord=(0, 1), unit=1.0,
-                 animation=None, version=DEFAULT_VERSION):
+                 animation=None, version=DEFAULT_VERSION, skip=None):
         self.name, self.nodes, self.version = name, nodes, version
+        # {importer: reason} for readers that read this scene differently by design
+        self.skip = skip or {}
         self.up, self.front, self.coord, self.unit = up, front, coord, unit
         # {"stack": name, "curves": [(node, "T"|"R"|"S", axis, [(seconds, value), ...])]}
         self.animation = animation
@@ -659,6 +661,23 @@ def axis_text(axis):
     return ("+" if sign > 0 else "-") + AXIS_NAMES[index]
 
 
+def expected_geometry(node):
+    """The mesh's values per control point and its triangles, as the file holds them."""
+    vertices, triangles = node.mesh
+    extra = node.extra
+    geometry = {"positions": [list(map(float, v)) for v in vertices],
+                "triangles": [list(t) for t in triangles]}
+    if "normals" in extra:
+        geometry["normals"] = [list(n) for n in extra["normals"]]
+    if "uv_sets" in extra:
+        geometry["uvs"] = {name: [list(uv) for uv in uvs] for name, uvs in extra["uv_sets"]}
+    if "colors" in extra:
+        geometry["colors"] = [list(c) for c in extra["colors"]]
+    if node.material:
+        geometry["triangle_materials"] = [0] * len(triangles)
+    return geometry
+
+
 def expected_node(node, scene=None):
     """The node's expectation; its skin and shape values need the scene (for matrices)."""
     entry = {
@@ -705,6 +724,7 @@ def expected_node(node, scene=None):
             mesh["shape_points"] = {
                 name: [[i] + [c + d for c, d in zip(vertices[i], offset)] for i, offset in offsets]
                 for name, offsets in extra["shapes"]}
+        mesh["geometry"] = expected_geometry(node)
         entry["mesh"] = mesh
     return entry
 
@@ -741,7 +761,13 @@ def expected_json(scene):
     materials = [expected_material(n.material) for n in scene.nodes if n.material]
     if materials:
         result["materials"] = materials
+    if scene.skip:
+        result["skip"] = dict(scene.skip)
     return result
+
+
+# Scenes that three.js's loader reads differently by design (seen with three 0.187).
+SKIP_THREEJS_SCALE = {"threejs": "three.js's FBXLoader hands a parent's non-uniform scale on to a rotated child (node 'Tetra' reads with scale (4, 0.25, 1)); three.js transforms cannot shear"}
 
 
 def scenes():
@@ -837,14 +863,15 @@ def scenes():
         Scene("animated", animated_nodes, animation=walk),
         Scene("textured", textured_nodes),
         Scene("skinned_apart", apart_nodes),
-        Scene("basic", basic_nodes),
+        Scene("basic", basic_nodes, skip=SKIP_THREEJS_SCALE),
         Scene("skinned", skinned_nodes),
         Scene("skinned_7500", skinned_nodes, version=7500),
         Scene("names", name_nodes),
         Scene("pivots", pivot_nodes),
         Scene("skeleton", skeleton_nodes),
         # Blender's own convention: Z up, -Y front, metres.
-        Scene("zup_metres", basic_nodes, up=(2, 1), front=(1, -1), coord=(0, 1), unit=100.0),
+        Scene("zup_metres", basic_nodes, up=(2, 1), front=(1, -1), coord=(0, 1), unit=100.0,
+              skip=SKIP_THREEJS_SCALE),
     ]
 
 

@@ -17,7 +17,7 @@ import re
 DEFAULT_TOLERANCE = 1e-4
 ROTATION_ORDERS = ("XYZ", "XZY", "YZX", "YXZ", "ZXY", "ZYX")
 NODE_TYPES = ("null", "mesh", "bone")
-IMPORTERS = ("blender", "assimp")
+IMPORTERS = ("blender", "assimp", "threejs")
 
 NODE_KEYS = {
     "name", "id", "parent", "type", "translation", "rotation", "scale", "rotation_order",
@@ -26,12 +26,17 @@ NODE_KEYS = {
 }
 MESH_KEYS = {"vertices", "polygons", "triangles", "materials", "bounds", "uv_sets", "normals",
              "color_sets", "skin", "shapes", "points", "weights", "shape_points",
-             "bone_offsets"}
+             "bone_offsets", "geometry"}
 # Bone weights and shape key positions are compared far tighter than transforms: the files
 # carry them as doubles of the host's floats, so only the importers' own float storage (and
 # assimp's six printed digits) stands between the file and the expectation.
 WEIGHT_TOLERANCE = 1e-6
 POINT_TOLERANCE = 1e-5
+GEOMETRY_KEYS = {"positions", "triangles", "normals", "uvs", "colors", "triangle_materials",
+                 "tolerance"}
+GEOMETRY_TOLERANCE = 1e-6
+# Problems listed per mesh before the rest are only counted.
+GEOMETRY_PROBLEM_LIMIT = 12
 MATERIAL_KEYS = {"name", "diffuse", "specular", "shininess", "opacity", "textures"}
 TEXTURE_CHANNELS = ("diffuse", "normal", "specular", "bump")
 TEXTURE_KEYS = {"file", "offset", "scale"}
@@ -512,6 +517,8 @@ def parse_node(n, index):
                                        % what)
             mesh["skin"] = {bone: count(c, "%s.mesh.skin.%s" % (what, bone))
                             for bone, c in skin.items()}
+        if "geometry" in n["mesh"]:
+            mesh["geometry"] = parse_geometry(n["mesh"]["geometry"], what + ".mesh.geometry")
         parse_deformation(n["mesh"], mesh, what + ".mesh")
         node["mesh"] = mesh
         if node["type"] != "mesh":
@@ -520,6 +527,53 @@ def parse_node(n, index):
         node["mesh"] = None
     node["local"] = local_matrix(node)
     return node
+
+
+def rows(value, width, what, count_wanted=None):
+    if not isinstance(value, list):
+        raise ExpectationError("%s must be a list" % what)
+    result = [vector(v, "%s[%d]" % (what, i), width) for i, v in enumerate(value)]
+    if count_wanted is not None and len(result) != count_wanted:
+        raise ExpectationError("%s has %d entries, expected one per control point (%d)"
+                               % (what, len(result), count_wanted))
+    return result
+
+
+def parse_geometry(g, what):
+    """Per control point values and the triangles' corners, as the host sent them."""
+    check_keys(g, GEOMETRY_KEYS, what)
+    if "positions" not in g or "triangles" not in g:
+        raise ExpectationError("%s needs positions and triangles" % what)
+    positions = rows(g["positions"], 3, what + ".positions")
+    points = len(positions)
+    triangles = []
+    for i, t in enumerate(g["triangles"] if isinstance(g["triangles"], list) else [None]):
+        if (not isinstance(t, list) or len(t) != 3
+                or not all(isinstance(c, int) and not isinstance(c, bool) and 0 <= c < points
+                           for c in t)):
+            raise ExpectationError("%s.triangles[%d] must be three control point indices"
+                                   % (what, i))
+        triangles.append(list(t))
+    geometry = {"positions": positions, "triangles": triangles, "normals": None, "uvs": [],
+                "colors": None, "triangle_materials": None,
+                "tolerance": float(g.get("tolerance", GEOMETRY_TOLERANCE))}
+    if "normals" in g:
+        geometry["normals"] = rows(g["normals"], 3, what + ".normals", points)
+    if "uvs" in g:
+        if not isinstance(g["uvs"], dict):
+            raise ExpectationError("%s.uvs must map UV set names to values" % what)
+        geometry["uvs"] = [(name, rows(values, 2, "%s.uvs.%s" % (what, name), points))
+                           for name, values in g["uvs"].items()]
+    if "colors" in g:
+        geometry["colors"] = rows(g["colors"], 4, what + ".colors", points)
+    if "triangle_materials" in g:
+        mats = g["triangle_materials"]
+        if (not isinstance(mats, list) or len(mats) != len(triangles)
+                or not all(isinstance(m, int) and not isinstance(m, bool) for m in mats)):
+            raise ExpectationError("%s.triangle_materials must hold one index per triangle"
+                                   % what)
+        geometry["triangle_materials"] = list(mats)
+    return geometry
 
 
 def resolve_parents(nodes):
@@ -717,6 +771,10 @@ def compare_mesh(expected, actual, tol, importer_caps):
         if actual.get("shapes", []) != expected["shapes"]:
             problems.append("shapes %s, expected %s" % (actual.get("shapes", []),
                                                         expected["shapes"]))
+    if "geometry" in expected and "geometry" in importer_caps:
+        for p in compare_geometry(expected["geometry"], actual.get("geometry"),
+                                  importer_caps["geometry"]):
+            problems.append("geometry " + p)
     problems += compare_deformation(expected, actual, tol, importer_caps)
     if "bounds" in expected and "bounds" in importer_caps:
         got = actual.get("bounds")
@@ -726,6 +784,126 @@ def compare_mesh(expected, actual, tol, importer_caps):
                      for a, e in zip(g, x)):
             problems.append("bounds %s..%s, expected %s..%s" % (
                 fmt(got[0]), fmt(got[1]), fmt(expected["bounds"][0]), fmt(expected["bounds"][1])))
+    return problems
+
+
+def expected_corner(geometry, point):
+    return {
+        "position": geometry["positions"][point],
+        "index": point,
+        "normal": geometry["normals"][point] if geometry["normals"] is not None else None,
+        "uvs": [values[point] for _, values in geometry["uvs"]],
+        "color": geometry["colors"][point] if geometry["colors"] is not None else None,
+    }
+
+
+def corner_problems(expected, actual, tol, caps):
+    """What differs at one triangle corner; positions are compared by the caller."""
+    problems = []
+    if caps.get("indices") and actual.get("index") != expected["index"]:
+        problems.append("control point %s, expected %d" % (actual.get("index"), expected["index"]))
+    if expected["normal"] is not None and caps.get("normals"):
+        got = actual.get("normal")
+        if got is None or not all(close(a, e, tol) for a, e in zip(got, expected["normal"])):
+            problems.append("normal %s, expected %s"
+                            % (fmt(got) if got else None, fmt(expected["normal"])))
+    if caps.get("uvs"):
+        got_uvs = actual.get("uvs", [])
+        for i, want in enumerate(expected["uvs"]):
+            got = got_uvs[i] if i < len(got_uvs) else None
+            if got is None or not all(close(a, e, tol) for a, e in zip(got, want)):
+                problems.append("UV set %d %s, expected %s"
+                                % (i, fmt(got) if got else None, fmt(want)))
+    if expected["color"] is not None and caps.get("colors"):
+        got = actual.get("color")
+        # An importer that keeps red, green and blue only ("rgb") is compared on those.
+        want = expected["color"][:3] if caps["colors"] == "rgb" else expected["color"]
+        if (got is None or len(got) < len(want)
+                or not all(close(a, e, tol) for a, e in zip(got, want))):
+            problems.append("colour %s, expected %s"
+                            % (fmt(got) if got else None, fmt(expected["color"])))
+    return problems
+
+
+def rotated(corners, start):
+    return corners[start:] + corners[:start]
+
+
+def positions_match(expected, actual, tol):
+    return all(close(a, e, tol) for ec, ac in zip(expected, actual)
+               for a, e in zip(ac["position"], ec["position"]))
+
+
+def compare_geometry(expected, actual, caps):
+    """Problems between the expected triangles and an importer's triangles.
+
+    `actual` lists triangles as dicts: "corners" (three dicts with "position" and, as the
+    importer gives them, "index", "normal", "uvs" (a list, one per UV set in file order) and
+    "color") and "material" (the triangle's material index, or with caps "materials" ==
+    "partition" any value that is equal exactly for the triangles of one material). Each
+    expected triangle is paired with the importer triangle whose corners lie at the same
+    positions in the same winding (any corner may come first); all values are compared with
+    the geometry tolerance, relative to magnitudes above 1.
+    """
+    if actual is None:
+        return ["gives no triangles"]
+    tol = expected["tolerance"]
+    problems = []
+    if len(actual) != len(expected["triangles"]):
+        problems.append("%d triangles, expected %d" % (len(actual), len(expected["triangles"])))
+    buckets = {}
+    for j, triangle in enumerate(actual):
+        for start in range(3):
+            key = tuple(round(c, 3) for c in triangle["corners"][start]["position"])
+            buckets.setdefault(key, []).append((j, start))
+    used = set()
+    material_of = {}  # expected material index -> the importer's value
+    for i, corners in enumerate(expected["triangles"]):
+        want = [expected_corner(expected, p) for p in corners]
+        key = tuple(round(c, 3) for c in want[0]["position"])
+        best = None
+        for j, start in buckets.get(key, []):
+            if j in used:
+                continue
+            got = rotated(actual[j]["corners"], start)
+            if not positions_match(want, got, tol):
+                continue
+            found = [(k, p) for k in range(3) for p in corner_problems(want[k], got[k], tol, caps)]
+            if best is None or len(found) < len(best[2]):
+                best = (j, got, found)
+        if best is None:
+            problems.append("triangle %d at %s is missing (no triangle with those corner "
+                            "positions in that winding)"
+                            % (i, ", ".join(fmt(c["position"]) for c in want)))
+            continue
+        j, got, found = best
+        used.add(j)
+        for k, p in found:
+            problems.append("triangle %d corner %d: %s" % (i, k, p))
+        mats = expected["triangle_materials"]
+        if mats is not None and caps.get("materials"):
+            value = actual[j].get("material")
+            if value is None:
+                pass  # the importer cannot tell (Blender without material slots)
+            elif caps["materials"] == "index":
+                if value != mats[i]:
+                    problems.append("triangle %d: material index %s, expected %d"
+                                    % (i, value, mats[i]))
+            else:
+                material_of.setdefault(mats[i], set()).add(value)
+    if expected["triangle_materials"] is not None and caps.get("materials") == "partition":
+        seen = {}
+        for index, values in sorted(material_of.items()):
+            if len(values) != 1:
+                problems.append("the triangles of material %d are split over %d groups"
+                                % (index, len(values)))
+            for value in values:
+                if value in seen and seen[value] != index:
+                    problems.append("materials %d and %d share one group" % (seen[value], index))
+                seen.setdefault(value, index)
+    if len(problems) > GEOMETRY_PROBLEM_LIMIT:
+        problems = problems[:GEOMETRY_PROBLEM_LIMIT] + [
+            "and %d more" % (len(problems) - GEOMETRY_PROBLEM_LIMIT)]
     return problems
 
 

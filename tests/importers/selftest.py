@@ -8,6 +8,8 @@
    check (a failure must also name the right problem), which shows that the checks can fail
    and do so for the right reason, and that values within the tolerance still pass.
 4. A missing importer fails the run unless VKFBX_IMPORTERS_OPTIONAL=1.
+The geometry cases show that positions, normals, UVs, colours, winding and material indices
+are compared corner by corner at 1e-6 by every importer that reads them.
 
 Usage: selftest.py [-j JOBS]      Exit status 1 when any case misbehaves.
 """
@@ -158,6 +160,20 @@ def set_material(name, key, value):
     return change
 
 
+def edit_geometry(mesh_node, change):
+    """A change to the expected geometry of one mesh node."""
+    def apply(expected):
+        change(node(expected, mesh_node)["mesh"]["geometry"])
+    return apply
+
+
+def geometry_value(key, index, component, delta, uv_set=None):
+    def change(geometry):
+        values = geometry[key][uv_set] if uv_set else geometry[key]
+        values[index][component] += delta
+    return change
+
+
 def set_texture(material, channel, key, value):
     def change(expected):
         textures = next(m for m in expected["materials"] if m["name"] == material)["textures"]
@@ -253,9 +269,27 @@ CASES = {
                                "blender": "PASS"}),
     "texture_missing_from_expectation": (edit("textured.bin", lambda e: e["materials"][0][
         "textures"].pop("specular")), fails_in_both("unexpected specular texture")),
+    # three.js's ASCII parser leaves "Vector" properties as text, so it cannot see texture
+    # offsets and scales there; the check leaves them out for it rather than fail a right file.
     "texture_offset_off": (edit("textured.ascii", set_texture("Painted", "diffuse", "offset",
                                                               [0.25, 0.75])),
-                           {"assimp": ("FAIL", "diffuse texture offset (0.25, 0.5)")}),
+                           {"assimp": ("FAIL", "diffuse texture offset (0.25, 0.5)"),
+                            "threejs": "PASS"}),
+    "texture_file_wrong_in_ascii": (edit("textured.ascii", set_texture("Chrome", "bump", "file",
+                                                                       "tex/other.png")),
+                                    {"assimp": ("FAIL", "material 'Chrome': bump texture"),
+                                     "threejs": ("FAIL", "material 'Chrome': bump texture")}),
+    "texture_channel_wrong_in_ascii": (edit("textured.ascii", move_texture("Painted", "normal",
+                                                                           "bump")),
+                                       {"threejs": ("FAIL", "unexpected normal texture")}),
+    "shininess_off_in_ascii": (edit("textured.ascii", set_material("Chrome", "shininess", 89.5)),
+                               {"assimp": ("FAIL", "material 'Chrome': shininess"),
+                                "threejs": ("FAIL", "material 'Chrome': shininess")}),
+    "opacity_off_in_ascii": (edit("textured.ascii", set_material("Painted", "opacity", 0.7)),
+                             {"threejs": ("FAIL", "material 'Painted': opacity 0.75")}),
+    "specular_off_in_ascii": (edit("textured.ascii", set_material("Painted", "specular",
+                                                                  [0.25, 0.125, 0.52])),
+                              {"threejs": ("FAIL", "material 'Painted': specular")}),
     "texture_scale_off_in_file": (damage("textured.bin", replace_p_doubles((2, 4, 1),
                                                                            (2, 4.5, 1))),
                                   fails_in_both("diffuse texture scale (2, 4.5)")),
@@ -341,6 +375,36 @@ CASES = {
     "bone_offset_off": (edit("skinned.bin", mesh_value(
         "Body", lambda m: m["bone_offsets"]["Spine"].__setitem__(13, -9.9))),
         {"assimp": ("FAIL", "offset matrix of bone 'Spine'"), "blender": "PASS"}),
+    # Geometry, corner by corner, at 1e-6 relative.
+    "geometry_position_off": (edit("skinned.bin", edit_geometry("Body", geometry_value(
+        "positions", 6, 1, 2e-6))), fails_in_both("mesh geometry triangle")),
+    "geometry_position_within_tolerance": (edit("skinned.bin", edit_geometry("Body", geometry_value(
+        "positions", 6, 1, 5e-7))), {"assimp": "PASS", "blender": "PASS"}),
+    "geometry_normal_off": (edit("skinned.bin", edit_geometry("Body", geometry_value(
+        "normals", 2, 0, 1e-5))), fails_in_both("normal")),
+    "geometry_uv_off": (edit("skinned.bin", edit_geometry("Body", geometry_value(
+        "uvs", 3, 0, 1e-5, uv_set="UV1"))), fails_in_both("UV set 1")),
+    "geometry_alpha_off": (edit("skinned.bin", edit_geometry("Body", geometry_value(
+        "colors", 4, 3, -0.01))), fails_in_both("colour")),
+    "geometry_winding_reversed": (edit("skinned.bin", edit_geometry(
+        "Body", lambda g: g["triangles"][0].reverse())),
+        fails_in_both("triangle 0 at")),
+    "geometry_material_off": (edit("skinned.bin", edit_geometry(
+        "Body", lambda g: g["triangle_materials"].__setitem__(3, 1))),
+        {"assimp": ("FAIL", "materials 0 and 1 share one group"),
+         "blender": ("FAIL", "triangle 3: material index 0, expected 1")}),
+    "geometry_position_off_ascii": (edit("skinned.ascii", edit_geometry("Body", geometry_value(
+        "positions", 1, 2, -3e-6))), {"assimp": ("FAIL", "mesh geometry triangle"),
+                                      "threejs": ("FAIL", "mesh geometry triangle")}),
+    "geometry_colour_off_ascii": (edit("skinned.ascii", edit_geometry("Body", geometry_value(
+        "colors", 5, 1, 1e-5))), {"assimp": ("FAIL", "colour"), "threejs": ("FAIL", "colour")}),
+    "geometry_uv_off_ascii": (edit("skinned.ascii", edit_geometry("Body", geometry_value(
+        "uvs", 0, 1, 2e-6, uv_set="UV0"))), {"threejs": ("FAIL", "UV set 0")}),
+    "geometry_material_off_ascii": (edit("skinned.ascii", edit_geometry(
+        "Body", lambda g: g["triangle_materials"].__setitem__(0, 2))),
+        {"threejs": ("FAIL", "triangle 0: material index 0, expected 2")}),
+    "geometry_normal_off_ascii": (edit("skinned.ascii", edit_geometry("Body", geometry_value(
+        "normals", 7, 2, -1e-5))), {"threejs": ("FAIL", "normal")}),
     "refusal_expected_but_read": (edit("skinned.bin", lambda e: e.update(
         refused_by={"blender": "blen_read_shape"})),
         {"assimp": "PASS", "blender": ("FAIL", "now reads the file")}),
@@ -437,6 +501,10 @@ def check_fixtures_pass(fresh, jobs, failures):
         wanted = {"assimp": "PASS"}
         if name.endswith(".bin.fbx"):
             wanted.update(footer="PASS", blender="PASS")
+        else:
+            with open(os.path.join(fresh, case + ".expected.json")) as f:
+                skipped = "threejs" in json.load(f).get("skip", {})
+            wanted["threejs"] = "SKIP" if skipped else "PASS"
         expect(results, case, wanted, failures)
 
 

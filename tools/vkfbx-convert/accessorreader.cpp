@@ -10,7 +10,8 @@ namespace vkfbxconvert {
 
 namespace {
 
-template <typename T> T Load(const unsigned char* p) {
+template <typename T>
+T Load(const unsigned char* p) {
     T value;
     std::memcpy(&value, p, sizeof value);
     return value;
@@ -19,40 +20,48 @@ template <typename T> T Load(const unsigned char* p) {
 // glTF's normalised integers: signed values map to [-1, 1] with the most negative clamped.
 float ComponentAsFloat(const unsigned char* p, int componentType, bool normalized) {
     switch (componentType) {
-    case TINYGLTF_COMPONENT_TYPE_FLOAT: return Load<float>(p);
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: {
-        float v = Load<uint8_t>(p);
-        return normalized ? v / 255.0f : v;
-    }
-    case TINYGLTF_COMPONENT_TYPE_BYTE: {
-        float v = Load<int8_t>(p);
-        return normalized ? std::max(v / 127.0f, -1.0f) : v;
-    }
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
-        float v = Load<uint16_t>(p);
-        return normalized ? v / 65535.0f : v;
-    }
-    case TINYGLTF_COMPONENT_TYPE_SHORT: {
-        float v = Load<int16_t>(p);
-        return normalized ? std::max(v / 32767.0f, -1.0f) : v;
-    }
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: return static_cast<float>(Load<uint32_t>(p));
-    case TINYGLTF_COMPONENT_TYPE_INT: return static_cast<float>(Load<int32_t>(p));
-    default: return 0.0f;
+        case TINYGLTF_COMPONENT_TYPE_FLOAT:
+            return Load<float>(p);
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: {
+            float v = Load<uint8_t>(p);
+            return normalized ? v / 255.0f : v;
+        }
+        case TINYGLTF_COMPONENT_TYPE_BYTE: {
+            float v = Load<int8_t>(p);
+            return normalized ? std::max(v / 127.0f, -1.0f) : v;
+        }
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+            float v = Load<uint16_t>(p);
+            return normalized ? v / 65535.0f : v;
+        }
+        case TINYGLTF_COMPONENT_TYPE_SHORT: {
+            float v = Load<int16_t>(p);
+            return normalized ? std::max(v / 32767.0f, -1.0f) : v;
+        }
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+            return static_cast<float>(Load<uint32_t>(p));
+        case TINYGLTF_COMPONENT_TYPE_INT:
+            return static_cast<float>(Load<int32_t>(p));
+        default:
+            return 0.0f;
     }
 }
 
 uint32_t ComponentAsUnsigned(const unsigned char* p, int componentType) {
     switch (componentType) {
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return Load<uint8_t>(p);
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return Load<uint16_t>(p);
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: return Load<uint32_t>(p);
-    default: return 0;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+            return Load<uint8_t>(p);
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+            return Load<uint16_t>(p);
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+            return Load<uint32_t>(p);
+        default:
+            return 0;
     }
 }
 
-const tinygltf::Accessor& CheckedAccessor(const tinygltf::Model& model, int index,
-                                          int components, const std::string& what) {
+const tinygltf::Accessor& CheckedAccessor(const tinygltf::Model& model, int index, int components,
+                                          const std::string& what) {
     if (index < 0 || static_cast<size_t>(index) >= model.accessors.size())
         ThrowBadInput(what + ": accessor " + std::to_string(index) + " does not exist");
     const tinygltf::Accessor& accessor = model.accessors[static_cast<size_t>(index)];
@@ -73,7 +82,8 @@ void VisitComponents(const tinygltf::Model& model, const tinygltf::Accessor& acc
         tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(accessor.componentType)));
     const size_t elementSize = AccessorElementSize(accessor);
     if (accessor.bufferView >= 0) {
-        const tinygltf::BufferView& view = model.bufferViews[static_cast<size_t>(accessor.bufferView)];
+        const tinygltf::BufferView& view =
+            model.bufferViews[static_cast<size_t>(accessor.bufferView)];
         const unsigned char* base = model.buffers[static_cast<size_t>(view.buffer)].data.data() +
                                     view.byteOffset + accessor.byteOffset;
         const size_t stride = view.byteStride != 0 ? view.byteStride : elementSize;
@@ -81,7 +91,8 @@ void VisitComponents(const tinygltf::Model& model, const tinygltf::Accessor& acc
             for (int c = 0; c < components; ++c)
                 store(e, c, base + e * stride + static_cast<size_t>(c) * componentSize);
     }
-    if (!accessor.sparse.isSparse) return;
+    if (!accessor.sparse.isSparse)
+        return;
     const auto& sparse = accessor.sparse;
     auto viewData = [&](int viewIndex, int offset) {
         const tinygltf::BufferView& view = model.bufferViews[static_cast<size_t>(viewIndex)];
@@ -93,17 +104,18 @@ void VisitComponents(const tinygltf::Model& model, const tinygltf::Accessor& acc
     const size_t indexSize = static_cast<size_t>(
         tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(sparse.indices.componentType)));
     for (size_t s = 0; s < static_cast<size_t>(sparse.count); ++s) {
-        uint32_t element = ComponentAsUnsigned(indices + s * indexSize, sparse.indices.componentType);
+        uint32_t element =
+            ComponentAsUnsigned(indices + s * indexSize, sparse.indices.componentType);
         if (element >= accessor.count)
             ThrowBadInput(what + ": sparse index " + std::to_string(element) +
-                          " is out of range (the accessor has " +
-                          std::to_string(accessor.count) + " elements)");
+                          " is out of range (the accessor has " + std::to_string(accessor.count) +
+                          " elements)");
         for (int c = 0; c < components; ++c)
             store(element, c, values + s * elementSize + static_cast<size_t>(c) * componentSize);
     }
 }
 
-} // namespace
+}  // namespace
 
 int ComponentCount(const tinygltf::Accessor& accessor) {
     return tinygltf::GetNumComponentsInType(static_cast<uint32_t>(accessor.type));
@@ -144,4 +156,4 @@ std::vector<uint32_t> ReadUnsigned(const tinygltf::Model& model, int accessorInd
     return ReadUnsignedVectors(model, accessorIndex, 1, what);
 }
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert

@@ -27,4 +27,4 @@ std::vector<uint32_t> ReadUnsignedVectors(const tinygltf::Model& model, int acce
 // Number of components of the accessor's type (VEC3 gives 3).
 int ComponentCount(const tinygltf::Accessor& accessor);
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert

@@ -31,22 +31,28 @@ struct NodeChannels {
 class TakeBuilder {
 public:
     TakeBuilder(ConversionState& state, VkFbxAnimContext* animation, size_t index)
-        : mState(state), mAnimation(animation), mIndex(index),
+        : mState(state),
+          mAnimation(animation),
+          mIndex(index),
           mSource(state.model.animations[index]) {}
 
     void Build() {
         std::string where = Describe("animation", mIndex, mSource.name);
         std::map<int, NodeChannels> nodes = Channels(where);
-        if (nodes.empty()) return;
+        if (nodes.empty())
+            return;
         std::vector<float> times = SampleTimes(nodes);
-        std::string name = mSource.name.empty() ? "animation" + std::to_string(mIndex) : mSource.name;
+        std::string name =
+            mSource.name.empty() ? "animation" + std::to_string(mIndex) : mSource.name;
         VkFbxAnimPrepareStackAndLayer(mState.context, mAnimation, name.c_str());
         for (auto& [node, channels] : nodes) {
             VkFbxNode* frame = mState.frames[static_cast<size_t>(node)];
-            if (frame == nullptr) continue;
+            if (frame == nullptr)
+                continue;
             if (channels.translation || channels.rotation || channels.scale)
                 KeyTransform(frame, channels, times);
-            if (channels.weights) KeyWeights(frame, *channels.weights, times);
+            if (channels.weights)
+                KeyWeights(frame, *channels.weights, times);
         }
         ++mState.animationCount;
     }
@@ -56,22 +62,28 @@ private:
         std::map<int, NodeChannels> nodes;
         for (size_t c = 0; c < mSource.channels.size(); ++c) {
             const tinygltf::AnimationChannel& channel = mSource.channels[c];
-            if (channel.target_node < 0) continue;
+            if (channel.target_node < 0)
+                continue;
             std::string at = where + " channel " + std::to_string(c);
             const std::string& path = channel.target_path;
             NodeChannels& target = nodes[channel.target_node];
-            if (path == "translation") target.translation.emplace(mState.model, mSource, channel.sampler, 3, at);
-            else if (path == "rotation") target.rotation.emplace(mState.model, mSource, channel.sampler, 4, at);
-            else if (path == "scale") target.scale.emplace(mState.model, mSource, channel.sampler, 3, at);
+            if (path == "translation")
+                target.translation.emplace(mState.model, mSource, channel.sampler, 3, at);
+            else if (path == "rotation")
+                target.rotation.emplace(mState.model, mSource, channel.sampler, 4, at);
+            else if (path == "scale")
+                target.scale.emplace(mState.model, mSource, channel.sampler, 3, at);
             else if (path == "weights") {
                 size_t width = MorphTargetCount(channel.target_node);
                 if (width == 0) {
-                    mState.notes.Unsupported("weight animations of nodes without morph targets", at);
+                    mState.notes.Unsupported("weight animations of nodes without morph targets",
+                                             at);
                     continue;
                 }
                 target.weights.emplace(mState.model, mSource, channel.sampler, width, at);
             } else {
-                mState.notes.Unsupported("animation paths other than translation, rotation, scale and weights", at);
+                mState.notes.Unsupported(
+                    "animation paths other than translation, rotation, scale and weights", at);
             }
         }
         return nodes;
@@ -79,9 +91,11 @@ private:
 
     size_t MorphTargetCount(int node) const {
         int mesh = mState.model.nodes[static_cast<size_t>(node)].mesh;
-        if (mesh < 0) return 0;
+        if (mesh < 0)
+            return 0;
         size_t count = 0;
-        for (const tinygltf::Primitive& primitive : mState.model.meshes[static_cast<size_t>(mesh)].primitives)
+        for (const tinygltf::Primitive& primitive :
+             mState.model.meshes[static_cast<size_t>(mesh)].primitives)
             count = std::max(count, primitive.targets.size());
         return count;
     }
@@ -90,7 +104,8 @@ private:
     std::vector<float> SampleTimes(const std::map<int, NodeChannels>& nodes) const {
         float start = INFINITY, end = -INFINITY;
         auto widen = [&](const std::optional<AnimationSampler>& sampler) {
-            if (!sampler) return;
+            if (!sampler)
+                return;
             start = std::min(start, sampler->StartTime());
             end = std::max(end, sampler->EndTime());
         };
@@ -122,7 +137,8 @@ private:
             }
             if (channels.rotation) {
                 channels.rotation->Evaluate(time, true, value.data());
-                std::array<float, 3> euler = QuaternionToEuler(value[0], value[1], value[2], value[3]);
+                std::array<float, 3> euler =
+                    QuaternionToEuler(value[0], value[1], value[2], value[3]);
                 VkFbxAnimAddRotationKey(mAnimation, time, euler[0], euler[1], euler[2]);
             }
             if (channels.scale) {
@@ -135,17 +151,21 @@ private:
             VkFbxAnimApplyEulerFilter(mAnimation, kEulerFilterPrecision);
     }
 
-    void KeyWeights(VkFbxNode* frame, const AnimationSampler& sampler, const std::vector<float>& times) {
+    void KeyWeights(VkFbxNode* frame, const AnimationSampler& sampler,
+                    const std::vector<float>& times) {
         int32_t channels = VkFbxAnimGetCurrentBlendShapeChannelCount(mAnimation, frame);
         const size_t width = sampler.Width();
         std::vector<float> values(times.size() * width);
-        for (size_t k = 0; k < times.size(); ++k) sampler.Evaluate(times[k], false, &values[k * width]);
+        for (size_t k = 0; k < times.size(); ++k)
+            sampler.Evaluate(times[k], false, &values[k * width]);
         // Channels were made one per morph target, in target order.
-        for (int32_t channel = 0; channel < channels && static_cast<size_t>(channel) < width; ++channel) {
+        for (int32_t channel = 0; channel < channels && static_cast<size_t>(channel) < width;
+             ++channel) {
             VkFbxAnimBeginBlendShapeAnimCurve(mAnimation, channel);
             for (size_t k = 0; k < times.size(); ++k)
-                VkFbxAnimAddBlendShapeKeyframe(mAnimation, times[k],
-                                               values[k * width + static_cast<size_t>(channel)] * kPercentPerWeight);
+                VkFbxAnimAddBlendShapeKeyframe(
+                    mAnimation, times[k],
+                    values[k * width + static_cast<size_t>(channel)] * kPercentPerWeight);
             VkFbxAnimEndBlendShapeAnimCurve(mAnimation);
         }
     }
@@ -156,10 +176,11 @@ private:
     const tinygltf::Animation& mSource;
 };
 
-} // namespace
+}  // namespace
 
 void MapAnimations(ConversionState& state) {
-    if (state.model.animations.empty()) return;
+    if (state.model.animations.empty())
+        return;
     state.progress.Begin("animations", state.model.animations.size());
     // Disposed of on every way out, bad input found while sampling included.
     auto dispose = [](VkFbxAnimContext* context) { VkFbxAnimDisposeContext(&context); };
@@ -171,4 +192,4 @@ void MapAnimations(ConversionState& state) {
     }
 }
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert

@@ -10,4 +10,4 @@ struct ConversionState;
 // After the meshes (morph weights need the blend shape channels).
 void MapAnimations(ConversionState& state);
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert

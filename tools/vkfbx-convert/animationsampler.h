@@ -30,7 +30,7 @@ public:
     void Evaluate(float time, bool isRotation, float* out) const;
 
 private:
-    const float* Value(size_t key) const; // the key's value (the middle element for cubic)
+    const float* Value(size_t key) const;  // the key's value (the middle element for cubic)
     const float* Tangent(size_t key, bool in) const;
 
     std::vector<float> mTimes;
@@ -39,4 +39,4 @@ private:
     EInterpolation mInterpolation;
 };
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert

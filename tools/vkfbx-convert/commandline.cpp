@@ -1,8 +1,8 @@
 #include "commandline.h"
 
 #include <array>
+#include <cstdlib>
 #include <string_view>
-
 
 namespace vkfbxconvert {
 
@@ -12,7 +12,8 @@ namespace {
 constexpr std::array<const char*, 6> kVersionNames = {"6.1", "7.1", "7.2", "7.3", "7.4", "7.5"};
 
 bool EndsWithFbx(std::string_view path) {
-    if (path.size() < 5) return false; // at least one character before ".fbx"
+    if (path.size() < 5)
+        return false;  // at least one character before ".fbx"
     std::string_view ending = path.substr(path.size() - 4);
     return ending[0] == '.' && (ending[1] | 0x20) == 'f' && (ending[2] | 0x20) == 'b' &&
            (ending[3] | 0x20) == 'x';
@@ -20,7 +21,8 @@ bool EndsWithFbx(std::string_view path) {
 
 int FindVersionIndex(std::string_view name) {
     for (size_t i = 0; i < kVersionNames.size(); ++i)
-        if (name == kVersionNames[i]) return static_cast<int>(i);
+        if (name == kVersionNames[i])
+            return static_cast<int>(i);
     return -1;
 }
 
@@ -31,10 +33,11 @@ CommandLine UsageError(std::string message) {
     return result;
 }
 
-} // namespace
+}  // namespace
 
 const char* VersionName(int versionIndex) {
-    if (versionIndex < 0 || versionIndex >= static_cast<int>(kVersionNames.size())) return "?";
+    if (versionIndex < 0 || versionIndex >= static_cast<int>(kVersionNames.size()))
+        return "?";
     return kVersionNames[static_cast<size_t>(versionIndex)];
 }
 
@@ -57,8 +60,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             }
         }
         auto takeValue = [&]() -> bool {
-            if (hasInlineValue) return true;
-            if (i + 1 >= arguments.size()) return false;
+            if (hasInlineValue)
+                return true;
+            if (i + 1 >= arguments.size())
+                return false;
             value = arguments[++i];
             return true;
         };
@@ -67,31 +72,45 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             result.action = CommandLine::EAction::ePrintHelp;
             return result;
         }
-        if (name == "--version" && !hasInlineValue && i + 1 >= arguments.size() &&
-            paths.empty()) {
+        if (name == "--version" && !hasInlineValue && i + 1 >= arguments.size() && paths.empty()) {
             // "--version" alone asks for the tool's version; with paths it picks the file
             // version and needs a value.
             result.action = CommandLine::EAction::ePrintVersion;
             return result;
         }
         if (name == "--version") {
-            if (!takeValue()) return UsageError("--version needs a value: 6.1, 7.1, 7.2, 7.3, 7.4 or 7.5");
+            if (!takeValue())
+                return UsageError("--version needs a value: 6.1, 7.1, 7.2, 7.3, 7.4 or 7.5");
             int index = FindVersionIndex(value);
             if (index < 0)
                 return UsageError("unknown FBX version '" + value +
                                   "': use 6.1, 7.1, 7.2, 7.3, 7.4 or 7.5");
             result.options.versionIndex = index;
         } else if (name == "--fps") {
-            if (!takeValue()) return UsageError("--fps needs a value: 30 or 60");
-            if (value == "30") result.options.framesPerSecond = 30;
-            else if (value == "60") result.options.framesPerSecond = 60;
-            else return UsageError("unsupported frame rate '" + value + "': use 30 or 60");
+            if (!takeValue())
+                return UsageError("--fps needs a value: 30 or 60");
+            if (value == "30")
+                result.options.framesPerSecond = 30;
+            else if (value == "60")
+                result.options.framesPerSecond = 60;
+            else
+                return UsageError("unsupported frame rate '" + value + "': use 30 or 60");
+        } else if (name == "--threads") {
+            if (!takeValue())
+                return UsageError("--threads needs a value: 0 (one per core) or more");
+            char* end = nullptr;
+            long count = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || count < 0 || count > 1024)
+                return UsageError("invalid thread count '" + value +
+                                  "': use 0 (one per core) to 1024");
+            result.options.threads = static_cast<int>(count);
         } else if (name == "--ascii" && !hasInlineValue) {
             result.options.ascii = true;
         } else if (name == "--no-euler-filter" && !hasInlineValue) {
             result.options.eulerFilter = false;
         } else if (argument == "--") {
-            for (++i; i < arguments.size(); ++i) paths.push_back(arguments[i]);
+            for (++i; i < arguments.size(); ++i)
+                paths.push_back(arguments[i]);
         } else if (argument.size() > 1 && argument[0] == '-') {
             return UsageError("unknown option '" + argument + "'");
         } else {
@@ -121,12 +140,16 @@ std::string HelpText() {
            "  --ascii             write the ASCII encoding (default: binary)\n"
            "  --fps N             animation sampling rate and file frame rate: 30 (default) or 60\n"
            "  --no-euler-filter   keep sampled rotations as converted, without unrolling them\n"
+           "  --threads N         threads compressing binary files: 0 one per core (default);\n"
+           "                      the file is the same whatever the count\n"
            "  --help              print this text\n"
            "  --version           (alone) print the program's version\n"
            "\n"
            "exit codes: 0 written, 1 bad input, 2 bad usage, 3 export failed\n";
 }
 
-std::string VersionText() { return std::string("vkfbx-convert ") + VKFBX_CONVERT_VERSION + "\n"; }
+std::string VersionText() {
+    return std::string("vkfbx-convert ") + VKFBX_CONVERT_VERSION + "\n";
+}
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert

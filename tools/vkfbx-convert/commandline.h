@@ -8,12 +8,13 @@ namespace vkfbxconvert {
 
 // What one run of the converter is asked to do.
 struct Options {
-    std::string inputPath;      // the .gltf or .glb to read
-    std::string outputPath;     // the .fbx to write
-    int versionIndex = 4;       // the library's file version index: 0 FBX 6.1 ... 5 FBX 7.5
-    bool ascii = false;         // ASCII encoding instead of binary
-    int framesPerSecond = 30;   // animation sampling rate and the file's time mode: 30 or 60
-    bool eulerFilter = true;    // run the Euler filter over sampled rotation curves
+    std::string inputPath;     // the .gltf or .glb to read
+    std::string outputPath;    // the .fbx to write
+    int versionIndex = 4;      // the library's file version index: 0 FBX 6.1 ... 5 FBX 7.5
+    bool ascii = false;        // ASCII encoding instead of binary
+    int framesPerSecond = 30;  // animation sampling rate and the file's time mode: 30 or 60
+    bool eulerFilter = true;   // run the Euler filter over sampled rotation curves
+    int threads = 0;           // compression threads of the export: 0 one per core
 };
 
 // The outcome of reading the command line: run a conversion, print a text and stop, or a
@@ -22,7 +23,7 @@ struct CommandLine {
     enum class EAction { eConvert, ePrintHelp, ePrintVersion, eUsageError };
     EAction action = EAction::eUsageError;
     Options options;
-    std::string error; // for eUsageError: what was wrong, one line
+    std::string error;  // for eUsageError: what was wrong, one line
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
@@ -33,4 +34,4 @@ const char* VersionName(int versionIndex);
 std::string HelpText();
 std::string VersionText();
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert

@@ -7,10 +7,10 @@
 namespace vkfbxconvert {
 
 enum EExitCode : int {
-    eExitWritten = 0,      // the FBX file was written
-    eExitBadInput = 1,     // the glTF could not be read or is not valid
-    eExitBadUsage = 2,     // the command line is wrong
-    eExitExportFailed = 3, // the library could not write the FBX file (or its images)
+    eExitWritten = 0,       // the FBX file was written
+    eExitBadInput = 1,      // the glTF could not be read or is not valid
+    eExitBadUsage = 2,      // the command line is wrong
+    eExitExportFailed = 3,  // the library could not write the FBX file (or its images)
 };
 
 // Thrown by the loading and mapping code; main() prints the message and exits with the code.
@@ -29,4 +29,4 @@ private:
     throw ConversionError(eExitBadInput, message);
 }
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert

@@ -48,4 +48,4 @@ struct ConversionState {
 // "node 3 'Hips'": how messages and notes name a glTF object.
 std::string Describe(const char* kind, size_t index, const std::string& name);
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert

@@ -25,10 +25,12 @@ std::vector<int> ConvertedRootNodes(const tinygltf::Model& model, Notes& notes) 
     }
     std::vector<bool> isChild(model.nodes.size(), false);
     for (const tinygltf::Node& node : model.nodes)
-        for (int child : node.children) isChild[static_cast<size_t>(child)] = true;
+        for (int child : node.children)
+            isChild[static_cast<size_t>(child)] = true;
     std::vector<int> roots;
     for (size_t n = 0; n < model.nodes.size(); ++n)
-        if (!isChild[n]) roots.push_back(static_cast<int>(n));
+        if (!isChild[n])
+            roots.push_back(static_cast<int>(n));
     return roots;
 }
 
@@ -39,15 +41,18 @@ std::string FrameName(const tinygltf::Node& node, size_t index) {
 void NoteNodeFeatures(ConversionState& state, size_t index, const FrameTransform& transform) {
     const tinygltf::Node& node = state.model.nodes[index];
     std::string where = Describe("node", index, node.name);
-    if (transform.sheared) state.notes.Unsupported("sheared node matrices (shear dropped)", where);
-    if (node.camera >= 0) state.notes.Unsupported("cameras", where);
+    if (transform.sheared)
+        state.notes.Unsupported("sheared node matrices (shear dropped)", where);
+    if (node.camera >= 0)
+        state.notes.Unsupported("cameras", where);
 }
 
-} // namespace
+}  // namespace
 
 std::string Describe(const char* kind, size_t index, const std::string& name) {
     std::string text = std::string(kind) + " " + std::to_string(index);
-    if (!name.empty()) text += " '" + name + "'";
+    if (!name.empty())
+        text += " '" + name + "'";
     return text;
 }
 
@@ -57,7 +62,8 @@ void MapFrames(ConversionState& state) {
     state.frameNames.resize(model.nodes.size());
     state.isJoint.assign(model.nodes.size(), false);
     for (const tinygltf::Skin& skin : model.skins)
-        for (int joint : skin.joints) state.isJoint[static_cast<size_t>(joint)] = true;
+        for (int joint : skin.joints)
+            state.isJoint[static_cast<size_t>(joint)] = true;
 
     state.progress.Begin("frames", model.nodes.size());
     // Depth first with an explicit stack: deep bone chains must not exhaust the call stack.
@@ -66,13 +72,15 @@ void MapFrames(ConversionState& state) {
     std::vector<std::pair<int, VkFbxNode*>> pending;
     VkFbxNode* root = VkFbxGetSceneRootNode(state.context);
     std::vector<int> roots = ConvertedRootNodes(model, state.notes);
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) pending.emplace_back(*it, root);
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+        pending.emplace_back(*it, root);
     size_t created = 0;
     while (!pending.empty()) {
         auto [index, parent] = pending.back();
         pending.pop_back();
         size_t n = static_cast<size_t>(index);
-        if (state.frames[n] != nullptr) continue; // listed twice among a scene's roots
+        if (state.frames[n] != nullptr)
+            continue;  // listed twice among a scene's roots
         const tinygltf::Node& node = model.nodes[n];
         FrameTransform transform = LocalTransform(node);
         NoteNodeFeatures(state, n, transform);
@@ -92,9 +100,11 @@ void MapFrames(ConversionState& state) {
 void MapFrameAttributes(ConversionState& state, const std::vector<bool>& hasMesh) {
     for (size_t n = 0; n < state.frames.size(); ++n) {
         VkFbxNode* frame = state.frames[n];
-        if (frame == nullptr) continue;
+        if (frame == nullptr)
+            continue;
         // A joint that carries a mesh stays a mesh: clusters may link to any frame.
-        if (hasMesh[n]) continue;
+        if (hasMesh[n])
+            continue;
         if (state.isJoint[n])
             VkFbxSetJointsNode_CastToBone(state.context, frame, kBoneSize);
         else
@@ -102,4 +112,4 @@ void MapFrameAttributes(ConversionState& state, const std::vector<bool>& hasMesh
     }
 }
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert

@@ -17,4 +17,4 @@ void MapFrames(ConversionState& state);
 // Runs after the meshes, since a mesh frame must not become a null.
 void MapFrameAttributes(ConversionState& state, const std::vector<bool>& hasMesh);
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert

@@ -1,8 +1,8 @@
 #include "gltfloading.h"
 
 #include <array>
-#include <cstdint>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -36,9 +36,11 @@ bool KeepEncodedImage(tinygltf::Image* image, const int, std::string*, std::stri
 
 std::vector<unsigned char> ReadWholeFile(const std::string& path) {
     std::ifstream stream(path, std::ios::binary | std::ios::ate);
-    if (!stream) ThrowBadInput(path + ": cannot open: " + std::strerror(errno));
+    if (!stream)
+        ThrowBadInput(path + ": cannot open: " + std::strerror(errno));
     std::streamoff size = stream.tellg();
-    if (size < 0) ThrowBadInput(path + ": cannot read: " + std::strerror(errno));
+    if (size < 0)
+        ThrowBadInput(path + ": cannot read: " + std::strerror(errno));
     std::vector<unsigned char> bytes(static_cast<size_t>(size));
     stream.seekg(0);
     if (!stream.read(reinterpret_cast<char*>(bytes.data()), size))
@@ -51,9 +53,11 @@ bool StartsWithGlbMagic(const std::vector<unsigned char>& bytes) {
 }
 
 bool HasGlbExtension(const std::string& path) {
-    if (path.size() < 4) return false;
+    if (path.size() < 4)
+        return false;
     std::string ending = path.substr(path.size() - 4);
-    for (char& c : ending) c = static_cast<char>(c | 0x20);
+    for (char& c : ending)
+        c = static_cast<char>(c | 0x20);
     return ending == ".glb";
 }
 
@@ -64,8 +68,9 @@ uint32_t ReadLittleEndian32(const unsigned char* p) {
 // The container checks tinygltf makes too, with messages that say what a user can act on.
 void CheckGlbContainer(const std::string& path, const std::vector<unsigned char>& bytes) {
     if (!StartsWithGlbMagic(bytes))
-        ThrowBadInput(path + ": not a binary glTF (.glb) file: it does not start with the "
-                             "magic \"glTF\"");
+        ThrowBadInput(path +
+                      ": not a binary glTF (.glb) file: it does not start with the "
+                      "magic \"glTF\"");
     if (bytes.size() < 20)
         ThrowBadInput(path + ": truncated .glb file: " + std::to_string(bytes.size()) +
                       " bytes, shorter than its header");
@@ -90,9 +95,11 @@ std::string FolderOf(const std::string& path) {
 }
 
 std::string FirstLines(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
     for (char& c : text)
-        if (c == '\n') c = ';';
+        if (c == '\n')
+            c = ';';
     return text;
 }
 
@@ -114,22 +121,25 @@ void NoteUsedExtensions(const tinygltf::Model& model, Notes& notes) {
 void CheckImagesWereRead(const std::string& path, const tinygltf::Model& model) {
     for (size_t i = 0; i < model.images.size(); ++i) {
         const tinygltf::Image& image = model.images[i];
-        if (image.bufferView >= 0) continue; // inside a buffer: checked with the buffers
+        if (image.bufferView >= 0)
+            continue;  // inside a buffer: checked with the buffers
         if (image.image.empty())
             ThrowBadInput(path + ": image " + std::to_string(i) + " ('" + image.uri +
                           "'): cannot read the image file");
     }
 }
 
-} // namespace
+}  // namespace
 
 void LoadGltf(const std::string& path, tinygltf::Model& model, Notes& notes) {
     std::vector<unsigned char> bytes = ReadWholeFile(path);
     // The contents decide the kind, so that a .glb renamed to .gltf still loads; a file named
     // .glb must be one.
     bool binary = StartsWithGlbMagic(bytes) || HasGlbExtension(path);
-    if (binary) CheckGlbContainer(path, bytes);
-    if (bytes.empty()) ThrowBadInput(path + ": the file is empty");
+    if (binary)
+        CheckGlbContainer(path, bytes);
+    if (bytes.empty())
+        ThrowBadInput(path + ": the file is empty");
     if (bytes.size() > std::numeric_limits<unsigned int>::max())
         ThrowBadInput(path + ": files over 4 GiB are not supported");
 
@@ -149,13 +159,14 @@ void LoadGltf(const std::string& path, tinygltf::Model& model, Notes& notes) {
                                             static_cast<unsigned int>(json.size()), folder);
     }
     if (!loaded) {
-        if (error.empty()) error = warning;
+        if (error.empty())
+            error = warning;
         // tinygltf reports files it could not read among its parse errors; they are a
         // different fault for the user, who must supply the file rather than repair one.
         bool missingFile = error.find("File not found") != std::string::npos ||
                            error.find("File read error") != std::string::npos;
-        ThrowBadInput(path + (missingFile ? ": cannot read a file it references: "
-                                          : ": invalid glTF: ") +
+        ThrowBadInput(path +
+                      (missingFile ? ": cannot read a file it references: " : ": invalid glTF: ") +
                       FirstLines(error));
     }
     if (model.asset.version.rfind("2.", 0) != 0)
@@ -167,4 +178,4 @@ void LoadGltf(const std::string& path, tinygltf::Model& model, Notes& notes) {
     NoteUsedExtensions(model, notes);
 }
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert

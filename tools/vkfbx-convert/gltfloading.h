@@ -18,4 +18,4 @@ class Notes;
 // cannot be read. Warnings that do not stop the conversion go to notes.
 void LoadGltf(const std::string& path, tinygltf::Model& model, Notes& notes);
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert

@@ -35,10 +35,11 @@ private:
 
     void CheckIndex(int index, size_t count, const std::string& owner, const char* field,
                     bool optional = true) const {
-        if (index == -1 && optional) return;
+        if (index == -1 && optional)
+            return;
         if (index < 0 || static_cast<size_t>(index) >= count)
-            Fail(owner + ": " + field + " " + std::to_string(index) + " does not exist (the file has " +
-                 std::to_string(count) + ")");
+            Fail(owner + ": " + field + " " + std::to_string(index) +
+                 " does not exist (the file has " + std::to_string(count) + ")");
     }
 
     void CheckAccessorIndex(int index, const std::string& owner, const char* field) const {
@@ -67,7 +68,8 @@ private:
                     size_t elementSize, size_t stride) const {
         CheckIndex(viewIndex, mModel.bufferViews.size(), owner, "buffer view", false);
         const tinygltf::BufferView& view = mModel.bufferViews[static_cast<size_t>(viewIndex)];
-        if (count == 0) return;
+        if (count == 0)
+            return;
         uint64_t end = uint64_t(byteOffset) + uint64_t(stride) * (count - 1) + elementSize;
         if (end > view.byteLength)
             Fail(owner + " is out of range: its " + std::to_string(count) +
@@ -81,7 +83,8 @@ private:
             const tinygltf::Accessor& accessor = mModel.accessors[i];
             std::string owner = Name("accessor", i);
             size_t elementSize = AccessorElementSize(accessor);
-            if (elementSize == 0) Fail(owner + " has an unknown type or component type");
+            if (elementSize == 0)
+                Fail(owner + " has an unknown type or component type");
             if (accessor.bufferView >= 0) {
                 CheckIndex(accessor.bufferView, mModel.bufferViews.size(), owner, "buffer view");
                 const tinygltf::BufferView& view =
@@ -93,14 +96,15 @@ private:
             if (accessor.sparse.isSparse) {
                 const auto& sparse = accessor.sparse;
                 if (sparse.count < 0 || static_cast<size_t>(sparse.count) > accessor.count)
-                    Fail(owner + " has " + std::to_string(sparse.count) +
-                         " sparse elements for " + std::to_string(accessor.count) + " elements");
+                    Fail(owner + " has " + std::to_string(sparse.count) + " sparse elements for " +
+                         std::to_string(accessor.count) + " elements");
                 int indexType = sparse.indices.componentType;
                 size_t indexSize = indexType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE    ? 1
                                    : indexType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT ? 2
                                    : indexType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT   ? 4
                                                                                          : 0;
-                if (indexSize == 0) Fail(owner + " has sparse indices of an unknown type");
+                if (indexSize == 0)
+                    Fail(owner + " has sparse indices of an unknown type");
                 size_t count = static_cast<size_t>(sparse.count);
                 CheckRange(owner + " (sparse indices)", sparse.indices.bufferView,
                            static_cast<size_t>(sparse.indices.byteOffset), count, indexSize,
@@ -115,8 +119,8 @@ private:
     void CheckImagesAndTextures() const {
         for (size_t i = 0; i < mModel.images.size(); ++i)
             if (mModel.images[i].bufferView >= 0)
-                CheckIndex(mModel.images[i].bufferView, mModel.bufferViews.size(),
-                           Name("image", i), "buffer view");
+                CheckIndex(mModel.images[i].bufferView, mModel.bufferViews.size(), Name("image", i),
+                           "buffer view");
         for (size_t i = 0; i < mModel.textures.size(); ++i) {
             CheckIndex(mModel.textures[i].source, mModel.images.size(), Name("texture", i),
                        "image");
@@ -166,7 +170,8 @@ private:
         for (size_t s = 0; s < mModel.skins.size(); ++s) {
             const tinygltf::Skin& skin = mModel.skins[s];
             std::string owner = Name("skin", s);
-            for (int joint : skin.joints) CheckIndex(joint, mModel.nodes.size(), owner, "joint", false);
+            for (int joint : skin.joints)
+                CheckIndex(joint, mModel.nodes.size(), owner, "joint", false);
             CheckIndex(skin.skeleton, mModel.nodes.size(), owner, "skeleton");
             if (skin.inverseBindMatrices != -1) {
                 CheckAccessorIndex(skin.inverseBindMatrices, owner, "inverse bind matrices");
@@ -213,7 +218,8 @@ private:
         for (size_t n = 0; n < count; ++n) {
             size_t steps = 0;
             for (int at = parent[n]; at != -1; at = parent[static_cast<size_t>(at)])
-                if (++steps > count) Fail("node " + std::to_string(n) + " is its own ancestor");
+                if (++steps > count)
+                    Fail("node " + std::to_string(n) + " is its own ancestor");
         }
     }
 
@@ -247,12 +253,13 @@ private:
     const tinygltf::Model& mModel;
 };
 
-} // namespace
+}  // namespace
 
 size_t AccessorElementSize(const tinygltf::Accessor& accessor) {
     int components = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(accessor.type));
     int size = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(accessor.componentType));
-    if (components <= 0 || size <= 0) return 0;
+    if (components <= 0 || size <= 0)
+        return 0;
     return static_cast<size_t>(components) * static_cast<size_t>(size);
 }
 
@@ -260,4 +267,4 @@ void ValidateModel(const std::string& path, const tinygltf::Model& model) {
     Checker(path, model).Run();
 }
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert

@@ -17,4 +17,4 @@ void ValidateModel(const std::string& path, const tinygltf::Model& model);
 // type or component type.
 size_t AccessorElementSize(const tinygltf::Accessor& accessor);
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert

@@ -24,15 +24,19 @@ std::string SafeName(const std::string& name) {
 }
 
 std::string Extension(const std::string& mimeType, const std::vector<unsigned char>& bytes) {
-    if (mimeType == "image/jpeg") return ".jpg";
-    if (mimeType == "image/png") return ".png";
-    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return ".jpg";
-    if (bytes.size() >= 4 && bytes[0] == 0x89 && bytes[1] == 'P' && bytes[2] == 'N' && bytes[3] == 'G')
+    if (mimeType == "image/jpeg")
+        return ".jpg";
+    if (mimeType == "image/png")
+        return ".png";
+    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+        return ".jpg";
+    if (bytes.size() >= 4 && bytes[0] == 0x89 && bytes[1] == 'P' && bytes[2] == 'N' &&
+        bytes[3] == 'G')
         return ".png";
     return ".bin";
 }
 
-} // namespace
+}  // namespace
 
 std::string AbsolutePath(const std::string& path) {
     std::error_code error;
@@ -47,20 +51,24 @@ ImageFiles::ImageFiles(const std::string& outputPath) {
 }
 
 ImageFiles::~ImageFiles() {
-    for (const File& file : mFiles) std::remove(file.temporary.c_str());
+    for (const File& file : mFiles)
+        std::remove(file.temporary.c_str());
 }
 
 std::string ImageFiles::Add(const std::vector<unsigned char>& bytes, const std::string& name,
                             size_t index, const std::string& mimeType) {
     std::string base = SafeName(name);
-    if (base.empty()) base = "image" + std::to_string(index);
+    if (base.empty())
+        base = "image" + std::to_string(index);
     std::string extension = Extension(mimeType, bytes);
     std::string final = mFolder + "/" + mStem + "_" + base + extension;
     // Two images with the same name must not overwrite each other.
     for (size_t n = 2;; ++n) {
         bool taken = false;
-        for (const File& file : mFiles) taken |= file.final == final;
-        if (!taken) break;
+        for (const File& file : mFiles)
+            taken |= file.final == final;
+        if (!taken)
+            break;
         final = mFolder + "/" + mStem + "_" + base + "_" + std::to_string(n) + extension;
     }
     std::string temporary = final + ".vkfbx-tmp";
@@ -69,7 +77,8 @@ std::string ImageFiles::Add(const std::vector<unsigned char>& bytes, const std::
         throw ConversionError(eExitExportFailed,
                               final + ": cannot write the image: " + std::strerror(errno));
     mFiles.push_back({temporary, final});
-    stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    stream.write(reinterpret_cast<const char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()));
     stream.close();
     if (!stream)
         throw ConversionError(eExitExportFailed,
@@ -87,4 +96,4 @@ void ImageFiles::Commit() {
     }
 }
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert

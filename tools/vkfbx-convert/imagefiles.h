@@ -13,7 +13,7 @@ class ImageFiles {
 public:
     // outputPath: the FBX file; images go into its folder, named after its stem.
     explicit ImageFiles(const std::string& outputPath);
-    ~ImageFiles(); // removes whatever was not committed
+    ~ImageFiles();  // removes whatever was not committed
     ImageFiles(const ImageFiles&) = delete;
     ImageFiles& operator=(const ImageFiles&) = delete;
 
@@ -21,8 +21,8 @@ public:
     // after Commit: OUTPUT-STEM_NAME.EXT, NAME made of the image's name (letters, digits, '-'
     // and '_' kept, anything else '_') or "image<index>". Throws ConversionError
     // (eExitExportFailed) when the file cannot be written.
-    std::string Add(const std::vector<unsigned char>& bytes, const std::string& name,
-                    size_t index, const std::string& mimeType);
+    std::string Add(const std::vector<unsigned char>& bytes, const std::string& name, size_t index,
+                    const std::string& mimeType);
     // Renames every temporary file to its final name. Throws on failure.
     void Commit();
     size_t Count() const { return mFiles.size(); }
@@ -40,4 +40,4 @@ private:
 // The absolute form of path (relative paths are taken from the working folder).
 std::string AbsolutePath(const std::string& path);
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert

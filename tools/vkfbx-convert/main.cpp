@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "VelkorFBXNative.h"
+#include "animationmapping.h"
 #include "commandline.h"
 #include "conversionerror.h"
 #include "conversionstate.h"
 #include "framemapping.h"
 #include "gltfloading.h"
 #include "imagefiles.h"
-#include "meshmapping.h"
 #include "materialmapping.h"
-#include "animationmapping.h"
+#include "meshmapping.h"
 #include "notes.h"
 #include "progress.h"
 
@@ -26,7 +26,8 @@ namespace {
 class ExportContext {
 public:
     ExportContext() : mContext(VkFbxCreateContext()) {
-        if (mContext == nullptr) throw ConversionError(eExitExportFailed, "out of memory");
+        if (mContext == nullptr)
+            throw ConversionError(eExitExportFailed, "out of memory");
     }
     ~ExportContext() { VkFbxDisposeContext(&mContext); }
     ExportContext(const ExportContext&) = delete;
@@ -45,22 +46,26 @@ void InitializeContext(VkFbxContext* context, const Options& options) {
     if (!VkFbxInitializeContext(context, options.outputPath.c_str(), options.versionIndex,
                                 options.ascii ? 1 : 0, options.framesPerSecond == 60 ? 1 : 0,
                                 &error, kCentimetresPerMetre))
-        throw ConversionError(eExitExportFailed,
-                              options.outputPath + ": " + (error != nullptr ? error : "cannot export"));
+        throw ConversionError(eExitExportFailed, options.outputPath + ": " +
+                                                     (error != nullptr ? error : "cannot export"));
+    // Compression threads change only the speed: the file is the same byte for byte.
+    VkFbxSetExportThreadCount(context, options.threads);
 }
 
 void Export(ConversionState& state) {
     state.progress.Begin("writing " + state.options.outputPath);
     if (!VkFbxExportScene(state.context)) {
         const char* text = VkFbxGetExportErrorText(state.context);
-        throw ConversionError(eExitExportFailed, state.options.outputPath + ": " +
-                                                     (text != nullptr && *text ? text : "export failed"));
+        throw ConversionError(
+            eExitExportFailed,
+            state.options.outputPath + ": " + (text != nullptr && *text ? text : "export failed"));
     }
 }
 
 void PrintSummary(const ConversionState& state) {
     size_t frames = 0;
-    for (VkFbxNode* frame : state.frames) frames += frame != nullptr;
+    for (VkFbxNode* frame : state.frames)
+        frames += frame != nullptr;
     std::printf("%s: FBX %s %s, %zu frames, %zu meshes, %zu materials, %zu textures, %zu takes\n",
                 state.options.outputPath.c_str(), VersionName(state.options.versionIndex),
                 state.options.ascii ? "ASCII" : "binary", frames, state.meshCount,
@@ -94,13 +99,18 @@ int Convert(const Options& options) {
 int Run(const std::vector<std::string>& arguments) {
     CommandLine commandLine = ParseCommandLine(arguments);
     switch (commandLine.action) {
-    case CommandLine::EAction::ePrintHelp: std::fputs(HelpText().c_str(), stdout); return eExitWritten;
-    case CommandLine::EAction::ePrintVersion: std::fputs(VersionText().c_str(), stdout); return eExitWritten;
-    case CommandLine::EAction::eUsageError:
-        std::fprintf(stderr, "vkfbx-convert: %s\nTry 'vkfbx-convert --help'.\n",
-                     commandLine.error.c_str());
-        return eExitBadUsage;
-    case CommandLine::EAction::eConvert: break;
+        case CommandLine::EAction::ePrintHelp:
+            std::fputs(HelpText().c_str(), stdout);
+            return eExitWritten;
+        case CommandLine::EAction::ePrintVersion:
+            std::fputs(VersionText().c_str(), stdout);
+            return eExitWritten;
+        case CommandLine::EAction::eUsageError:
+            std::fprintf(stderr, "vkfbx-convert: %s\nTry 'vkfbx-convert --help'.\n",
+                         commandLine.error.c_str());
+            return eExitBadUsage;
+        case CommandLine::EAction::eConvert:
+            break;
     }
     try {
         return Convert(commandLine.options);
@@ -116,9 +126,9 @@ int Run(const std::vector<std::string>& arguments) {
     }
 }
 
-} // namespace
+}  // namespace
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);

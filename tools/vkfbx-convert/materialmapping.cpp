@@ -45,7 +45,8 @@ public:
                               static_cast<int32_t>(model.images.size()));
         mImagePaths.assign(model.images.size(), std::string());
         mState.materials.resize(model.materials.size(), nullptr);
-        for (size_t m = 0; m < model.materials.size(); ++m) mState.materials[m] = BuildMaterial(m);
+        for (size_t m = 0; m < model.materials.size(); ++m)
+            mState.materials[m] = BuildMaterial(m);
     }
 
 private:
@@ -55,32 +56,41 @@ private:
         std::string where = Describe("material", index, material.name);
         float base[4];
         for (int i = 0; i < 4; ++i)
-            base[i] = pbr.baseColorFactor.size() == 4 ? static_cast<float>(pbr.baseColorFactor[static_cast<size_t>(i)]) : 1.0f;
+            base[i] = pbr.baseColorFactor.size() == 4
+                          ? static_cast<float>(pbr.baseColorFactor[static_cast<size_t>(i)])
+                          : 1.0f;
         float emissive[3] = {0, 0, 0};
         float strength = EmissiveStrength(material);
         for (int i = 0; i < 3 && material.emissiveFactor.size() == 3; ++i)
-            emissive[i] = static_cast<float>(material.emissiveFactor[static_cast<size_t>(i)]) * strength;
+            emissive[i] =
+                static_cast<float>(material.emissiveFactor[static_cast<size_t>(i)]) * strength;
         PhongValues phong = PhongFromPbr(base, static_cast<float>(pbr.metallicFactor),
                                          static_cast<float>(pbr.roughnessFactor), emissive,
                                          material.alphaMode == "BLEND");
-        std::string name = material.name.empty() ? "material" + std::to_string(index) : material.name;
+        std::string name =
+            material.name.empty() ? "material" + std::to_string(index) : material.name;
         VkFbxMaterial* result = CreateMaterial(name, phong);
         ++mState.materialCount;
-        Link(kDiffuseSlot, pbr.baseColorTexture.index, pbr.baseColorTexture.extensions, result, where);
-        Link(kNormalMapSlot, material.normalTexture.index, material.normalTexture.extensions, result, where);
+        Link(kDiffuseSlot, pbr.baseColorTexture.index, pbr.baseColorTexture.extensions, result,
+             where);
+        Link(kNormalMapSlot, material.normalTexture.index, material.normalTexture.extensions,
+             result, where);
         Link(kSpecularSlot, pbr.metallicRoughnessTexture.index,
              pbr.metallicRoughnessTexture.extensions, result, where);
         if (material.emissiveTexture.index >= 0)
-            mState.notes.Unsupported("emissive textures (the material calls have no emissive channel)", where);
+            mState.notes.Unsupported(
+                "emissive textures (the material calls have no emissive channel)", where);
         if (material.occlusionTexture.index >= 0)
             mState.notes.Unsupported("occlusion textures", where);
-        if (material.alphaMode == "MASK") mState.notes.Unsupported("alpha masks (alphaMode MASK)", where);
+        if (material.alphaMode == "MASK")
+            mState.notes.Unsupported("alpha masks (alphaMode MASK)", where);
         return result;
     }
 
     static float EmissiveStrength(const tinygltf::Material& material) {
         auto it = material.extensions.find("KHR_materials_emissive_strength");
-        if (it == material.extensions.end() || !it->second.Has("emissiveStrength")) return 1.0f;
+        if (it == material.extensions.end() || !it->second.Has("emissiveStrength"))
+            return 1.0f;
         const tinygltf::Value& value = it->second.Get("emissiveStrength");
         return value.IsNumber() ? static_cast<float>(value.GetNumberAsDouble()) : 1.0f;
     }
@@ -95,10 +105,12 @@ private:
 
     void Link(int32_t slot, int textureIndex, const tinygltf::ExtensionMap& extensions,
               VkFbxMaterial* material, const std::string& where) {
-        if (textureIndex < 0) return;
+        if (textureIndex < 0)
+            return;
         const tinygltf::Texture& texture = mState.model.textures[static_cast<size_t>(textureIndex)];
         if (texture.source < 0) {
-            mState.notes.Unsupported("textures without an image (or with an image extension)", where);
+            mState.notes.Unsupported("textures without an image (or with an image extension)",
+                                     where);
             return;
         }
         TextureKey key = Placement(texture.source, extensions, where);
@@ -110,28 +122,34 @@ private:
             mTextures[key] = fbxTexture;
             ++mState.textureCount;
         }
-        VkFbxLinkTexture(slot, fbxTexture, material, key.offsetU, key.offsetV, key.scaleU, key.scaleV);
+        VkFbxLinkTexture(slot, fbxTexture, material, key.offsetU, key.offsetV, key.scaleU,
+                         key.scaleV);
     }
 
     // Offset and scale of KHR_texture_transform, turned to FBX's texture space, whose V runs
     // the other way (the mesh calls get 1 - v): v' = o + s v in glTF is
     // v' = (1 - o - s) + s v in FBX.
-    TextureKey Placement(int image, const tinygltf::ExtensionMap& extensions, const std::string& where) {
+    TextureKey Placement(int image, const tinygltf::ExtensionMap& extensions,
+                         const std::string& where) {
         TextureKey key{image, 0.0f, 0.0f, 1.0f, 1.0f};
         auto it = extensions.find("KHR_texture_transform");
-        if (it == extensions.end()) return key;
+        if (it == extensions.end())
+            return key;
         const tinygltf::Value& transform = it->second;
         float offset[2] = {0, 0}, scale[2] = {1, 1};
         auto readPair = [&](const char* name, float* out) {
-            if (!transform.Has(name)) return;
+            if (!transform.Has(name))
+                return;
             const tinygltf::Value& pair = transform.Get(name);
             if (pair.IsArray() && pair.ArrayLen() == 2)
                 for (int i = 0; i < 2; ++i)
-                    if (pair.Get(i).IsNumber()) out[i] = static_cast<float>(pair.Get(i).GetNumberAsDouble());
+                    if (pair.Get(i).IsNumber())
+                        out[i] = static_cast<float>(pair.Get(i).GetNumberAsDouble());
         };
         readPair("offset", offset);
         readPair("scale", scale);
-        if (transform.Has("rotation")) mState.notes.Unsupported("texture rotations (KHR_texture_transform)", where);
+        if (transform.Has("rotation"))
+            mState.notes.Unsupported("texture rotations (KHR_texture_transform)", where);
         key.offsetU = offset[0];
         key.scaleU = scale[0];
         key.offsetV = 1.0f - offset[1] - scale[1];
@@ -140,11 +158,14 @@ private:
     }
 
     std::string ImagePath(size_t index) {
-        if (!mImagePaths[index].empty()) return mImagePaths[index];
+        if (!mImagePaths[index].empty())
+            return mImagePaths[index];
         const tinygltf::Image& image = mState.model.images[index];
-        bool external = image.bufferView < 0 && !image.uri.empty() && image.uri.rfind("data:", 0) != 0;
+        bool external =
+            image.bufferView < 0 && !image.uri.empty() && image.uri.rfind("data:", 0) != 0;
         if (external) {
-            std::filesystem::path folder = std::filesystem::path(AbsolutePath(mState.options.inputPath)).parent_path();
+            std::filesystem::path folder =
+                std::filesystem::path(AbsolutePath(mState.options.inputPath)).parent_path();
             mImagePaths[index] = (folder / UriDecoded(image.uri)).lexically_normal().string();
         } else {
             mImagePaths[index] = mImages.Add(image.image, image.name, index, image.mimeType);
@@ -155,7 +176,8 @@ private:
     static std::string UriDecoded(const std::string& uri) {
         std::string decoded;
         for (size_t i = 0; i < uri.size(); ++i) {
-            if (uri[i] == '%' && i + 2 < uri.size() && std::isxdigit(static_cast<unsigned char>(uri[i + 1])) &&
+            if (uri[i] == '%' && i + 2 < uri.size() &&
+                std::isxdigit(static_cast<unsigned char>(uri[i + 1])) &&
                 std::isxdigit(static_cast<unsigned char>(uri[i + 2]))) {
                 decoded += static_cast<char>(std::stoi(uri.substr(i + 1, 2), nullptr, 16));
                 i += 2;
@@ -172,10 +194,10 @@ private:
     std::map<TextureKey, VkFbxTexture*> mTextures;
 };
 
-} // namespace
+}  // namespace
 
-PhongValues PhongFromPbr(const float base[4], float metallic, float roughness, const float emissive[3],
-                         bool blended) {
+PhongValues PhongFromPbr(const float base[4], float metallic, float roughness,
+                         const float emissive[3], bool blended) {
     PhongValues p{};
     metallic = std::clamp(metallic, 0.0f, 1.0f);
     roughness = std::clamp(roughness, 0.0f, 1.0f);
@@ -215,10 +237,11 @@ void AttachMaterials(ConversionState& state, VkFbxNode* frame, const std::vector
                 p.reflection[2], p.shininess, p.transparency);
             ++state.materialCount;
         }
-        VkFbxMaterial* material = slot < 0 ? state.defaultMaterial : state.materials[static_cast<size_t>(slot)];
+        VkFbxMaterial* material =
+            slot < 0 ? state.defaultMaterial : state.materials[static_cast<size_t>(slot)];
         VkFbxAddMaterialToFrame(frame, material);
     }
     VkFbxSetFrameShadingModeToTextureShading(frame);
 }
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert

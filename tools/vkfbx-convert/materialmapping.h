@@ -32,4 +32,4 @@ struct PhongValues {
 PhongValues PhongFromPbr(const float baseColour[4], float metallic, float roughness,
                          const float emissive[3], bool blended);
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert

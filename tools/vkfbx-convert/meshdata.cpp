@@ -19,11 +19,16 @@ bool IsTriangleMode(int mode) {
 
 const char* ModeName(int mode) {
     switch (mode) {
-    case TINYGLTF_MODE_POINTS: return "point primitives";
-    case TINYGLTF_MODE_LINE: return "line primitives";
-    case TINYGLTF_MODE_LINE_LOOP: return "line loop primitives";
-    case TINYGLTF_MODE_LINE_STRIP: return "line strip primitives";
-    default: return "primitives of an unknown mode";
+        case TINYGLTF_MODE_POINTS:
+            return "point primitives";
+        case TINYGLTF_MODE_LINE:
+            return "line primitives";
+        case TINYGLTF_MODE_LINE_LOOP:
+            return "line loop primitives";
+        case TINYGLTF_MODE_LINE_STRIP:
+            return "line strip primitives";
+        default:
+            return "primitives of an unknown mode";
     }
 }
 
@@ -34,19 +39,21 @@ int AttributeAccessor(const tinygltf::Primitive& primitive, const std::string& n
 
 // The primitive's vertex indices as a triangle list: indexed or not, strips and fans
 // unrolled (strips alternate their winding so that every triangle faces the same way).
-std::vector<uint32_t> TriangleList(const tinygltf::Model& model, const tinygltf::Primitive& primitive,
-                                   size_t vertexCount, const std::string& where) {
+std::vector<uint32_t> TriangleList(const tinygltf::Model& model,
+                                   const tinygltf::Primitive& primitive, size_t vertexCount,
+                                   const std::string& where) {
     std::vector<uint32_t> indices;
     if (primitive.indices >= 0) {
         indices = ReadUnsigned(model, primitive.indices, where + " indices");
         for (uint32_t index : indices)
             if (index >= vertexCount)
                 ThrowBadInput(where + ": vertex index " + std::to_string(index) +
-                              " is out of range (the primitive has " +
-                              std::to_string(vertexCount) + " vertices)");
+                              " is out of range (the primitive has " + std::to_string(vertexCount) +
+                              " vertices)");
     } else {
         indices.resize(vertexCount);
-        for (size_t i = 0; i < vertexCount; ++i) indices[i] = static_cast<uint32_t>(i);
+        for (size_t i = 0; i < vertexCount; ++i)
+            indices[i] = static_cast<uint32_t>(i);
     }
     if (primitive.mode == TINYGLTF_MODE_TRIANGLES || primitive.mode == -1) {
         indices.resize(indices.size() - indices.size() % 3);
@@ -62,7 +69,8 @@ std::vector<uint32_t> TriangleList(const tinygltf::Model& model, const tinygltf:
         } else {
             a = indices[i - 1], b = indices[i - 2], c = indices[i];
         }
-        if (a == b || b == c || a == c) continue; // strip joints and other degenerate links
+        if (a == b || b == c || a == c)
+            continue;  // strip joints and other degenerate links
         list.insert(list.end(), {a, b, c});
     }
     return list;
@@ -89,19 +97,22 @@ void AppendColours(std::vector<float>& target, const tinygltf::Model& model, int
         return;
     }
     int width = ComponentCount(model.accessors[static_cast<size_t>(accessor)]);
-    if (width != 3 && width != 4) ThrowBadInput(what + ": colours must be VEC3 or VEC4");
+    if (width != 3 && width != 4)
+        ThrowBadInput(what + ": colours must be VEC3 or VEC4");
     std::vector<float> values = ReadFloats(model, accessor, width, what);
     if (values.size() != count * static_cast<size_t>(width))
         ThrowBadInput(what + ": colour count differs from the vertex count");
     for (size_t v = 0; v < count; ++v) {
-        for (int c = 0; c < 3; ++c) target.push_back(values[v * static_cast<size_t>(width) + static_cast<size_t>(c)]);
+        for (int c = 0; c < 3; ++c)
+            target.push_back(values[v * static_cast<size_t>(width) + static_cast<size_t>(c)]);
         target.push_back(width == 4 ? values[v * 4 + 3] : 1.0f);
     }
 }
 
 int SlotOf(std::vector<int>& materials, int material) {
     auto it = std::find(materials.begin(), materials.end(), material);
-    if (it != materials.end()) return static_cast<int>(it - materials.begin());
+    if (it != materials.end())
+        return static_cast<int>(it - materials.begin());
     materials.push_back(material);
     return static_cast<int>(materials.size() - 1);
 }
@@ -111,19 +122,21 @@ std::string TargetName(const tinygltf::Mesh& mesh, size_t target) {
     // mesh's extras as "targetNames".
     if (mesh.extras.Has("targetNames")) {
         const tinygltf::Value& names = mesh.extras.Get("targetNames");
-        if (names.IsArray() && target < names.ArrayLen() && names.Get(static_cast<int>(target)).IsString())
+        if (names.IsArray() && target < names.ArrayLen() &&
+            names.Get(static_cast<int>(target)).IsString())
             return names.Get(static_cast<int>(target)).Get<std::string>();
     }
     return "target" + std::to_string(target);
 }
 
 int TargetAccessor(const tinygltf::Primitive& primitive, size_t target, const char* name) {
-    if (target >= primitive.targets.size()) return -1;
+    if (target >= primitive.targets.size())
+        return -1;
     auto it = primitive.targets[target].find(name);
     return it == primitive.targets[target].end() ? -1 : it->second;
 }
 
-} // namespace
+}  // namespace
 
 MeshData GatherMesh(const tinygltf::Model& model, size_t meshIndex, Notes& notes) {
     const tinygltf::Mesh& mesh = model.meshes[meshIndex];
@@ -149,7 +162,8 @@ MeshData GatherMesh(const tinygltf::Model& model, size_t meshIndex, Notes& notes
         hasNormals |= AttributeAccessor(*primitive, "NORMAL") >= 0;
         hasTangents |= AttributeAccessor(*primitive, "TANGENT") >= 0;
         hasColours |= AttributeAccessor(*primitive, "COLOR_0") >= 0;
-        while (AttributeAccessor(*primitive, "TEXCOORD_" + std::to_string(uvSets)) >= 0) ++uvSets;
+        while (AttributeAccessor(*primitive, "TEXCOORD_" + std::to_string(uvSets)) >= 0)
+            ++uvSets;
         while (AttributeAccessor(*primitive, "JOINTS_" + std::to_string(influenceSets)) >= 0 &&
                AttributeAccessor(*primitive, "WEIGHTS_" + std::to_string(influenceSets)) >= 0)
             ++influenceSets;
@@ -160,7 +174,8 @@ MeshData GatherMesh(const tinygltf::Model& model, size_t meshIndex, Notes& notes
     data.uvSets.resize(uvSets);
     data.influencesPerVertex = influenceSets * 4;
     data.morphTargets.resize(targetCount);
-    for (size_t t = 0; t < targetCount; ++t) data.morphTargets[t].name = TargetName(mesh, t);
+    for (size_t t = 0; t < targetCount; ++t)
+        data.morphTargets[t].name = TargetName(mesh, t);
 
     for (size_t p = 0; p < primitives.size(); ++p) {
         const tinygltf::Primitive& primitive = *primitives[p];
@@ -170,8 +185,8 @@ MeshData GatherMesh(const tinygltf::Model& model, size_t meshIndex, Notes& notes
         size_t first = data.vertexCount;
         AppendAttribute(data.positions, model, positionAccessor, 3, count, 0, where + " POSITION");
         if (hasNormals)
-            AppendAttribute(data.normals, model, AttributeAccessor(primitive, "NORMAL"), 3, count, 0,
-                            where + " NORMAL");
+            AppendAttribute(data.normals, model, AttributeAccessor(primitive, "NORMAL"), 3, count,
+                            0, where + " NORMAL");
         if (hasTangents)
             AppendAttribute(data.tangents, model, AttributeAccessor(primitive, "TANGENT"), 4, count,
                             0, where + " TANGENT");
@@ -188,8 +203,9 @@ MeshData GatherMesh(const tinygltf::Model& model, size_t meshIndex, Notes& notes
                 int jointAccessor = AttributeAccessor(primitive, "JOINTS_" + std::to_string(s));
                 int weightAccessor = AttributeAccessor(primitive, "WEIGHTS_" + std::to_string(s));
                 std::vector<uint32_t> joints =
-                    jointAccessor >= 0 ? ReadUnsignedVectors(model, jointAccessor, 4, where + " JOINTS")
-                                       : std::vector<uint32_t>(count * 4, 0);
+                    jointAccessor >= 0
+                        ? ReadUnsignedVectors(model, jointAccessor, 4, where + " JOINTS")
+                        : std::vector<uint32_t>(count * 4, 0);
                 std::vector<float> weights =
                     weightAccessor >= 0 ? ReadFloats(model, weightAccessor, 4, where + " WEIGHTS")
                                         : std::vector<float>(count * 4, 0.0f);
@@ -214,7 +230,8 @@ MeshData GatherMesh(const tinygltf::Model& model, size_t meshIndex, Notes& notes
             size_t start = target.positions.size();
             AppendAttribute(target.positions, model, TargetAccessor(primitive, t, "POSITION"), 3,
                             count, 0, what + " POSITION");
-            for (size_t i = 0; i < count * 3; ++i) target.positions[start + i] += data.positions[first * 3 + i];
+            for (size_t i = 0; i < count * 3; ++i)
+                target.positions[start + i] += data.positions[first * 3 + i];
             if (hasNormals) {
                 size_t normalStart = target.normals.size();
                 AppendAttribute(target.normals, model, TargetAccessor(primitive, t, "NORMAL"), 3,
@@ -227,10 +244,10 @@ MeshData GatherMesh(const tinygltf::Model& model, size_t meshIndex, Notes& notes
         std::vector<uint32_t> list = TriangleList(model, primitive, count, where);
         int slot = SlotOf(data.materials, primitive.material);
         for (size_t i = 0; i + 2 < list.size(); i += 3)
-            data.triangles.push_back({{static_cast<int32_t>(first + list[i]),
-                                       static_cast<int32_t>(first + list[i + 1]),
-                                       static_cast<int32_t>(first + list[i + 2])},
-                                      slot});
+            data.triangles.push_back(
+                {{static_cast<int32_t>(first + list[i]), static_cast<int32_t>(first + list[i + 1]),
+                  static_cast<int32_t>(first + list[i + 2])},
+                 slot});
         data.vertexCount += count;
         if (data.vertexCount > static_cast<size_t>(INT32_MAX))
             ThrowBadInput(meshName + ": more vertices than the mesh calls can address");
@@ -238,4 +255,4 @@ MeshData GatherMesh(const tinygltf::Model& model, size_t meshIndex, Notes& notes
     return data;
 }
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert

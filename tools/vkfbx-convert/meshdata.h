@@ -15,25 +15,25 @@ namespace vkfbxconvert {
 class Notes;
 
 struct Triangle {
-    std::array<int32_t, 3> corners; // control point indices
-    int32_t materialSlot;           // position in MeshData::materials
+    std::array<int32_t, 3> corners;  // control point indices
+    int32_t materialSlot;            // position in MeshData::materials
 };
 
 // One morph target of the whole mesh: absolute positions (and normals when the mesh has
 // normals) per control point, as the blend shape calls take them.
 struct MorphTarget {
     std::string name;
-    std::vector<float> positions; // 3 per control point
-    std::vector<float> normals;   // 3 per control point, empty when the mesh has no normals
+    std::vector<float> positions;  // 3 per control point
+    std::vector<float> normals;    // 3 per control point, empty when the mesh has no normals
 };
 
 struct MeshData {
     size_t vertexCount = 0;
-    std::vector<float> positions; // 3 per control point
-    std::vector<float> normals;   // 3 per control point, or empty
-    std::vector<float> tangents;  // 4 per control point (w: handedness), or empty
-    std::vector<float> colours;   // 4 per control point (RGBA), or empty
-    std::vector<std::vector<float>> uvSets; // per set: 2 per control point
+    std::vector<float> positions;            // 3 per control point
+    std::vector<float> normals;              // 3 per control point, or empty
+    std::vector<float> tangents;             // 4 per control point (w: handedness), or empty
+    std::vector<float> colours;              // 4 per control point (RGBA), or empty
+    std::vector<std::vector<float>> uvSets;  // per set: 2 per control point
     std::vector<Triangle> triangles;
     // glTF material index per slot; -1 stands for glTF's default material.
     std::vector<int> materials;
@@ -49,4 +49,4 @@ struct MeshData {
 // for colours) for the others. Throws a bad-input error for indices beyond the vertices.
 MeshData GatherMesh(const tinygltf::Model& model, size_t meshIndex, Notes& notes);
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert

@@ -1,11 +1,11 @@
 #include "meshmapping.h"
 
 #include "conversionstate.h"
+#include "materialmapping.h"
 #include "meshdata.h"
+#include "morphmapping.h"
 #include "notes.h"
 #include "progress.h"
-#include "materialmapping.h"
-#include "morphmapping.h"
 #include "skinmapping.h"
 
 namespace vkfbxconvert {
@@ -26,9 +26,12 @@ VkFbxMesh* BuildMesh(ConversionState& state, VkFbxNode* frame, const MeshData& d
     const bool hasNormals = !data.normals.empty();
     const bool hasTangents = !data.tangents.empty();
     const bool hasColours = !data.colours.empty();
-    if (hasNormals) VkFbxMeshCreateElementNormal(mesh);
-    if (hasTangents) VkFbxMeshCreateElementTangent(mesh);
-    if (hasColours) VkFbxMeshCreateElementVertexColor(mesh);
+    if (hasNormals)
+        VkFbxMeshCreateElementNormal(mesh);
+    if (hasTangents)
+        VkFbxMeshCreateElementTangent(mesh);
+    if (hasColours)
+        VkFbxMeshCreateElementVertexColor(mesh);
     VkFbxMeshCreateElementMaterial(mesh);
     for (size_t set = 0; set < data.uvSets.size(); ++set)
         VkFbxMeshCreateDiffuseUV(mesh, static_cast<int32_t>(set));
@@ -66,7 +69,7 @@ size_t MeshNodeCount(const ConversionState& state) {
     return count;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<bool> MapMeshes(ConversionState& state) {
     std::vector<bool> hasMesh(state.frames.size(), false);
@@ -75,7 +78,8 @@ std::vector<bool> MapMeshes(ConversionState& state) {
     for (size_t n = 0; n < state.frames.size(); ++n) {
         const tinygltf::Node& node = state.model.nodes[n];
         VkFbxNode* frame = state.frames[n];
-        if (frame == nullptr || node.mesh < 0) continue;
+        if (frame == nullptr || node.mesh < 0)
+            continue;
         MeshData data = GatherMesh(state.model, static_cast<size_t>(node.mesh), state.notes);
         if (data.vertexCount == 0 || data.triangles.empty()) {
             state.progress.Update(++done);
@@ -83,8 +87,10 @@ std::vector<bool> MapMeshes(ConversionState& state) {
         }
         AttachMaterials(state, frame, data.materials);
         VkFbxMesh* mesh = BuildMesh(state, frame, data);
-        if (node.skin >= 0) MapSkin(state, n, mesh, data);
-        if (!data.morphTargets.empty()) MapMorphTargets(state, n, data);
+        if (node.skin >= 0)
+            MapSkin(state, n, mesh, data);
+        if (!data.morphTargets.empty())
+            MapMorphTargets(state, n, data);
         hasMesh[n] = true;
         ++state.meshCount;
         state.progress.Update(++done);
@@ -92,4 +98,4 @@ std::vector<bool> MapMeshes(ConversionState& state) {
     return hasMesh;
 }
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert

@@ -12,4 +12,4 @@ struct ConversionState;
 // MapMaterials. Returns per glTF node whether it received a mesh.
 std::vector<bool> MapMeshes(ConversionState& state);
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert

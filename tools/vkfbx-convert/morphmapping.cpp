@@ -18,7 +18,7 @@ bool Moves(const float* a, const float* b) {
     return a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
 }
 
-} // namespace
+}  // namespace
 
 void MapMorphTargets(ConversionState& state, size_t nodeIndex, const MeshData& data) {
     const tinygltf::Node& node = state.model.nodes[nodeIndex];
@@ -40,16 +40,20 @@ void MapMorphTargets(ConversionState& state, size_t nodeIndex, const MeshData& d
         for (size_t v = 0; v < data.vertexCount; ++v) {
             const float* moved = &target.positions[v * 3];
             if (Moves(moved, &data.positions[v * 3]))
-                VkFbxMorphSetBlendShapeVertex(morph, static_cast<uint32_t>(v), moved[0], moved[1], moved[2]);
+                VkFbxMorphSetBlendShapeVertex(morph, static_cast<uint32_t>(v), moved[0], moved[1],
+                                              moved[2]);
         }
-        if (target.normals.empty()) continue;
+        if (target.normals.empty())
+            continue;
         VkFbxMorphCopyBlendShapeControlPointsNormal(morph);
         for (size_t v = 0; v < data.vertexCount; ++v) {
             const float* normal = &target.normals[v * 3];
-            if (!Moves(normal, &data.normals[v * 3])) continue;
+            if (!Moves(normal, &data.normals[v * 3]))
+                continue;
             // glTF adds normal offsets to the base normal; the sum is renormalised, as
             // renderers do.
-            float length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+            float length =
+                std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
             float scale = length > 0 ? 1.0f / length : 1.0f;
             VkFbxMorphSetBlendShapeVertexNormal(morph, static_cast<uint32_t>(v), normal[0] * scale,
                                                 normal[1] * scale, normal[2] * scale);
@@ -58,4 +62,4 @@ void MapMorphTargets(ConversionState& state, size_t nodeIndex, const MeshData& d
     VkFbxMorphDisposeContext(&morph);
 }
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert

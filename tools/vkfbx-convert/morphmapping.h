@@ -12,4 +12,4 @@ struct MeshData;
 // Gives the mesh of glTF node nodeIndex (built from data) its blend shape channels.
 void MapMorphTargets(ConversionState& state, size_t nodeIndex, const MeshData& data);
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert

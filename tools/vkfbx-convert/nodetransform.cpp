@@ -44,7 +44,7 @@ std::array<double, 4> MatrixToQuaternion(const double r[3][3]) {
     return {x, y, z, w};
 }
 
-} // namespace
+}  // namespace
 
 std::array<float, 3> QuaternionToEuler(double x, double y, double z, double w) {
     std::array<float, 3> euler{0, 0, 0};
@@ -60,24 +60,29 @@ FrameTransform DecomposeMatrix(const double* m) {
     double column[3][3];
     double length[3];
     for (int c = 0; c < 3; ++c) {
-        for (int r = 0; r < 3; ++r) column[c][r] = m[c * 4 + r];
+        for (int r = 0; r < 3; ++r)
+            column[c][r] = m[c * 4 + r];
         length[c] = std::sqrt(column[c][0] * column[c][0] + column[c][1] * column[c][1] +
                               column[c][2] * column[c][2]);
     }
-    double determinant = column[0][0] * (column[1][1] * column[2][2] - column[2][1] * column[1][2]) -
-                         column[1][0] * (column[0][1] * column[2][2] - column[2][1] * column[0][2]) +
-                         column[2][0] * (column[0][1] * column[1][2] - column[1][1] * column[0][2]);
-    if (determinant < 0) length[0] = -length[0];
+    double determinant =
+        column[0][0] * (column[1][1] * column[2][2] - column[2][1] * column[1][2]) -
+        column[1][0] * (column[0][1] * column[2][2] - column[2][1] * column[0][2]) +
+        column[2][0] * (column[0][1] * column[1][2] - column[1][1] * column[0][2]);
+    if (determinant < 0)
+        length[0] = -length[0];
     double rotation[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     bool degenerate = length[0] == 0 || length[1] == 0 || length[2] == 0;
     if (!degenerate)
         for (int c = 0; c < 3; ++c)
-            for (int r = 0; r < 3; ++r) rotation[r][c] = column[c][r] / length[c];
+            for (int r = 0; r < 3; ++r)
+                rotation[r][c] = column[c][r] / length[c];
     for (int a = 0; a < 3 && !degenerate; ++a)
         for (int b = a + 1; b < 3; ++b) {
             double dot = rotation[0][a] * rotation[0][b] + rotation[1][a] * rotation[1][b] +
                          rotation[2][a] * rotation[2][b];
-            if (std::fabs(dot) > kShearTolerance) result.sheared = true;
+            if (std::fabs(dot) > kShearTolerance)
+                result.sheared = true;
         }
     std::array<double, 4> q = MatrixToQuaternion(rotation);
     result.rotation = QuaternionToEuler(q[0], q[1], q[2], q[3]);
@@ -87,16 +92,19 @@ FrameTransform DecomposeMatrix(const double* m) {
 }
 
 FrameTransform LocalTransform(const tinygltf::Node& node) {
-    if (node.matrix.size() == 16) return DecomposeMatrix(node.matrix.data());
+    if (node.matrix.size() == 16)
+        return DecomposeMatrix(node.matrix.data());
     FrameTransform result;
     if (node.translation.size() == 3)
-        for (int i = 0; i < 3; ++i) result.translation[i] = static_cast<float>(node.translation[i]);
+        for (int i = 0; i < 3; ++i)
+            result.translation[i] = static_cast<float>(node.translation[i]);
     if (node.rotation.size() == 4)
         result.rotation = QuaternionToEuler(node.rotation[0], node.rotation[1], node.rotation[2],
                                             node.rotation[3]);
     if (node.scale.size() == 3)
-        for (int i = 0; i < 3; ++i) result.scale[i] = static_cast<float>(node.scale[i]);
+        for (int i = 0; i < 3; ++i)
+            result.scale[i] = static_cast<float>(node.scale[i]);
     return result;
 }
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert

@@ -10,9 +10,10 @@ namespace vkfbxconvert {
 
 struct FrameTransform {
     std::array<float, 3> translation{0, 0, 0};
-    std::array<float, 3> rotation{0, 0, 0}; // degrees, XYZ order
+    std::array<float, 3> rotation{0, 0, 0};  // degrees, XYZ order
     std::array<float, 3> scale{1, 1, 1};
-    bool sheared = false; // the node's matrix has shear, which translation, rotation and scale cannot hold
+    bool sheared =
+        false;  // the node's matrix has shear, which translation, rotation and scale cannot hold
 };
 
 // XYZ Euler angles in degrees of the quaternion (x, y, z, w), through the library's
@@ -27,4 +28,4 @@ FrameTransform LocalTransform(const tinygltf::Node& node);
 // Decomposes a column-major 4x4 matrix as LocalTransform does for node matrices.
 FrameTransform DecomposeMatrix(const double* columnMajor);
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert

@@ -23,4 +23,4 @@ void Notes::Print(std::FILE* stream) const {
     }
 }
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert

@@ -27,4 +27,4 @@ private:
     std::vector<std::string> mOrder;
 };
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert

@@ -7,12 +7,14 @@ namespace vkfbxconvert {
 namespace {
 constexpr auto kSilentPeriod = std::chrono::seconds(1);
 constexpr auto kRedrawPeriod = std::chrono::milliseconds(200);
-} // namespace
+}  // namespace
 
 Progress::Progress(std::FILE* stream)
     : mStream(stream), mTerminal(isatty(fileno(stream)) == 1), mStart(Clock::now()) {}
 
-Progress::~Progress() { Finish(); }
+Progress::~Progress() {
+    Finish();
+}
 
 void Progress::Begin(const std::string& step, size_t total) {
     mStep = step;
@@ -28,11 +30,14 @@ void Progress::Update(size_t done) {
 
 void Progress::Draw(bool stepChanged) {
     Clock::time_point now = Clock::now();
-    if (now - mStart < kSilentPeriod) return;
-    if (!stepChanged && now - mLastDraw < kRedrawPeriod) return;
+    if (now - mStart < kSilentPeriod)
+        return;
+    if (!stepChanged && now - mLastDraw < kRedrawPeriod)
+        return;
     if (!mTerminal) {
         // A log gets each step once: percentages would only fill it.
-        if (mStep == mLastStepShown) return;
+        if (mStep == mLastStepShown)
+            return;
         std::fprintf(mStream, "vkfbx-convert: %s...\n", mStep.c_str());
     } else {
         if (mTotal > 0)
@@ -45,7 +50,6 @@ void Progress::Draw(bool stepChanged) {
     std::fflush(mStream);
     mLastStepShown = mStep;
     mLastDraw = now;
-    mShown = true;
 }
 
 void Progress::Finish() {
@@ -56,4 +60,4 @@ void Progress::Finish() {
     }
 }
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert

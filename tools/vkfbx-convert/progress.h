@@ -33,9 +33,8 @@ private:
     std::string mStep;
     size_t mTotal = 0;
     size_t mDone = 0;
-    bool mShown = false;      // something was printed
-    bool mLineOpen = false;   // the terminal line has no newline yet
+    bool mLineOpen = false;  // the terminal line has no newline yet
     std::string mLastStepShown;
 };
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert

@@ -28,7 +28,7 @@ std::vector<float> InverseBindMatrices(const ConversionState& state, const tinyg
     return ReadFloats(state.model, skin.inverseBindMatrices, 16, where + " inverse bind matrices");
 }
 
-} // namespace
+}  // namespace
 
 void MapSkin(ConversionState& state, size_t nodeIndex, VkFbxMesh* mesh, const MeshData& data) {
     const tinygltf::Node& node = state.model.nodes[nodeIndex];
@@ -49,24 +49,28 @@ void MapSkin(ConversionState& state, size_t nodeIndex, VkFbxMesh* mesh, const Me
     VkFbxClusterArray* clusters = VkFbxMeshCreateClusterArray(jointCount);
     for (int joint : skin.joints) {
         VkFbxNode* bone = state.frames[static_cast<size_t>(joint)];
-        VkFbxMeshAddCluster(clusters, bone != nullptr ? VkFbxMeshCreateCluster(state.context, bone) : nullptr);
+        VkFbxMeshAddCluster(
+            clusters, bone != nullptr ? VkFbxMeshCreateCluster(state.context, bone) : nullptr);
     }
     for (size_t v = 0; v < data.vertexCount; ++v)
         for (size_t k = 0; k < data.influencesPerVertex; ++k) {
             size_t at = v * data.influencesPerVertex + k;
             float weight = data.weights[at];
-            if (weight <= 0.0f) continue;
+            if (weight <= 0.0f)
+                continue;
             VkFbxMeshSetBoneWeight(clusters, static_cast<int32_t>(data.joints[at]),
                                    static_cast<int32_t>(v), weight);
         }
 
-    VkFbxSkinContext* skinContext = VkFbxMeshCreateSkinContext(state.context, state.frames[nodeIndex]);
+    VkFbxSkinContext* skinContext =
+        VkFbxMeshCreateSkinContext(state.context, state.frames[nodeIndex]);
     for (int32_t j = 0; j < jointCount; ++j)
         if (FbxClusterArray_HasItemAt(clusters, j))
-            VkFbxMeshSkinAddCluster(skinContext, clusters, j, &inverseBinds[static_cast<size_t>(j) * 16]);
+            VkFbxMeshSkinAddCluster(skinContext, clusters, j,
+                                    &inverseBinds[static_cast<size_t>(j) * 16]);
     VkFbxMeshAddDeformer(skinContext, mesh);
     VkFbxMeshDisposeSkinContext(&skinContext);
     VkFbxMeshDisposeClusterArray(&clusters);
 }
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert

@@ -14,4 +14,4 @@ struct MeshData;
 // Binds mesh (built for glTF node nodeIndex from data) to the frames of the node's skin.
 void MapSkin(ConversionState& state, size_t nodeIndex, VkFbxMesh* mesh, const MeshData& data);
 
-} // namespace vkfbxconvert
+}  // namespace vkfbxconvert
