@@ -4,6 +4,7 @@
 // a change of what the files say changes them on purpose, together with the tests that show
 // the new content is right.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -20,8 +21,10 @@ namespace vkfbx {
 namespace {
 
 std::filesystem::path ScratchFolder() {
+    // One folder per process: other builds of these tests may run at the same time.
     const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / "vkfbx_benchscenes";
+        std::filesystem::temp_directory_path() /
+        ("vkfbx_benchscenes_" + std::to_string(static_cast<long>(getpid())));
     std::filesystem::create_directories(folder);
     return folder;
 }
