@@ -282,9 +282,14 @@ void FbxWriterFbx6Preparation::ConnectVideos(FbxScene& pScene) {
 }
 
 void FbxWriterFbx6Preparation::ConvertShapeWeights(FbxScene& pScene) {
-    // The weight curves of the first stack's first layer go with the weights.
-    const FbxAnimStack* stack = pScene.GetSrcObject<FbxAnimStack>(0);
-    FbxAnimLayer* layer = stack != nullptr ? stack->GetLayer(0) : nullptr;
+    // The weight curves go with the weights: those of the first layer of every stack, so
+    // that each take keeps the weight animation of its clip.
+    std::vector<FbxAnimLayer*> layers;
+    for (int i = 0, count = pScene.GetSrcObjectCount<FbxAnimStack>(); i < count; ++i) {
+        if (FbxAnimLayer* layer = pScene.GetSrcObject<FbxAnimStack>(i)->GetLayer(0)) {
+            layers.push_back(layer);
+        }
+    }
     for (FbxObject* member : MembersOf(pScene)) {
         if (!IsOf(*member, E::eGeometry)) {
             continue;
@@ -312,27 +317,33 @@ void FbxWriterFbx6Preparation::ConvertShapeWeights(FbxScene& pScene) {
                     FbxProperty created = geometry.FindProperty(name.c_str());
                     created.Destroy();
                 });
-                const FbxAnimCurveNode* source =
-                    layer != nullptr ? layer->FindCurveNode(channel->DeformPercent) : nullptr;
-                const FbxAnimCurve* curve = source != nullptr ? source->GetCurve(0) : nullptr;
-                if (curve == nullptr) {
-                    continue;
+                for (FbxAnimLayer* layer : layers) {
+                    CopyWeightCurve(*layer, channel->DeformPercent, weight, name);
                 }
-                FbxAnimCurve* copy = weight.GetCurve(layer, name.c_str(), nullptr, true);
-                if (copy == nullptr) {
-                    continue;
-                }
-                copy->CopyFrom(*curve);
-                FbxAnimCurveNode* curveNode = layer->FindCurveNode(weight);
-                mUndo.push_back([copy, curveNode] {
-                    copy->Destroy();
-                    if (curveNode != nullptr) {
-                        curveNode->Destroy();
-                    }
-                });
             }
         }
     }
+}
+
+void FbxWriterFbx6Preparation::CopyWeightCurve(FbxAnimLayer& pLayer, const FbxProperty& pSource,
+                                               FbxProperty& pWeight, const std::string& pName) {
+    const FbxAnimCurveNode* source = pLayer.FindCurveNode(pSource);
+    const FbxAnimCurve* curve = source != nullptr ? source->GetCurve(0) : nullptr;
+    if (curve == nullptr) {
+        return;
+    }
+    FbxAnimCurve* copy = pWeight.GetCurve(&pLayer, pName.c_str(), nullptr, true);
+    if (copy == nullptr) {
+        return;
+    }
+    copy->CopyFrom(*curve);
+    FbxAnimCurveNode* curveNode = pLayer.FindCurveNode(pWeight);
+    mUndo.push_back([copy, curveNode] {
+        copy->Destroy();
+        if (curveNode != nullptr) {
+            curveNode->Destroy();
+        }
+    });
 }
 
 void FbxWriterFbx6Preparation::HideUnwritableObjects(FbxScene& pScene) {

@@ -4,7 +4,8 @@
 // before the write the scene is adapted:
 //   - file textures get their videos (the 6.1 form links every texture to one);
 //   - every geometry gets one property per blend shape channel, named after the channel's
-//     first target shape and holding its weight (the form in which 6.1 keeps weights);
+//     first target shape and holding its weight and, on the first layer of every stack, a
+//     copy of its weight curve (the form in which 6.1 keeps weights);
 //   - animation stacks, layers, curve nodes and curves, blend shapes, their channels and
 //     shapes are made not savable (the takes and the geometry carry their content);
 //   - "Visibility Inheritance", the video image-sequence properties and the global
@@ -26,7 +27,9 @@
 
 namespace vkfbx {
 
+class FbxAnimLayer;
 class FbxLayer;
+class FbxProperty;
 class FbxLayerElementUV;
 class FbxMesh;
 class FbxNode;
@@ -70,6 +73,8 @@ public:
 
 private:
     void ConvertShapeWeights(FbxScene& pScene);
+    void CopyWeightCurve(FbxAnimLayer& pLayer, const FbxProperty& pSource, FbxProperty& pWeight,
+                         const std::string& pName);
     void HideUnwritableObjects(FbxScene& pScene);
     void ReplaceUnsupportedProperties(FbxScene& pScene, int pVersionNumber);
     void NameNamelessObjects(FbxScene& pScene);

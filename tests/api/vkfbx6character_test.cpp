@@ -49,6 +49,7 @@ constexpr float kPoints[4][3] = {
 constexpr float kNormals[4][3] = {
     {0.0f, 0.0f, 1.0f}, {0.0f, 0.5f, 0.5f}, {1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}};
 constexpr float kUVs[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}};
+constexpr float kInverseBindY[2] = {-95.5f, -107.5f};
 constexpr float kColors[4][4] = {{1.0f, 0.0f, 0.0f, 1.0f},
                                  {0.0f, 1.0f, 0.0f, 0.5f},
                                  {0.0f, 0.0f, 1.0f, 1.0f},
@@ -120,6 +121,35 @@ public:
         VkFbxAddMaterialToFrame(mNodes[3], skin);
         VkFbxAddMaterialToFrame(mNodes[3], cloth);
 
+        // Body is skinned to Hips (points 0, 1) and Spine (points 1, 3); its blend shape
+        // channel lifts point 3 by 1 and turns its normal.
+        VkFbxClusterArray* clusters = VkFbxMeshCreateClusterArray(2);
+        VkFbxMeshAddCluster(clusters, VkFbxMeshCreateCluster(mContext, mNodes[0]));
+        VkFbxMeshAddCluster(clusters, VkFbxMeshCreateCluster(mContext, mNodes[1]));
+        VkFbxMeshSetBoneWeight(clusters, 0, 0, 1.0f);
+        VkFbxMeshSetBoneWeight(clusters, 0, 1, 0.75f);
+        VkFbxMeshSetBoneWeight(clusters, 1, 1, 0.25f);
+        VkFbxMeshSetBoneWeight(clusters, 1, 3, 1.0f);
+        VkFbxSkinContext* skinContext = VkFbxMeshCreateSkinContext(mContext, mNodes[3]);
+        for (int bone = 0; bone < 2; ++bone) {
+            float inverseBind[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            inverseBind[13] = kInverseBindY[bone];
+            VkFbxMeshSkinAddCluster(skinContext, clusters, bone, inverseBind);
+        }
+        VkFbxMeshAddDeformer(skinContext, mesh);
+        VkFbxMeshDisposeSkinContext(&skinContext);
+        VkFbxMeshDisposeClusterArray(&clusters);
+
+        VkFbxMorphContext* morph = VkFbxMorphCreateContext();
+        VkFbxMorphInitializeContext(mContext, morph, mNodes[3]);
+        VkFbxMorphAddBlendShapeChannel(mContext, morph, "SmileChannel");
+        VkFbxMorphAddBlendShapeChannelShape(mContext, morph, "Smile", 100.0f);
+        VkFbxMorphCopyBlendShapeControlPoints(morph);
+        VkFbxMorphSetBlendShapeVertex(morph, 3, kPoints[3][0], kPoints[3][1], kPoints[3][2] + 1.0f);
+        VkFbxMorphCopyBlendShapeControlPointsNormal(morph);
+        VkFbxMorphSetBlendShapeVertexNormal(morph, 3, 0.0f, 0.0f, 1.0f);
+        VkFbxMorphDisposeContext(&morph);
+
         // A clip "Walk" that moves Hips up and turns Spine, and a clip "Default", which is no
         // take of the file.
         VkFbxAnimContext* animation = VkFbxAnimCreateContext(0);
@@ -136,6 +166,12 @@ public:
         VkFbxAnimAddRotationKey(animation, 0.25f, 5.0f, 0.0f, 0.0f);
         VkFbxAnimAddRotationKey(animation, 1.0f, 5.0f, 30.0f, 0.0f);
         VkFbxAnimEndKeyModify(animation);
+        VkFbxAnimLoadCurves(mNodes[3], animation);
+        EXPECT_EQ(VkFbxAnimGetCurrentBlendShapeChannelCount(animation, mNodes[3]), 1);
+        VkFbxAnimBeginBlendShapeAnimCurve(animation, 0);
+        VkFbxAnimAddBlendShapeKeyframe(animation, 0.0f, 0.0f);
+        VkFbxAnimAddBlendShapeKeyframe(animation, 1.0f, 100.0f);
+        VkFbxAnimEndBlendShapeAnimCurve(animation);
         VkFbxAnimDisposeContext(&animation);
     }
     ~Character() { VkFbxDisposeContext(&mContext); }
@@ -309,6 +345,42 @@ TEST_P(Fbx6CharacterTest, MaterialsAndTexturesTravelAsRecordsAndTextureElements)
               links.end());
 }
 
+TEST_P(Fbx6CharacterTest, SkinAndBlendShapeCarryTheHostsWeightsMatricesAndTargets) {
+    const reader::File file = ExportCharacter();
+    ExpectConsistentNames(file);
+    ASSERT_NE(FindObject(file, "Deformer::Skin Body"), nullptr);
+    const struct {
+        const char* mName;
+        std::vector<double> mIndexes;
+        std::vector<double> mWeights;
+        double mInverseBindY;
+    } expected[] = {{"SubDeformer::HipsCluster", {0, 1}, {1.0, 0.75}, kInverseBindY[0]},
+                    {"SubDeformer::SpineCluster", {1, 3}, {0.25, 1.0}, kInverseBindY[1]}};
+    for (const auto& cluster : expected) {
+        SCOPED_TRACE(cluster.mName);
+        const Record* record = FindObject(file, cluster.mName);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(NumbersOf(Child(record, "Indexes")), cluster.mIndexes);
+        EXPECT_EQ(NumbersOf(Child(record, "Weights")), cluster.mWeights);
+        // "Transform" is the inverse bind matrix the host gave.
+        const std::vector<double> transform = NumbersOf(Child(record, "Transform"));
+        ASSERT_EQ(transform.size(), 16u);
+        EXPECT_NEAR(transform[13], cluster.mInverseBindY, 1e-9);
+        EXPECT_NEAR(transform[0], 1.0, 1e-12);
+    }
+    const Record* body = FindObject(file, "Model::Body");
+    ASSERT_NE(body, nullptr);
+    const Record* shape = Child(body, "Shape");
+    EXPECT_EQ(shape->mValues.at(0).Text(), "Smile");
+    EXPECT_EQ(NumbersOf(Child(shape, "Indexes")), (std::vector<double>{3}));
+    EXPECT_EQ(NumbersOf(Child(shape, "Vertices")), (std::vector<double>{0, 0, 1}));
+    // The mesh normal of point 3 is (0, -1, 0), the target's (0, 0, 1).
+    EXPECT_EQ(NumbersOf(Child(shape, "Normals")), (std::vector<double>{0, 1, 1}));
+    // The blend shape and its channel are no objects of the 6.1 form.
+    EXPECT_EQ(FindObject(file, "Deformer::BodyBlendShape"), nullptr);
+    EXPECT_EQ(FindObject(file, "SubDeformer::SmileChannel"), nullptr);
+}
+
 // A character value: 'C' in binary, a bare word in ASCII.
 std::string CharacterOf(const reader::Value& pValue) {
     return pValue.mType == 'C' ? std::string(1, static_cast<char>(pValue.mInt)) : pValue.mBytes;
@@ -374,7 +446,7 @@ TEST_P(Fbx6CharacterTest, ClipsAreTakesWithLegacyKeyLists) {
     for (const Record* model : take->FindAll("Model")) {
         animated.push_back(model->mValues.at(0).Text());
     }
-    EXPECT_EQ(animated, (std::vector<std::string>{"Model::Hips", "Model::Spine"}));
+    EXPECT_EQ(animated, (std::vector<std::string>{"Model::Hips", "Model::Spine", "Model::Body"}));
 
     const Record* hips = take->FindAll("Model")[0];
     EXPECT_EQ(Child(hips, "Version")->mValues.at(0).mReal, 1.1);
@@ -404,6 +476,15 @@ TEST_P(Fbx6CharacterTest, ClipsAreTakesWithLegacyKeyLists) {
     ASSERT_EQ(turn.size(), 2u);
     EXPECT_EQ(turn[0].mTime, kTicksPerSecond / 4);
     EXPECT_EQ(turn[1].mValue, 30.0);
+
+    // The blend shape weight curve is a channel of the mesh, named after its target.
+    const Record* body = take->FindAll("Model")[2];
+    const Record* smile = ChannelNamed(body, "Smile");
+    ASSERT_NE(smile, nullptr);
+    const std::vector<Key> weights = KeysOf(smile);
+    ASSERT_EQ(weights.size(), 2u);
+    EXPECT_EQ(weights[1].mTime, kTicksPerSecond);
+    EXPECT_EQ(weights[1].mValue, 100.0);
 
     // No animation object is an object of the file.
     for (const Record& record : file.Find("Objects")->mChildren) {
