@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "fbxreader.h"
 
@@ -16,6 +17,10 @@ namespace vkfbx::testing {
 
 class RecordTreeDigest {
 public:
+    // Strings equal to pPath (the file's own path, which documents record) count as one
+    // placeholder, so the digest does not depend on where the file was written.
+    explicit RecordTreeDigest(std::string pPath = {}) : mPath(std::move(pPath)) {}
+
     void Add(const reader::File& pFile) {
         AddInt(static_cast<std::int64_t>(pFile.mVersion));
         for (const reader::Section& section : pFile.mSections) {
@@ -63,7 +68,8 @@ private:
         }
         AddInt(pValue.mInt);
         AddInt(std::bit_cast<std::int64_t>(pValue.mReal));
-        AddText(pValue.mBytes);
+        AddText(!mPath.empty() && pValue.mBytes == mPath ? std::string_view("<file>")
+                                                         : std::string_view(pValue.mBytes));
     }
 
     void AddText(std::string_view pText) {
@@ -83,6 +89,7 @@ private:
         mHash *= 0x100000001b3ull;
     }
 
+    std::string mPath;
     std::uint64_t mHash = 0xcbf29ce484222325ull;
 };
 
