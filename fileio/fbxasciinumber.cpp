@@ -166,6 +166,12 @@ FbxNumberText FbxFormatDouble(double pValue) {
     if (FormatWidenedFloat(pValue, text)) {
         return text;
     }
+    // Fifteen digits round the doubles nearest the largest one up past it
+    // (1.79769313486232e+308), which readers cannot take back; those get the shortest text
+    // that reads back exactly.
+    if (std::fabs(pValue) > 1.79769313486231e+308 && std::isfinite(pValue)) {
+        return Format(pValue, std::chars_format::general);
+    }
     return Format(pValue, std::chars_format::general, kSignificantDigits);
 }
 

@@ -57,6 +57,12 @@ std::vector<double> SampleDoubles() {
 
 TEST(FbxAsciiNumber, DoubleMatchesPrintfG15) {
     for (double value : SampleDoubles()) {
+        if (std::fabs(value) > 1.79769313486231e+308 && std::isfinite(value)) {
+            // "%.15g" rounds these past the largest double; their text must read back.
+            const std::string text(FbxFormatDouble(value).View());
+            EXPECT_EQ(std::strtod(text.c_str(), nullptr), value) << text;
+            continue;
+        }
         EXPECT_EQ(FbxFormatDouble(value).View(), Printf("%.15g", value)) << value;
     }
 }
