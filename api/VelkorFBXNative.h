@@ -577,7 +577,9 @@ typedef void (*PFN_VkFbxAnimEndKeyModify)(VkFbxAnimContext*);
 /* Key the loaded frame's local scale, rotation (XYZ Euler angles in degrees) or translation
  * at pTime seconds: one key on each of the X, Y and Z curves. A key at exactly the same time
  * (to the tick, 1/141120000 s) takes the new value; any other time adds a key, in time order.
- * Do nothing for a null pAnimContext or before VkFbxAnimLoadCurves. */
+ * Do nothing for a null pAnimContext or before VkFbxAnimLoadCurves, and refuse the key (on
+ * all three curves, which stay as they were) when pTime or a value is NaN or infinite or
+ * pTime lies more than 1e8 seconds from 0 (beyond what a file's key times hold). */
 VKFBX_API void VkFbxAnimAddScalingKey(VkFbxAnimContext* pAnimContext, float pTime, float pX,
                                       float pY, float pZ);
 typedef void (*PFN_VkFbxAnimAddScalingKey)(VkFbxAnimContext*, float, float, float, float);
@@ -632,7 +634,8 @@ typedef void (*PFN_VkFbxAnimEndBlendShapeAnimCurve)(VkFbxAnimContext*);
 
 /* Keys the current weight curve at pTime seconds with pValue (percent: 100 applies the target
  * fully); a key at exactly the same time takes the new value. Does nothing for a null
- * pAnimContext or without a weight curve. */
+ * pAnimContext or without a weight curve, and refuses a NaN or infinite pTime or pValue and a
+ * pTime more than 1e8 seconds from 0. */
 VKFBX_API void VkFbxAnimAddBlendShapeKeyframe(VkFbxAnimContext* pAnimContext, float pTime,
                                               float pValue);
 typedef void (*PFN_VkFbxAnimAddBlendShapeKeyframe)(VkFbxAnimContext*, float, float);

@@ -2,6 +2,8 @@
 // scaling curves of each animated frame with their keys, the Euler filter over the rotation
 // curves, and the weight curves of blend shape channels.
 #include <array>
+#include <cmath>
+#include <initializer_list>
 #include <new>
 
 #include "VelkorFBXNative.h"
@@ -55,8 +57,29 @@ void AddKey(FbxAnimCurve* pCurve, FbxTime pTime, float pValue) {
                    kDefaultTangentWeight, kDefaultTangentWeight, 0.0f, 0.0f);
 }
 
+// Key times a file can hold: its tick counts (46,186,158,000 per second) must fit 64 bits,
+// which ends a little under 2e8 seconds; beyond 1e8 seconds (three years) nothing is keyed.
+constexpr double kMaxKeySeconds = 1e8;
+
+// A key is placed by its time, so a bad key is refused alone and the others stay where they
+// are: NaN or infinite times and values have no place on a curve, nor times out of range.
+bool IsPlaceableKey(float pTime, std::initializer_list<float> pValues) {
+    if (!std::isfinite(pTime) || std::fabs(static_cast<double>(pTime)) > kMaxKeySeconds) {
+        return false;
+    }
+    for (const float value : pValues) {
+        if (!std::isfinite(value)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void AddKeys(FbxAnimCurve* pX, FbxAnimCurve* pY, FbxAnimCurve* pZ, float pTime, float pValueX,
              float pValueY, float pValueZ) {
+    if (!IsPlaceableKey(pTime, {pValueX, pValueY, pValueZ})) {
+        return;
+    }
     const FbxTime time = TimeOf(pTime);
     AddKey(pX, time, pValueX);
     AddKey(pY, time, pValueY);
@@ -286,7 +309,8 @@ VKFBX_API void VkFbxAnimEndBlendShapeAnimCurve(VkFbxAnimContext* pAnimContext) {
 
 VKFBX_API void VkFbxAnimAddBlendShapeKeyframe(VkFbxAnimContext* pAnimContext, float pTime,
                                               float pValue) {
-    if (pAnimContext == nullptr || pAnimContext->pBlendShapeCurve == nullptr) {
+    if (pAnimContext == nullptr || pAnimContext->pBlendShapeCurve == nullptr ||
+        !IsPlaceableKey(pTime, {pValue})) {
         return;
     }
     try {

@@ -206,5 +206,57 @@ TEST_F(NonFiniteTest, MaterialAndTextureValuesStoreZeroOrTheUnitScale) {
     ASSERT_TRUE(VkFbxExportScene(mContext)) << VkFbxGetExportErrorText(mContext);
 }
 
+// Keys live at their times, so a key that cannot be placed or valued is refused alone: a NaN
+// or infinite time or value, or a time beyond what a file's key times can hold.
+TEST_F(NonFiniteTest, KeysWithNonFiniteTimesOrValuesAreRefused) {
+    VkFbxNode* frame = VkFbxExportSingleFrame(mContext, VkFbxGetSceneRootNode(mContext), nullptr,
+                                              "animated", 0, 0, 0, 0, 0, 0, 1, 1, 1);
+    VkFbxAnimContext* anim = VkFbxAnimCreateContext(1);
+    VkFbxAnimPrepareStackAndLayer(mContext, anim, "Take");
+    VkFbxAnimLoadCurves(frame, anim);
+    VkFbxAnimBeginKeyModify(anim);
+    VkFbxAnimAddTranslationKey(anim, 0.0f, 1, 2, 3);
+    VkFbxAnimAddTranslationKey(anim, 1.0f, 4, 5, 6);
+    for (const float bad : {kNaN, kInf, -kInf}) {
+        VkFbxAnimAddTranslationKey(anim, bad, 7, 8, 9);
+        VkFbxAnimAddTranslationKey(anim, 2.0f, bad, 8, 9);
+        VkFbxAnimAddTranslationKey(anim, 2.0f, 7, 8, bad);
+        VkFbxAnimAddRotationKey(anim, 2.0f, 7, bad, 9);
+        VkFbxAnimAddScalingKey(anim, bad, 1, 1, 1);
+        // A valued key at the same time as an existing one must not take a bad value either.
+        VkFbxAnimAddTranslationKey(anim, 1.0f, bad, bad, bad);
+    }
+    VkFbxAnimAddTranslationKey(anim, 1e9f, 7, 8, 9);   // Beyond a file's time range.
+    VkFbxAnimAddTranslationKey(anim, -1e9f, 7, 8, 9);
+    VkFbxAnimEndKeyModify(anim);
+    ASSERT_TRUE(VkFbxExportScene(mContext)) << VkFbxGetExportErrorText(mContext);
+    VkFbxAnimDisposeContext(&anim);
+
+    reader::File file;
+    std::string error;
+    ASSERT_TRUE(reader::ReadFile(mPath, file, error)) << error;
+    const reader::Record* objects = file.Find("Objects");
+    ASSERT_NE(objects, nullptr);
+    int curves = 0;
+    for (const reader::Record* curve : objects->FindAll("AnimationCurve")) {
+        const reader::Record* times = curve->Find("KeyTime");
+        const reader::Record* values = curve->Find("KeyValueFloat");
+        ASSERT_TRUE(times != nullptr && values != nullptr);
+        const std::vector<double>& v = values->mValues[0].mReals;
+        // Three translation curves hold the two good keys; rotation and scaling none.
+        if (v.size() == 2) {
+            ++curves;
+            EXPECT_EQ(times->mValues[0].mInts, (std::vector<std::int64_t>{0, 46186158000}));
+            EXPECT_TRUE(v[0] >= 1 && v[0] <= 3 && v[1] >= 4 && v[1] <= 6) << v[0] << " " << v[1];
+        } else {
+            for (const double value : v) {
+                EXPECT_TRUE(std::isfinite(value));
+            }
+            EXPECT_LE(v.size(), 1u);
+        }
+    }
+    EXPECT_EQ(curves, 3);
+}
+
 }  // namespace
 }  // namespace vkfbx

@@ -63,8 +63,15 @@ struct Slot {
     std::map<VkFbxNode*, int32_t> mAttachedMaterials;  // Materials per frame.
 };
 
+// An animation context of the host and the export context its current clip lives in.
+struct Anim {
+    VkFbxAnimContext* mContext = nullptr;
+    int mOwner = -1;  // Slot of the current clip; -1 before the first clip.
+};
+
 struct State {
     std::array<Slot, kSlots> mSlots;
+    std::array<Anim, 2> mAnims;
 };
 
 bool IsFinite(float pValue) {
@@ -103,6 +110,8 @@ public:
             case 15: Mesh(); break;
             case 16:
             case 17: Materials(); break;
+            case 18:
+            case 19: Animation(); break;
             case 0: Create(); break;
             case 1: Initialise(); break;
             case 2: Export(); break;
@@ -120,7 +129,23 @@ public:
         }
     }
 
+    // The clips of an animation context live in its export context: the host lets go of the
+    // animation context before it disposes of the export context.
+    void ReleaseAnimsOf(const Slot& pSlot) {
+        for (Anim& anim : mState.mAnims) {
+            if (anim.mOwner == SlotIndex(pSlot)) {
+                VkFbxAnimDisposeContext(&anim.mContext);
+                VKFBX_FUZZ_CHECK(anim.mContext == nullptr, "animation dispose clears the pointer");
+                anim = Anim{};
+            }
+        }
+    }
+
     void DisposeAll() {
+        for (Anim& anim : mState.mAnims) {
+            VkFbxAnimDisposeContext(&anim.mContext);
+            anim = Anim{};
+        }
         for (Slot& slot : mState.mSlots) {
             VkFbxDisposeContext(&slot.mContext);
             VKFBX_FUZZ_CHECK(slot.mContext == nullptr, "dispose clears the host's pointer");
@@ -219,6 +244,7 @@ private:
     void Create() {
         Slot& slot = PickSlot();
         // A slot in use is disposed of first: the host would leak it otherwise.
+        ReleaseAnimsOf(slot);
         VkFbxDisposeContext(&slot.mContext);
         slot = Slot{};
         slot.mContext = VkFbxCreateContext();
@@ -291,6 +317,13 @@ public:
         slot.mAscii = ascii;
         slot.mWrittenPath = path;
         slot.mRoot = VkFbxGetSceneRootNode(slot.mContext);
+        if (mIn.ConsumeBool()) {
+            // And often with a clip to key.
+            Anim& anim = mState.mAnims[0];
+            anim.mContext = VkFbxAnimCreateContext(1);
+            VkFbxAnimPrepareStackAndLayer(slot.mContext, anim.mContext, "Take");
+            anim.mOwner = 0;
+        }
     }
 
 private:
@@ -514,6 +547,69 @@ private:
         }
     }
 
+    float Time() {
+        static const float kTimes[] = {0.0f, 1.0f / 30, 0.5f, 1.0f, 2.0f, -1.0f, 1e-9f, 1e9f};
+        return mIn.ConsumeIntegralInRange<int>(0, 3) == 0
+                   ? Float()
+                   : kTimes[mIn.ConsumeIntegralInRange<std::size_t>(0, std::size(kTimes) - 1)];
+    }
+
+    // The animation calls in any order on two animation contexts, clips in any export
+    // context, frames of any context.
+    void Animation() {
+        Anim& anim = mState.mAnims[mIn.ConsumeIntegralInRange<int>(0, 1)];
+        VkFbxAnimContext* context = mIn.ConsumeIntegralInRange<int>(0, 15) == 0 ? nullptr : anim.mContext;
+        switch (mIn.ConsumeIntegralInRange<int>(0, 15)) {
+            case 0:
+                VkFbxAnimDisposeContext(&anim.mContext);
+                anim = Anim{};
+                anim.mContext = VkFbxAnimCreateContext(mIn.ConsumeIntegral<int32_t>());
+                VKFBX_FUZZ_CHECK(anim.mContext != nullptr, "animation context");
+                break;
+            case 1:
+                VkFbxAnimDisposeContext(&anim.mContext);
+                VKFBX_FUZZ_CHECK(anim.mContext == nullptr, "animation dispose clears the pointer");
+                anim = Anim{};
+                break;
+            case 2: {
+                Slot& slot = PickSlot();
+                const Name name = MakeName();
+                VkFbxAnimPrepareStackAndLayer(slot.mContext, context, name.Get());
+                if (context != nullptr && slot.mInitialised && !name.mNull) {
+                    anim.mOwner = SlotIndex(slot);
+                }
+                break;
+            }
+            case 3: {
+                bool valid = false;
+                VkFbxAnimLoadCurves(PickNode(PickSlot(), valid), context);
+                break;
+            }
+            case 4: VkFbxAnimBeginKeyModify(context); break;
+            case 5: VkFbxAnimEndKeyModify(context); break;
+            case 6: VkFbxAnimAddScalingKey(context, Time(), Float(), Float(), Float()); break;
+            case 7:
+            case 8: VkFbxAnimAddRotationKey(context, Time(), Float(), Float(), Float()); break;
+            case 9: VkFbxAnimAddTranslationKey(context, Time(), Float(), Float(), Float()); break;
+            case 10: VkFbxAnimApplyEulerFilter(context, Float()); break;
+            case 11: {
+                bool valid = false;
+                const int32_t count =
+                    VkFbxAnimGetCurrentBlendShapeChannelCount(context, PickNode(PickSlot(), valid));
+                VKFBX_FUZZ_CHECK(count >= 0, "channel count");
+                break;
+            }
+            case 12: {
+                const Name name = MakeName();
+                VkFbxAnimIsBlendShapeChannelMatch(context, mIn.ConsumeIntegral<int32_t>(), name.Get());
+                break;
+            }
+            case 13: VkFbxAnimBeginBlendShapeAnimCurve(context, mIn.ConsumeIntegralInRange<int32_t>(-2, 5)); break;
+            case 14: VkFbxAnimEndBlendShapeAnimCurve(context); break;
+            default: VkFbxAnimAddBlendShapeKeyframe(context, Time(), Float()); break;
+        }
+    }
+
     void Root() {
         Slot& slot = PickSlot();
         VkFbxNode* root = VkFbxGetSceneRootNode(slot.mContext);
@@ -595,6 +691,7 @@ private:
 
     void Dispose() {
         Slot& slot = PickSlot();
+        ReleaseAnimsOf(slot);
         VkFbxDisposeContext(&slot.mContext);
         VKFBX_FUZZ_CHECK(slot.mContext == nullptr, "dispose clears the host's pointer");
         slot = Slot{};
