@@ -74,6 +74,7 @@ TEST_F(UnrollTest, CasesOfTheFilter) {
         {"gimbal at -90", {{20, -80, 10}, {50, -90, 20}}, {{20, -80, 10}, {40, -90, 30}}},
     };
     for (const Case& c : cases) {
+        TearDown();  // a fresh scene per case
         SetUp();
         SetKeys(c.mKeys);
         std::string error;
@@ -82,9 +83,7 @@ TEST_F(UnrollTest, CasesOfTheFilter) {
         for (std::size_t i = 0; i < c.mExpected.size(); ++i) {
             ExpectTriple(Key(static_cast<int>(i)), c.mExpected[i], c.mName);
         }
-        TearDown();
     }
-    SetUp();  // the fixture's own TearDown follows
 }
 
 TEST_F(UnrollTest, FilteredKeysKeepTheirOrientation) {
@@ -193,6 +192,7 @@ TEST_F(UnrollTest, PathTestMovesTheReferenceOnlyAlongGoodPaths) {
     const Case cases[] = {{0.5, {{170, 0, 0}, {190, 0, 0}, {170, 0, 0}}},
                           {2.0, {{170, 0, 0}, {-170, 0, 0}, {170, 0, 0}}}};
     for (const Case& c : cases) {
+        TearDown();  // a fresh scene per case
         SetUp();
         SetKeys({{170, 0, 0}, {-170, 0, 0}, {170, 0, 0}});
         FbxAnimCurveFilterUnroll filter;
@@ -202,9 +202,7 @@ TEST_F(UnrollTest, PathTestMovesTheReferenceOnlyAlongGoodPaths) {
         for (std::size_t i = 0; i < c.mExpected.size(); ++i) {
             ExpectTriple(Key(static_cast<int>(i)), c.mExpected[i], "path test");
         }
-        TearDown();
     }
-    SetUp();  // the fixture's own TearDown follows
 }
 
 TEST_F(UnrollTest, ResetRestoresTheDefaults) {
