@@ -1,5 +1,6 @@
 /*
- * Load: 16 threads, each with its own contexts, create, fill, export and dispose of contexts
+ * Load: 16 threads, each with its own contexts, create, fill (frames, bones, meshes and
+ * animation with the Euler filter), export and dispose of contexts
  * at the same time for a given number of seconds (argument 3; the thread sanitizer runs this
  * test too). Every export must succeed with an empty error text, and the last file of each
  * thread is read back: it must hold exactly the frames that thread created.
@@ -22,6 +23,20 @@ static PFN_VkFbxGetSceneRootNode getSceneRootNode;
 static PFN_VkFbxExportSingleFrame exportSingleFrame;
 static PFN_VkFbxSetJointsNode_BoneInPath boneInPath;
 static PFN_VkFbxSetJointsNode_Generic generic;
+static PFN_VkFbxMeshCreateMesh createMesh;
+static PFN_VkFbxMeshInitControlPoints initControlPoints;
+static PFN_VkFbxMeshSetControlPoint setControlPoint;
+static PFN_VkFbxMeshAddPolygon addPolygon;
+static PFN_VkFbxMeshCreateElementNormal createElementNormal;
+static PFN_VkFbxMeshElementNormalAdd normalAdd;
+static PFN_VkFbxAnimCreateContext animCreate;
+static PFN_VkFbxAnimDisposeContext animDispose;
+static PFN_VkFbxAnimPrepareStackAndLayer animPrepare;
+static PFN_VkFbxAnimLoadCurves animLoad;
+static PFN_VkFbxAnimBeginKeyModify animBegin;
+static PFN_VkFbxAnimEndKeyModify animEnd;
+static PFN_VkFbxAnimAddRotationKey animRotation;
+static PFN_VkFbxAnimApplyEulerFilter animFilter;
 
 typedef struct Worker {
     int index;
@@ -46,10 +61,28 @@ static void fail(Worker* worker, const char* what) {
     }
 }
 
-/* One job: a chain of frames with bones and plain frames, written once or twice. */
+/* A small mesh on pNode: a quad of two triangles with normals. */
+static void add_mesh(VkFbxContext* context, VkFbxNode* node) {
+    VkFbxMesh* mesh = createMesh(context, node);
+    int i;
+    initControlPoints(mesh, 4);
+    createElementNormal(mesh);
+    for (i = 0; i < 4; ++i) {
+        setControlPoint(mesh, i, (float)(i % 2), (float)(i / 2), 0.0f);
+        normalAdd(mesh, 0, 0.0f, 0.0f, 1.0f);
+    }
+    addPolygon(mesh, -1, 0, 1, 2);
+    addPolygon(mesh, -1, 2, 1, 3);
+}
+
+/* One job: a chain of frames with bones, plain frames and meshes, a clip keying every fifth
+ * frame, written once or twice. */
 static void run_job(Worker* worker, long job) {
     VkFbxContext* context = createContext();
     VkFbxNode* parent;
+    VkFbxNode* keyed[kFrames];
+    VkFbxAnimContext* anim;
+    int keyedCount = 0;
     char name[64];
     int i;
     if (context == NULL) {
@@ -75,13 +108,31 @@ static void run_job(Worker* worker, long job) {
             fail(worker, "frame");
             break;
         }
-        if (i % 3 == 0) {
+        if (i % 7 == 0) {
+            add_mesh(context, node);
+        } else if (i % 3 == 0) {
             generic(context, node);
         } else {
             boneInPath(context, node, 2.0f);
         }
         parent = node;
+        if (i % 5 == 0) {
+            keyed[keyedCount++] = node;
+        }
     }
+    anim = animCreate(1);
+    animPrepare(context, anim, "Take");
+    for (i = 0; i < keyedCount; ++i) {
+        int key;
+        animLoad(keyed[i], anim);
+        animBegin(anim);
+        for (key = 0; key < 24; ++key) {
+            animRotation(anim, (float)key / 24.0f, (float)(key * 40 % 360) - 180.0f, 5.0f, 0.0f);
+        }
+        animEnd(anim);
+        animFilter(anim, 0.25f);
+    }
+    animDispose(&anim);
     if (!exportScene(context) || getExportErrorText(context)[0] != '\0') {
         fail(worker, getExportErrorText(context));
     } else {
@@ -111,16 +162,17 @@ static void* work(void* argument) {
     return NULL;
 }
 
-static size_t count_models(const HtRecord* records, size_t count) {
+/* The number of records named pName among the children of "Objects". */
+static size_t count_records(const HtRecord* records, size_t count, const char* pName) {
     size_t i;
     for (i = 0; i < count; ++i) {
         if (strcmp(records[i].name, "Objects") == 0) {
-            size_t models = 0;
+            size_t found = 0;
             size_t j;
             for (j = 0; j < records[i].childCount; ++j) {
-                models += strcmp(records[i].children[j].name, "Model") == 0;
+                found += strcmp(records[i].children[j].name, pName) == 0;
             }
-            return models;
+            return found;
         }
     }
     return 0;
@@ -143,6 +195,20 @@ int main(int argc, char** argv) {
     HT_RESOLVE(exportSingleFrame, VkFbxExportSingleFrame);
     HT_RESOLVE(boneInPath, VkFbxSetJointsNode_BoneInPath);
     HT_RESOLVE(generic, VkFbxSetJointsNode_Generic);
+    HT_RESOLVE(createMesh, VkFbxMeshCreateMesh);
+    HT_RESOLVE(initControlPoints, VkFbxMeshInitControlPoints);
+    HT_RESOLVE(setControlPoint, VkFbxMeshSetControlPoint);
+    HT_RESOLVE(addPolygon, VkFbxMeshAddPolygon);
+    HT_RESOLVE(createElementNormal, VkFbxMeshCreateElementNormal);
+    HT_RESOLVE(normalAdd, VkFbxMeshElementNormalAdd);
+    HT_RESOLVE(animCreate, VkFbxAnimCreateContext);
+    HT_RESOLVE(animDispose, VkFbxAnimDisposeContext);
+    HT_RESOLVE(animPrepare, VkFbxAnimPrepareStackAndLayer);
+    HT_RESOLVE(animLoad, VkFbxAnimLoadCurves);
+    HT_RESOLVE(animBegin, VkFbxAnimBeginKeyModify);
+    HT_RESOLVE(animEnd, VkFbxAnimEndKeyModify);
+    HT_RESOLVE(animRotation, VkFbxAnimAddRotationKey);
+    HT_RESOLVE(animFilter, VkFbxAnimApplyEulerFilter);
 
     for (i = 0; i < kThreads; ++i) {
         char name[64];
@@ -167,7 +233,12 @@ int main(int argc, char** argv) {
         HT_CHECK(ht_dump_read(workers[i].path, &dump));
         HT_CHECK(dump.binary == !workers[i].ascii);
         if (workers[i].versionIndex != 0) {
-            HT_CHECK(count_models(dump.root.children, dump.root.childCount) == kFrames);
+            HT_CHECK(count_records(dump.root.children, dump.root.childCount, "Model") == kFrames);
+            HT_CHECK(count_records(dump.root.children, dump.root.childCount, "Geometry") ==
+                     (kFrames + 6) / 7);
+            /* Rotation curves X, Y and Z of every keyed frame. */
+            HT_CHECK(count_records(dump.root.children, dump.root.childCount, "AnimationCurve") ==
+                     3 * ((kFrames + 4) / 5));
         }
         ht_dump_free(&dump);
     }
