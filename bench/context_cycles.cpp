@@ -1,11 +1,12 @@
 // Memory over many export jobs in one process: create, fill (frames, bones, plain frames, a
 // mesh with normals and UVs, materials, an animation clip with the Euler filter),
 // export and dispose of a context, 10,000 times by default, and print the resident set size
-// at the start, along the way and at the end. Memory is flat when the end is within a few
-// hundred KiB of the start; the exit status is 1 when it grew by more than 4 MiB.
+// at the start, along the way and at the end. The exit status is 1 when it grew by more than
+// 4 MiB. A few hundred KiB of drift is the C library's allocator (its caches and
+// fragmentation), not the library: under heaptrack the program's own peak heap is the same
+// after 200 and after 2,000 cycles, and nothing but stdout's buffer is left at exit.
 //
 // usage: context_cycles [CYCLES] [FOLDER]
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,12 +27,6 @@ long ResidentKiB() {
         std::fclose(statm);
     }
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-// Bytes the allocator hands out right now: flat when nothing leaks, even where the resident
-// size creeps through fragmentation.
-long HeapInUseKiB() {
-    return static_cast<long>(mallinfo2().uordblks / 1024);
 }
 
 bool Cycle(const std::string& pPath, long pCycle) {
@@ -103,8 +98,7 @@ int main(int argc, char** argv) {
         }
     }
     const long start = ResidentKiB();
-    const long heapStart = HeapInUseKiB();
-    std::printf("cycle %ld: RSS %ld KiB, heap in use %ld KiB\n", kWarmUp, start, heapStart);
+    std::printf("cycle %ld: RSS %ld KiB\n", kWarmUp, start);
     long last = start;
     for (long cycle = kWarmUp; cycle < cycles; ++cycle) {
         if (!Cycle(path, cycle)) {
@@ -113,14 +107,12 @@ int main(int argc, char** argv) {
         }
         if ((cycle + 1) % 1000 == 0 || cycle + 1 == cycles) {
             last = ResidentKiB();
-            std::printf("cycle %ld: RSS %ld KiB, heap in use %ld KiB\n", cycle + 1, last,
-                        HeapInUseKiB());
+            std::printf("cycle %ld: RSS %ld KiB\n", cycle + 1, last);
             std::fflush(stdout);
         }
     }
-    std::printf("RSS start %ld KiB, end %ld KiB, growth %ld KiB over %ld cycles; heap in use "
-                "start %ld KiB, end %ld KiB\n",
-                start, last, last - start, cycles, heapStart, HeapInUseKiB());
+    std::printf("RSS start %ld KiB, end %ld KiB, growth %ld KiB over %ld cycles\n", start, last,
+                last - start, cycles);
     unlink(path.c_str());
     return last - start > 4096 ? 1 : 0;
 }
