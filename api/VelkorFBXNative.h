@@ -404,7 +404,7 @@ typedef int32_t (*PFN_FbxClusterArray_HasItemAt)(VkFbxClusterArray*, int32_t);
 /* Adds vertex pControlPointIndex with weight pWeight to the cluster in slot pClusterIndex.
  * Weights are stored as given (not normalised or clamped; a vertex added twice has two
  * entries). Does nothing for a null pClusterArray, an empty slot, a position outside the
- * array or a negative pControlPointIndex. */
+ * array, a negative pControlPointIndex or a NaN or infinite pWeight. */
 VKFBX_API void VkFbxMeshSetBoneWeight(VkFbxClusterArray* pClusterArray, int32_t pClusterIndex,
                                       int32_t pControlPointIndex, float pWeight);
 typedef void (*PFN_VkFbxMeshSetBoneWeight)(VkFbxClusterArray*, int32_t, int32_t, float);
@@ -429,7 +429,8 @@ typedef void (*PFN_VkFbxMeshDisposeSkinContext)(VkFbxSkinContext**);
  * transform link (the bone's global matrix at binding) M times the inverse of pBoneMatrix;
  * the file's "Transform" is then pBoneMatrix itself. The cluster is added to the context's
  * skin. Does nothing for a null pSkinContext, pClusterArray or pBoneMatrix, an empty slot,
- * a position outside the array or a cluster of another context. */
+ * a position outside the array, a cluster of another context or a pBoneMatrix holding a NaN
+ * or infinite value. */
 VKFBX_API void VkFbxMeshSkinAddCluster(VkFbxSkinContext* pSkinContext,
                                        VkFbxClusterArray* pClusterArray, int32_t pClusterIndex,
                                        const float* pBoneMatrix);
@@ -500,7 +501,7 @@ typedef void (*PFN_VkFbxMorphCopyBlendShapeControlPoints)(VkFbxMorphContext*);
 
 /* Sets vertex pVertexIndex of the latest shape to the position (pX, pY, pZ). Does nothing
  * for a null pMorphContext, one without shape, or a pVertexIndex at or past the shape's
- * control point count (copy the mesh's points first). */
+ * control point count (copy the mesh's points first), or a NaN or infinite coordinate. */
 VKFBX_API void VkFbxMorphSetBlendShapeVertex(VkFbxMorphContext* pMorphContext, uint32_t pVertexIndex,
                                              float pX, float pY, float pZ);
 typedef void (*PFN_VkFbxMorphSetBlendShapeVertex)(VkFbxMorphContext*, uint32_t, float, float,
@@ -513,8 +514,8 @@ typedef void (*PFN_VkFbxMorphCopyBlendShapeControlPointsNormal)(VkFbxMorphContex
 
 /* Sets normal pVertexIndex of the latest shape to (pX, pY, pZ). Only normals of moved
  * vertices reach the file. Does nothing for a null pMorphContext, one without shape, a shape
- * without normals (copy the mesh's normals first) or a pVertexIndex at or past the shape's
- * control point count. */
+ * without normals (copy the mesh's normals first), a pVertexIndex at or past the shape's
+ * control point count, or a NaN or infinite component. */
 VKFBX_API void VkFbxMorphSetBlendShapeVertexNormal(VkFbxMorphContext* pMorphContext,
                                                    uint32_t pVertexIndex, float pX, float pY,
                                                    float pZ);

@@ -1,5 +1,6 @@
 // The blend shape calls: a morph context streams a mesh's channels, their target shapes and
 // the moved vertices and normals of each target, one call at a time.
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -35,6 +36,12 @@ bool InScene(const FbxObject* pObject, const FbxScene* pScene) {
 // shape, which would leave it with another point count than its mesh.
 bool IsShapePoint(const FbxShape& pShape, std::uint32_t pVertexIndex) {
     return pVertexIndex < static_cast<std::uint32_t>(pShape.GetControlPointsCount());
+}
+
+// A non-finite coordinate would reach the file as an offset no reader can use; such a call
+// leaves the target's value as the mesh gave it.
+bool AllFinite(float pX, float pY, float pZ) {
+    return std::isfinite(pX) && std::isfinite(pY) && std::isfinite(pZ);
 }
 
 FbxVector4 Widened(float pX, float pY, float pZ) {
@@ -160,7 +167,7 @@ VKFBX_API void VkFbxMorphSetBlendShapeVertex(VkFbxMorphContext* pMorphContext,
     }
     try {
         FbxShape& shape = *pMorphContext->pShape;
-        if (IsShapePoint(shape, pVertexIndex)) {
+        if (IsShapePoint(shape, pVertexIndex) && AllFinite(pX, pY, pZ)) {
             shape.SetControlPointAt(Widened(pX, pY, pZ), static_cast<int>(pVertexIndex));
         }
     } catch (...) {
@@ -186,7 +193,7 @@ VKFBX_API void VkFbxMorphSetBlendShapeVertexNormal(VkFbxMorphContext* pMorphCont
     }
     try {
         FbxShape& shape = *pMorphContext->pShape;
-        if (IsShapePoint(shape, pVertexIndex)) {
+        if (IsShapePoint(shape, pVertexIndex) && AllFinite(pX, pY, pZ)) {
             shape.SetControlPointNormalAt(Widened(pX, pY, pZ), static_cast<int>(pVertexIndex),
                                           false);
         }

@@ -2,6 +2,7 @@
 // skin context with the mesh frame's global matrix, the bind matrices and the skin's link to
 // its mesh.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <string>
 
@@ -118,7 +119,9 @@ VKFBX_API void VkFbxMeshSetBoneWeight(VkFbxClusterArray* pClusterArray, int32_t 
         return;
     }
     try {
-        if (FbxCluster* cluster = pClusterArray->At(pClusterIndex)) {
+        // A non-finite weight would reach the file as a number no reader can use.
+        FbxCluster* cluster = pClusterArray->At(pClusterIndex);
+        if (cluster != nullptr && std::isfinite(pWeight)) {
             cluster->AddControlPointIndex(pControlPointIndex, static_cast<double>(pWeight));
         }
     } catch (...) {
@@ -161,7 +164,9 @@ VKFBX_API void VkFbxMeshSkinAddCluster(VkFbxSkinContext* pSkinContext,
     }
     try {
         FbxCluster* cluster = pClusterArray->At(pClusterIndex);
-        if (cluster == nullptr) {
+        // A bone matrix with a non-finite value gives no bind matrices to write.
+        if (cluster == nullptr || !std::all_of(pBoneMatrix, pBoneMatrix + 16,
+                                               [](float pValue) { return std::isfinite(pValue); })) {
             return;
         }
         FbxSkin* skin = pSkinContext->pSkin;

@@ -235,8 +235,9 @@ FbxAnimCurve* FbxAnimCurveNode::CreateCurve(const char* nodeName, int channel) {
     if (curve == nullptr) {
         return nullptr;
     }
-    node->ConnectToChannel(curve, channel);
+    // The curve's own default first: once connected, SetValue writes the channel instead.
     curve->SetValue(static_cast<float>(node->GetChannelValue(channel)));
+    node->ConnectToChannel(curve, channel);
     return curve;
 }
 

@@ -64,7 +64,10 @@ void FbxAnimEvaluator::ComputeLocalValues(FbxNode& node, FbxTime /*time*/,
 }
 
 void FbxAnimEvaluator::SetStateTime(FbxTime time) {
-    if (time != mStateTime) {
+    // Keys change without telling the evaluator, so results at a finite time (which read the
+    // curves) are not kept from one call to the next; the infinite time reads only the node
+    // properties, whose changes invalidate the entries themselves.
+    if (time != mStateTime || time != FbxTime::Infinite()) {
         mStateTime = time;
         ++mStateEpoch;
     }

@@ -16,9 +16,10 @@ namespace vkfbx {
 class FbxAnimEvaluator : public FbxObject {
     VKFBX_ABSTRACT_OBJECT_DECLARE(FbxAnimEvaluator, FbxObject)
 
-    // The node's global matrix at `time`. A cached matrix is returned while the node, its
-    // ancestors and the hierarchy between them are unchanged since it was computed and the
-    // time is that of the evaluation state; `forceEval` recomputes the node itself. The
+    // The node's global matrix at `time`. At the infinite time a cached matrix is returned
+    // while the node, its ancestors and the hierarchy between them are unchanged since it was
+    // computed; a finite time recomputes the node and its ancestors from the curves on every
+    // call. `forceEval` recomputes the node itself. The
     // reference stays valid until the node is destroyed. `applyTarget` aims at a look-at
     // target, which no node of this library has: it changes nothing.
     FbxAMatrix& GetNodeGlobalTransform(FbxNode* node, FbxTime time = FbxTime::Infinite(),

@@ -10,8 +10,13 @@
 
 #include "VelkorFBXNative.h"
 #include "api/vkfbxcontext.h"
+#include "api/vkfbxdeformercontexts.h"
 #include "api/vkfbxhandles.h"
 #include "fbxreader.h"
+#include "scene/fbxscene.h"
+#include "scene/geometry/fbxcluster.h"
+#include "scene/geometry/fbxshape.h"
+#include "scene/geometry/fbxskin.h"
 #include "scene/shading/fbxfiletexture.h"
 #include "scene/shading/fbxsurfacephong.h"
 
@@ -99,6 +104,79 @@ TEST_F(NonFiniteTest, MeshValuesStoreZeroForEachNonFiniteComponent) {
     }
     ASSERT_GE(tangents.size(), 6u);
     EXPECT_EQ(tangents[0], 1.0);
+}
+
+// Every real number of the records below pFrom, depth first.
+void CollectReals(const reader::Record& pFrom, std::vector<double>& pReals) {
+    for (const reader::Record& child : pFrom.mChildren) {
+        for (const reader::Value& value : child.mValues) {
+            pReals.insert(pReals.end(), value.mReals.begin(), value.mReals.end());
+        }
+        CollectReals(child, pReals);
+    }
+}
+
+// A morph vertex or normal, a bone weight or a bone matrix with a non-finite component is
+// ignored: the target keeps the mesh's value there, the cluster gets no such influence and
+// no bind matrices, and the file holds finite numbers only.
+TEST_F(NonFiniteTest, MorphAndSkinValuesThatAreNotFiniteAreIgnored) {
+    VkFbxNode* frame = VkFbxExportSingleFrame(mContext, VkFbxGetSceneRootNode(mContext), nullptr,
+                                              "body", 0, 0, 0, 0, 0, 0, 1, 1, 1);
+    VkFbxNode* bone = VkFbxExportSingleFrame(mContext, frame, nullptr, "bone", 0, 1, 0, 0, 0, 0,
+                                             1, 1, 1);
+    VkFbxMesh* mesh = VkFbxMeshCreateMesh(mContext, frame);
+    VkFbxMeshInitControlPoints(mesh, 3);
+    VkFbxMeshCreateElementNormal(mesh);
+    for (int i = 0; i < 3; ++i) {
+        VkFbxMeshSetControlPoint(mesh, i, static_cast<float>(i), 0, 0);
+        VkFbxMeshElementNormalAdd(mesh, 0, 0, 0, 1);
+    }
+    VkFbxMeshAddPolygon(mesh, -1, 0, 1, 2);
+
+    VkFbxMorphContext* morph = VkFbxMorphCreateContext();
+    VkFbxMorphInitializeContext(mContext, morph, frame);
+    VkFbxMorphAddBlendShapeChannel(mContext, morph, "Puff");
+    VkFbxMorphAddBlendShapeChannelShape(mContext, morph, "Puff", 100.0f);
+    VkFbxMorphCopyBlendShapeControlPoints(morph);
+    VkFbxMorphCopyBlendShapeControlPointsNormal(morph);
+    VkFbxMorphSetBlendShapeVertex(morph, 0, kInf, 0, 0);
+    VkFbxMorphSetBlendShapeVertex(morph, 1, 1, kNaN, 0);
+    VkFbxMorphSetBlendShapeVertex(morph, 2, 2, 1, 0);
+    VkFbxMorphSetBlendShapeVertexNormal(morph, 2, 0, -kInf, 0);
+    const FbxShape* shape = morph->pShape;
+    EXPECT_EQ(shape->GetControlPointAt(0), FbxVector4(0, 0, 0, 0));
+    EXPECT_EQ(shape->GetControlPointAt(1), FbxVector4(1, 0, 0, 0));
+    EXPECT_EQ(shape->GetControlPointAt(2), FbxVector4(2, 1, 0, 0));
+    EXPECT_EQ(shape->GetElementNormal(0)->GetDirectArray().GetAt(2), FbxVector4(0, 0, 1, 0));
+    VkFbxMorphDisposeContext(&morph);
+
+    VkFbxClusterArray* clusters = VkFbxMeshCreateClusterArray(1);
+    VkFbxMeshAddCluster(clusters, VkFbxMeshCreateCluster(mContext, bone));
+    VkFbxMeshSetBoneWeight(clusters, 0, 0, kNaN);
+    VkFbxMeshSetBoneWeight(clusters, 0, 1, 0.5f);
+    VkFbxMeshSetBoneWeight(clusters, 0, 2, -kInf);
+    VkFbxSkinContext* skin = VkFbxMeshCreateSkinContext(mContext, frame);
+    const float broken[16] = {1, 0, 0, 0, 0, kNaN, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1};
+    VkFbxMeshSkinAddCluster(skin, clusters, 0, broken);
+    EXPECT_EQ(skin->pSkin->GetClusterCount(), 0);
+    const FbxCluster* cluster = skin->pSkin->GetScene()->GetSrcObject<FbxCluster>(0);
+    ASSERT_NE(cluster, nullptr);
+    ASSERT_EQ(cluster->GetControlPointIndicesCount(), 1);
+    EXPECT_EQ(cluster->GetControlPointIndices()[0], 1);
+    EXPECT_EQ(cluster->GetControlPointWeights()[0], 0.5);
+    VkFbxMeshDisposeSkinContext(&skin);
+    VkFbxMeshDisposeClusterArray(&clusters);
+    ASSERT_TRUE(VkFbxExportScene(mContext)) << VkFbxGetExportErrorText(mContext);
+
+    reader::File file;
+    std::string error;
+    ASSERT_TRUE(reader::ReadFile(mPath, file, error)) << error;
+    std::vector<double> reals;
+    CollectReals(*file.Find("Objects"), reals);
+    ASSERT_FALSE(reals.empty());
+    for (const double value : reals) {
+        EXPECT_TRUE(std::isfinite(value)) << value;
+    }
 }
 
 TEST_F(NonFiniteTest, MaterialAndTextureValuesStoreZeroOrTheUnitScale) {

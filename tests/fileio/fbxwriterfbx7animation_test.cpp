@@ -120,6 +120,30 @@ TEST(FbxWriterFbx7AnimationTest, DataWordsAreStoredUnchangedInEveryForm) {
     }
 }
 
+TEST(FbxWriterFbx7AnimationTest, DefaultIsTheChannelsValueWhenTheCurveWasMade) {
+    ScratchFolder folder;
+    AnimatedScene scene;
+    scene.mNode->LclRotation.Set(FbxDouble3(10.0, 20.0, 30.0));
+    FbxAnimCurve* curve = scene.mNode->LclRotation.GetCurve(scene.mLayer, "Lcl Rotation", "Y", true);
+    ASSERT_NE(curve, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        const int index = curve->KeyAdd(Seconds(i));
+        curve->KeySet(index, Seconds(i), 45.0f * i);
+    }
+    // The node's value changes after the curve was made: the curve keeps the one it started from.
+    scene.mNode->LclRotation.Set(FbxDouble3(0.0, 0.0, 0.0));
+    for (const int writer : {0, 1}) {
+        SCOPED_TRACE(writer ? "ascii" : "binary");
+        const reader::File file = scene.ExportAndRead(folder.File("default.fbx"), "FBX201400", writer);
+        std::vector<double> defaults;
+        for (const Record* record : Objects(file, "AnimationCurve")) {
+            defaults.push_back(record->Find("Default")->mValues.at(0).mReal);
+        }
+        // The translation X curve of the fixture, made at translation 0, then rotation Y.
+        EXPECT_EQ(defaults, (std::vector<double>{0.0, 20.0}));
+    }
+}
+
 TEST(FbxWriterFbx7AnimationTest, ExtrapolationOtherThanConstantIsWritten) {
     ScratchFolder folder;
     AnimatedScene scene;

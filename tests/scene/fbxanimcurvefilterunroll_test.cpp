@@ -74,6 +74,7 @@ TEST_F(UnrollTest, CasesOfTheFilter) {
         {"gimbal at -90", {{20, -80, 10}, {50, -90, 20}}, {{20, -80, 10}, {40, -90, 30}}},
     };
     for (const Case& c : cases) {
+        TearDown();  // a fresh scene per case
         SetUp();
         SetKeys(c.mKeys);
         std::string error;
@@ -82,9 +83,7 @@ TEST_F(UnrollTest, CasesOfTheFilter) {
         for (std::size_t i = 0; i < c.mExpected.size(); ++i) {
             ExpectTriple(Key(static_cast<int>(i)), c.mExpected[i], c.mName);
         }
-        TearDown();
     }
-    SetUp();  // the fixture's own TearDown follows
 }
 
 TEST_F(UnrollTest, FilteredKeysKeepTheirOrientation) {
@@ -174,6 +173,36 @@ TEST_F(UnrollTest, CurvesWithDifferentKeyTimesAreSynchronised) {
     ASSERT_EQ(mCurves[1]->KeyGetCount(), 2);
     EXPECT_FLOAT_EQ(mCurves[0]->KeyGetValue(1), -10.0f);
     EXPECT_FLOAT_EQ(mCurves[1]->KeyGetValue(1), 0.0f);
+}
+
+TEST_F(UnrollTest, PathTestMovesTheReferenceOnlyAlongGoodPaths) {
+    // The quality of a step is its rotation angle squared over the squared Euler distance:
+    // 1 for a turn about one axis, 0.5 when the triple travels twice as far as the rotation.
+    const double zero[3] = {0, 0, 0};
+    const double aboutX[3] = {170, 0, 0};
+    const double flipped[3] = {180, 0, 180};
+    EXPECT_NEAR(FbxAnimCurveFilterUnroll::InterpolationQualityFactor(zero, aboutX), 1.0, 1e-9);
+    EXPECT_NEAR(FbxAnimCurveFilterUnroll::InterpolationQualityFactor(zero, flipped), 0.5, 1e-9);
+    EXPECT_EQ(FbxAnimCurveFilterUnroll::InterpolationQualityFactor(aboutX, aboutX), 100.0);
+    struct Case {
+        double mTolerance;
+        std::vector<Triple> mExpected;
+    };
+    // Below the tolerance the reference stays at zero and each key is unrolled against it.
+    const Case cases[] = {{0.5, {{170, 0, 0}, {190, 0, 0}, {170, 0, 0}}},
+                          {2.0, {{170, 0, 0}, {-170, 0, 0}, {170, 0, 0}}}};
+    for (const Case& c : cases) {
+        TearDown();  // a fresh scene per case
+        SetUp();
+        SetKeys({{170, 0, 0}, {-170, 0, 0}, {170, 0, 0}});
+        FbxAnimCurveFilterUnroll filter;
+        filter.SetTestForPath(true);
+        filter.SetQualityTolerance(c.mTolerance);
+        ASSERT_TRUE(filter.Apply(mCurves.data(), 3));
+        for (std::size_t i = 0; i < c.mExpected.size(); ++i) {
+            ExpectTriple(Key(static_cast<int>(i)), c.mExpected[i], "path test");
+        }
+    }
 }
 
 TEST_F(UnrollTest, ResetRestoresTheDefaults) {

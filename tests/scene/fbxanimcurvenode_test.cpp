@@ -171,5 +171,29 @@ TEST_F(AnimGraphTest, EvaluatorPlaysTheCurrentStackAtFiniteTimes) {
     EXPECT_DOUBLE_EQ(evaluator->GetNodeGlobalTransform(mNode).GetT()[0], 1.0);
 }
 
+TEST_F(AnimGraphTest, KeyEditsAreSeenAtTheTimeEvaluatedBefore) {
+    FbxNode* child = FbxNode::Create(mScene, "Spine");
+    mNode->AddChild(child);
+    FbxAnimCurve* tx = mNode->LclTranslation.GetCurve(mLayer, "Lcl Translation", "X", true);
+    Key(*tx, 0.0, 100.0f);
+    Key(*tx, 1.0, 200.0f);
+    mScene->SetCurrentAnimationStack(mStack);
+    FbxAnimEvaluator* evaluator = mScene->GetAnimationEvaluator();
+    EXPECT_DOUBLE_EQ(evaluator->GetNodeGlobalTransform(child, Seconds(1)).GetT()[0], 200.0);
+    // A key replaced, and a key added, at the time of the last evaluation: the parent's new
+    // value reaches the child's global matrix.
+    Key(*tx, 1.0, 300.0f);
+    EXPECT_DOUBLE_EQ(evaluator->GetNodeGlobalTransform(child, Seconds(1)).GetT()[0], 300.0);
+    Key(*tx, 0.5, 0.0f);
+    FbxAnimCurve* ty = mNode->LclTranslation.GetCurve(mLayer, "Lcl Translation", "Y", true);
+    Key(*ty, 0.5, 7.0f);
+    const FbxVector4 atHalf = evaluator->GetNodeGlobalTransform(child, Seconds(0.5)).GetT();
+    EXPECT_DOUBLE_EQ(atHalf[0], 0.0);
+    EXPECT_DOUBLE_EQ(atHalf[1], 7.0);
+    Key(*ty, 0.5, 9.0f);
+    EXPECT_DOUBLE_EQ(evaluator->GetNodeGlobalTransform(mNode, Seconds(0.5)).GetT()[1], 9.0);
+    EXPECT_DOUBLE_EQ(evaluator->GetNodeLocalTransform(child, Seconds(0.5)).GetT()[1], 0.0);
+}
+
 }  // namespace
 }  // namespace vkfbx
