@@ -61,6 +61,25 @@ struct Slot {
     std::vector<VkFbxMaterial*> mMaterials;
     std::vector<VkFbxTexture*> mTextures;
     std::map<VkFbxNode*, int32_t> mAttachedMaterials;  // Materials per frame.
+    std::vector<VkFbxCluster*> mClusters;
+};
+
+// A cluster array of the host: which of its appended slots hold a cluster, and the contexts
+// whose clusters it names (the host lets go of it before it disposes of one of them).
+struct ClusterArray {
+    VkFbxClusterArray* mArray = nullptr;
+    std::vector<bool> mFilled;
+    std::set<int> mOwners;
+};
+
+// A skin or morph context of the host and the export contexts whose objects it names.
+struct Skin {
+    VkFbxSkinContext* mContext = nullptr;
+    std::set<int> mOwners;
+};
+struct Morph {
+    VkFbxMorphContext* mContext = nullptr;
+    std::set<int> mOwners;
 };
 
 // An animation context of the host and the export context its current clip lives in.
@@ -72,6 +91,9 @@ struct Anim {
 struct State {
     std::array<Slot, kSlots> mSlots;
     std::array<Anim, 2> mAnims;
+    std::array<ClusterArray, 2> mClusterArrays;
+    std::array<Skin, 2> mSkins;
+    std::array<Morph, 2> mMorphs;
 };
 
 bool IsFinite(float pValue) {
@@ -112,6 +134,8 @@ public:
             case 17: Materials(); break;
             case 18:
             case 19: Animation(); break;
+            case 20:
+            case 21: mIn.ConsumeBool() ? Skinning() : Morphing(); break;
             case 0: Create(); break;
             case 1: Initialise(); break;
             case 2: Export(); break;
@@ -139,12 +163,48 @@ public:
                 anim = Anim{};
             }
         }
+        ReleaseDeformerRecordsOf(SlotIndex(pSlot));
+    }
+
+    // The host's cluster arrays, skin and morph contexts name objects of export contexts:
+    // they go before any of those contexts does.
+    void ReleaseDeformerRecordsOf(int pSlot) {
+        for (ClusterArray& array : mState.mClusterArrays) {
+            if (array.mOwners.contains(pSlot)) {
+                VkFbxMeshDisposeClusterArray(&array.mArray);
+                array = ClusterArray{};
+            }
+        }
+        for (Skin& skin : mState.mSkins) {
+            if (skin.mOwners.contains(pSlot)) {
+                VkFbxMeshDisposeSkinContext(&skin.mContext);
+                skin = Skin{};
+            }
+        }
+        for (Morph& morph : mState.mMorphs) {
+            if (morph.mOwners.contains(pSlot)) {
+                VkFbxMorphDisposeContext(&morph.mContext);
+                morph = Morph{};
+            }
+        }
     }
 
     void DisposeAll() {
         for (Anim& anim : mState.mAnims) {
             VkFbxAnimDisposeContext(&anim.mContext);
             anim = Anim{};
+        }
+        for (ClusterArray& array : mState.mClusterArrays) {
+            VkFbxMeshDisposeClusterArray(&array.mArray);
+            array = ClusterArray{};
+        }
+        for (Skin& skin : mState.mSkins) {
+            VkFbxMeshDisposeSkinContext(&skin.mContext);
+            skin = Skin{};
+        }
+        for (Morph& morph : mState.mMorphs) {
+            VkFbxMorphDisposeContext(&morph.mContext);
+            morph = Morph{};
         }
         for (Slot& slot : mState.mSlots) {
             VkFbxDisposeContext(&slot.mContext);
@@ -607,6 +667,179 @@ private:
             case 13: VkFbxAnimBeginBlendShapeAnimCurve(context, mIn.ConsumeIntegralInRange<int32_t>(-2, 5)); break;
             case 14: VkFbxAnimEndBlendShapeAnimCurve(context); break;
             default: VkFbxAnimAddBlendShapeKeyframe(context, Time(), Float()); break;
+        }
+    }
+
+    // Slot indices as hosts get them wrong: mostly near the array, sometimes anything.
+    int32_t ClusterIndex() {
+        return mIn.ConsumeIntegralInRange<int>(0, 9) == 0 ? mIn.ConsumeIntegral<int32_t>()
+                                                          : mIn.ConsumeIntegralInRange<int32_t>(-2, 10);
+    }
+
+    // A bone matrix: mostly ordinary, sometimes with any floats in it.
+    std::array<float, 16> BoneMatrix() {
+        std::array<float, 16> matrix{};
+        const bool hostile = mIn.ConsumeIntegralInRange<int>(0, 3) == 0;
+        for (int i = 0; i < 16; ++i) {
+            matrix[static_cast<std::size_t>(i)] =
+                hostile && mIn.ConsumeBool() ? Float() : (i % 5 == 0 ? 1.0f : (i >= 12 ? 0.5f * i : 0.0f));
+        }
+        return matrix;
+    }
+
+    // The skinning calls on two cluster arrays and two skin contexts of the host, clusters
+    // and meshes of any context, disposal at any point.
+    void Skinning() {
+        ClusterArray& array = mState.mClusterArrays[mIn.ConsumeIntegralInRange<int>(0, 1)];
+        Skin& skin = mState.mSkins[mIn.ConsumeIntegralInRange<int>(0, 1)];
+        const bool nullArray = mIn.ConsumeIntegralInRange<int>(0, 15) == 0;
+        VkFbxClusterArray* handle = nullArray ? nullptr : array.mArray;
+        Slot& slot = PickSlot();
+        switch (mIn.ConsumeIntegralInRange<int>(0, 10)) {
+            case 0: {
+                VkFbxMeshDisposeClusterArray(&array.mArray);
+                array = ClusterArray{};
+                int32_t count = mIn.ConsumeIntegralInRange<int32_t>(-3, 12);
+                if (mIn.ConsumeIntegralInRange<int>(0, 15) == 0) {
+                    count = -mIn.ConsumeIntegralInRange<int32_t>(0, std::numeric_limits<int32_t>::max());
+                }
+                array.mArray = VkFbxMeshCreateClusterArray(count);
+                VKFBX_FUZZ_CHECK(array.mArray != nullptr, "cluster array");
+                break;
+            }
+            case 1:
+                VkFbxMeshDisposeClusterArray(&array.mArray);
+                VKFBX_FUZZ_CHECK(array.mArray == nullptr, "cluster array dispose clears the pointer");
+                array = ClusterArray{};
+                VkFbxMeshDisposeClusterArray(nullptr);
+                break;
+            case 2: {
+                bool valid = false;
+                VkFbxNode* bone = PickNode(slot, valid);
+                VkFbxCluster* cluster = VkFbxMeshCreateCluster(slot.mContext, bone);
+                VKFBX_FUZZ_CHECK((cluster != nullptr) == (slot.mInitialised && valid), "cluster creation");
+                if (cluster != nullptr) {
+                    slot.mClusters.push_back(cluster);
+                }
+                break;
+            }
+            case 3:
+            case 4: {
+                VkFbxCluster* cluster = PickFrom(slot.mClusters);
+                VkFbxMeshAddCluster(handle, cluster);
+                if (handle != nullptr) {
+                    array.mFilled.push_back(cluster != nullptr);
+                    if (cluster != nullptr) {
+                        array.mOwners.insert(SlotIndex(slot));
+                    }
+                }
+                break;
+            }
+            case 5: {
+                const int32_t index = ClusterIndex();
+                const bool filled = handle != nullptr && index >= 0 &&
+                                    static_cast<std::size_t>(index) < array.mFilled.size() &&
+                                    array.mFilled[static_cast<std::size_t>(index)];
+                VKFBX_FUZZ_CHECK(FbxClusterArray_HasItemAt(handle, index) == (filled ? 1 : 0),
+                                 "cluster slot");
+                break;
+            }
+            case 6: {
+                const int32_t index = ClusterIndex();
+                int32_t point = mIn.ConsumeIntegralInRange<int32_t>(-2, 40);
+                if (mIn.ConsumeIntegralInRange<int>(0, 9) == 0) {
+                    point = mIn.ConsumeIntegral<int32_t>();
+                }
+                VkFbxMeshSetBoneWeight(handle, index, point, mIn.ConsumeBool() ? 0.5f : Float());
+                break;
+            }
+            case 7: {
+                VkFbxMeshDisposeSkinContext(&skin.mContext);
+                skin = Skin{};
+                bool valid = false;
+                VkFbxNode* frame = PickNode(slot, valid);
+                skin.mContext = VkFbxMeshCreateSkinContext(slot.mContext, frame);
+                VKFBX_FUZZ_CHECK(skin.mContext != nullptr, "skin context");
+                if (slot.mContext != nullptr) {
+                    skin.mOwners.insert(SlotIndex(slot));
+                }
+                break;
+            }
+            case 8:
+                VkFbxMeshDisposeSkinContext(&skin.mContext);
+                VKFBX_FUZZ_CHECK(skin.mContext == nullptr, "skin context dispose clears the pointer");
+                skin = Skin{};
+                VkFbxMeshDisposeSkinContext(nullptr);
+                break;
+            case 9: {
+                const std::array<float, 16> matrix = BoneMatrix();
+                const bool nullMatrix = mIn.ConsumeIntegralInRange<int>(0, 15) == 0;
+                VkFbxMeshSkinAddCluster(mIn.ConsumeIntegralInRange<int>(0, 15) == 0 ? nullptr : skin.mContext,
+                                        handle, ClusterIndex(), nullMatrix ? nullptr : matrix.data());
+                break;
+            }
+            default:
+                VkFbxMeshAddDeformer(mIn.ConsumeIntegralInRange<int>(0, 15) == 0 ? nullptr : skin.mContext,
+                                     PickFrom(slot.mMeshes));
+                break;
+        }
+    }
+
+    // The morph calls on two morph contexts of the host, frames of any context, any names,
+    // weights and vertex indices, disposal at any point.
+    void Morphing() {
+        Morph& morph = mState.mMorphs[mIn.ConsumeIntegralInRange<int>(0, 1)];
+        VkFbxMorphContext* context = mIn.ConsumeIntegralInRange<int>(0, 15) == 0 ? nullptr : morph.mContext;
+        Slot& slot = PickSlot();
+        const auto vertex = [&] {
+            return mIn.ConsumeIntegralInRange<int>(0, 9) == 0 ? mIn.ConsumeIntegral<uint32_t>()
+                                                              : mIn.ConsumeIntegralInRange<uint32_t>(0, 40);
+        };
+        // A call that takes an export context may tie the morph context to its objects.
+        const auto owns = [&] {
+            if (context != nullptr && slot.mContext != nullptr) {
+                morph.mOwners.insert(SlotIndex(slot));
+            }
+        };
+        switch (mIn.ConsumeIntegralInRange<int>(0, 9)) {
+            case 0:
+                VkFbxMorphDisposeContext(&morph.mContext);
+                morph = Morph{};
+                morph.mContext = VkFbxMorphCreateContext();
+                VKFBX_FUZZ_CHECK(morph.mContext != nullptr, "morph context");
+                break;
+            case 1:
+                VkFbxMorphDisposeContext(&morph.mContext);
+                VKFBX_FUZZ_CHECK(morph.mContext == nullptr, "morph dispose clears the pointer");
+                morph = Morph{};
+                VkFbxMorphDisposeContext(nullptr);
+                break;
+            case 2: {
+                bool valid = false;
+                VkFbxMorphInitializeContext(slot.mContext, context, PickNode(slot, valid));
+                owns();
+                break;
+            }
+            case 3: {
+                const Name name = MakeName();
+                VkFbxMorphAddBlendShapeChannel(slot.mContext, context, name.Get());
+                owns();
+                break;
+            }
+            case 4: {
+                const Name name = MakeName();
+                VkFbxMorphAddBlendShapeChannelShape(slot.mContext, context, name.Get(),
+                                                    mIn.ConsumeBool() ? 100.0f : Float());
+                owns();
+                break;
+            }
+            case 5: VkFbxMorphCopyBlendShapeControlPoints(context); break;
+            case 6:
+            case 7: VkFbxMorphSetBlendShapeVertex(context, vertex(), Float(), Float(), Float()); break;
+            case 8: VkFbxMorphCopyBlendShapeControlPointsNormal(context); break;
+            default:
+                VkFbxMorphSetBlendShapeVertexNormal(context, vertex(), Float(), Float(), Float());
+                break;
         }
     }
 

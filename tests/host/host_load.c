@@ -1,9 +1,10 @@
 /*
  * Load: 16 threads, each with its own contexts, create, fill (frames, bones, meshes and
- * animation with the Euler filter), export and dispose of contexts
+ * animation with the Euler filter, a skin and a blend shape), export and dispose of contexts
  * at the same time for a given number of seconds (argument 3; the thread sanitizer runs this
  * test too). Every export must succeed with an empty error text, and the last file of each
- * thread is read back: it must hold exactly the frames that thread created.
+ * thread is read back: it must hold exactly the frames, meshes and deformers that thread
+ * created.
  */
 #define _POSIX_C_SOURCE 200809L
 #include <pthread.h>
@@ -12,7 +13,7 @@
 #include "hosttest.h"
 #include "htdump.h"
 
-enum { kThreads = 16, kFrames = 40 };
+enum { kThreads = 16, kFrames = 40, kBones = 3 };
 
 static PFN_VkFbxCreateContext createContext;
 static PFN_VkFbxInitializeContext initializeContext;
@@ -37,6 +38,23 @@ static PFN_VkFbxAnimBeginKeyModify animBegin;
 static PFN_VkFbxAnimEndKeyModify animEnd;
 static PFN_VkFbxAnimAddRotationKey animRotation;
 static PFN_VkFbxAnimApplyEulerFilter animFilter;
+static PFN_VkFbxMeshCreateClusterArray createClusterArray;
+static PFN_VkFbxMeshDisposeClusterArray disposeClusterArray;
+static PFN_VkFbxMeshCreateCluster createCluster;
+static PFN_VkFbxMeshAddCluster addCluster;
+static PFN_FbxClusterArray_HasItemAt hasItemAt;
+static PFN_VkFbxMeshSetBoneWeight setBoneWeight;
+static PFN_VkFbxMeshCreateSkinContext createSkinContext;
+static PFN_VkFbxMeshDisposeSkinContext disposeSkinContext;
+static PFN_VkFbxMeshSkinAddCluster skinAddCluster;
+static PFN_VkFbxMeshAddDeformer addDeformer;
+static PFN_VkFbxMorphCreateContext morphCreate;
+static PFN_VkFbxMorphInitializeContext morphInitialize;
+static PFN_VkFbxMorphDisposeContext morphDispose;
+static PFN_VkFbxMorphAddBlendShapeChannel morphAddChannel;
+static PFN_VkFbxMorphAddBlendShapeChannelShape morphAddShape;
+static PFN_VkFbxMorphCopyBlendShapeControlPoints morphCopyPoints;
+static PFN_VkFbxMorphSetBlendShapeVertex morphSetVertex;
 
 typedef struct Worker {
     int index;
@@ -62,7 +80,7 @@ static void fail(Worker* worker, const char* what) {
 }
 
 /* A small mesh on pNode: a quad of two triangles with normals. */
-static void add_mesh(VkFbxContext* context, VkFbxNode* node) {
+static VkFbxMesh* add_mesh(VkFbxContext* context, VkFbxNode* node) {
     VkFbxMesh* mesh = createMesh(context, node);
     int i;
     initControlPoints(mesh, 4);
@@ -73,6 +91,66 @@ static void add_mesh(VkFbxContext* context, VkFbxNode* node) {
     }
     addPolygon(mesh, -1, 0, 1, 2);
     addPolygon(mesh, -1, 2, 1, 3);
+    return mesh;
+}
+
+/* A skin of kBones clusters on pMesh (frame pFrame): bone b weighs every vertex with
+ * (b + 1) / 6, so that the weights of a vertex add up to one, and binds at a translation. A
+ * bone number without cluster sits between them, as hosts leave one for a bone that is no
+ * frame. */
+static void add_skin(Worker* worker, VkFbxContext* context, VkFbxNode* frame, VkFbxMesh* mesh,
+                     VkFbxNode* const* bones) {
+    VkFbxClusterArray* clusters = createClusterArray(kBones);
+    VkFbxSkinContext* skin = createSkinContext(context, frame);
+    int b;
+    int v;
+    for (b = 0; b < kBones; ++b) {
+        addCluster(clusters, createCluster(context, bones[b]));
+        if (b == 0) {
+            addCluster(clusters, NULL);
+        }
+    }
+    for (b = 0; b <= kBones; ++b) {
+        const int bone = b == 0 ? 0 : b - 1;
+        if (b == 1) {
+            if (hasItemAt(clusters, b)) {
+                fail(worker, "empty cluster slot");
+            }
+            continue;
+        }
+        if (!hasItemAt(clusters, b)) {
+            fail(worker, "cluster slot");
+            continue;
+        }
+        for (v = 0; v < 4; ++v) {
+            setBoneWeight(clusters, b, v, (float)(bone + 1) / 6.0f);
+        }
+        {
+            float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            matrix[12] = -(float)bone;
+            skinAddCluster(skin, clusters, b, matrix);
+        }
+    }
+    addDeformer(skin, mesh);
+    disposeSkinContext(&skin);
+    disposeClusterArray(&clusters);
+    if (skin != NULL || clusters != NULL) {
+        fail(worker, "skin records dispose");
+    }
+}
+
+/* A blend shape on the mesh of pFrame: one channel whose target lifts vertex 3. */
+static void add_blend_shape(Worker* worker, VkFbxContext* context, VkFbxNode* frame) {
+    VkFbxMorphContext* morph = morphCreate();
+    morphInitialize(context, morph, frame);
+    morphAddChannel(context, morph, "Lift");
+    morphAddShape(context, morph, "LiftTarget", 100.0f);
+    morphCopyPoints(morph);
+    morphSetVertex(morph, 3, 1.0f, 1.0f, 0.5f);
+    morphDispose(&morph);
+    if (morph != NULL) {
+        fail(worker, "morph dispose");
+    }
 }
 
 /* One job: a chain of frames with bones, plain frames and meshes, a clip keying every fifth
@@ -81,6 +159,10 @@ static void run_job(Worker* worker, long job) {
     VkFbxContext* context = createContext();
     VkFbxNode* parent;
     VkFbxNode* keyed[kFrames];
+    VkFbxNode* nodes[kFrames] = {NULL};
+    VkFbxNode* meshFrames[kFrames];
+    VkFbxMesh* meshes[kFrames];
+    int meshCount = 0;
     VkFbxAnimContext* anim;
     int keyedCount = 0;
     char name[64];
@@ -108,8 +190,10 @@ static void run_job(Worker* worker, long job) {
             fail(worker, "frame");
             break;
         }
+        nodes[i] = node;
         if (i % 7 == 0) {
-            add_mesh(context, node);
+            meshFrames[meshCount] = node;
+            meshes[meshCount++] = add_mesh(context, node);
         } else if (i % 3 == 0) {
             generic(context, node);
         } else {
@@ -119,6 +203,15 @@ static void run_job(Worker* worker, long job) {
         if (i % 5 == 0) {
             keyed[keyedCount++] = node;
         }
+    }
+    /* Frames 1, 2 and 4 are bones: they deform the second mesh; the first gets a blend
+     * shape. */
+    if (meshCount >= 2) {
+        VkFbxNode* const bones[kBones] = {nodes[1], nodes[2], nodes[4]};
+        add_skin(worker, context, meshFrames[1], meshes[1], bones);
+        add_blend_shape(worker, context, meshFrames[0]);
+    } else {
+        fail(worker, "meshes");
     }
     anim = animCreate(1);
     animPrepare(context, anim, "Take");
@@ -178,6 +271,52 @@ static size_t count_records(const HtRecord* records, size_t count, const char* p
     return 0;
 }
 
+/* The number of "Objects" children named pName whose third value (the object's type) is
+ * pType. */
+static size_t count_typed(const HtRecord* records, size_t count, const char* pName,
+                          const char* pType) {
+    size_t i;
+    for (i = 0; i < count; ++i) {
+        if (strcmp(records[i].name, "Objects") == 0) {
+            size_t found = 0;
+            size_t j;
+            for (j = 0; j < records[i].childCount; ++j) {
+                const HtRecord* child = &records[i].children[j];
+                const char* type = ht_string(child, 2);
+                found += strcmp(child->name, pName) == 0 && type != NULL && strcmp(type, pType) == 0;
+            }
+            return found;
+        }
+    }
+    return 0;
+}
+
+/* Every cluster of the file weighs the four vertices of its mesh. */
+static int clusters_weigh_four(const HtRecord* records, size_t count) {
+    size_t i;
+    for (i = 0; i < count; ++i) {
+        if (strcmp(records[i].name, "Objects") == 0) {
+            size_t j;
+            for (j = 0; j < records[i].childCount; ++j) {
+                const HtRecord* child = &records[i].children[j];
+                const char* type = ht_string(child, 2);
+                const HtRecord* weights;
+                if (strcmp(child->name, "Deformer") != 0 || type == NULL ||
+                    strcmp(type, "Cluster") != 0) {
+                    continue;
+                }
+                weights = ht_find(child, "Weights");
+                if (weights == NULL || weights->valueCount != 1 ||
+                    weights->values[0].kind != HT_ARRAY || weights->values[0].count != 4) {
+                    return 0;
+                }
+            }
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     pthread_t threads[kThreads];
     Worker workers[kThreads];
@@ -209,6 +348,23 @@ int main(int argc, char** argv) {
     HT_RESOLVE(animEnd, VkFbxAnimEndKeyModify);
     HT_RESOLVE(animRotation, VkFbxAnimAddRotationKey);
     HT_RESOLVE(animFilter, VkFbxAnimApplyEulerFilter);
+    HT_RESOLVE(createClusterArray, VkFbxMeshCreateClusterArray);
+    HT_RESOLVE(disposeClusterArray, VkFbxMeshDisposeClusterArray);
+    HT_RESOLVE(createCluster, VkFbxMeshCreateCluster);
+    HT_RESOLVE(addCluster, VkFbxMeshAddCluster);
+    HT_RESOLVE(hasItemAt, FbxClusterArray_HasItemAt);
+    HT_RESOLVE(setBoneWeight, VkFbxMeshSetBoneWeight);
+    HT_RESOLVE(createSkinContext, VkFbxMeshCreateSkinContext);
+    HT_RESOLVE(disposeSkinContext, VkFbxMeshDisposeSkinContext);
+    HT_RESOLVE(skinAddCluster, VkFbxMeshSkinAddCluster);
+    HT_RESOLVE(addDeformer, VkFbxMeshAddDeformer);
+    HT_RESOLVE(morphCreate, VkFbxMorphCreateContext);
+    HT_RESOLVE(morphInitialize, VkFbxMorphInitializeContext);
+    HT_RESOLVE(morphDispose, VkFbxMorphDisposeContext);
+    HT_RESOLVE(morphAddChannel, VkFbxMorphAddBlendShapeChannel);
+    HT_RESOLVE(morphAddShape, VkFbxMorphAddBlendShapeChannelShape);
+    HT_RESOLVE(morphCopyPoints, VkFbxMorphCopyBlendShapeControlPoints);
+    HT_RESOLVE(morphSetVertex, VkFbxMorphSetBlendShapeVertex);
 
     for (i = 0; i < kThreads; ++i) {
         char name[64];
@@ -234,8 +390,17 @@ int main(int argc, char** argv) {
         HT_CHECK(dump.binary == !workers[i].ascii);
         if (workers[i].versionIndex != 0) {
             HT_CHECK(count_records(dump.root.children, dump.root.childCount, "Model") == kFrames);
-            HT_CHECK(count_records(dump.root.children, dump.root.childCount, "Geometry") ==
+            HT_CHECK(count_typed(dump.root.children, dump.root.childCount, "Geometry", "Mesh") ==
                      (kFrames + 6) / 7);
+            /* The skin with its clusters and the blend shape with its channel. */
+            HT_CHECK(count_typed(dump.root.children, dump.root.childCount, "Deformer", "Skin") == 1);
+            HT_CHECK(count_typed(dump.root.children, dump.root.childCount, "Deformer", "Cluster") ==
+                     kBones);
+            HT_CHECK(clusters_weigh_four(dump.root.children, dump.root.childCount));
+            HT_CHECK(count_typed(dump.root.children, dump.root.childCount, "Deformer",
+                                 "BlendShape") == 1);
+            HT_CHECK(count_typed(dump.root.children, dump.root.childCount, "Deformer",
+                                 "BlendShapeChannel") == 1);
             /* Rotation curves X, Y and Z of every keyed frame. */
             HT_CHECK(count_records(dump.root.children, dump.root.childCount, "AnimationCurve") ==
                      3 * ((kFrames + 4) / 5));
