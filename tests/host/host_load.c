@@ -204,12 +204,12 @@ static void run_job(Worker* worker, long job) {
             keyed[keyedCount++] = node;
         }
     }
-    /* Frames 1, 2 and 4 are bones: they deform the second mesh; the first gets a blend
-     * shape. */
-    if (meshCount >= 2) {
+    /* Frames 1, 2 and 4 are bones: they deform the third mesh; the second gets a blend
+     * shape (the first frame is a bone by now: a bone below it made its path bones). */
+    if (meshCount >= 3) {
         VkFbxNode* const bones[kBones] = {nodes[1], nodes[2], nodes[4]};
-        add_skin(worker, context, meshFrames[1], meshes[1], bones);
-        add_blend_shape(worker, context, meshFrames[0]);
+        add_skin(worker, context, meshFrames[2], meshes[2], bones);
+        add_blend_shape(worker, context, meshFrames[1]);
     } else {
         fail(worker, "meshes");
     }
@@ -284,6 +284,24 @@ static size_t count_typed(const HtRecord* records, size_t count, const char* pNa
                 const HtRecord* child = &records[i].children[j];
                 const char* type = ht_string(child, 2);
                 found += strcmp(child->name, pName) == 0 && type != NULL && strcmp(type, pType) == 0;
+            }
+            return found;
+        }
+    }
+    return 0;
+}
+
+/* The number of "Shape" records inside the file's mesh geometries. */
+static size_t geometry_shapes(const HtRecord* records, size_t count) {
+    size_t i;
+    for (i = 0; i < count; ++i) {
+        if (strcmp(records[i].name, "Objects") == 0) {
+            size_t found = 0;
+            size_t j;
+            for (j = 0; j < records[i].childCount; ++j) {
+                if (strcmp(records[i].children[j].name, "Geometry") == 0) {
+                    found += ht_count(&records[i].children[j], "Shape");
+                }
             }
             return found;
         }
@@ -397,10 +415,17 @@ int main(int argc, char** argv) {
             HT_CHECK(count_typed(dump.root.children, dump.root.childCount, "Deformer", "Cluster") ==
                      kBones);
             HT_CHECK(clusters_weigh_four(dump.root.children, dump.root.childCount));
-            HT_CHECK(count_typed(dump.root.children, dump.root.childCount, "Deformer",
-                                 "BlendShape") == 1);
-            HT_CHECK(count_typed(dump.root.children, dump.root.childCount, "Deformer",
-                                 "BlendShapeChannel") == 1);
+            if (workers[i].versionIndex == 1) {
+                /* FBX 7.1 keeps the target as a "Shape" of the mesh's geometry. */
+                HT_CHECK(geometry_shapes(dump.root.children, dump.root.childCount) == 1);
+            } else {
+                HT_CHECK(count_typed(dump.root.children, dump.root.childCount, "Deformer",
+                                     "BlendShape") == 1);
+                HT_CHECK(count_typed(dump.root.children, dump.root.childCount, "Deformer",
+                                     "BlendShapeChannel") == 1);
+                HT_CHECK(count_typed(dump.root.children, dump.root.childCount, "Geometry",
+                                     "Shape") == 1);
+            }
             /* Rotation curves X, Y and Z of every keyed frame. */
             HT_CHECK(count_records(dump.root.children, dump.root.childCount, "AnimationCurve") ==
                      3 * ((kFrames + 4) / 5));
