@@ -39,8 +39,10 @@ configure_and_build sanitize -DCMAKE_BUILD_TYPE=Debug "-DVKFBX_SANITIZE=address;
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build/sanitize" --output-on-failure --parallel "$jobs" --timeout 1800
 
-configure_and_build tsan -DCMAKE_BUILD_TYPE=Debug -DVKFBX_SANITIZE=thread \
+# The thread sanitizer runs only the tests labelled "threads": build just those.
+cmake -S "$root" -B "$root/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DVKFBX_SANITIZE=thread \
   -DVKFBX_BUILD_BENCHMARKS=OFF -DVKFBX_BUILD_EXAMPLES=OFF
+cmake --build "$root/build/tsan" --parallel "$jobs" --target vkfbx_thread_tests
 TSAN_OPTIONS=halt_on_error=1 \
   ctest --test-dir "$root/build/tsan" --output-on-failure --parallel "$jobs" -L threads \
   --no-tests=ignore --timeout 1800
