@@ -36,10 +36,13 @@ struct Stats {
     long mFilesChecked = 0;
     long mModelsChecked = 0;
     long mFramesCreated = 0;
+    long mClustersChecked = 0;
     ~Stats() {
         if (std::getenv("VKFBX_FUZZ_STATS") != nullptr) {
-            std::fprintf(stderr, "exports %ld, files checked %ld, models checked %ld, frames %ld\n",
-                         mExports, mFilesChecked, mModelsChecked, mFramesCreated);
+            std::fprintf(stderr,
+                         "exports %ld, files checked %ld, models checked %ld, frames %ld, "
+                         "clusters checked %ld\n",
+                         mExports, mFilesChecked, mModelsChecked, mFramesCreated, mClustersChecked);
         }
     }
 };
@@ -448,6 +451,30 @@ private:
         }
         VKFBX_FUZZ_CHECK(names == expected, "the file's models are the frames created");
         gStats.mModelsChecked += static_cast<long>(names.size());
+        for (const vkfbx::reader::Record* deformer : objects->FindAll("Deformer")) {
+            if (deformer->mValues.size() == 3 && deformer->mValues[2].mBytes == "Cluster") {
+                CheckClusterWeights(*deformer);
+            }
+        }
+    }
+
+    // A cluster names each weighed vertex once per weight: the calls refuse negative vertex
+    // numbers, so none reaches the file.
+    static void CheckClusterWeights(const vkfbx::reader::Record& pCluster) {
+        const vkfbx::reader::Record* indexes = pCluster.Find("Indexes");
+        const vkfbx::reader::Record* weights = pCluster.Find("Weights");
+        VKFBX_FUZZ_CHECK((indexes == nullptr) == (weights == nullptr),
+                         "cluster with indexes but no weights or the reverse");
+        if (indexes == nullptr) {
+            return;
+        }
+        VKFBX_FUZZ_CHECK(indexes->mValues.size() == 1 && weights->mValues.size() == 1 &&
+                             indexes->mValues[0].mArrayCount == weights->mValues[0].mArrayCount,
+                         "cluster indexes and weights differ in count");
+        for (const std::int64_t index : indexes->mValues[0].mInts) {
+            VKFBX_FUZZ_CHECK(index >= 0, "negative vertex number in a cluster");
+        }
+        ++gStats.mClustersChecked;
     }
 
     static void CheckFinite(const vkfbx::reader::Record& pRecord) {
