@@ -27,8 +27,6 @@ namespace {
 
 using Element = FbxLayerElement;
 
-constexpr int kChannelCount = Element::sTypeTextureCount;
-
 // The words of the blend modes; those of 12 and 17 end in a tab, which is part of them.
 constexpr std::array<const char*, 32> kBlendModeWords{
     "Translucent", "Add",         "Modulate",    "Modulate2",    "Over",        "Normal",
