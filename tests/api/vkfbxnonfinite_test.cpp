@@ -1,6 +1,9 @@
 // NaN and infinite floats from the host, value by value: what each call does with them, and
 // that the file written afterwards holds finite numbers only.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <system_error>
 
 #include <cmath>
 #include <filesystem>
@@ -32,11 +35,18 @@ protected:
         const std::filesystem::path folder =
             std::filesystem::temp_directory_path() / "vkfbx_nonfinite";
         std::filesystem::create_directories(folder);
-        mPath = (folder / "nonfinite.fbx").string();
+        // ctest runs every case as its own process at the same time: one file per case and
+        // process.
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        mPath = (folder / (name + "-" + std::to_string(getpid()) + ".fbx")).string();
         mContext = VkFbxCreateContext();
         ASSERT_TRUE(VkFbxInitializeContext(mContext, mPath.c_str(), 4, 0, 0, nullptr, 1.0f));
     }
-    void TearDown() override { VkFbxDisposeContext(&mContext); }
+    void TearDown() override {
+        VkFbxDisposeContext(&mContext);
+        std::error_code ignored;
+        std::filesystem::remove(mPath, ignored);
+    }
 
     // The elements of the array pArray of the first record pRecord below "Objects" that has
     // it, searched depth first.
