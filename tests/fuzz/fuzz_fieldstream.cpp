@@ -46,6 +46,7 @@ struct ModelRecord {
 struct Model {
     bool mBinary = true;
     bool mFbx7 = false;
+    int mFileVersion = 0;          // The normalised file version of the header.
     bool mError = false;           // The stream must be failing from now on.
     std::vector<std::vector<ModelRecord>> mSections{1};
     // The open records: the path of indices from the current section's top level.
@@ -640,7 +641,8 @@ private:
         ModelValue value;
         value.mKind = ModelValue::eInteger;
         value.mCode = 'L';
-        value.mInteger = FbxTCToLegacy(ticks);
+        // Version 7600 files keep the in-memory tick rate; all others store file ticks.
+        value.mInteger = mModel.mFileVersion == 7600 ? ticks : FbxTCToLegacy(ticks);
         Expect(value);
     }
 
@@ -709,6 +711,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t pSi
     FbxIO io(FbxIO::BinaryTypeForVersion(fileVersion), status);
     Model model;
     model.mBinary = binary;
+    model.mFileVersion = fileVersion;
     model.mFbx7 = in.ConsumeBool();
     io.Fbx7Support(model.mFbx7);
     io.CompressArrays(in.ConsumeBool());
