@@ -6,6 +6,7 @@
 #include "core/fbxmatrix.h"
 #include "fileio/fbxio.h"
 #include "fileio/fbxmodelshadingtext.h"
+#include "fileio/fbxtypeflags.h"
 #include "fileio/fbxwriterfbx7.h"
 #include "fileio/fbxwriterfbx7document.h"
 #include "fileio/fbxwriterfbx7geometry.h"
@@ -52,11 +53,11 @@ void FbxWriterFbx7Document::WriteNodeAttributeBody(const FbxNodeAttribute& pAttr
     const FbxNode* node = pAttribute.GetNodeCount() > 0 ? pAttribute.GetNode(0) : nullptr;
     switch (pAttribute.GetAttributeType()) {
         case FbxNodeAttribute::eNull:
-            WriteTypeFlags(pAttribute.GetTypeFlags());
+            FbxWriteTypeFlags(mStream, pAttribute.GetTypeFlags());
             break;
         case FbxNodeAttribute::eMarker:
             if (node != nullptr) {
-                WriteTypeFlags(node->GetTypeFlags());
+                FbxWriteTypeFlags(mStream, node->GetTypeFlags());
             }
             break;
         case FbxNodeAttribute::eSkeleton:
@@ -65,7 +66,7 @@ void FbxWriterFbx7Document::WriteNodeAttributeBody(const FbxNodeAttribute& pAttr
             if (node != nullptr &&
                 IsKnownSkeletonType(
                     static_cast<const FbxSkeleton&>(pAttribute).GetSkeletonType())) {
-                WriteTypeFlags(node->GetTypeFlags());
+                FbxWriteTypeFlags(mStream, node->GetTypeFlags());
             }
             break;
         case FbxNodeAttribute::eMesh:
@@ -89,17 +90,6 @@ void FbxWriterFbx7Document::WriteNodeAttributeBody(const FbxNodeAttribute& pAttr
         default:
             break;
     }
-}
-
-void FbxWriterFbx7Document::WriteTypeFlags(const std::vector<std::string>& pFlags) {
-    if (pFlags.empty()) {
-        return;
-    }
-    mStream.FieldWriteBegin("TypeFlags");
-    for (const std::string& flag : pFlags) {
-        mStream.FieldWriteS(flag);
-    }
-    mStream.FieldWriteEnd();
 }
 
 void FbxWriterFbx7Document::WriteModel(FbxNode& pNode) {
