@@ -1,9 +1,8 @@
 // The "Deformer" records of FBX 6.1 files: skins and their clusters. Blend shapes are no
 // deformer records in this form; their targets are "Shape" records of the mesh body and their
 // weights geometry properties (the scene preparation makes them).
-#include "fileio/fbxclustermatrices.h"
+#include "fileio/fbxclusterfields.h"
 #include "fileio/fbxio.h"
-#include "fileio/fbxlinkmodetext.h"
 #include "fileio/fbxwriterfbx6document.h"
 #include "scene/geometry/fbxcluster.h"
 #include "scene/geometry/fbxskin.h"
@@ -26,13 +25,7 @@ void FbxWriterFbx6Document::WriteCluster(const FbxCluster& pCluster) {
     mStream.FieldWriteBlockBegin();
     mStream.FieldWriteI("Version", 100);
     WriteProperties60(pCluster);
-    if (const char* mode = FbxLinkModeText(pCluster.GetLinkMode())) {
-        mStream.FieldWriteS("Mode", mode);
-    }
-    mStream.FieldWriteBegin("UserData");
-    mStream.FieldWriteS(pCluster.GetUserDataID());
-    mStream.FieldWriteS(pCluster.GetUserData());
-    mStream.FieldWriteEnd();
+    FbxWriteClusterLinkFields(mStream, pCluster);
     // Both lists are present even when the cluster weights no point.
     const int count = pCluster.GetControlPointIndicesCount();
     const int* indices = pCluster.GetControlPointIndices();

@@ -7,7 +7,7 @@
 
 #include "core/fbxmatrix.h"
 #include "fileio/fbxio.h"
-#include "fileio/fbxmodelshadingtext.h"
+#include "fileio/fbxmodelshadingfields.h"
 #include "fileio/fbxtypeflags.h"
 #include "fileio/fbxwriterfbx6document.h"
 #include "scene/fbxnode.h"
@@ -44,10 +44,7 @@ void FbxWriterFbx6Document::WriteModel(FbxNode& pNode) {
     WriteProperties60(pNode, inlineAttribute);
     mStream.FieldWriteI("MultiLayer", 0);
     mStream.FieldWriteI("MultiTake", 0);
-    if (const char shading = FbxShadingCharacter(pNode.GetShadingMode())) {
-        mStream.FieldWriteCH("Shading", shading);
-    }
-    mStream.FieldWriteS("Culling", FbxCullingText(static_cast<int>(pNode.GetCullingType())));
+    FbxWriteModelShadingFields(mStream, pNode);
     const FbxNodeAttribute* attribute = pNode.GetNodeAttribute();
     if (attribute == nullptr) {
         FbxWriteTypeFlags(mStream, {"Null"});

@@ -5,9 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "fileio/fbxclustermatrices.h"
+#include "fileio/fbxclusterfields.h"
 #include "fileio/fbxio.h"
-#include "fileio/fbxlinkmodetext.h"
 #include "fileio/fbxwriterfbx7.h"
 #include "fileio/fbxwriterfbx7document.h"
 #include "scene/geometry/fbxblendshape.h"
@@ -66,13 +65,7 @@ void FbxWriterFbx7Document::WriteSkin(const FbxSkin& pSkin) {
 
 void FbxWriterFbx7Document::WriteCluster(const FbxCluster& pCluster) {
     WriteDeformerHeader(pCluster, 100);
-    if (const char* mode = FbxLinkModeText(pCluster.GetLinkMode())) {
-        mStream.FieldWriteS("Mode", mode);
-    }
-    mStream.FieldWriteBegin("UserData");
-    mStream.FieldWriteS(pCluster.GetUserDataID());
-    mStream.FieldWriteS(pCluster.GetUserData());
-    mStream.FieldWriteEnd();
+    FbxWriteClusterLinkFields(mStream, pCluster);
     const int count = pCluster.GetControlPointIndicesCount();
     if (count > 0) {
         mStream.FieldWriteArrayI("Indexes", count, pCluster.GetControlPointIndices());

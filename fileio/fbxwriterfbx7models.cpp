@@ -5,7 +5,7 @@
 
 #include "core/fbxmatrix.h"
 #include "fileio/fbxio.h"
-#include "fileio/fbxmodelshadingtext.h"
+#include "fileio/fbxmodelshadingfields.h"
 #include "fileio/fbxtypeflags.h"
 #include "fileio/fbxwriterfbx7.h"
 #include "fileio/fbxwriterfbx7document.h"
@@ -99,10 +99,7 @@ void FbxWriterFbx7Document::WriteModel(FbxNode& pNode) {
     mStream.FieldWriteBlockBegin();
     mStream.FieldWriteI("Version", 232);
     WriteObjectPropertyBlock(pNode);
-    if (const char shading = FbxShadingCharacter(pNode.GetShadingMode())) {
-        mStream.FieldWriteCH("Shading", shading);
-    }
-    mStream.FieldWriteS("Culling", FbxCullingText(static_cast<int>(pNode.GetCullingType())));
+    FbxWriteModelShadingFields(mStream, pNode);
     mStream.FieldWriteBlockEnd();
     mStream.FieldWriteEnd();
 }

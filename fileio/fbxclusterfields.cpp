@@ -1,4 +1,4 @@
-#include "fileio/fbxclustermatrices.h"
+#include "fileio/fbxclusterfields.h"
 
 #include "core/fbxamatrix.h"
 #include "fileio/fbxio.h"
@@ -7,6 +7,17 @@
 
 namespace vkfbx {
 namespace {
+
+const char* LinkModeText(FbxCluster::ELinkMode pMode) {
+    switch (pMode) {
+        case FbxCluster::eAdditive:
+            return "Additive";
+        case FbxCluster::eTotalOne:
+            return "Total1";
+        default:
+            return nullptr;
+    }
+}
 
 void WriteMatrix(FbxIO& pStream, const char* pName, const FbxAMatrix& pMatrix,
                  EFbxMatrixForm pForm) {
@@ -18,6 +29,16 @@ void WriteMatrix(FbxIO& pStream, const char* pName, const FbxAMatrix& pMatrix,
 }
 
 }  // namespace
+
+void FbxWriteClusterLinkFields(FbxIO& pStream, const FbxCluster& pCluster) {
+    if (const char* mode = LinkModeText(pCluster.GetLinkMode())) {
+        pStream.FieldWriteS("Mode", mode);
+    }
+    pStream.FieldWriteBegin("UserData");
+    pStream.FieldWriteS(pCluster.GetUserDataID());
+    pStream.FieldWriteS(pCluster.GetUserData());
+    pStream.FieldWriteEnd();
+}
 
 void FbxWriteClusterMatrices(FbxIO& pStream, const FbxCluster& pCluster, EFbxMatrixForm pForm) {
     // The getters rebuild each matrix from its translation, rotation and scale, so what is
