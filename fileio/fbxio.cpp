@@ -32,6 +32,7 @@ constexpr std::uint64_t kMaxArrayEntries = 1073741824;
 constexpr std::uint64_t kMaxStoredLength = std::numeric_limits<std::uint32_t>::max();
 constexpr int kMaxBlockDepth = 200;
 constexpr std::size_t kAsciiArrayLineLength = 2048;
+constexpr std::size_t kAsciiTextBytes = 256 * 1024;
 constexpr std::size_t kBinaryRawLimit = 2147483647;
 constexpr std::size_t kAsciiRawLimitFbx7 = 2688;
 constexpr std::size_t kAsciiRawLimit = 762;
@@ -66,31 +67,54 @@ std::string AsciiHeaderTitle(int pVersion) {
     return title;
 }
 
-// Text of one array element in ASCII: integers as their type, bytes and booleans as numbers.
+// Text of one array value in ASCII: integers as their type, bytes and booleans as numbers.
 template <typename T>
-FbxNumberText FormatElement(T pValue) {
+char* WriteAsciiValue(T pValue, char* pOut) {
     if constexpr (std::is_same_v<T, double>) {
-        return FbxFormatDouble(pValue);
+        return FbxWriteDouble(pValue, pOut);
     } else if constexpr (std::is_same_v<T, float>) {
-        return FbxFormatFloatShortest(pValue);
+        return FbxWriteFloatShortest(pValue, pOut);
     } else if constexpr (std::is_same_v<T, bool>) {
-        return FbxFormatInteger(pValue ? 1 : 0);
+        *pOut = pValue ? '1' : '0';
+        return pOut + 1;
     } else {
-        return FbxFormatInteger(pValue);
+        return FbxWriteInteger(pValue, pOut);
     }
 }
 
-// The values of an array in memory, for the ASCII writer: value i is pStride bytes after
-// value i - 1.
+// The components of one array element, each followed by a comma. pOut has
+// pComponents * (kFbxNumberRoom + 1) bytes free.
+template <typename T>
+char* WriteAsciiElement(const std::uint8_t* pElement, int pComponents, char* pOut) {
+    for (int component = 0; component < pComponents; ++component) {
+        T value;
+        std::memcpy(&value, pElement + static_cast<std::size_t>(component) * sizeof(T), sizeof(T));
+        pOut = WriteAsciiValue(value, pOut);
+        *pOut++ = ',';
+    }
+    return pOut;
+}
+
+// A run of an array's values in memory: mCount values, mStride bytes apart.
+struct ArrayBlock {
+    const std::uint8_t* mBytes;
+    std::size_t mStride;
+    std::uint64_t mCount;
+};
+
+// The values of an array in memory, for the ASCII writer: all of them in one block.
 struct MemoryValues {
     const std::uint8_t* mBytes;
     std::size_t mStride;
+    std::uint64_t mCount;
 
-    const std::uint8_t* At(std::uint64_t pIndex) const { return mBytes + pIndex * mStride; }
+    ArrayBlock Block(std::uint64_t pFirst) const {
+        return {mBytes + pFirst * mStride, mStride, mCount - pFirst};
+    }
 };
 
 // The values of a generated array, for the ASCII writer, which asks for them in order: the
-// producer fills a block of them at a time.
+// producer fills one block of them at a time.
 template <typename T>
 class ProducedValues {
 public:
@@ -101,29 +125,21 @@ public:
           mPerBlock(std::max<std::size_t>(1, kGatherBytes / (mComponents * sizeof(T)))),
           mBlock(std::make_unique<T[]>(mPerBlock * mComponents)) {}
 
-    const std::uint8_t* At(std::uint64_t pIndex) {
-        if (pIndex - mFirst >= mHeld) {
-            Fill(pIndex);
-        }
-        return reinterpret_cast<const std::uint8_t*>(mBlock.get()) +
-               (pIndex - mFirst) * mComponents * sizeof(T);
+    ArrayBlock Block(std::uint64_t pFirst) {
+        const auto count =
+            static_cast<std::size_t>(std::min<std::uint64_t>(mPerBlock, mCount - pFirst));
+        mProduce(pFirst, count, mBlock.get());
+        return {reinterpret_cast<const std::uint8_t*>(mBlock.get()), mComponents * sizeof(T),
+                count};
     }
 
 private:
-    void Fill(std::uint64_t pFirst) {
-        mFirst = pFirst;
-        mHeld = static_cast<std::size_t>(std::min<std::uint64_t>(mPerBlock, mCount - pFirst));
-        mProduce(mFirst, mHeld, mBlock.get());
-    }
-
     const FbxIOArrayProducer<T>& mProduce;
     const std::size_t mComponents;
     const std::uint64_t mCount;
     const std::size_t mPerBlock;
     // (Not a vector: vector<bool> holds no array of bools.)
     std::unique_ptr<T[]> mBlock;
-    std::uint64_t mFirst = 0;
-    std::size_t mHeld = 0;
 };
 
 // The packed bytes pOffset to pOffset + pLength - 1 of a generated array, as the binary
@@ -903,7 +919,8 @@ void FbxIO::WriteArray(char pCode, int pCount, int pComponents, const ArrayInput
             ProducedValues<T> values(*pInput.mProduce, pComponents, count);
             WriteAsciiArray<T>(*record, values, count, pComponents);
         } else {
-            MemoryValues values{reinterpret_cast<const std::uint8_t*>(pInput.mValues), stride};
+            MemoryValues values{reinterpret_cast<const std::uint8_t*>(pInput.mValues), stride,
+                                count};
             WriteAsciiArray<T>(*record, values, count, pComponents);
         }
         ++record->mValueCount;
@@ -1055,47 +1072,61 @@ void FbxIO::WriteAsciiArray(OpenRecord& pRecord, Values& pValues, std::uint64_t 
         counted = 0;
         lineHasContent = false;
     }
-    // Each line is gathered in a buffer and written at once: arrays hold millions of
-    // numbers, and a write per number and separator costs more than formatting them.
-    const std::size_t valueRoom =
-        static_cast<std::size_t>(pComponents) * (sizeof(FbxNumberText::mText) + 1);
-    std::vector<char> line(kAsciiArrayLineLength + valueRoom + 2);
-    std::size_t used = 0;
-    for (std::uint64_t i = 0; i < pCount && !mStatus.Error(); ++i) {
-        const std::uint8_t* value = pValues.At(i);
-        const std::size_t lineStart = used;
-        for (int component = 0; component < pComponents; ++component) {
-            T element;
-            std::memcpy(&element, value + static_cast<std::size_t>(component) * sizeof(T),
-                        sizeof(T));
-            if (component > 0) {
-                line[used++] = ',';
-            }
-            const FbxNumberText text = FormatElement(element);
-            std::memcpy(line.data() + used, text.mText, text.mLength);
-            used += text.mLength;
+    if (pCount == 0) {
+        if (lineHasContent) {
+            Put("\n");
         }
-        if (i + 1 < pCount) {
-            line[used++] = ',';
-        }
-        counted += used - lineStart;
-        lineHasContent = true;
-        if (counted > kAsciiArrayLineLength) {
-            line[used++] = '\n';
-            Put(line.data(), used);
-            used = 0;
-            counted = 0;
-            lineHasContent = false;
-        }
-    }
-    if (used > 0) {
-        Put(line.data(), used);
-    }
-    if (lineHasContent) {
-        Put("\n");
+    } else {
+        PutAsciiArrayLines<T>(pValues, pCount, pComponents, counted);
     }
     PutIndentation(mBlockDepth) && Put("} ");
     mColumn = AsciiLineBase();
+}
+
+// The values of an array, comma-separated, on lines that end after the element that takes
+// them past kAsciiArrayLineLength characters (the first line has pCounted already). Arrays
+// hold millions of numbers: they are formatted straight into one large block, which is
+// written when no further line fits, and the room is checked once per line, not per number.
+// The values come in blocks (an array in memory in one), the lines run on across them.
+template <typename T, typename Values>
+void FbxIO::PutAsciiArrayLines(Values& pValues, std::uint64_t pCount, int pComponents,
+                               std::size_t pCounted) {
+    const std::size_t elementRoom = static_cast<std::size_t>(pComponents) * (kFbxNumberRoom + 1);
+    const std::size_t lineRoom = kAsciiArrayLineLength + elementRoom + 1;
+    mAsciiText.resize(std::max(kAsciiTextBytes, 2 * lineRoom));
+    char* const begin = mAsciiText.data();
+    char* const lastLineStart = begin + mAsciiText.size() - lineRoom;
+    char* out = begin;
+    // The line is full once out passes lineLimit.
+    char* lineLimit = begin + (kAsciiArrayLineLength - pCounted);
+    for (std::uint64_t first = 0;;) {
+        const ArrayBlock block = pValues.Block(first);
+        first += block.mCount;
+        const std::size_t stride = block.mStride;
+        const std::uint8_t* element = block.mBytes;
+        const bool last = first == pCount;
+        // The array's last element is written after the loop, without its comma.
+        const std::uint8_t* const stop = element + (block.mCount - (last ? 1 : 0)) * stride;
+        for (; element != stop; element += stride) {
+            out = WriteAsciiElement<T>(element, pComponents, out);
+            if (out > lineLimit) {
+                *out++ = '\n';
+                if (out > lastLineStart) {
+                    if (!Put(begin, static_cast<std::size_t>(out - begin))) {
+                        return;
+                    }
+                    out = begin;
+                }
+                lineLimit = out + kAsciiArrayLineLength;
+            }
+        }
+        if (last) {
+            out = WriteAsciiElement<T>(stop, pComponents, out);
+            out[-1] = '\n';  // in place of the last comma: the array's last line ends here
+            Put(begin, static_cast<std::size_t>(out - begin));
+            return;
+        }
+    }
 }
 
 void FbxIO::FieldWriteArrayBytes(int pCount, const std::uint8_t* pValues, int pComponents,

@@ -318,6 +318,9 @@ private:
     template <typename T, typename Values>
     void WriteAsciiArray(OpenRecord& pRecord, Values& pValues, std::uint64_t pCount,
                          int pComponents);
+    template <typename T, typename Values>
+    void PutAsciiArrayLines(Values& pValues, std::uint64_t pCount, int pComponents,
+                            std::size_t pCounted);
     bool PutSectionHeader();
     bool PutFooter(const Section& pSection);
     int CurrentSectionVersion() const;
@@ -365,6 +368,7 @@ private:
     FbxIOFieldZlib mCompressor;
     std::uint64_t mCompressedSize = 0;  // Bytes of the last compressed array's stream.
     std::vector<std::uint8_t> mGather;
+    std::vector<char> mAsciiText;  // ASCII array text before it is written
 };
 
 }  // namespace vkfbx
