@@ -10,6 +10,11 @@ const FbxConnectionList::Entry& FbxConnectionList::At(int index) const {
 }
 
 void FbxConnectionList::Append(FbxConnectionPoint* point, std::uint32_t type) {
+    if (mSlots.capacity() == 0) {
+        // Most lists hold a few links (a node's parent, document and pose; its children and
+        // attribute): room for them at once spares the reallocations of growing one by one.
+        mSlots.reserve(kInitialSlots);
+    }
     const auto slot = static_cast<std::uint32_t>(mSlots.size());
     mSlots.push_back(Entry{point, type});
     ++mLive;

@@ -57,6 +57,8 @@ public:
 private:
     // Lists from this length on keep a position index.
     static constexpr std::uint32_t kIndexThreshold = 32;
+    // The room a list starts with.
+    static constexpr std::size_t kInitialSlots = 4;
 
     std::int64_t FindSlot(const FbxConnectionPoint* point) const;
     void Compact() const;
