@@ -15,10 +15,6 @@ namespace {
 // Process-wide, in creation order, never reused; managers on several threads share it.
 std::atomic<FbxUInt64> sUniqueIDCounter{0};
 
-FbxCriteria DocumentCriteria() {
-    return FbxCriteria::ObjectType(FbxGetBuiltInClassId(EFbxBuiltInClass::eDocument));
-}
-
 }  // namespace
 
 FbxClassId FbxObject::ClassId;
@@ -235,8 +231,23 @@ FbxProperty FbxObject::GetClassRootProperty() const {
     return FbxProperty(GetClassId().GetRootClassDefaultPropertyHandle());
 }
 
+FbxObject* FbxObject::FirstDestination(CachedDestination& cache, EFbxBuiltInClass builtIn) const {
+    const FbxPropertyPage* page = RootProperty.GetHandle().GetPage();
+    const FbxConnectionPoint* point = page ? page->GetConnectionPoint(0) : nullptr;
+    if (!point) {
+        return nullptr;
+    }
+    if (cache.mPoint != point || cache.mVersion != point->GetDstVersion()) {
+        cache.mPoint = point;
+        cache.mVersion = point->GetDstVersion();
+        cache.mObject =
+            RootProperty.GetDstObject(FbxCriteria::ObjectType(FbxGetBuiltInClassId(builtIn)), 0);
+    }
+    return cache.mObject;
+}
+
 FbxObject* FbxObject::GetDocumentObject() const {
-    return RootProperty.GetDstObject(DocumentCriteria(), 0);
+    return FirstDestination(mDocument, EFbxBuiltInClass::eDocument);
 }
 
 FbxObject* FbxObject::GetRootDocumentObject() const {
@@ -256,8 +267,7 @@ FbxObject* FbxObject::GetRootDocumentObject() const {
 }
 
 FbxObject* FbxObject::GetSceneObject() const {
-    return RootProperty.GetDstObject(
-        FbxCriteria::ObjectType(FbxGetBuiltInClassId(EFbxBuiltInClass::eScene)), 0);
+    return FirstDestination(mScene, EFbxBuiltInClass::eScene);
 }
 
 bool FbxObject::HasSourceObjects() const {
