@@ -15,6 +15,19 @@ namespace {
 // Process-wide, in creation order, never reused; managers on several threads share it.
 std::atomic<FbxUInt64> sUniqueIDCounter{0};
 
+// What RootProperty.GetDstObject(FbxCriteria::ObjectType(classId), 0) answers, read
+// straight from the root's list: it runs for both ends of every link made.
+FbxObject* FirstDestinationOfClass(const FbxConnectionPoint& root, const FbxClassId& classId) {
+    for (int i = 0, count = root.GetDstCount(); i < count; ++i) {
+        const FbxConnectionPoint* destination = root.GetDst(i);
+        FbxObject* object = destination->IsRoot() ? destination->GetObject() : nullptr;
+        if (object && object->GetRuntimeClassId().Is(classId)) {
+            return object;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 FbxClassId FbxObject::ClassId;
@@ -240,8 +253,7 @@ FbxObject* FbxObject::FirstDestination(CachedDestination& cache, EFbxBuiltInClas
     if (cache.mPoint != point || cache.mVersion != point->GetDstVersion()) {
         cache.mPoint = point;
         cache.mVersion = point->GetDstVersion();
-        cache.mObject =
-            RootProperty.GetDstObject(FbxCriteria::ObjectType(FbxGetBuiltInClassId(builtIn)), 0);
+        cache.mObject = FirstDestinationOfClass(*point, FbxGetBuiltInClassId(builtIn));
     }
     return cache.mObject;
 }
@@ -275,7 +287,8 @@ bool FbxObject::HasSourceObjects() const {
     const FbxCriteria objects = FbxCriteria::ObjectType(FbxObject::ClassId);
     for (const FbxConnectionPoint* point = page ? page->GetNextConnectionPoint(-1) : nullptr; point;
          point = page->GetNextConnectionPoint(point->GetId())) {
-        if (point->GetSrcCount(objects) > 0) {
+        // Most points have no sources at all; only a list with entries needs the filter.
+        if (point->GetSrcCount() > 0 && point->GetSrcCount(objects) > 0) {
             return true;
         }
     }

@@ -642,6 +642,11 @@ FbxConnectionPoint* FbxPropertyPage::GetConnectionPoint(int id) const {
 }
 
 FbxConnectionPoint* FbxPropertyPage::GetOrCreateConnectionPoint(int id) {
+    // A point once made stays until its property goes (and a frozen page never has one):
+    // every further link of the property finds it without looking up the chain.
+    if (Entry* own = FindOwn(id); own && own->mConnectionPoint) {
+        return own->mConnectionPoint.get();
+    }
     if (mFrozen || !Exists(id)) {
         return nullptr;
     }
