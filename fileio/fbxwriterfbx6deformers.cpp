@@ -3,26 +3,13 @@
 // weights geometry properties (the scene preparation makes them).
 #include "core/fbxamatrix.h"
 #include "fileio/fbxio.h"
+#include "fileio/fbxlinkmodetext.h"
 #include "fileio/fbxwriterfbx6document.h"
 #include "scene/fbxnode.h"
 #include "scene/geometry/fbxcluster.h"
 #include "scene/geometry/fbxskin.h"
 
 namespace vkfbx {
-namespace {
-
-const char* LinkModeText(FbxCluster::ELinkMode pMode) {
-    switch (pMode) {
-        case FbxCluster::eAdditive:
-            return "Additive";
-        case FbxCluster::eTotalOne:
-            return "Total1";
-        default:
-            return nullptr;
-    }
-}
-
-}  // namespace
 
 void FbxWriterFbx6Document::WriteSkin(const FbxSkin& pSkin) {
     WriteObjectHeader("Deformer", pSkin, pSkin.GetTypeName());
@@ -40,7 +27,7 @@ void FbxWriterFbx6Document::WriteCluster(const FbxCluster& pCluster) {
     mStream.FieldWriteBlockBegin();
     mStream.FieldWriteI("Version", 100);
     WriteProperties60(pCluster);
-    if (const char* mode = LinkModeText(pCluster.GetLinkMode())) {
+    if (const char* mode = FbxLinkModeText(pCluster.GetLinkMode())) {
         mStream.FieldWriteS("Mode", mode);
     }
     mStream.FieldWriteBegin("UserData");

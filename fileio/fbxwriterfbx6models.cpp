@@ -7,6 +7,7 @@
 
 #include "core/fbxmatrix.h"
 #include "fileio/fbxio.h"
+#include "fileio/fbxmodelshadingtext.h"
 #include "fileio/fbxwriterfbx6document.h"
 #include "scene/fbxnode.h"
 #include "scene/fbxnodeattribute.h"
@@ -16,36 +17,6 @@
 
 namespace vkfbx {
 namespace {
-
-// The "Shading" character of a shading mode; 0 for hard shading and unknown modes, which
-// write no "Shading" record.
-char ShadingCharacter(FbxNode::EShadingMode pMode) {
-    switch (pMode) {
-        case FbxNode::eWireFrame:
-            return 'W';
-        case FbxNode::eFlatShading:
-            return 'F';
-        case FbxNode::eLightShading:
-            return 'Y';
-        case FbxNode::eTextureShading:
-            return 'T';
-        case FbxNode::eFullShading:
-            return 'U';
-        default:
-            return 0;
-    }
-}
-
-const char* CullingText(int pCullingType) {
-    switch (pCullingType) {
-        case 1:
-            return "CullingOnCCW";
-        case 2:
-            return "CullingOnCW";
-        default:
-            return "CullingOff";
-    }
-}
 
 bool IsSavable(const FbxObject& pObject) {
     return pObject.GetObjectFlags(FbxObject::eSavable);
@@ -72,10 +43,10 @@ void FbxWriterFbx6Document::WriteModel(FbxNode& pNode) {
     WriteProperties60(pNode, inlineAttribute);
     mStream.FieldWriteI("MultiLayer", 0);
     mStream.FieldWriteI("MultiTake", 0);
-    if (const char shading = ShadingCharacter(pNode.GetShadingMode())) {
+    if (const char shading = FbxShadingCharacter(pNode.GetShadingMode())) {
         mStream.FieldWriteCH("Shading", shading);
     }
-    mStream.FieldWriteS("Culling", CullingText(static_cast<int>(pNode.GetCullingType())));
+    mStream.FieldWriteS("Culling", FbxCullingText(static_cast<int>(pNode.GetCullingType())));
     const FbxNodeAttribute* attribute = pNode.GetNodeAttribute();
     if (attribute == nullptr) {
         WriteTypeFlags({"Null"});

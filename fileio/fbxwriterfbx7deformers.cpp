@@ -7,6 +7,7 @@
 
 #include "core/fbxamatrix.h"
 #include "fileio/fbxio.h"
+#include "fileio/fbxlinkmodetext.h"
 #include "fileio/fbxwriterfbx7.h"
 #include "fileio/fbxwriterfbx7document.h"
 #include "scene/fbxnode.h"
@@ -29,17 +30,6 @@ const char* SkinningTypeText(FbxSkin::EType pType) {
             return "DualQuaternion";
         case FbxSkin::eBlend:
             return "Blend";
-        default:
-            return nullptr;
-    }
-}
-
-const char* LinkModeText(FbxCluster::ELinkMode pMode) {
-    switch (pMode) {
-        case FbxCluster::eAdditive:
-            return "Additive";
-        case FbxCluster::eTotalOne:
-            return "Total1";
         default:
             return nullptr;
     }
@@ -77,7 +67,7 @@ void FbxWriterFbx7Document::WriteSkin(const FbxSkin& pSkin) {
 
 void FbxWriterFbx7Document::WriteCluster(const FbxCluster& pCluster) {
     WriteDeformerHeader(pCluster, 100);
-    if (const char* mode = LinkModeText(pCluster.GetLinkMode())) {
+    if (const char* mode = FbxLinkModeText(pCluster.GetLinkMode())) {
         mStream.FieldWriteS("Mode", mode);
     }
     mStream.FieldWriteBegin("UserData");

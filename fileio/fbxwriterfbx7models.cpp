@@ -5,6 +5,7 @@
 
 #include "core/fbxmatrix.h"
 #include "fileio/fbxio.h"
+#include "fileio/fbxmodelshadingtext.h"
 #include "fileio/fbxwriterfbx7.h"
 #include "fileio/fbxwriterfbx7document.h"
 #include "fileio/fbxwriterfbx7geometry.h"
@@ -20,36 +21,6 @@ namespace vkfbx {
 namespace {
 
 constexpr int kVersionWithTargetsInsideMeshes = 201100;
-
-// The "Shading" character of a shading mode; 0 for hard shading and unknown modes, which
-// write no "Shading" record.
-char ShadingCharacter(FbxNode::EShadingMode pMode) {
-    switch (pMode) {
-        case FbxNode::eWireFrame:
-            return 'W';
-        case FbxNode::eFlatShading:
-            return 'F';
-        case FbxNode::eLightShading:
-            return 'Y';
-        case FbxNode::eTextureShading:
-            return 'T';
-        case FbxNode::eFullShading:
-            return 'U';
-        default:
-            return 0;
-    }
-}
-
-const char* CullingText(int pCullingType) {
-    switch (pCullingType) {
-        case 1:
-            return "CullingOnCCW";
-        case 2:
-            return "CullingOnCW";
-        default:
-            return "CullingOff";
-    }
-}
 
 bool IsKnownSkeletonType(int pType) {
     return pType >= FbxSkeleton::eRoot && pType <= FbxSkeleton::eEffector;
@@ -138,10 +109,10 @@ void FbxWriterFbx7Document::WriteModel(FbxNode& pNode) {
     mStream.FieldWriteBlockBegin();
     mStream.FieldWriteI("Version", 232);
     WriteObjectPropertyBlock(pNode);
-    if (const char shading = ShadingCharacter(pNode.GetShadingMode())) {
+    if (const char shading = FbxShadingCharacter(pNode.GetShadingMode())) {
         mStream.FieldWriteCH("Shading", shading);
     }
-    mStream.FieldWriteS("Culling", CullingText(static_cast<int>(pNode.GetCullingType())));
+    mStream.FieldWriteS("Culling", FbxCullingText(static_cast<int>(pNode.GetCullingType())));
     mStream.FieldWriteBlockEnd();
     mStream.FieldWriteEnd();
 }
