@@ -1,11 +1,8 @@
 // The "Material", "Video" and "Texture" records of FBX 7 files. Their bodies are the same for
 // every file version from 7100 on.
-#include <string>
-
 #include "fileio/fbxio.h"
 #include "fileio/fbxlegacymaterialvalues.h"
-#include "fileio/fbxpathutils.h"
-#include "fileio/fbxshadingrecordtext.h"
+#include "fileio/fbxshadingrecordfields.h"
 #include "fileio/fbxwriterfbx7document.h"
 #include "scene/shading/fbxfiletexture.h"
 #include "scene/shading/fbxsurfacematerial.h"
@@ -16,9 +13,7 @@ namespace vkfbx {
 void FbxWriterFbx7Document::WriteMaterial(FbxSurfaceMaterial& pMaterial) {
     WriteObjectHeader(pMaterial, pMaterial.GetTypeName());
     mStream.FieldWriteBlockBegin();
-    mStream.FieldWriteI("Version", 102);
-    mStream.FieldWriteS("ShadingModel", FbxShadingModelText(pMaterial.ShadingModel.Get()));
-    mStream.FieldWriteI("MultiLayer", pMaterial.MultiLayer.Get() ? 1 : 0);
+    FbxWriteMaterialFields(mStream, pMaterial);
     {
         const FbxLegacyMaterialValues legacy(pMaterial);
         WriteObjectPropertyBlock(pMaterial);
@@ -30,21 +25,10 @@ void FbxWriterFbx7Document::WriteMaterial(FbxSurfaceMaterial& pMaterial) {
 void FbxWriterFbx7Document::WriteVideo(FbxVideo& pVideo) {
     WriteObjectHeader(pVideo, pVideo.GetTypeName());
     mStream.FieldWriteBlockBegin();
-    // The relative name is made for the file being written; setting both names passes them on
-    // to the video's texture, whose record follows the videos.
-    const std::string fileName = pVideo.GetFileName();
-    const std::string relativeFileName =
-        fileName.empty() ? std::string()
-                         : FbxPathUtils::GetRelativeFilePath(mStream.GetFolder(), fileName);
-    pVideo.SetFileName(fileName.c_str());
-    pVideo.SetRelativeFileName(relativeFileName.c_str());
-
+    const FbxVideoFileNames names = FbxBindVideoFileNames(mStream, pVideo);
     mStream.FieldWriteS("Type", pVideo.GetTypeName());
     WriteObjectPropertyBlock(pVideo);
-    mStream.FieldWriteI("UseMipMap", pVideo.ImageTextureGetMipMap() ? 1 : 0);
-    mStream.FieldWriteS("Filename", fileName);
-    mStream.FieldWriteS("RelativeFilename", relativeFileName);
-    // Media are never embedded: the context turns embedding off, so no "Content" follows.
+    FbxWriteVideoFields(mStream, pVideo, names);
     mStream.FieldWriteBlockEnd();
     mStream.FieldWriteEnd();
 }
@@ -56,26 +40,7 @@ void FbxWriterFbx7Document::WriteTexture(const FbxFileTexture& pTexture) {
     mStream.FieldWriteI("Version", 202);
     mStream.FieldWriteS("TextureName", pTexture.GetNameWithNameSpacePrefix());
     WriteObjectPropertyBlock(pTexture);
-    mStream.FieldWriteS("Media", FbxMediaReference(pTexture.GetMediaName()));
-    mStream.FieldWriteS("FileName", pTexture.GetFileName());
-    mStream.FieldWriteS("RelativeFilename", pTexture.GetRelativeFileName());
-    const FbxDouble2& translation = pTexture.GetUVTranslation();
-    mStream.FieldWriteBegin("ModelUVTranslation");
-    mStream.FieldWriteD(translation[0]);
-    mStream.FieldWriteD(translation[1]);
-    mStream.FieldWriteEnd();
-    const FbxDouble2& scaling = pTexture.GetUVScaling();
-    mStream.FieldWriteBegin("ModelUVScaling");
-    mStream.FieldWriteD(scaling[0]);
-    mStream.FieldWriteD(scaling[1]);
-    mStream.FieldWriteEnd();
-    mStream.FieldWriteS("Texture_Alpha_Source", FbxAlphaSourceText(pTexture.GetAlphaSource()));
-    mStream.FieldWriteBegin("Cropping");
-    mStream.FieldWriteI(pTexture.GetCroppingLeft());
-    mStream.FieldWriteI(pTexture.GetCroppingRight());
-    mStream.FieldWriteI(pTexture.GetCroppingTop());
-    mStream.FieldWriteI(pTexture.GetCroppingBottom());
-    mStream.FieldWriteEnd();
+    FbxWriteTextureFields(mStream, pTexture);
     mStream.FieldWriteBlockEnd();
     mStream.FieldWriteEnd();
 }

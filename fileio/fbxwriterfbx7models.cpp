@@ -5,7 +5,8 @@
 
 #include "core/fbxmatrix.h"
 #include "fileio/fbxio.h"
-#include "fileio/fbxmodelshadingtext.h"
+#include "fileio/fbxmodelshadingfields.h"
+#include "fileio/fbxtypeflags.h"
 #include "fileio/fbxwriterfbx7.h"
 #include "fileio/fbxwriterfbx7document.h"
 #include "fileio/fbxwriterfbx7geometry.h"
@@ -52,11 +53,11 @@ void FbxWriterFbx7Document::WriteNodeAttributeBody(const FbxNodeAttribute& pAttr
     const FbxNode* node = pAttribute.GetNodeCount() > 0 ? pAttribute.GetNode(0) : nullptr;
     switch (pAttribute.GetAttributeType()) {
         case FbxNodeAttribute::eNull:
-            WriteTypeFlags(pAttribute.GetTypeFlags());
+            FbxWriteTypeFlags(mStream, pAttribute.GetTypeFlags());
             break;
         case FbxNodeAttribute::eMarker:
             if (node != nullptr) {
-                WriteTypeFlags(node->GetTypeFlags());
+                FbxWriteTypeFlags(mStream, node->GetTypeFlags());
             }
             break;
         case FbxNodeAttribute::eSkeleton:
@@ -65,7 +66,7 @@ void FbxWriterFbx7Document::WriteNodeAttributeBody(const FbxNodeAttribute& pAttr
             if (node != nullptr &&
                 IsKnownSkeletonType(
                     static_cast<const FbxSkeleton&>(pAttribute).GetSkeletonType())) {
-                WriteTypeFlags(node->GetTypeFlags());
+                FbxWriteTypeFlags(mStream, node->GetTypeFlags());
             }
             break;
         case FbxNodeAttribute::eMesh:
@@ -91,17 +92,6 @@ void FbxWriterFbx7Document::WriteNodeAttributeBody(const FbxNodeAttribute& pAttr
     }
 }
 
-void FbxWriterFbx7Document::WriteTypeFlags(const std::vector<std::string>& pFlags) {
-    if (pFlags.empty()) {
-        return;
-    }
-    mStream.FieldWriteBegin("TypeFlags");
-    for (const std::string& flag : pFlags) {
-        mStream.FieldWriteS(flag);
-    }
-    mStream.FieldWriteEnd();
-}
-
 void FbxWriterFbx7Document::WriteModel(FbxNode& pNode) {
     // The pivots and limits live outside the properties; copy them in so the file has them.
     pNode.UpdatePropertiesFromPivotsAndLimits();
@@ -109,10 +99,7 @@ void FbxWriterFbx7Document::WriteModel(FbxNode& pNode) {
     mStream.FieldWriteBlockBegin();
     mStream.FieldWriteI("Version", 232);
     WriteObjectPropertyBlock(pNode);
-    if (const char shading = FbxShadingCharacter(pNode.GetShadingMode())) {
-        mStream.FieldWriteCH("Shading", shading);
-    }
-    mStream.FieldWriteS("Culling", FbxCullingText(static_cast<int>(pNode.GetCullingType())));
+    FbxWriteModelShadingFields(mStream, pNode);
     mStream.FieldWriteBlockEnd();
     mStream.FieldWriteEnd();
 }

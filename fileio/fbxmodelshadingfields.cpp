@@ -1,8 +1,13 @@
-#include "fileio/fbxmodelshadingtext.h"
+#include "fileio/fbxmodelshadingfields.h"
+
+#include "fileio/fbxio.h"
+#include "scene/fbxnode.h"
 
 namespace vkfbx {
+namespace {
 
-char FbxShadingCharacter(FbxNode::EShadingMode pMode) {
+// 0 for hard shading and unknown modes, which write no "Shading" field.
+char ShadingCharacter(FbxNode::EShadingMode pMode) {
     switch (pMode) {
         case FbxNode::eWireFrame:
             return 'W';
@@ -19,7 +24,7 @@ char FbxShadingCharacter(FbxNode::EShadingMode pMode) {
     }
 }
 
-const char* FbxCullingText(int pCullingType) {
+const char* CullingText(int pCullingType) {
     switch (pCullingType) {
         case 1:
             return "CullingOnCCW";
@@ -28,6 +33,15 @@ const char* FbxCullingText(int pCullingType) {
         default:
             return "CullingOff";
     }
+}
+
+}  // namespace
+
+void FbxWriteModelShadingFields(FbxIO& pStream, const FbxNode& pNode) {
+    if (const char shading = ShadingCharacter(pNode.GetShadingMode())) {
+        pStream.FieldWriteCH("Shading", shading);
+    }
+    pStream.FieldWriteS("Culling", CullingText(static_cast<int>(pNode.GetCullingType())));
 }
 
 }  // namespace vkfbx
