@@ -163,6 +163,21 @@ inline std::vector<const reader::Record*> BodyRecords(const reader::File& pFile)
     return records;
 }
 
+// The first value of pRecord as an integer; -1 (and a failed check for a null record) when
+// there is none.
+inline std::int64_t IntOf(const reader::Record* pRecord) {
+    EXPECT_NE(pRecord, nullptr);
+    return pRecord != nullptr && !pRecord->mValues.empty() ? pRecord->mValues[0].mInt : -1;
+}
+
+// Value pIndex of pRecord as text; "<none>" (and a failed check for a null record) when there
+// is none.
+inline std::string TextOf(const reader::Record* pRecord, std::size_t pIndex = 0) {
+    EXPECT_NE(pRecord, nullptr);
+    return pRecord != nullptr && pRecord->mValues.size() > pIndex ? pRecord->mValues[pIndex].Text()
+                                                                  : std::string("<none>");
+}
+
 inline std::vector<std::string> TextsOf(const reader::Record& pRecord) {
     std::vector<std::string> texts;
     for (const reader::Value& value : pRecord.mValues) {

@@ -31,6 +31,7 @@ using testing::ExpectConsistentNames;
 using testing::Fbx6Scene;
 using testing::FindObject;
 using testing::FindProperty60;
+using testing::IntOf;
 using testing::kFbx6AsciiWriter;
 using testing::kFbx6BinaryWriter;
 using testing::kFbx7AsciiWriter;
@@ -41,6 +42,7 @@ using testing::ReadBack;
 using testing::ReadBytes;
 using testing::SavablePropertyNames;
 using testing::ScratchFolder;
+using testing::TextOf;
 using testing::TextsOf;
 using testing::TopLevelNames;
 using Record = reader::Record;
@@ -55,17 +57,6 @@ struct Encoding {
 };
 constexpr Encoding kEncodings[] = {{"binary", kFbx6BinaryWriter, true},
                                    {"ascii", kFbx6AsciiWriter, false}};
-
-std::int64_t IntOf(const Record* pRecord) {
-    EXPECT_NE(pRecord, nullptr);
-    return pRecord != nullptr && !pRecord->mValues.empty() ? pRecord->mValues[0].mInt : -1;
-}
-
-std::string TextOf(const Record* pRecord, std::size_t pIndex = 0) {
-    EXPECT_NE(pRecord, nullptr);
-    return pRecord != nullptr && pRecord->mValues.size() > pIndex ? pRecord->mValues[pIndex].Text()
-                                                                  : std::string("<none>");
-}
 
 // The "Connect" records as lists of their texts.
 std::vector<std::vector<std::string>> ConnectionsOf(const reader::File& pFile) {

@@ -39,6 +39,7 @@ namespace {
 using testing::ChildNames;
 using testing::Fbx7FileKind;
 using testing::FindP;
+using testing::IntOf;
 using testing::kFbx7AsciiWriter;
 using testing::kFbx7BinaryWriter;
 using testing::kFbx7FileKinds;
@@ -49,6 +50,7 @@ using testing::PNames;
 using testing::RunInChild;
 using testing::SavablePropertyNames;
 using testing::ScratchFolder;
+using testing::TextOf;
 using testing::TextsOf;
 using Record = reader::Record;
 using SceneExport = testing::Fbx7Scene;
@@ -56,17 +58,6 @@ using SceneExport = testing::Fbx7Scene;
 // Integer of a value in either encoding.
 std::int64_t IntOf(const reader::Value& pValue) {
     return pValue.mInt;
-}
-
-std::int64_t IntOf(const Record* pRecord) {
-    EXPECT_NE(pRecord, nullptr);
-    return pRecord != nullptr && !pRecord->mValues.empty() ? pRecord->mValues[0].mInt : -1;
-}
-
-std::string TextOf(const Record* pRecord, std::size_t pIndex = 0) {
-    EXPECT_NE(pRecord, nullptr);
-    return pRecord != nullptr && pRecord->mValues.size() > pIndex ? pRecord->mValues[pIndex].Text()
-                                                                  : std::string("<none>");
 }
 
 struct Link {
