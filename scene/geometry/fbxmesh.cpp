@@ -1,5 +1,7 @@
 #include "scene/geometry/fbxmesh.h"
 
+#include <algorithm>
+
 namespace vkfbx {
 
 VKFBX_OBJECT_IMPLEMENT(FbxMesh);
@@ -10,14 +12,23 @@ bool IsIndexed(FbxLayerElement::EReferenceMode mode) {
     return mode == FbxLayerElement::eIndex || mode == FbxLayerElement::eIndexToDirect;
 }
 
+// Room for `extra` more items, growing as push_back would. Only this can throw, so a polygon
+// is stored whole or not at all.
+template <class T>
+void MakeRoom(std::vector<T>& items, std::size_t extra) {
+    if (items.capacity() - items.size() < extra) {
+        items.reserve(std::max(items.size() + extra, 2 * items.capacity()));
+    }
+}
+
 }  // namespace
 
-void FbxMesh::StorePolygonIndex(FbxLayer& layer0, FbxLayerElement::EType type, int value) {
-    FbxLayerElement* element = layer0.GetLayerElementOfType(type, false);
+void FbxMesh::StorePolygonIndex(FbxLayer& layer0, FbxLayerElement* element,
+                                FbxLayerElement::EType type, int value) {
     if (element == nullptr) {
         // The first polygon that names a material (or texture) makes an element for it; it is
         // unmapped, so it stores nothing until its modes are set.
-        if (mPolygons.size() == 1 && value != -1) {
+        if (value != -1 && mPolygons.size() == 1) {
             layer0.CreateLayerElementOfType(type, false);
         }
         return;
@@ -37,16 +48,21 @@ void FbxMesh::StorePolygonIndex(FbxLayer& layer0, FbxLayerElement::EType type, i
     }
 }
 
-void FbxMesh::BeginPolygon(int material, int texture, int group, bool legacy) {
-    mPolygons.push_back({GetPolygonVertexCount(), 0, group});
+void FbxMesh::StorePolygonIndices(int material, int texture, bool legacy) {
     if (GetLayerCount() == 0 && CreateLayer() < 0) {
         return;
     }
     FbxLayer& layer0 = *GetLayer(0);
-    StorePolygonIndex(layer0, FbxLayerElement::eMaterial, material);
+    StorePolygonIndex(layer0, layer0.GetMaterials(), FbxLayerElement::eMaterial, material);
     if (legacy) {
-        StorePolygonIndex(layer0, FbxLayerElement::eTextureDiffuse, texture);
+        StorePolygonIndex(layer0, layer0.GetTextures(FbxLayerElement::eTextureDiffuse),
+                          FbxLayerElement::eTextureDiffuse, texture);
     }
+}
+
+void FbxMesh::BeginPolygon(int material, int texture, int group, bool legacy) {
+    mPolygons.push_back({GetPolygonVertexCount(), 0, group});
+    StorePolygonIndices(material, texture, legacy);
 }
 
 void FbxMesh::AddPolygon(int index, int textureUVIndex) {
@@ -80,9 +96,13 @@ void FbxMesh::AddPolygon(int index, int textureUVIndex) {
     }
 }
 
-void FbxMesh::AddTriangle(int material, int corner0, int corner1, int corner2) {
+void FbxMesh::AddTriangleInGeneral(int material, int corner0, int corner1, int corner2) {
+    MakeRoom(mPolygons, 1);
+    MakeRoom(mPolygonVertices, 3);
     BeginPolygon(material, -1, -1, true);
-    mPolygonVertices.insert(mPolygonVertices.end(), {corner0, corner1, corner2});
+    mPolygonVertices.push_back(corner0);
+    mPolygonVertices.push_back(corner1);
+    mPolygonVertices.push_back(corner2);
     mPolygons.back().mSize += 3;
 }
 

@@ -33,8 +33,22 @@ class FbxMesh : public FbxGeometry {
     // Closes the polygon; it has nothing else to do.
     void EndPolygon() {}
     // The triangle of three corners with a material index, as BeginPolygon(material, -1, -1,
-    // true), AddPolygon of each corner and EndPolygon add it, in one step.
-    void AddTriangle(int material, int corner0, int corner1, int corner2);
+    // true), AddPolygon of each corner and EndPolygon add it, in one step. Inline: hosts send
+    // big meshes one triangle per call, nearly always with a material element that takes one
+    // index per polygon as they come; then the triangle and its index go straight into
+    // arrays that have room, and everything else takes the general path.
+    void AddTriangle(int material, int corner0, int corner1, int corner2) {
+        FbxLayerElementArrayTemplate<int>* materialIndices = NextPolygonIndices();
+        if (materialIndices == nullptr || !HasRoomForTriangle()) {
+            AddTriangleInGeneral(material, corner0, corner1, corner2);
+            return;
+        }
+        mPolygons.push_back({GetPolygonVertexCount(), 3, -1});
+        mPolygonVertices.push_back(corner0);
+        mPolygonVertices.push_back(corner1);
+        mPolygonVertices.push_back(corner2);
+        materialIndices->Add(material);
+    }
 
     // Room for the given numbers of polygons and corners without further allocation.
     void ReservePolygonCount(int count);
@@ -86,9 +100,38 @@ private:
         int mGroup;  // polygon group, -1 for none
     };
 
-    // Step 3 of BeginPolygon for one element slot of layer 0: the material element with
-    // `material`, or the diffuse texture element with `texture`.
-    void StorePolygonIndex(FbxLayer& layer0, FbxLayerElement::EType type, int value);
+    // The index array of the material element of layer 0 when the next polygon's material
+    // index is simply appended to it: the element takes an index per polygon, holds one for
+    // every polygon so far, and layer 0 has no diffuse texture element to store into too.
+    // Null in every other case.
+    FbxLayerElementArrayTemplate<int>* NextPolygonIndices() const {
+        const FbxLayer* layer0 = GetLayer(0);
+        if (layer0 == nullptr || layer0->GetTextures(FbxLayerElement::eTextureDiffuse) != nullptr) {
+            return nullptr;
+        }
+        FbxLayerElement* materials = layer0->GetMaterials();
+        if (materials == nullptr || materials->GetMappingMode() != FbxLayerElement::eByPolygon ||
+            (materials->GetReferenceMode() != FbxLayerElement::eIndex &&
+             materials->GetReferenceMode() != FbxLayerElement::eIndexToDirect)) {
+            return nullptr;
+        }
+        FbxLayerElementArrayTemplate<int>& indices = materials->GetIndexArray();
+        return indices.GetCount() == GetPolygonCount() ? &indices : nullptr;
+    }
+    // Room for one more triangle without growing, so that nothing can fail half-way.
+    bool HasRoomForTriangle() const {
+        return mPolygons.size() < mPolygons.capacity() &&
+               mPolygonVertices.capacity() - mPolygonVertices.size() >= 3;
+    }
+    // AddTriangle as BeginPolygon, AddPolygon and EndPolygon do it.
+    void AddTriangleInGeneral(int material, int corner0, int corner1, int corner2);
+    // The layer 0 part of BeginPolygon for the polygon just added: layer 0 when missing, and
+    // the material index (and with `legacy` the texture index) in their elements.
+    void StorePolygonIndices(int material, int texture, bool legacy);
+    // That step for one element slot of layer 0: `element` is the material element or the
+    // diffuse texture element (null when the slot is empty), of slot `type`.
+    void StorePolygonIndex(FbxLayer& layer0, FbxLayerElement* element, FbxLayerElement::EType type,
+                           int value);
 
     std::vector<PolygonDef> mPolygons;
     std::vector<int> mPolygonVertices;
