@@ -142,6 +142,8 @@ public:
         }
         return FbxLayerElementArray::Add(&item, kType);
     }
+    // Add without growing: false, storing nothing, when the array is full.
+    bool TryAdd(const T& item) { return AddWithinCapacity<sizeof(T)>(&item, kType); }
     bool SetAt(int index, const T& item) { return FbxLayerElementArray::SetAt(index, &item, kType); }
     // Item `index`; a value-initialised T outside the items.
     T GetAt(int index) const {

@@ -1,7 +1,5 @@
 #include "scene/geometry/fbxmesh.h"
 
-#include <algorithm>
-
 namespace vkfbx {
 
 VKFBX_OBJECT_IMPLEMENT(FbxMesh);
@@ -12,15 +10,6 @@ bool IsIndexed(FbxLayerElement::EReferenceMode mode) {
     return mode == FbxLayerElement::eIndex || mode == FbxLayerElement::eIndexToDirect;
 }
 
-// Room for `extra` more items, growing as push_back would. Only this can throw, so a polygon
-// is stored whole or not at all.
-template <class T>
-void MakeRoom(std::vector<T>& items, std::size_t extra) {
-    if (items.capacity() - items.size() < extra) {
-        items.reserve(std::max(items.size() + extra, 2 * items.capacity()));
-    }
-}
-
 }  // namespace
 
 void FbxMesh::StorePolygonIndex(FbxLayer& layer0, FbxLayerElement* element,
@@ -28,7 +17,7 @@ void FbxMesh::StorePolygonIndex(FbxLayer& layer0, FbxLayerElement* element,
     if (element == nullptr) {
         // The first polygon that names a material (or texture) makes an element for it; it is
         // unmapped, so it stores nothing until its modes are set.
-        if (value != -1 && mPolygons.size() == 1) {
+        if (value != -1 && mPolygons.GetCount() == 1) {
             layer0.CreateLayerElementOfType(type, false);
         }
         return;
@@ -61,16 +50,16 @@ void FbxMesh::StorePolygonIndices(int material, int texture, bool legacy) {
 }
 
 void FbxMesh::BeginPolygon(int material, int texture, int group, bool legacy) {
-    mPolygons.push_back({GetPolygonVertexCount(), 0, group});
+    mPolygons.Add({GetPolygonVertexCount(), 0, group});
     StorePolygonIndices(material, texture, legacy);
 }
 
 void FbxMesh::AddPolygon(int index, int textureUVIndex) {
-    if (mPolygons.empty()) {
+    if (mPolygons.IsEmpty()) {
         return;
     }
-    mPolygonVertices.push_back(index);
-    ++mPolygons.back().mSize;
+    mPolygonVertices.Add(index);
+    ++mPolygons.GetLast().mSize;
     if (textureUVIndex == -1) {
         return;
     }
@@ -97,24 +86,25 @@ void FbxMesh::AddPolygon(int index, int textureUVIndex) {
 }
 
 void FbxMesh::AddTriangleInGeneral(int material, int corner0, int corner1, int corner2) {
-    MakeRoom(mPolygons, 1);
-    MakeRoom(mPolygonVertices, 3);
+    // Only making room can fail, so the triangle is stored whole or not at all.
+    mPolygons.MakeRoom(1);
+    mPolygonVertices.MakeRoom(3);
     BeginPolygon(material, -1, -1, true);
-    mPolygonVertices.push_back(corner0);
-    mPolygonVertices.push_back(corner1);
-    mPolygonVertices.push_back(corner2);
-    mPolygons.back().mSize += 3;
+    mPolygonVertices.AddInRoom(corner0);
+    mPolygonVertices.AddInRoom(corner1);
+    mPolygonVertices.AddInRoom(corner2);
+    mPolygons.GetLast().mSize += 3;
 }
 
 void FbxMesh::ReservePolygonCount(int count) {
     if (count > 0) {
-        mPolygons.reserve(static_cast<std::size_t>(count));
+        mPolygons.Reserve(static_cast<std::size_t>(count));
     }
 }
 
 void FbxMesh::ReservePolygonVertexCount(int count) {
     if (count > 0) {
-        mPolygonVertices.reserve(static_cast<std::size_t>(count));
+        mPolygonVertices.Reserve(static_cast<std::size_t>(count));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "core/fbxappendarray.h"
 #include "scene/geometry/fbxgeometry.h"
 
 namespace vkfbx {
@@ -39,15 +40,15 @@ class FbxMesh : public FbxGeometry {
     // arrays that have room, and everything else takes the general path.
     void AddTriangle(int material, int corner0, int corner1, int corner2) {
         FbxLayerElementArrayTemplate<int>* materialIndices = NextPolygonIndices();
-        if (materialIndices == nullptr || !HasRoomForTriangle()) {
+        if (materialIndices == nullptr || !mPolygons.HasRoom(1) || !mPolygonVertices.HasRoom(3) ||
+            !materialIndices->TryAdd(material)) {
             AddTriangleInGeneral(material, corner0, corner1, corner2);
             return;
         }
-        mPolygons.push_back({GetPolygonVertexCount(), 3, -1});
-        mPolygonVertices.push_back(corner0);
-        mPolygonVertices.push_back(corner1);
-        mPolygonVertices.push_back(corner2);
-        materialIndices->Add(material);
+        mPolygons.AddInRoom({GetPolygonVertexCount(), 3, -1});
+        mPolygonVertices.AddInRoom(corner0);
+        mPolygonVertices.AddInRoom(corner1);
+        mPolygonVertices.AddInRoom(corner2);
     }
 
     // Room for the given numbers of polygons and corners without further allocation.
@@ -55,7 +56,7 @@ class FbxMesh : public FbxGeometry {
     void ReservePolygonVertexCount(int count);
 
     // --- Polygons ---
-    int GetPolygonCount() const { return static_cast<int>(mPolygons.size()); }
+    int GetPolygonCount() const { return static_cast<int>(mPolygons.GetCount()); }
     // Corner count of a polygon; -1 out of range.
     int GetPolygonSize(int polygon) const;
     // Group of a polygon; -1 for none and out of range.
@@ -65,8 +66,8 @@ class FbxMesh : public FbxGeometry {
     // The control point at a corner of a polygon; -1 out of range.
     int GetPolygonVertex(int polygon, int corner) const;
     // The corners of all polygons, one after the other; null when there are none.
-    const int* GetPolygonVertices() const { return mPolygonVertices.empty() ? nullptr : mPolygonVertices.data(); }
-    int GetPolygonVertexCount() const { return static_cast<int>(mPolygonVertices.size()); }
+    const int* GetPolygonVertices() const { return mPolygonVertices.IsEmpty() ? nullptr : mPolygonVertices.GetData(); }
+    int GetPolygonVertexCount() const { return static_cast<int>(mPolygonVertices.GetCount()); }
 
     // --- Edges (nothing here builds them) ---
     int GetMeshEdgeCount() const { return static_cast<int>(mEdges.size()); }
@@ -118,11 +119,6 @@ private:
         FbxLayerElementArrayTemplate<int>& indices = materials->GetIndexArray();
         return indices.GetCount() == GetPolygonCount() ? &indices : nullptr;
     }
-    // Room for one more triangle without growing, so that nothing can fail half-way.
-    bool HasRoomForTriangle() const {
-        return mPolygons.size() < mPolygons.capacity() &&
-               mPolygonVertices.capacity() - mPolygonVertices.size() >= 3;
-    }
     // AddTriangle as BeginPolygon, AddPolygon and EndPolygon do it.
     void AddTriangleInGeneral(int material, int corner0, int corner1, int corner2);
     // The layer 0 part of BeginPolygon for the polygon just added: layer 0 when missing, and
@@ -133,8 +129,8 @@ private:
     void StorePolygonIndex(FbxLayer& layer0, FbxLayerElement* element, FbxLayerElement::EType type,
                            int value);
 
-    std::vector<PolygonDef> mPolygons;
-    std::vector<int> mPolygonVertices;
+    FbxAppendArray<PolygonDef> mPolygons;
+    FbxAppendArray<int> mPolygonVertices;
     std::vector<int> mEdges;
     ESmoothness mSmoothness = eHull;
     int mPreviewDivisionLevels = 0;
