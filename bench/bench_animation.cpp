@@ -3,8 +3,10 @@
 // the Euler filter on every bone, then exported as binary FBX 7.4.
 //
 // BM_AnimationCalls times the calls alone (a fresh context each iteration); BM_AnimationExport
-// times one export of a scene built once. Counters: keys, file size, and the process's peak
-// resident memory after the benchmark (ru_maxrss, which only grows).
+// times one export of a scene built once. The argument is the number of frames (1,000 by
+// default; 10, 100 and 10,000 show how time grows with the keys). Counters: keys, file size,
+// and the process's peak resident memory after the benchmark (ru_maxrss, which only grows, so
+// run one size per process, e.g. --benchmark_filter='Export/100/', to read memory per size).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -19,7 +21,6 @@
 namespace {
 
 constexpr int kBoneCount = 1000;
-constexpr int kFrameCount = 1000;
 constexpr int kBranching = 4;
 constexpr float kFrameRate = 30.0f;
 
@@ -34,7 +35,7 @@ std::string BenchPath(const char* pName) {
 }
 
 // A context with the bone tree and one clip of every bone keyed on every frame.
-VkFbxContext* BuildAnimatedContext(const std::string& pPath) {
+VkFbxContext* BuildAnimatedContext(const std::string& pPath, int pFrameCount) {
     VkFbxContext* context = VkFbxCreateContext();
     const char* error = nullptr;
     if (!VkFbxInitializeContext(context, pPath.c_str(), 4, 0, 0, &error, 1.0f)) {
@@ -58,7 +59,7 @@ VkFbxContext* BuildAnimatedContext(const std::string& pPath) {
         VkFbxAnimLoadCurves(bones[static_cast<std::size_t>(i)], anim);
         VkFbxAnimBeginKeyModify(anim);
         const float phase = 0.01f * static_cast<float>(i);
-        for (int frame = 0; frame < kFrameCount; ++frame) {
+        for (int frame = 0; frame < pFrameCount; ++frame) {
             const float time = static_cast<float>(frame) / kFrameRate;
             const float wave = std::sin(phase + 0.05f * static_cast<float>(frame));
             VkFbxAnimAddTranslationKey(anim, time, wave, 10.0f + wave, 0.5f * wave);
@@ -76,8 +77,9 @@ VkFbxContext* BuildAnimatedContext(const std::string& pPath) {
 
 void BM_AnimationCalls(benchmark::State& pState) {
     const std::string path = BenchPath("vkfbx-bench-animation-calls.fbx");
+    const int frames = static_cast<int>(pState.range(0));
     for (auto _ : pState) {
-        VkFbxContext* context = BuildAnimatedContext(path);
+        VkFbxContext* context = BuildAnimatedContext(path, frames);
         if (context == nullptr) {
             pState.SkipWithError("the context could not be initialised");
             break;
@@ -86,14 +88,15 @@ void BM_AnimationCalls(benchmark::State& pState) {
         VkFbxDisposeContext(&context);
         pState.ResumeTiming();
     }
-    pState.SetItemsProcessed(pState.iterations() * kBoneCount * kFrameCount * 9);
-    pState.counters["keys"] = kBoneCount * kFrameCount * 9.0;
+    pState.SetItemsProcessed(pState.iterations() * kBoneCount * frames * 9);
+    pState.counters["keys"] = kBoneCount * frames * 9.0;
     pState.counters["peak_rss_MiB"] = PeakResidentMiB();
 }
 
 void BM_AnimationExport(benchmark::State& pState) {
     const std::string path = BenchPath("vkfbx-bench-animation.fbx");
-    VkFbxContext* context = BuildAnimatedContext(path);
+    const int frames = static_cast<int>(pState.range(0));
+    VkFbxContext* context = BuildAnimatedContext(path, frames);
     if (context == nullptr) {
         pState.SkipWithError("the context could not be initialised");
         return;
@@ -111,13 +114,24 @@ void BM_AnimationExport(benchmark::State& pState) {
     }
     VkFbxDisposeContext(&context);
     std::remove(path.c_str());
-    pState.SetItemsProcessed(pState.iterations() * kBoneCount * kFrameCount * 9);
+    pState.SetItemsProcessed(pState.iterations() * kBoneCount * frames * 9);
     pState.SetBytesProcessed(pState.iterations() * static_cast<std::int64_t>(bytes));
     pState.counters["file_bytes"] = static_cast<double>(bytes);
     pState.counters["peak_rss_MiB"] = PeakResidentMiB();
 }
 
-BENCHMARK(BM_AnimationCalls)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_AnimationExport)->Unit(benchmark::kMillisecond)->Iterations(3);
+// 1,000 frames first: the figure a plain run reports; the other sizes show the growth. The
+// largest size (90 million keys, a few GiB) runs once.
+void FrameCounts(benchmark::internal::Benchmark* pBenchmark) {
+    pBenchmark->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(1000)->Arg(10)->Arg(100);
+}
+void LargestFrameCount(benchmark::internal::Benchmark* pBenchmark) {
+    pBenchmark->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(10000);
+}
+
+BENCHMARK(BM_AnimationCalls)->Apply(FrameCounts);
+BENCHMARK(BM_AnimationExport)->Apply(FrameCounts);
+BENCHMARK(BM_AnimationCalls)->Apply(LargestFrameCount);
+BENCHMARK(BM_AnimationExport)->Apply(LargestFrameCount);
 
 }  // namespace

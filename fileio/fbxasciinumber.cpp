@@ -72,9 +72,9 @@ void LayOutFifteenDigits(bool pNegative, std::uint64_t pDigits, int pExponent,
 
 // "%.15g" of a double that holds a float exactly and lies in [1e-5, 2^24), by integer
 // arithmetic: the value is m / 2^s with m below 2^24, so its 15 significant digits are
-// m * 10^p / 2^s rounded half to even (as printf rounds), computed exactly in 128 bits. The
-// values of meshes, widened from the host's floats, nearly all take this way; it is several
-// times faster than the general formatting. False for every other value.
+// m * 10^p / 2^s rounded half to even (as printf rounds), computed exactly in 128 bits.
+// FbxWriteDouble handles such values from 2^-13 on itself; the smaller ones, some in exponent
+// notation, come here. False for every other value.
 bool FormatWidenedFloat(double pValue, FbxNumberText& pText) {
     // Read from the bits: a float round trip in the source may be folded away by compilers.
     const auto bits = std::bit_cast<std::uint64_t>(pValue);
@@ -151,18 +151,8 @@ bool FormatWidenedFloat(double pValue, FbxNumberText& pText) {
     return false;
 }
 
-}  // namespace
-
-FbxNumberText FbxFormatDouble(double pValue) {
+FbxNumberText FormatDoubleSlow(double pValue) {
     FbxNumberText text;
-    if (pValue == 0.0) {
-        // Zeros are common in meshes (flat normals, axes); printf writes "0" and "-0".
-        const bool negative = std::signbit(pValue);
-        text.mText[0] = '-';
-        text.mText[negative ? 1 : 0] = '0';
-        text.mLength = negative ? 2 : 1;
-        return text;
-    }
     if (FormatWidenedFloat(pValue, text)) {
         return text;
     }
@@ -175,12 +165,32 @@ FbxNumberText FbxFormatDouble(double pValue) {
     return Format(pValue, std::chars_format::general, kSignificantDigits);
 }
 
+}  // namespace
+
+namespace ascii_number_detail {
+
+char* WriteDoubleSlow(double pValue, char* pOut) {
+    const FbxNumberText text = FormatDoubleSlow(pValue);
+    std::memcpy(pOut, text.mText, text.mLength);
+    return pOut + text.mLength;
+}
+
+}  // namespace ascii_number_detail
+
+FbxNumberText FbxFormatDouble(double pValue) {
+    FbxNumberText text;
+    text.mLength = static_cast<std::size_t>(FbxWriteDouble(pValue, text.mText) - text.mText);
+    return text;
+}
+
 FbxNumberText FbxFormatFloat(float pValue) {
     return Format(static_cast<double>(pValue), std::chars_format::fixed, 6);
 }
 
 FbxNumberText FbxFormatFloatShortest(float pValue) {
-    return Format(pValue, std::chars_format::general);
+    FbxNumberText text;
+    text.mLength = static_cast<std::size_t>(FbxWriteFloatShortest(pValue, text.mText) - text.mText);
+    return text;
 }
 
 }  // namespace vkfbx

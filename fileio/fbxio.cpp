@@ -31,6 +31,7 @@ constexpr std::uint64_t kMaxArrayEntries = 1073741824;
 constexpr std::uint64_t kMaxStoredLength = std::numeric_limits<std::uint32_t>::max();
 constexpr int kMaxBlockDepth = 200;
 constexpr std::size_t kAsciiArrayLineLength = 2048;
+constexpr std::size_t kAsciiTextBytes = 256 * 1024;
 constexpr std::size_t kBinaryRawLimit = 2147483647;
 constexpr std::size_t kAsciiRawLimitFbx7 = 2688;
 constexpr std::size_t kAsciiRawLimit = 762;
@@ -65,18 +66,32 @@ std::string AsciiHeaderTitle(int pVersion) {
     return title;
 }
 
-// Text of one array element in ASCII: integers as their type, bytes and booleans as numbers.
+// Text of one array value in ASCII: integers as their type, bytes and booleans as numbers.
 template <typename T>
-FbxNumberText FormatElement(T pValue) {
+char* WriteAsciiValue(T pValue, char* pOut) {
     if constexpr (std::is_same_v<T, double>) {
-        return FbxFormatDouble(pValue);
+        return FbxWriteDouble(pValue, pOut);
     } else if constexpr (std::is_same_v<T, float>) {
-        return FbxFormatFloatShortest(pValue);
+        return FbxWriteFloatShortest(pValue, pOut);
     } else if constexpr (std::is_same_v<T, bool>) {
-        return FbxFormatInteger(pValue ? 1 : 0);
+        *pOut = pValue ? '1' : '0';
+        return pOut + 1;
     } else {
-        return FbxFormatInteger(pValue);
+        return FbxWriteInteger(pValue, pOut);
     }
+}
+
+// The components of one array element, each followed by a comma. pOut has
+// pComponents * (kFbxNumberRoom + 1) bytes free.
+template <typename T>
+char* WriteAsciiElement(const std::uint8_t* pElement, int pComponents, char* pOut) {
+    for (int component = 0; component < pComponents; ++component) {
+        T value;
+        std::memcpy(&value, pElement + static_cast<std::size_t>(component) * sizeof(T), sizeof(T));
+        pOut = WriteAsciiValue(value, pOut);
+        *pOut++ = ',';
+    }
+    return pOut;
 }
 
 }  // namespace
@@ -949,48 +964,50 @@ void FbxIO::WriteAsciiArray(OpenRecord& pRecord, const T* pValues, std::uint64_t
         counted = 0;
         lineHasContent = false;
     }
-    // Each line is gathered in a buffer and written at once: arrays hold millions of
-    // numbers, and a write per number and separator costs more than formatting them.
-    const std::size_t valueRoom =
-        static_cast<std::size_t>(pComponents) * (sizeof(FbxNumberText::mText) + 1);
-    std::vector<char> line(kAsciiArrayLineLength + valueRoom + 2);
-    std::size_t used = 0;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(pValues);
-    for (std::uint64_t i = 0; i < pCount && !mStatus.Error(); ++i) {
-        const std::uint8_t* value = bytes + i * pStride;
-        const std::size_t lineStart = used;
-        for (int component = 0; component < pComponents; ++component) {
-            T element;
-            std::memcpy(&element, value + static_cast<std::size_t>(component) * sizeof(T),
-                        sizeof(T));
-            if (component > 0) {
-                line[used++] = ',';
-            }
-            const FbxNumberText text = FormatElement(element);
-            std::memcpy(line.data() + used, text.mText, text.mLength);
-            used += text.mLength;
+    if (pCount == 0) {
+        if (lineHasContent) {
+            Put("\n");
         }
-        if (i + 1 < pCount) {
-            line[used++] = ',';
-        }
-        counted += used - lineStart;
-        lineHasContent = true;
-        if (counted > kAsciiArrayLineLength) {
-            line[used++] = '\n';
-            Put(line.data(), used);
-            used = 0;
-            counted = 0;
-            lineHasContent = false;
-        }
-    }
-    if (used > 0) {
-        Put(line.data(), used);
-    }
-    if (lineHasContent) {
-        Put("\n");
+    } else {
+        PutAsciiArrayLines<T>(pValues, pCount, pComponents, pStride, counted);
     }
     PutIndentation(mBlockDepth) && Put("} ");
     mColumn = AsciiLineBase();
+}
+
+// The values of an array, comma-separated, on lines that end after the element that takes
+// them past kAsciiArrayLineLength characters (the first line has pCounted already). Arrays
+// hold millions of numbers: they are formatted straight into one large block, which is
+// written when no further line fits, and the room is checked once per line, not per number.
+template <typename T>
+void FbxIO::PutAsciiArrayLines(const T* pValues, std::uint64_t pCount, int pComponents,
+                               std::size_t pStride, std::size_t pCounted) {
+    const std::size_t elementRoom = static_cast<std::size_t>(pComponents) * (kFbxNumberRoom + 1);
+    const std::size_t lineRoom = kAsciiArrayLineLength + elementRoom + 1;
+    mAsciiText.resize(std::max(kAsciiTextBytes, 2 * lineRoom));
+    char* const begin = mAsciiText.data();
+    char* const lastLineStart = begin + mAsciiText.size() - lineRoom;
+    char* out = begin;
+    // The line is full once out passes lineLimit.
+    char* lineLimit = begin + (kAsciiArrayLineLength - pCounted);
+    const auto* element = reinterpret_cast<const std::uint8_t*>(pValues);
+    const std::uint8_t* const lastElement = element + (pCount - 1) * pStride;
+    for (; element != lastElement; element += pStride) {
+        out = WriteAsciiElement<T>(element, pComponents, out);
+        if (out > lineLimit) {
+            *out++ = '\n';
+            if (out > lastLineStart) {
+                if (!Put(begin, static_cast<std::size_t>(out - begin))) {
+                    return;
+                }
+                out = begin;
+            }
+            lineLimit = out + kAsciiArrayLineLength;
+        }
+    }
+    out = WriteAsciiElement<T>(lastElement, pComponents, out);
+    out[-1] = '\n';  // in place of the last comma: the array's last line ends here
+    Put(begin, static_cast<std::size_t>(out - begin));
 }
 
 void FbxIO::FieldWriteArrayBytes(int pCount, const std::uint8_t* pValues, int pComponents,

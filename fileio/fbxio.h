@@ -294,6 +294,9 @@ private:
     template <typename T>
     void WriteAsciiArray(OpenRecord& pRecord, const T* pValues, std::uint64_t pCount,
                          int pComponents, std::size_t pStride);
+    template <typename T>
+    void PutAsciiArrayLines(const T* pValues, std::uint64_t pCount, int pComponents,
+                            std::size_t pStride, std::size_t pCounted);
     bool PutSectionHeader();
     bool PutFooter(const Section& pSection);
     int CurrentSectionVersion() const;
@@ -341,6 +344,7 @@ private:
     FbxIOFieldZlib mCompressor;
     std::uint64_t mCompressedSize = 0;  // Bytes of the last compressed array's stream.
     std::vector<std::uint8_t> mGather;
+    std::vector<char> mAsciiText;  // ASCII array text before it is written
 };
 
 }  // namespace vkfbx

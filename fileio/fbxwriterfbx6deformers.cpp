@@ -1,28 +1,13 @@
 // The "Deformer" records of FBX 6.1 files: skins and their clusters. Blend shapes are no
 // deformer records in this form; their targets are "Shape" records of the mesh body and their
 // weights geometry properties (the scene preparation makes them).
-#include "core/fbxamatrix.h"
+#include "fileio/fbxclusterfields.h"
 #include "fileio/fbxio.h"
 #include "fileio/fbxwriterfbx6document.h"
-#include "scene/fbxnode.h"
 #include "scene/geometry/fbxcluster.h"
 #include "scene/geometry/fbxskin.h"
 
 namespace vkfbx {
-namespace {
-
-const char* LinkModeText(FbxCluster::ELinkMode pMode) {
-    switch (pMode) {
-        case FbxCluster::eAdditive:
-            return "Additive";
-        case FbxCluster::eTotalOne:
-            return "Total1";
-        default:
-            return nullptr;
-    }
-}
-
-}  // namespace
 
 void FbxWriterFbx6Document::WriteSkin(const FbxSkin& pSkin) {
     WriteObjectHeader("Deformer", pSkin, pSkin.GetTypeName());
@@ -40,13 +25,7 @@ void FbxWriterFbx6Document::WriteCluster(const FbxCluster& pCluster) {
     mStream.FieldWriteBlockBegin();
     mStream.FieldWriteI("Version", 100);
     WriteProperties60(pCluster);
-    if (const char* mode = LinkModeText(pCluster.GetLinkMode())) {
-        mStream.FieldWriteS("Mode", mode);
-    }
-    mStream.FieldWriteBegin("UserData");
-    mStream.FieldWriteS(pCluster.GetUserDataID());
-    mStream.FieldWriteS(pCluster.GetUserData());
-    mStream.FieldWriteEnd();
+    FbxWriteClusterLinkFields(mStream, pCluster);
     // Both lists are present even when the cluster weights no point.
     const int count = pCluster.GetControlPointIndicesCount();
     const int* indices = pCluster.GetControlPointIndices();
@@ -57,29 +36,7 @@ void FbxWriterFbx6Document::WriteCluster(const FbxCluster& pCluster) {
     mStream.FieldWriteEnd();
     mStream.FieldWriteDn("Weights", pCluster.GetControlPointWeights(), count);
 
-    FbxAMatrix transform;
-    FbxAMatrix link;
-    pCluster.GetTransformMatrix(transform);
-    pCluster.GetTransformLinkMatrix(link);
-    const FbxAMatrix inverseLink = link.Inverse();
-    const FbxAMatrix relative = inverseLink * transform;
-    mStream.FieldWriteDn("Transform", relative.Buffer(), 16);
-    mStream.FieldWriteDn("TransformLink", link.Buffer(), 16);
-    if (pCluster.SrcModelReference.GetSrcObjectCount<FbxNode>() > 0) {
-        FbxAMatrix associate;
-        pCluster.GetTransformAssociateModelMatrix(associate);
-        const FbxAMatrix relativeAssociate = inverseLink * associate;
-        mStream.FieldWriteBegin("AssociateModel");
-        mStream.FieldWriteBlockBegin();
-        mStream.FieldWriteDn("Transform", relativeAssociate.Buffer(), 16);
-        mStream.FieldWriteBlockEnd();
-        mStream.FieldWriteEnd();
-    }
-    if (pCluster.IsTransformParentSet()) {
-        FbxAMatrix parent;
-        pCluster.GetTransformParentMatrix(parent);
-        mStream.FieldWriteDn("TransformParent", parent.Buffer(), 16);
-    }
+    FbxWriteClusterMatrices(mStream, pCluster, EFbxMatrixForm::eValueList);
     mStream.FieldWriteBlockEnd();
     mStream.FieldWriteEnd();
 }

@@ -161,7 +161,6 @@ private:
     // The attribute's body and "NodeAttributeName", inside its node's "Model".
     void WriteInlineAttribute(const FbxNodeAttribute& pAttribute);
     void WriteAttributeObject(const FbxNodeAttribute& pAttribute);
-    void WriteTypeFlags(const std::vector<std::string>& pFlags);
     void WritePose(const FbxPose& pPose);
     // The default attribute of pNode when it is written inside the node's "Model"; else null.
     const FbxNodeAttribute* InlineAttributeOf(const FbxNode& pNode) const;

@@ -7,6 +7,8 @@
 
 #include "core/fbxmatrix.h"
 #include "fileio/fbxio.h"
+#include "fileio/fbxmodelshadingfields.h"
+#include "fileio/fbxtypeflags.h"
 #include "fileio/fbxwriterfbx6document.h"
 #include "scene/fbxnode.h"
 #include "scene/fbxnodeattribute.h"
@@ -16,36 +18,6 @@
 
 namespace vkfbx {
 namespace {
-
-// The "Shading" character of a shading mode; 0 for hard shading and unknown modes, which
-// write no "Shading" record.
-char ShadingCharacter(FbxNode::EShadingMode pMode) {
-    switch (pMode) {
-        case FbxNode::eWireFrame:
-            return 'W';
-        case FbxNode::eFlatShading:
-            return 'F';
-        case FbxNode::eLightShading:
-            return 'Y';
-        case FbxNode::eTextureShading:
-            return 'T';
-        case FbxNode::eFullShading:
-            return 'U';
-        default:
-            return 0;
-    }
-}
-
-const char* CullingText(int pCullingType) {
-    switch (pCullingType) {
-        case 1:
-            return "CullingOnCCW";
-        case 2:
-            return "CullingOnCW";
-        default:
-            return "CullingOff";
-    }
-}
 
 bool IsSavable(const FbxObject& pObject) {
     return pObject.GetObjectFlags(FbxObject::eSavable);
@@ -72,13 +44,10 @@ void FbxWriterFbx6Document::WriteModel(FbxNode& pNode) {
     WriteProperties60(pNode, inlineAttribute);
     mStream.FieldWriteI("MultiLayer", 0);
     mStream.FieldWriteI("MultiTake", 0);
-    if (const char shading = ShadingCharacter(pNode.GetShadingMode())) {
-        mStream.FieldWriteCH("Shading", shading);
-    }
-    mStream.FieldWriteS("Culling", CullingText(static_cast<int>(pNode.GetCullingType())));
+    FbxWriteModelShadingFields(mStream, pNode);
     const FbxNodeAttribute* attribute = pNode.GetNodeAttribute();
     if (attribute == nullptr) {
-        WriteTypeFlags({"Null"});
+        FbxWriteTypeFlags(mStream, {"Null"});
     } else if (inlineAttribute != nullptr) {
         WriteInlineAttribute(*inlineAttribute);
     }
@@ -92,23 +61,23 @@ void FbxWriterFbx6Document::WriteInlineAttribute(const FbxNodeAttribute& pAttrib
     bool named = true;
     switch (type) {
         case FbxNodeAttribute::eNull:
-            WriteTypeFlags(pAttribute.GetTypeFlags());
+            FbxWriteTypeFlags(mStream, pAttribute.GetTypeFlags());
             break;
         case FbxNodeAttribute::eMarker:
             if (node != nullptr) {
-                WriteTypeFlags(node->GetTypeFlags());
+                FbxWriteTypeFlags(mStream, node->GetTypeFlags());
             }
             break;
         case FbxNodeAttribute::eSkeleton:
             if (node != nullptr) {
-                WriteTypeFlags(node->GetTypeFlags());
+                FbxWriteTypeFlags(mStream, node->GetTypeFlags());
             }
             break;
         case FbxNodeAttribute::eMesh:
             if (mModelOption) {
                 WriteMesh(static_cast<const FbxMesh&>(pAttribute), node);
             } else {
-                WriteTypeFlags({"Null"});
+                FbxWriteTypeFlags(mStream, {"Null"});
                 named = false;
             }
             break;
@@ -119,7 +88,7 @@ void FbxWriterFbx6Document::WriteInlineAttribute(const FbxNodeAttribute& pAttrib
             // Cameras, lights, NURBS and the other kinds are not created by this library;
             // an attribute of no known kind is written as a null.
             if (!mModelOption) {
-                WriteTypeFlags({"Null"});
+                FbxWriteTypeFlags(mStream, {"Null"});
             }
             named = false;
             break;
@@ -138,22 +107,11 @@ void FbxWriterFbx6Document::WriteAttributeObject(const FbxNodeAttribute& pAttrib
     mStream.FieldWriteBlockBegin();
     WriteProperties60(pAttribute);
     if (pAttribute.GetAttributeType() == FbxNodeAttribute::eNull) {
-        WriteTypeFlags(pAttribute.GetTypeFlags());
+        FbxWriteTypeFlags(mStream, pAttribute.GetTypeFlags());
     } else if (pAttribute.GetAttributeType() == FbxNodeAttribute::eMesh) {
         WriteMesh(static_cast<const FbxMesh&>(pAttribute), nullptr);
     }
     mStream.FieldWriteBlockEnd();
-    mStream.FieldWriteEnd();
-}
-
-void FbxWriterFbx6Document::WriteTypeFlags(const std::vector<std::string>& pFlags) {
-    if (pFlags.empty()) {
-        return;
-    }
-    mStream.FieldWriteBegin("TypeFlags");
-    for (const std::string& flag : pFlags) {
-        mStream.FieldWriteS(flag);
-    }
     mStream.FieldWriteEnd();
 }
 

@@ -5,11 +5,10 @@
 #include <cmath>
 #include <vector>
 
-#include "core/fbxamatrix.h"
+#include "fileio/fbxclusterfields.h"
 #include "fileio/fbxio.h"
 #include "fileio/fbxwriterfbx7.h"
 #include "fileio/fbxwriterfbx7document.h"
-#include "scene/fbxnode.h"
 #include "scene/geometry/fbxblendshape.h"
 #include "scene/geometry/fbxblendshapechannel.h"
 #include "scene/geometry/fbxcluster.h"
@@ -29,17 +28,6 @@ const char* SkinningTypeText(FbxSkin::EType pType) {
             return "DualQuaternion";
         case FbxSkin::eBlend:
             return "Blend";
-        default:
-            return nullptr;
-    }
-}
-
-const char* LinkModeText(FbxCluster::ELinkMode pMode) {
-    switch (pMode) {
-        case FbxCluster::eAdditive:
-            return "Additive";
-        case FbxCluster::eTotalOne:
-            return "Total1";
         default:
             return nullptr;
     }
@@ -77,43 +65,13 @@ void FbxWriterFbx7Document::WriteSkin(const FbxSkin& pSkin) {
 
 void FbxWriterFbx7Document::WriteCluster(const FbxCluster& pCluster) {
     WriteDeformerHeader(pCluster, 100);
-    if (const char* mode = LinkModeText(pCluster.GetLinkMode())) {
-        mStream.FieldWriteS("Mode", mode);
-    }
-    mStream.FieldWriteBegin("UserData");
-    mStream.FieldWriteS(pCluster.GetUserDataID());
-    mStream.FieldWriteS(pCluster.GetUserData());
-    mStream.FieldWriteEnd();
+    FbxWriteClusterLinkFields(mStream, pCluster);
     const int count = pCluster.GetControlPointIndicesCount();
     if (count > 0) {
         mStream.FieldWriteArrayI("Indexes", count, pCluster.GetControlPointIndices());
         mStream.FieldWriteArrayD("Weights", count, pCluster.GetControlPointWeights());
     }
-    // The getters rebuild each matrix from its translation, rotation and scale, so what is
-    // written is always an affine transform without shear.
-    FbxAMatrix transform;
-    FbxAMatrix link;
-    pCluster.GetTransformMatrix(transform);
-    pCluster.GetTransformLinkMatrix(link);
-    const FbxAMatrix inverseLink = link.Inverse();
-    const FbxAMatrix relative = inverseLink * transform;
-    mStream.FieldWriteArrayD("Transform", 16, relative.Buffer());
-    mStream.FieldWriteArrayD("TransformLink", 16, link.Buffer());
-    if (pCluster.SrcModelReference.GetSrcObjectCount<FbxNode>() > 0) {
-        FbxAMatrix associate;
-        pCluster.GetTransformAssociateModelMatrix(associate);
-        const FbxAMatrix relativeAssociate = inverseLink * associate;
-        mStream.FieldWriteBegin("AssociateModel");
-        mStream.FieldWriteBlockBegin();
-        mStream.FieldWriteArrayD("Transform", 16, relativeAssociate.Buffer());
-        mStream.FieldWriteBlockEnd();
-        mStream.FieldWriteEnd();
-    }
-    if (pCluster.IsTransformParentSet()) {
-        FbxAMatrix parent;
-        pCluster.GetTransformParentMatrix(parent);
-        mStream.FieldWriteArrayD("TransformParent", 16, parent.Buffer());
-    }
+    FbxWriteClusterMatrices(mStream, pCluster, EFbxMatrixForm::eArray);
     mStream.FieldWriteBlockEnd();
     mStream.FieldWriteEnd();
 }

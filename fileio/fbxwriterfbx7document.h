@@ -121,7 +121,6 @@ private:
     // "Model", "NodeAttribute" and "Pose" (fbxwriterfbx7models.cpp).
     void WriteNodeAttribute(FbxNodeAttribute& pAttribute);
     void WriteNodeAttributeBody(const FbxNodeAttribute& pAttribute);
-    void WriteTypeFlags(const std::vector<std::string>& pFlags);
     void WriteModel(FbxNode& pNode);
     void WritePose(const FbxPose& pPose);
 

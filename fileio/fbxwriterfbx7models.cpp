@@ -5,6 +5,8 @@
 
 #include "core/fbxmatrix.h"
 #include "fileio/fbxio.h"
+#include "fileio/fbxmodelshadingfields.h"
+#include "fileio/fbxtypeflags.h"
 #include "fileio/fbxwriterfbx7.h"
 #include "fileio/fbxwriterfbx7document.h"
 #include "fileio/fbxwriterfbx7geometry.h"
@@ -20,36 +22,6 @@ namespace vkfbx {
 namespace {
 
 constexpr int kVersionWithTargetsInsideMeshes = 201100;
-
-// The "Shading" character of a shading mode; 0 for hard shading and unknown modes, which
-// write no "Shading" record.
-char ShadingCharacter(FbxNode::EShadingMode pMode) {
-    switch (pMode) {
-        case FbxNode::eWireFrame:
-            return 'W';
-        case FbxNode::eFlatShading:
-            return 'F';
-        case FbxNode::eLightShading:
-            return 'Y';
-        case FbxNode::eTextureShading:
-            return 'T';
-        case FbxNode::eFullShading:
-            return 'U';
-        default:
-            return 0;
-    }
-}
-
-const char* CullingText(int pCullingType) {
-    switch (pCullingType) {
-        case 1:
-            return "CullingOnCCW";
-        case 2:
-            return "CullingOnCW";
-        default:
-            return "CullingOff";
-    }
-}
 
 bool IsKnownSkeletonType(int pType) {
     return pType >= FbxSkeleton::eRoot && pType <= FbxSkeleton::eEffector;
@@ -81,11 +53,11 @@ void FbxWriterFbx7Document::WriteNodeAttributeBody(const FbxNodeAttribute& pAttr
     const FbxNode* node = pAttribute.GetNodeCount() > 0 ? pAttribute.GetNode(0) : nullptr;
     switch (pAttribute.GetAttributeType()) {
         case FbxNodeAttribute::eNull:
-            WriteTypeFlags(pAttribute.GetTypeFlags());
+            FbxWriteTypeFlags(mStream, pAttribute.GetTypeFlags());
             break;
         case FbxNodeAttribute::eMarker:
             if (node != nullptr) {
-                WriteTypeFlags(node->GetTypeFlags());
+                FbxWriteTypeFlags(mStream, node->GetTypeFlags());
             }
             break;
         case FbxNodeAttribute::eSkeleton:
@@ -94,7 +66,7 @@ void FbxWriterFbx7Document::WriteNodeAttributeBody(const FbxNodeAttribute& pAttr
             if (node != nullptr &&
                 IsKnownSkeletonType(
                     static_cast<const FbxSkeleton&>(pAttribute).GetSkeletonType())) {
-                WriteTypeFlags(node->GetTypeFlags());
+                FbxWriteTypeFlags(mStream, node->GetTypeFlags());
             }
             break;
         case FbxNodeAttribute::eMesh:
@@ -120,17 +92,6 @@ void FbxWriterFbx7Document::WriteNodeAttributeBody(const FbxNodeAttribute& pAttr
     }
 }
 
-void FbxWriterFbx7Document::WriteTypeFlags(const std::vector<std::string>& pFlags) {
-    if (pFlags.empty()) {
-        return;
-    }
-    mStream.FieldWriteBegin("TypeFlags");
-    for (const std::string& flag : pFlags) {
-        mStream.FieldWriteS(flag);
-    }
-    mStream.FieldWriteEnd();
-}
-
 void FbxWriterFbx7Document::WriteModel(FbxNode& pNode) {
     // The pivots and limits live outside the properties; copy them in so the file has them.
     pNode.UpdatePropertiesFromPivotsAndLimits();
@@ -138,10 +99,7 @@ void FbxWriterFbx7Document::WriteModel(FbxNode& pNode) {
     mStream.FieldWriteBlockBegin();
     mStream.FieldWriteI("Version", 232);
     WriteObjectPropertyBlock(pNode);
-    if (const char shading = ShadingCharacter(pNode.GetShadingMode())) {
-        mStream.FieldWriteCH("Shading", shading);
-    }
-    mStream.FieldWriteS("Culling", CullingText(static_cast<int>(pNode.GetCullingType())));
+    FbxWriteModelShadingFields(mStream, pNode);
     mStream.FieldWriteBlockEnd();
     mStream.FieldWriteEnd();
 }

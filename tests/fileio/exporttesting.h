@@ -1,5 +1,5 @@
-// Helpers of the export pipeline tests: a manager per test, the scratch folder, file reads and
-// reading written files back with the project's record reader.
+// Helpers of the export pipeline tests: a manager per test, a scene with its own manager, the
+// scratch folder, file reads and reading written files back with the project's record reader.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,8 @@
 
 #include "core/fbxmanager.h"
 #include "fbxreader.h"
+#include "scene/fbxnode.h"
+#include "scene/fbxscene.h"
 #include "scratchfolder.h"
 
 namespace vkfbx::testing {
@@ -20,6 +22,30 @@ protected:
     ~ManagerFixture() override { mManager->Destroy(); }
 
     FbxManager* mManager;
+};
+
+// A scene with its own manager, destroyed with it.
+class ManagedScene {
+public:
+    ManagedScene() : mManager(FbxManager::Create()), mScene(FbxScene::Create(mManager, "")) {}
+    ~ManagedScene() { mManager->Destroy(); }
+    ManagedScene(const ManagedScene&) = delete;
+    ManagedScene& operator=(const ManagedScene&) = delete;
+
+    FbxManager* Manager() const { return mManager; }
+    FbxScene* Scene() const { return mScene; }
+    FbxNode* Root() const { return mScene->GetRootNode(); }
+
+    // A new node under pParent (null: the root node).
+    FbxNode* AddNode(const char* pName, FbxNode* pParent = nullptr) {
+        FbxNode* node = FbxNode::Create(mScene, pName);
+        (pParent != nullptr ? pParent : Root())->AddChild(node);
+        return node;
+    }
+
+private:
+    FbxManager* mManager;
+    FbxScene* mScene;
 };
 
 // Parses a written file with the record reader; fails the test when it is malformed.

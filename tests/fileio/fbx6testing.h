@@ -27,34 +27,19 @@ constexpr int kFbx6BinaryWriter = 3;
 constexpr int kFbx6AsciiWriter = 4;
 
 // A scene with its manager; exports with a pinned creation time.
-class Fbx6Scene {
+class Fbx6Scene : public ManagedScene {
 public:
-    Fbx6Scene() : mManager(FbxManager::Create()), mScene(FbxScene::Create(mManager, "")) {}
-    ~Fbx6Scene() { mManager->Destroy(); }
-    Fbx6Scene(const Fbx6Scene&) = delete;
-    Fbx6Scene& operator=(const Fbx6Scene&) = delete;
-
-    FbxManager* Manager() const { return mManager; }
-    FbxScene* Scene() const { return mScene; }
-    FbxNode* Root() const { return mScene->GetRootNode(); }
-
-    FbxNode* AddNode(const char* pName, FbxNode* pParent = nullptr) {
-        FbxNode* node = FbxNode::Create(mScene, pName);
-        (pParent != nullptr ? pParent : Root())->AddChild(node);
-        return node;
-    }
-
     // Writes the scene with writer pWriter (3: 6.1 binary, 4: 6.1 ASCII, 0/1: FBX 7) in
     // pVersion (empty: the writer's default); the status text when it fails, else "".
     std::string Export(const std::string& pPath, int pWriter, const char* pVersion = "",
                        FbxIOSettings* pSettings = nullptr) {
-        FbxExporter* exporter = FbxExporter::Create(mScene, "");
+        FbxExporter* exporter = FbxExporter::Create(Scene(), "");
         exporter->Initialize(pPath.c_str(), pWriter, pSettings);
         if (pVersion[0] != '\0') {
             exporter->SetFileExportVersion(pVersion);
         }
         exporter->SetCreationTime(PinnedCreationTime());
-        const bool exported = exporter->Export(mScene);
+        const bool exported = exporter->Export(Scene());
         std::string error = exported ? std::string() : exporter->GetStatus().GetErrorString();
         if (!exported && error.empty()) {
             error = "failed without a reason";
@@ -68,21 +53,9 @@ public:
         EXPECT_EQ(error, "");
         return ReadBack(pPath);
     }
-
-private:
-    FbxManager* mManager;
-    FbxScene* mScene;
 };
 
 using Record = reader::Record;
-
-inline std::vector<std::string> TextsOf(const Record& pRecord) {
-    std::vector<std::string> texts;
-    for (const reader::Value& value : pRecord.mValues) {
-        texts.push_back(value.Text());
-    }
-    return texts;
-}
 
 inline std::vector<std::string> TopLevelNames(const reader::File& pFile, std::size_t pSection = 0) {
     std::vector<std::string> names;

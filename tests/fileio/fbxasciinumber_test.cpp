@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace vkfbx {
@@ -84,9 +86,18 @@ TEST(FbxAsciiNumber, WidenedFloatsMatchPrintfG15) {
             above = std::nextafter(above, 1e30f);
         }
     }
-    // 2^24 and its neighbours bound the way; 8388608.5 and the like are exact halves.
-    floats.insert(floats.end(),
-                  {16777216.0f, 16777215.0f, 8388607.5f, 0.000099999997f, 9.9999997e-6f});
+    // 2^-13 and 2^24 bound the fastest way, 1e-5 the next one; 8388607.5 and the like are
+    // exact halves.
+    for (const float bound : {0x1p-13f, 16777216.0f, 1e-5f}) {
+        float below = bound;
+        float above = bound;
+        for (int step = 0; step < 16; ++step) {
+            floats.insert(floats.end(), {below, above, -below, -above});
+            below = std::nextafter(below, 0.0f);
+            above = std::nextafter(above, 1e30f);
+        }
+    }
+    floats.insert(floats.end(), {8388607.5f, 0.000099999997f, 9.9999997e-6f});
     std::mt19937 random(7);
     for (int i = 0; i < 300000; ++i) {
         floats.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(random())));
@@ -125,6 +136,78 @@ TEST(FbxAsciiNumber, IntegersMatchPrintf) {
               Printf("%llu", std::numeric_limits<unsigned long long>::max()));
     EXPECT_EQ(FbxFormatInteger(static_cast<short>(-32768)).View(), "-32768");
     EXPECT_EQ(FbxFormatInteger(static_cast<unsigned short>(65535)).View(), "65535");
+}
+
+// Every digit count of every width: the neighbours of each power of ten, and the extremes.
+template <typename Integer>
+void ExpectIntegersMatchPrintfAtDigitCounts() {
+    using Wide = std::conditional_t<std::is_signed_v<Integer>, long long, unsigned long long>;
+    const char* format = std::is_signed_v<Integer> ? "%lld" : "%llu";
+    std::vector<Wide> values = {static_cast<Wide>(std::numeric_limits<Integer>::min()),
+                                static_cast<Wide>(std::numeric_limits<Integer>::max())};
+    const auto largest = static_cast<unsigned long long>(std::numeric_limits<Integer>::max());
+    for (unsigned long long power = 1;; power *= 10) {
+        for (unsigned long long near = power - 1; near <= power + 1; ++near) {
+            if (near <= largest) {
+                values.push_back(static_cast<Wide>(near));
+                if constexpr (std::is_signed_v<Integer>) {
+                    values.push_back(-static_cast<Wide>(near));
+                }
+            }
+        }
+        if (power > largest / 10) {
+            break;
+        }
+    }
+    for (const Wide value : values) {
+        EXPECT_EQ(FbxFormatInteger(static_cast<Integer>(value)).View(), Printf(format, value))
+            << value;
+    }
+}
+
+TEST(FbxAsciiNumber, IntegersMatchPrintfAtEveryDigitCount) {
+    ExpectIntegersMatchPrintfAtDigitCounts<std::int8_t>();
+    ExpectIntegersMatchPrintfAtDigitCounts<std::uint8_t>();
+    ExpectIntegersMatchPrintfAtDigitCounts<std::int16_t>();
+    ExpectIntegersMatchPrintfAtDigitCounts<std::uint16_t>();
+    ExpectIntegersMatchPrintfAtDigitCounts<std::int32_t>();
+    ExpectIntegersMatchPrintfAtDigitCounts<std::uint32_t>();
+    ExpectIntegersMatchPrintfAtDigitCounts<std::int64_t>();
+    ExpectIntegersMatchPrintfAtDigitCounts<std::uint64_t>();
+    std::mt19937 random(11);
+    for (int i = 0; i < 100000; ++i) {
+        const auto value = static_cast<std::int32_t>(random()) >> (i % 32);
+        EXPECT_EQ(FbxFormatInteger(value).View(), Printf("%d", value));
+    }
+}
+
+// The array writers store scratch bytes past the text's end, never past kFbxNumberRoom.
+TEST(FbxAsciiNumber, WritersKeepToTheirRoom) {
+    constexpr char kGuard = '#';
+    char buffer[kFbxNumberRoom + 16];
+    const auto check = [&](std::string_view pExpected, auto pWrite) {
+        std::memset(buffer, kGuard, sizeof buffer);
+        const char* end = pWrite(buffer);
+        EXPECT_EQ(std::string_view(buffer, static_cast<std::size_t>(end - buffer)), pExpected);
+        for (std::size_t i = kFbxNumberRoom; i < sizeof buffer; ++i) {
+            EXPECT_EQ(buffer[i], kGuard) << pExpected << " wrote past its room";
+        }
+    };
+    std::vector<double> doubles = SampleDoubles();
+    doubles.insert(doubles.end(), {-16777215.0, -0.000122070312500, -1.17549435082229e-38,
+                                   -std::numeric_limits<double>::min(), -1.79769313486231e+308});
+    for (const double value : doubles) {
+        check(FbxFormatDouble(value).View(),
+              [&](char* pOut) { return FbxWriteDouble(value, pOut); });
+        const auto single = static_cast<float>(value);
+        check(FbxFormatFloatShortest(single).View(),
+              [&](char* pOut) { return FbxWriteFloatShortest(single, pOut); });
+    }
+    for (const long long value : {std::numeric_limits<long long>::min(), -1000000000LL, 0LL}) {
+        check(Printf("%lld", value), [&](char* pOut) { return FbxWriteInteger(value, pOut); });
+        const auto narrow = static_cast<std::int32_t>(value);
+        check(Printf("%d", narrow), [&](char* pOut) { return FbxWriteInteger(narrow, pOut); });
+    }
 }
 
 // Significant digits of a decimal text such as "-1.2345e-05" or "0.00120".

@@ -2,8 +2,13 @@
 // wrapping at its limits, arrays, blocks, comments and the file header.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <random>
+
 #include "fbxiotesting.h"
 #include "fbxreader.h"
+#include "fileio/fbxasciinumber.h"
 #include "fileio/fbxasciitext.h"
 #include "fileio/fbxlibraryinfo.h"
 
@@ -287,6 +292,63 @@ TEST(FbxIOAscii, ArrayLinesBreakAfterWholeValuesPast2048Characters) {
               "A: *1018 {\n\ta: " + Repeat("0,", 1017) + "0\n} \n");
     EXPECT_EQ(Ascii([&](FbxIO& io) { io.FieldWriteArrayI("A", 1019, zeros.data()); }),
               "A: *1019 {\n\ta: " + Repeat("0,", 1018) + "\n0\n} \n");
+}
+
+// The text an array "A" of pCount elements of pComponents values gets by the line rule above,
+// from the texts of its values.
+std::string ExpectedArrayText(const std::vector<std::string>& pTexts, int pComponents) {
+    const std::size_t count = pTexts.size() / static_cast<std::size_t>(pComponents);
+    const std::string opener = "*" + std::to_string(pTexts.size()) + " {";
+    std::string text = "A: " + opener + "\n\ta: ";
+    std::size_t counted = 4 + opener.size() + 3;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string element;
+        for (int component = 0; component < pComponents; ++component) {
+            element +=
+                (component > 0 ? "," : "") + pTexts[i * static_cast<std::size_t>(pComponents) +
+                                                    static_cast<std::size_t>(component)];
+        }
+        if (i + 1 < count) {
+            element += ',';
+        }
+        text += element;
+        counted += element.size();
+        if (counted > 2048) {
+            text += '\n';
+            counted = 0;
+        }
+    }
+    if (text.back() != '\n') {
+        text += '\n';
+    }
+    return text + "} \n";
+}
+
+// Arrays of megabytes of text are formatted in blocks; the lines and values come out as the
+// rule says whatever block boundary they cross.
+TEST(FbxIOAscii, LargeArraysKeepTheirLinesAcrossTextBlocks) {
+    std::mt19937 random(3);
+    std::vector<double> doubles;
+    std::vector<std::string> doubleTexts;
+    std::vector<std::int32_t> ints;
+    std::vector<std::string> intTexts;
+    for (int i = 0; i < 600000; ++i) {
+        // Widened floats, zeros and doubles of every length.
+        const auto single = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+        const double value =
+            i % 7 == 0 ? 0.0
+            : i % 3 == 0 || !std::isfinite(single)
+                ? std::ldexp(static_cast<double>(random()), -static_cast<int>(i % 40))
+                : static_cast<double>(single);
+        doubles.push_back(value);
+        doubleTexts.emplace_back(FbxFormatDouble(value).View());
+        ints.push_back(static_cast<std::int32_t>(random()) >> (i % 32));
+        intTexts.push_back(std::to_string(ints.back()));
+    }
+    EXPECT_EQ(Ascii([&](FbxIO& io) { io.FieldWriteArrayD("A", 200000, doubles.data(), 3); }),
+              ExpectedArrayText(doubleTexts, 3));
+    EXPECT_EQ(Ascii([&](FbxIO& io) { io.FieldWriteArrayI("A", 600000, ints.data()); }),
+              ExpectedArrayText(intTexts, 1));
 }
 
 TEST(FbxIOAscii, ArrayBehindALongLineStartsOnItsOwnLine) {

@@ -31,21 +31,24 @@ using testing::ExpectConsistentNames;
 using testing::Fbx6Scene;
 using testing::FindObject;
 using testing::FindProperty60;
+using testing::IntOf;
 using testing::kFbx6AsciiWriter;
 using testing::kFbx6BinaryWriter;
+using testing::kFbx7AsciiWriter;
+using testing::kFbx7BinaryWriter;
 using testing::NumbersOf;
 using testing::PropertyNumbers;
 using testing::ReadBack;
 using testing::ReadBytes;
+using testing::SavablePropertyNames;
 using testing::ScratchFolder;
+using testing::TextOf;
 using testing::TextsOf;
 using testing::TopLevelNames;
 using Record = reader::Record;
 
-constexpr int kFbx7BinaryWriter = 0;
 // Ticks a second of the times in the file.
 constexpr std::int64_t kFbxLegacyTicksPerSecond = 46186158000;
-constexpr int kFbx7AsciiWriter = 1;
 
 struct Encoding {
     const char* mLabel;
@@ -54,17 +57,6 @@ struct Encoding {
 };
 constexpr Encoding kEncodings[] = {{"binary", kFbx6BinaryWriter, true},
                                    {"ascii", kFbx6AsciiWriter, false}};
-
-std::int64_t IntOf(const Record* pRecord) {
-    EXPECT_NE(pRecord, nullptr);
-    return pRecord != nullptr && !pRecord->mValues.empty() ? pRecord->mValues[0].mInt : -1;
-}
-
-std::string TextOf(const Record* pRecord, std::size_t pIndex = 0) {
-    EXPECT_NE(pRecord, nullptr);
-    return pRecord != nullptr && pRecord->mValues.size() > pIndex ? pRecord->mValues[pIndex].Text()
-                                                                  : std::string("<none>");
-}
 
 // The "Connect" records as lists of their texts.
 std::vector<std::vector<std::string>> ConnectionsOf(const reader::File& pFile) {
@@ -86,18 +78,6 @@ std::vector<std::pair<std::string, std::string>> PropertiesWithFlags(const Recor
         }
     }
     return properties;
-}
-
-// The savable properties of an object in the order the writer walks them.
-std::vector<std::string> SavablePropertyNames(const FbxObject& pObject) {
-    std::vector<std::string> names;
-    for (FbxProperty property = pObject.GetFirstProperty(); property.IsValid();
-         property = pObject.GetNextProperty(property)) {
-        if (!property.GetFlag(FbxPropertyFlags::eNotSavable)) {
-            names.push_back(property.GetHierarchicalName());
-        }
-    }
-    return names;
 }
 
 FbxSkeleton* AddSkeleton(Fbx6Scene& pScene, FbxNode* pNode, FbxSkeleton::EType pType,

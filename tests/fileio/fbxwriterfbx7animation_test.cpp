@@ -55,13 +55,7 @@ public:
 
     reader::File ExportAndRead(const std::string& pPath, const char* pVersion, int pWriter,
                                FbxIOSettings* pSettings = nullptr) {
-        FbxExporter* exporter = FbxExporter::Create(mScene, "");
-        exporter->Initialize(pPath.c_str(), pWriter, pSettings);
-        exporter->SetFileExportVersion(pVersion);
-        exporter->SetCreationTime(testing::PinnedCreationTime());
-        EXPECT_TRUE(exporter->Export(mScene)) << exporter->GetStatus().GetErrorString();
-        exporter->Destroy();
-        return testing::ReadBack(pPath);
+        return testing::ExportAndReadScene(*mScene, pPath, pVersion, pWriter, pSettings);
     }
 
     FbxManager* mManager;

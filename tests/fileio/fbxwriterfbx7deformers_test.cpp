@@ -57,13 +57,7 @@ public:
     DeformedScene& operator=(const DeformedScene&) = delete;
 
     reader::File ExportAndRead(const std::string& pPath, const FileKind& pKind) {
-        FbxExporter* exporter = FbxExporter::Create(mScene, "");
-        exporter->Initialize(pPath.c_str(), pKind.mWriter, nullptr);
-        exporter->SetFileExportVersion(pKind.mVersionString);
-        exporter->SetCreationTime(testing::PinnedCreationTime());
-        EXPECT_TRUE(exporter->Export(mScene)) << exporter->GetStatus().GetErrorString();
-        exporter->Destroy();
-        return testing::ReadBack(pPath);
+        return testing::ExportAndReadScene(*mScene, pPath, pKind.mVersionString, pKind.mWriter);
     }
 
     FbxManager* mManager;

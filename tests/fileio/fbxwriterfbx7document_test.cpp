@@ -37,130 +37,28 @@ namespace vkfbx {
 namespace {
 
 using testing::ChildNames;
+using testing::Fbx7FileKind;
 using testing::FindP;
+using testing::IntOf;
+using testing::kFbx7AsciiWriter;
+using testing::kFbx7BinaryWriter;
+using testing::kFbx7FileKinds;
+using testing::KindLabel;
 using testing::LimitFileSize;
+using testing::ObjectTable;
 using testing::PNames;
 using testing::RunInChild;
+using testing::SavablePropertyNames;
 using testing::ScratchFolder;
+using testing::TextOf;
+using testing::TextsOf;
 using Record = reader::Record;
-
-constexpr int kBinaryWriter = 0;
-constexpr int kAsciiWriter = 1;
-
-struct FileKind {
-    const char* mVersionString;
-    int mFileVersion;
-    int mWriter;
-};
-
-const FileKind kFileKinds[] = {
-    {"FBX201100", 7100, kBinaryWriter}, {"FBX201100", 7100, kAsciiWriter},
-    {"FBX201200", 7200, kBinaryWriter}, {"FBX201200", 7200, kAsciiWriter},
-    {"FBX201300", 7300, kBinaryWriter}, {"FBX201300", 7300, kAsciiWriter},
-    {"FBX201400", 7400, kBinaryWriter}, {"FBX201400", 7400, kAsciiWriter},
-    {"FBX201600", 7500, kBinaryWriter}, {"FBX201600", 7500, kAsciiWriter},
-};
-
-std::string KindLabel(const FileKind& pKind) {
-    return std::string(pKind.mVersionString) +
-           (pKind.mWriter == kBinaryWriter ? " binary" : " ascii");
-}
+using SceneExport = testing::Fbx7Scene;
 
 // Integer of a value in either encoding.
 std::int64_t IntOf(const reader::Value& pValue) {
     return pValue.mInt;
 }
-
-std::int64_t IntOf(const Record* pRecord) {
-    EXPECT_NE(pRecord, nullptr);
-    return pRecord != nullptr && !pRecord->mValues.empty() ? pRecord->mValues[0].mInt : -1;
-}
-
-std::string TextOf(const Record* pRecord, std::size_t pIndex = 0) {
-    EXPECT_NE(pRecord, nullptr);
-    return pRecord != nullptr && pRecord->mValues.size() > pIndex ? pRecord->mValues[pIndex].Text()
-                                                                  : std::string("<none>");
-}
-
-std::vector<std::string> TextsOf(const Record& pRecord) {
-    std::vector<std::string> texts;
-    for (const reader::Value& value : pRecord.mValues) {
-        texts.push_back(value.Text());
-    }
-    return texts;
-}
-
-// A scene with its manager, exported with a pinned creation time.
-class SceneExport {
-public:
-    SceneExport() : mManager(FbxManager::Create()), mScene(FbxScene::Create(mManager, "")) {}
-    ~SceneExport() { mManager->Destroy(); }
-    SceneExport(const SceneExport&) = delete;
-    SceneExport& operator=(const SceneExport&) = delete;
-
-    FbxManager* Manager() const { return mManager; }
-    FbxScene* Scene() const { return mScene; }
-    FbxNode* Root() const { return mScene->GetRootNode(); }
-
-    FbxNode* AddNode(const char* pName, FbxNode* pParent = nullptr) {
-        FbxNode* node = FbxNode::Create(mScene, pName);
-        (pParent != nullptr ? pParent : Root())->AddChild(node);
-        return node;
-    }
-
-    // Writes the scene; false (with the status text reported) when the export fails.
-    bool Export(const std::string& pPath, const char* pVersion, int pWriter,
-                FbxIOSettings* pSettings = nullptr) {
-        FbxExporter* exporter = FbxExporter::Create(mScene, "");
-        exporter->Initialize(pPath.c_str(), pWriter, pSettings);
-        exporter->SetFileExportVersion(pVersion);
-        exporter->SetCreationTime(testing::PinnedCreationTime());
-        const bool exported = exporter->Export(mScene);
-        EXPECT_TRUE(exported) << exporter->GetStatus().GetErrorString();
-        exporter->Destroy();
-        return exported;
-    }
-
-    reader::File ExportAndRead(const std::string& pPath, const char* pVersion = "FBX201400",
-                               int pWriter = kBinaryWriter, FbxIOSettings* pSettings = nullptr) {
-        Export(pPath, pVersion, pWriter, pSettings);
-        return testing::ReadBack(pPath);
-    }
-
-private:
-    FbxManager* mManager;
-    FbxScene* mScene;
-};
-
-// The records of "Objects", and lookups by name.
-class ObjectTable {
-public:
-    explicit ObjectTable(const reader::File& pFile) {
-        if (const Record* objects = pFile.Find("Objects")) {
-            for (const Record& record : objects->mChildren) {
-                mRecords.push_back(&record);
-            }
-        }
-    }
-    const std::vector<const Record*>& Records() const { return mRecords; }
-    // The record whose name value (with prefix) is pName; null when none.
-    const Record* Named(const std::string& pName) const {
-        for (const Record* record : mRecords) {
-            if (record->mValues.size() >= 2 && record->mValues[1].Text() == pName) {
-                return record;
-            }
-        }
-        return nullptr;
-    }
-    std::int64_t IdOf(const std::string& pName) const {
-        const Record* record = Named(pName);
-        EXPECT_NE(record, nullptr) << pName;
-        return record != nullptr ? record->mValues[0].mInt : -1;
-    }
-
-private:
-    std::vector<const Record*> mRecords;
-};
 
 struct Link {
     std::string mKind;
@@ -190,23 +88,11 @@ std::vector<std::string> TopLevelNames(const reader::File& pFile) {
     return names;
 }
 
-// The savable properties of an object's class, in the order the writer walks them.
-std::vector<std::string> SavablePropertyNames(const FbxObject& pObject) {
-    std::vector<std::string> names;
-    for (FbxProperty property = pObject.GetFirstProperty(); property.IsValid();
-         property = pObject.GetNextProperty(property)) {
-        if (!property.GetFlag(FbxPropertyFlags::eNotSavable)) {
-            names.push_back(property.GetHierarchicalName());
-        }
-    }
-    return names;
-}
-
 // --- Sections ----------------------------------------------------------------------------------
 
 TEST(FbxWriterFbx7Document, EmptySceneHasEverySectionInOrder) {
     ScratchFolder scratch;
-    for (const FileKind& kind : kFileKinds) {
+    for (const Fbx7FileKind& kind : kFbx7FileKinds) {
         SCOPED_TRACE(KindLabel(kind));
         SceneExport scene;
         const reader::File file =
@@ -214,7 +100,7 @@ TEST(FbxWriterFbx7Document, EmptySceneHasEverySectionInOrder) {
         EXPECT_EQ(file.mVersion, static_cast<std::uint32_t>(kind.mFileVersion));
 
         std::vector<std::string> expected = {"FBXHeaderExtension"};
-        if (kind.mWriter == kBinaryWriter) {
+        if (kind.mWriter == kFbx7BinaryWriter) {
             expected.insert(expected.end(), {"FileId", "CreationTime", "Creator"});
         }
         expected.insert(expected.end(), {"GlobalSettings", "Documents", "References", "Definitions",
@@ -291,7 +177,7 @@ TEST(FbxWriterFbx7Document, AsciiSectionsCarryTheirComments) {
     FbxNode* hips = scene.AddNode("Hips");
     (void)hips;
     const std::string path = scratch.File("comments.fbx");
-    scene.Export(path, "FBX201400", kAsciiWriter);
+    scene.Export(path, "FBX201400", kFbx7AsciiWriter);
     const std::string text = testing::ReadBytes(path);
     const std::string rule = ";" + std::string(66, '-') + "\n";
     for (const char* title : {" Documents Description", " Document References",
@@ -358,7 +244,7 @@ TEST(FbxWriterFbx7Document, NodesWriteOnlyWhatDiffersFromTheTemplate) {
     reset->LclScaling.Set(FbxDouble3(2, 2, 2));
     reset->LclScaling.Set(FbxDouble3(1, 1, 1));
 
-    for (const FileKind& kind : kFileKinds) {
+    for (const Fbx7FileKind& kind : kFbx7FileKinds) {
         SCOPED_TRACE(KindLabel(kind));
         const reader::File file =
             scene.ExportAndRead(scratch.File("modified.fbx"), kind.mVersionString, kind.mWriter);
@@ -535,7 +421,7 @@ TEST(FbxWriterFbx7Document, WithoutTheModelOptionAttributesAndTheirLinksAreLeftO
     FbxIOSettings* settings = FbxIOSettings::Create(scene.Manager(), "IOSRoot");
     settings->SetBoolProp("Export|AdvOptGrp|Fbx|Model", false);
     const reader::File file =
-        scene.ExportAndRead(scratch.File("nomodel.fbx"), "FBX201400", kBinaryWriter, settings);
+        scene.ExportAndRead(scratch.File("nomodel.fbx"), "FBX201400", kFbx7BinaryWriter, settings);
     const ObjectTable objects(file);
     ASSERT_EQ(objects.Records().size(), 1u);
     EXPECT_EQ(objects.Records().front()->mName, "Model");
@@ -559,7 +445,7 @@ TEST(FbxWriterFbx7Document, ChildrenLinkToParentsAndTopLevelNodesToTheRoot) {
     spine->SetNodeAttribute(bone);
     (void)prop;
     (void)head;
-    for (const FileKind& kind : kFileKinds) {
+    for (const Fbx7FileKind& kind : kFbx7FileKinds) {
         SCOPED_TRACE(KindLabel(kind));
         const reader::File file =
             scene.ExportAndRead(scratch.File("links.fbx"), kind.mVersionString, kind.mWriter);
@@ -644,7 +530,7 @@ FbxMatrix NumberedMatrix(double pBase) {
 
 TEST(FbxWriterFbx7Document, RestPoseHasOneEntryPerNodeWithLocalFlags) {
     ScratchFolder scratch;
-    for (const FileKind& kind : kFileKinds) {
+    for (const Fbx7FileKind& kind : kFbx7FileKinds) {
         SCOPED_TRACE(KindLabel(kind));
         SceneExport scene;
         FbxPose* pose = FbxPose::Create(scene.Scene(), "BindPose");
@@ -729,7 +615,7 @@ TEST(FbxWriterFbx7Document, NamesAreKeptByteForByte) {
         "Left Arm", "ns::inner",        "a::b::c", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xFF\x80",
         "quote\"d", "semi;colon,comma",
     };
-    for (const FileKind& kind : kFileKinds) {
+    for (const Fbx7FileKind& kind : kFbx7FileKinds) {
         SCOPED_TRACE(KindLabel(kind));
         SceneExport scene;
         for (const std::string& name : names) {
@@ -868,7 +754,7 @@ TEST(FbxWriterFbx7Document, SameCallsGiveTheSameBytes) {
             pose->Add(parent, NumberedMatrix(i));
         }
     };
-    for (const FileKind& kind : kFileKinds) {
+    for (const Fbx7FileKind& kind : kFbx7FileKinds) {
         SCOPED_TRACE(KindLabel(kind));
         std::string bytes[2];
         for (int run = 0; run < 2; ++run) {
@@ -924,7 +810,7 @@ TEST(FbxWriterFbx7Document, AFailingSectionEndsTheExportWithTheStreamsReason) {
             parent->LclTranslation.Set(FbxDouble3(i, i, i));
         }
         FbxExporter* exporter = FbxExporter::Create(scene.Scene(), "");
-        exporter->Initialize(path.c_str(), kBinaryWriter, nullptr);
+        exporter->Initialize(path.c_str(), kFbx7BinaryWriter, nullptr);
         exporter->SetFileExportVersion("FBX201400");
         const bool exported = exporter->Export(scene.Scene());
         return std::string(exported ? "exported" : "failed") + "|" +

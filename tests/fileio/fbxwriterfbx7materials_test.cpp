@@ -28,30 +28,16 @@
 namespace vkfbx {
 namespace {
 
+using testing::Fbx7FileKind;
 using testing::FindP;
+using testing::kFbx7AsciiWriter;
+using testing::kFbx7BinaryWriter;
+using testing::kFbx7FileKinds;
+using testing::KindLabel;
+using testing::ObjectTable;
 using testing::PNames;
 using testing::ScratchFolder;
 using Record = reader::Record;
-
-constexpr int kBinaryWriter = 0;
-constexpr int kAsciiWriter = 1;
-
-struct FileKind {
-    const char* mVersionString;
-    int mWriter;
-};
-
-const FileKind kFileKinds[] = {
-    {"FBX201100", kBinaryWriter}, {"FBX201100", kAsciiWriter}, {"FBX201200", kBinaryWriter},
-    {"FBX201200", kAsciiWriter},  {"FBX201300", kBinaryWriter}, {"FBX201300", kAsciiWriter},
-    {"FBX201400", kBinaryWriter}, {"FBX201400", kAsciiWriter},  {"FBX201600", kBinaryWriter},
-    {"FBX201600", kAsciiWriter},
-};
-
-std::string KindLabel(const FileKind& pKind) {
-    return std::string(pKind.mVersionString) +
-           (pKind.mWriter == kBinaryWriter ? " binary" : " ascii");
-}
 
 std::vector<std::string> Texts(const Record* pRecord) {
     std::vector<std::string> texts;
@@ -85,77 +71,14 @@ std::vector<double> PValue(const Record& pObject, const std::string& pName) {
     return Numbers(p, 4);
 }
 
-class SceneExport {
+// The shared scene, with textures of image files.
+class SceneExport : public testing::Fbx7Scene {
 public:
-    SceneExport() : mManager(FbxManager::Create()), mScene(FbxScene::Create(mManager, "")) {}
-    ~SceneExport() { mManager->Destroy(); }
-    SceneExport(const SceneExport&) = delete;
-    SceneExport& operator=(const SceneExport&) = delete;
-
-    FbxScene* Scene() const { return mScene; }
-
-    FbxNode* AddNode(const char* pName) {
-        FbxNode* node = FbxNode::Create(mScene, pName);
-        mScene->GetRootNode()->AddChild(node);
-        return node;
-    }
     FbxFileTexture* AddTexture(const std::string& pPath) {
-        FbxFileTexture* texture = FbxFileTexture::Create(mScene, pPath.c_str());
+        FbxFileTexture* texture = FbxFileTexture::Create(Scene(), pPath.c_str());
         texture->SetFileName(pPath.c_str());
         return texture;
     }
-
-    reader::File ExportAndRead(const std::string& pPath, const char* pVersion = "FBX201400",
-                               int pWriter = kBinaryWriter) {
-        FbxExporter* exporter = FbxExporter::Create(mScene, "");
-        exporter->Initialize(pPath.c_str(), pWriter, nullptr);
-        exporter->SetFileExportVersion(pVersion);
-        exporter->SetCreationTime(testing::PinnedCreationTime());
-        EXPECT_TRUE(exporter->Export(mScene)) << exporter->GetStatus().GetErrorString();
-        exporter->Destroy();
-        return testing::ReadBack(pPath);
-    }
-
-private:
-    FbxManager* mManager;
-    FbxScene* mScene;
-};
-
-class ObjectTable {
-public:
-    explicit ObjectTable(const reader::File& pFile) {
-        if (const Record* objects = pFile.Find("Objects")) {
-            for (const Record& record : objects->mChildren) {
-                mRecords.push_back(&record);
-            }
-        }
-    }
-    const std::vector<const Record*>& Records() const { return mRecords; }
-    const Record* Named(const std::string& pName) const {
-        for (const Record* record : mRecords) {
-            if (record->mValues.size() >= 2 && record->mValues[1].Text() == pName) {
-                return record;
-            }
-        }
-        return nullptr;
-    }
-    std::int64_t IdOf(const std::string& pName) const {
-        const Record* record = Named(pName);
-        EXPECT_NE(record, nullptr) << pName;
-        return record != nullptr ? record->mValues[0].mInt : -1;
-    }
-    std::vector<std::string> NamesOf(const std::string& pRecordName) const {
-        std::vector<std::string> names;
-        for (const Record* record : mRecords) {
-            if (record->mName == pRecordName) {
-                names.push_back(record->mValues.at(1).Text());
-            }
-        }
-        return names;
-    }
-
-private:
-    std::vector<const Record*> mRecords;
 };
 
 struct Link {
@@ -217,7 +140,7 @@ TEST(FbxWriterFbx7Materials, PhongMaterialsCarryTheirFieldsAndLegacyValues) {
     see->TransparentColor.Set(FbxDouble3(1, 0.5, 0));
     see->TransparencyFactor.Set(0.5);
     see->MultiLayer.Set(true);
-    for (const FileKind& kind : kFileKinds) {
+    for (const Fbx7FileKind& kind : kFbx7FileKinds) {
         SCOPED_TRACE(KindLabel(kind));
         const reader::File file =
             scene.ExportAndRead(scratch.File("phong.fbx"), kind.mVersionString, kind.mWriter);
@@ -488,7 +411,7 @@ TEST(FbxWriterFbx7Materials, TexturedSceneRecordsAndLinksInEveryVersionAndEncodi
     const std::string diffusePath = textured.diffuse->GetName();
     const std::string normalPath = textured.normal->GetName();
     const std::string specularPath = textured.specular->GetName();
-    for (const FileKind& kind : kFileKinds) {
+    for (const Fbx7FileKind& kind : kFbx7FileKinds) {
         SCOPED_TRACE(KindLabel(kind));
         const reader::File file = textured.scene.ExportAndRead(scratch.File("textured.fbx"),
                                                                kind.mVersionString, kind.mWriter);

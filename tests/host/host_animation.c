@@ -19,33 +19,13 @@
 #include "hosttest.h"
 #include "htdump.h"
 
-static PFN_VkFbxCreateContext createContext;
-static PFN_VkFbxInitializeContext initializeContext;
-static PFN_VkFbxExportScene exportScene;
-static PFN_VkFbxDisposeContext disposeContext;
-static PFN_VkFbxGetSceneRootNode sceneRootNode;
-static PFN_VkFbxExportSingleFrame exportFrame;
 static PFN_VkFbxSetJointsNode_CastToBone castToBone;
 static PFN_VkFbxSetJointsNode_Generic makeGeneric;
-static PFN_VkFbxAnimCreateContext animCreate;
-static PFN_VkFbxAnimDisposeContext animDispose;
-static PFN_VkFbxAnimPrepareStackAndLayer prepareStack;
-static PFN_VkFbxAnimLoadCurves loadCurves;
-static PFN_VkFbxAnimBeginKeyModify beginModify;
-static PFN_VkFbxAnimEndKeyModify endModify;
-static PFN_VkFbxAnimAddScalingKey addScaling;
-static PFN_VkFbxAnimAddRotationKey addRotation;
-static PFN_VkFbxAnimAddTranslationKey addTranslation;
-static PFN_VkFbxAnimApplyEulerFilter applyFilter;
 static PFN_VkFbxAnimGetCurrentBlendShapeChannelCount channelCount;
 static PFN_VkFbxAnimIsBlendShapeChannelMatch channelMatch;
 static PFN_VkFbxAnimBeginBlendShapeAnimCurve beginWeights;
 static PFN_VkFbxAnimEndBlendShapeAnimCurve endWeights;
 static PFN_VkFbxAnimAddBlendShapeKeyframe addWeight;
-static PFN_VkFbxMeshCreateMesh createMesh;
-static PFN_VkFbxMeshInitControlPoints initPoints;
-static PFN_VkFbxMeshSetControlPoint setPoint;
-static PFN_VkFbxMeshAddPolygon addPolygon;
 static PFN_VkFbxMorphCreateContext morphCreate;
 static PFN_VkFbxMorphInitializeContext morphInitialize;
 static PFN_VkFbxMorphDisposeContext morphDispose;
@@ -152,9 +132,9 @@ static void build_face(VkFbxContext* context, VkFbxNode* parent, Rig* rig) {
     makeGeneric(context, rig->face);
     mesh = createMesh(context, rig->face);
     HT_CHECK(mesh != NULL && morph != NULL);
-    initPoints(mesh, 4);
+    initControlPoints(mesh, 4);
     for (i = 0; i < 4; ++i) {
-        setPoint(mesh, i, corners[i][0], corners[i][1], corners[i][2]);
+        setControlPoint(mesh, i, corners[i][0], corners[i][1], corners[i][2]);
     }
     addPolygon(mesh, 0, 0, 1, 2);
     addPolygon(mesh, 0, 0, 2, 3);
@@ -225,11 +205,6 @@ static void build_rig(VkFbxContext* context, Rig* rig) {
 /* ----------------------------------------------------------------------------------------
  * Reading the file back. */
 
-static int is_string(const HtRecord* record, size_t index, const char* expected) {
-    const char* text = ht_string(record, index);
-    return text != NULL && strcmp(text, expected) == 0;
-}
-
 static const HtRecord* object_by_id(const HtDump* dump, int64_t id) {
     const HtRecord* objects = ht_find(&dump->root, "Objects");
     size_t i;
@@ -248,7 +223,7 @@ static const HtRecord* link_from(const HtDump* dump, int64_t source, const char*
     const HtRecord* found = NULL;
     int n = 0;
     while ((c = ht_find_next(connections, "C", c)) != NULL) {
-        if (is_string(c, 0, kind) && ht_integer(c, 1) == source) {
+        if (ht_is_string(c, 0, kind) && ht_integer(c, 1) == source) {
             found = c;
             ++n;
         }
@@ -264,7 +239,7 @@ static int definition_count(const HtDump* dump, const char* kind) {
     const HtRecord* definitions = ht_find(&dump->root, "Definitions");
     const HtRecord* type = NULL;
     while ((type = ht_find_next(definitions, "ObjectType", type)) != NULL) {
-        if (is_string(type, 0, kind)) {
+        if (ht_is_string(type, 0, kind)) {
             return (int)ht_integer(ht_find(type, "Count"), 0);
         }
     }
@@ -319,12 +294,13 @@ static void check_weight_curve(const HtRecord* curve, const HtRecord* curveNode,
         return;
     }
     if (version == 7100) {
-        HT_CHECK(is_string(curveNode, 1, "AnimCurveNode::Smile"));
-        HT_CHECK(strcmp(owner->name, "Geometry") == 0 && is_string(owner, 2, "Mesh"));
+        HT_CHECK(ht_is_string(curveNode, 1, "AnimCurveNode::Smile"));
+        HT_CHECK(strcmp(owner->name, "Geometry") == 0 && ht_is_string(owner, 2, "Mesh"));
         HT_CHECK(strcmp(property, "Smile") == 0);
     } else {
-        HT_CHECK(is_string(curveNode, 1, "AnimCurveNode::DeformPercent"));
-        HT_CHECK(strcmp(owner->name, "Deformer") == 0 && is_string(owner, 2, "BlendShapeChannel"));
+        HT_CHECK(ht_is_string(curveNode, 1, "AnimCurveNode::DeformPercent"));
+        HT_CHECK(strcmp(owner->name, "Deformer") == 0 &&
+                 ht_is_string(owner, 2, "BlendShapeChannel"));
         HT_CHECK(strcmp(property, "DeformPercent") == 0);
     }
     HT_CHECK(values != NULL && values->valueCount == 1 && values->values[0].count == 60);
@@ -368,7 +344,7 @@ static void check_curve(const HtDump* dump, const HtRecord* curve, int version, 
     if (channel == NULL || toProperty == NULL || toStack == NULL) {
         return;
     }
-    HT_CHECK(is_string(layer, 1, "AnimLayer::Base Layer"));
+    HT_CHECK(ht_is_string(layer, 1, "AnimLayer::Base Layer"));
     model = object_by_id(dump, ht_integer(toProperty, 2));
     property = ht_string(toProperty, 3);
     clip = clip_index(ht_string(object_by_id(dump, ht_integer(toStack, 2)), 1));
@@ -395,7 +371,7 @@ static void check_curve(const HtDump* dump, const HtRecord* curve, int version, 
         const char expected = kind == KEYED_T ? 'T' : kind == KEYED_R ? 'R' : 'S';
         char name[32];
         snprintf(name, sizeof name, "AnimCurveNode::%c", expected);
-        HT_CHECK(is_string(curveNode, 1, name));
+        HT_CHECK(ht_is_string(curveNode, 1, name));
     }
 
     HT_CHECK(ht_integer(ht_find(curve, "KeyVer"), 0) == (version == 7100 ? 4007 : 4009));
@@ -452,7 +428,7 @@ static void check_take(const HtRecord* takes, int clip) {
     int n = 0;
     const HtRecord* t = NULL;
     while ((t = ht_find_next(takes, "Take", t)) != NULL) {
-        if (is_string(t, 0, kClipNames[clip])) {
+        if (ht_is_string(t, 0, kClipNames[clip])) {
             take = t;
             ++n;
         }
@@ -462,7 +438,7 @@ static void check_take(const HtRecord* takes, int clip) {
         return;
     }
     snprintf(file, sizeof file, "%s.tak", kClipNames[clip]);
-    HT_CHECK(is_string(ht_find(take, "FileName"), 0, file));
+    HT_CHECK(ht_is_string(ht_find(take, "FileName"), 0, file));
     local = ht_find(take, "LocalTime");
     reference = ht_find(take, "ReferenceTime");
     HT_CHECK(local != NULL && reference != NULL);
@@ -542,12 +518,8 @@ static void json_vector(FILE* out, const char* key, const float* v) {
  * keep the targets inside the mesh): the shapes and their weights are expected from 7.2 on. */
 static int write_expected(const char* fbxPath, int version) {
     const int shapes = version >= 7200;
-    char path[1024];
-    FILE* out;
+    FILE* out = ht_open_expected(fbxPath);
     int n, clip, key;
-    const size_t length = strlen(fbxPath);
-    snprintf(path, sizeof path, "%.*s.expected.json", (int)(length - 4), fbxPath);
-    out = fopen(path, "w");
     if (out == NULL) {
         return 0;
     }
@@ -613,18 +585,16 @@ static void test_walking_rig(void) {
     char folder[512], path[1024];
     int index, ascii;
     ht_scratch_path(folder, sizeof folder, "importers");
-    if (mkdir(folder, 0755) != 0 && errno != EEXIST) {
-        HT_CHECK(!"cannot create the importers folder");
+    if (!ht_make_folder(folder)) {
         return;
     }
     for (index = 1; index <= 5; ++index) {
         for (ascii = 0; ascii <= 1; ++ascii) {
             Rig rig;
-            const char* error = NULL;
-            VkFbxContext* context = createContext();
+            VkFbxContext* context;
             snprintf(path, sizeof path, "%s/walking_rig_%d_%s.fbx", folder, versions[index - 1],
                      ascii ? "ascii" : "binary");
-            HT_CHECK(initializeContext(context, path, index, ascii, 0, &error, 1.0f));
+            context = ht_open_context(path, index, ascii);
             build_rig(context, &rig);
             HT_CHECK(exportScene(context));
             disposeContext(&context);
@@ -700,7 +670,7 @@ static void test_clip_edges(void) {
     objects = ht_find(&dump.root, "Objects");
     HT_CHECK(ht_count(objects, "AnimationStack") == 2);
     HT_CHECK(ht_count(ht_find(&dump.root, "Takes"), "Take") == 1);
-    HT_CHECK(is_string(ht_find(ht_find(&dump.root, "Takes"), "Take"), 0, ""));
+    HT_CHECK(ht_is_string(ht_find(ht_find(&dump.root, "Takes"), "Take"), 0, ""));
     while ((curve = ht_find_next(objects, "AnimationCurve", curve)) != NULL) {
         const HtValue* values = array_of(curve, "KeyValueFloat");
         ++curves;
@@ -722,7 +692,7 @@ static int64_t model_id(const HtDump* dump, const char* name) {
     char full[128];
     snprintf(full, sizeof full, "Model::%s", name);
     while ((model = ht_find_next(objects, "Model", model)) != NULL) {
-        if (is_string(model, 1, full)) {
+        if (ht_is_string(model, 1, full)) {
             return ht_integer(model, 0);
         }
     }
@@ -736,13 +706,14 @@ static const HtValue* curve_values(const HtDump* dump, int64_t model, const char
     const HtRecord* c = NULL;
     int64_t curveNode = -1;
     while ((c = ht_find_next(connections, "C", c)) != NULL) {
-        if (is_string(c, 0, "OP") && ht_integer(c, 2) == model && is_string(c, 3, property)) {
+        if (ht_is_string(c, 0, "OP") && ht_integer(c, 2) == model && ht_is_string(c, 3, property)) {
             curveNode = ht_integer(c, 1);
         }
     }
     c = NULL;
     while ((c = ht_find_next(connections, "C", c)) != NULL) {
-        if (is_string(c, 0, "OP") && ht_integer(c, 2) == curveNode && is_string(c, 3, channel)) {
+        if (ht_is_string(c, 0, "OP") && ht_integer(c, 2) == curveNode &&
+            ht_is_string(c, 3, channel)) {
             return array_of(object_by_id(dump, ht_integer(c, 1)), "KeyValueFloat");
         }
     }
@@ -837,33 +808,16 @@ static void test_euler_filter_cases(void) {
 
 int main(int argc, char** argv) {
     ht_open(argc, argv);
-    HT_RESOLVE(createContext, VkFbxCreateContext);
-    HT_RESOLVE(initializeContext, VkFbxInitializeContext);
-    HT_RESOLVE(exportScene, VkFbxExportScene);
-    HT_RESOLVE(disposeContext, VkFbxDisposeContext);
-    HT_RESOLVE(sceneRootNode, VkFbxGetSceneRootNode);
-    HT_RESOLVE(exportFrame, VkFbxExportSingleFrame);
+    ht_resolve_context();
+    ht_resolve_mesh();
+    ht_resolve_animation();
     HT_RESOLVE(castToBone, VkFbxSetJointsNode_CastToBone);
     HT_RESOLVE(makeGeneric, VkFbxSetJointsNode_Generic);
-    HT_RESOLVE(animCreate, VkFbxAnimCreateContext);
-    HT_RESOLVE(animDispose, VkFbxAnimDisposeContext);
-    HT_RESOLVE(prepareStack, VkFbxAnimPrepareStackAndLayer);
-    HT_RESOLVE(loadCurves, VkFbxAnimLoadCurves);
-    HT_RESOLVE(beginModify, VkFbxAnimBeginKeyModify);
-    HT_RESOLVE(endModify, VkFbxAnimEndKeyModify);
-    HT_RESOLVE(addScaling, VkFbxAnimAddScalingKey);
-    HT_RESOLVE(addRotation, VkFbxAnimAddRotationKey);
-    HT_RESOLVE(addTranslation, VkFbxAnimAddTranslationKey);
-    HT_RESOLVE(applyFilter, VkFbxAnimApplyEulerFilter);
     HT_RESOLVE(channelCount, VkFbxAnimGetCurrentBlendShapeChannelCount);
     HT_RESOLVE(channelMatch, VkFbxAnimIsBlendShapeChannelMatch);
     HT_RESOLVE(beginWeights, VkFbxAnimBeginBlendShapeAnimCurve);
     HT_RESOLVE(endWeights, VkFbxAnimEndBlendShapeAnimCurve);
     HT_RESOLVE(addWeight, VkFbxAnimAddBlendShapeKeyframe);
-    HT_RESOLVE(createMesh, VkFbxMeshCreateMesh);
-    HT_RESOLVE(initPoints, VkFbxMeshInitControlPoints);
-    HT_RESOLVE(setPoint, VkFbxMeshSetControlPoint);
-    HT_RESOLVE(addPolygon, VkFbxMeshAddPolygon);
     HT_RESOLVE(morphCreate, VkFbxMorphCreateContext);
     HT_RESOLVE(morphInitialize, VkFbxMorphInitializeContext);
     HT_RESOLVE(morphDispose, VkFbxMorphDisposeContext);

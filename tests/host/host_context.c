@@ -14,13 +14,6 @@
 
 #include "hosttest.h"
 
-static PFN_VkFbxCreateContext createContext;
-static PFN_VkFbxInitializeContext initializeContext;
-static PFN_VkFbxExportScene exportScene;
-static PFN_VkFbxGetExportErrorText getExportErrorText;
-static PFN_VkFbxDisposeContext disposeContext;
-static PFN_VkFbxGetSceneRootNode getSceneRootNode;
-
 static const int kFileVersions[6] = {6100, 7100, 7200, 7300, 7400, 7500};
 
 typedef struct Bytes {
@@ -397,14 +390,6 @@ static void strip_time(Bytes* dump) {
 
 /* --- Cases ------------------------------------------------------------------------------ */
 
-static VkFbxContext* new_context(const char* path, int versionIndex, int isAscii) {
-    VkFbxContext* context = createContext();
-    const char* error = "unset";
-    HT_CHECK(context != NULL);
-    HT_CHECK(initializeContext(context, path, versionIndex, isAscii, 0, &error, 1.0f));
-    return context;
-}
-
 static void test_every_version_and_encoding(void) {
     char folder[1024];
     int index;
@@ -416,11 +401,11 @@ static void test_every_version_and_encoding(void) {
             VkFbxContext* context;
             snprintf(path, sizeof path, "%s/empty_v%d_%s.fbx", folder, index,
                      isAscii ? "ascii" : "binary");
-            context = new_context(path, index, isAscii);
-            HT_CHECK(getSceneRootNode(context) != NULL);
-            HT_CHECK(strcmp(getExportErrorText(context), "") == 0);
+            context = ht_open_context(path, index, isAscii);
+            HT_CHECK(sceneRootNode(context) != NULL);
+            HT_CHECK(strcmp(exportErrorText(context), "") == 0);
             HT_CHECK(exportScene(context));
-            HT_CHECK(strcmp(getExportErrorText(context), "") == 0);
+            HT_CHECK(strcmp(exportErrorText(context), "") == 0);
             if (isAscii) {
                 check_ascii_file(path, kFileVersions[index]);
             } else {
@@ -443,7 +428,7 @@ static void test_repeated_export_writes_anew(void) {
     Bytes second;
     make_empty_folder(folder, sizeof folder, "repeat");
     snprintf(path, sizeof path, "%s/twice.fbx", folder);
-    context = new_context(path, 5, 0);
+    context = ht_open_context(path, 5, 0);
     HT_CHECK(exportScene(context));
     if (dump_file(path, &first)) {
         HT_CHECK(unlink(path) == 0);
@@ -470,8 +455,8 @@ static void test_null_handles_and_lifecycle(void) {
     HT_CHECK(error != NULL && strcmp(error, "null pointer for pContext") == 0);
     HT_CHECK(!initializeContext(NULL, "x.fbx", 1, 0, 0, NULL, 1.0f));
     HT_CHECK(!exportScene(NULL));
-    HT_CHECK(getExportErrorText(NULL) == NULL);
-    HT_CHECK(getSceneRootNode(NULL) == NULL);
+    HT_CHECK(exportErrorText(NULL) == NULL);
+    HT_CHECK(sceneRootNode(NULL) == NULL);
     disposeContext(NULL);
     disposeContext(&none);
     HT_CHECK(none == NULL);
@@ -480,8 +465,8 @@ static void test_null_handles_and_lifecycle(void) {
     context = createContext();
     HT_CHECK(context != NULL);
     HT_CHECK(!exportScene(context));
-    HT_CHECK(getSceneRootNode(context) == NULL);
-    HT_CHECK(getExportErrorText(context) != NULL && getExportErrorText(context)[0] == '\0');
+    HT_CHECK(sceneRootNode(context) == NULL);
+    HT_CHECK(exportErrorText(context) != NULL && exportErrorText(context)[0] == '\0');
     disposeContext(&context);
     HT_CHECK(context == NULL);
     disposeContext(&context);
@@ -508,7 +493,7 @@ static void test_initialisation_refusals(void) {
         HT_CHECK(error != NULL && strstr(error, kCases[i].reason) != NULL);
         HT_CHECK(!initializeContext(context, kCases[i].fileName, kCases[i].versionIndex, 0, 0, NULL,
                                     kCases[i].scaleFactor));
-        HT_CHECK(getSceneRootNode(context) == NULL);
+        HT_CHECK(sceneRootNode(context) == NULL);
         HT_CHECK(!exportScene(context));
         disposeContext(&context);
         HT_CHECK(context == NULL);
@@ -526,12 +511,12 @@ static void test_second_initialisation_is_refused(void) {
     make_empty_folder(folder, sizeof folder, "reinit");
     snprintf(first, sizeof first, "%s/first.fbx", folder);
     snprintf(second, sizeof second, "%s/second.fbx", folder);
-    context = new_context(first, 4, 0);
-    root = getSceneRootNode(context);
+    context = ht_open_context(first, 4, 0);
+    root = sceneRootNode(context);
     HT_CHECK(!initializeContext(context, second, 1, 1, 0, &error, 1.0f));
     HT_CHECK(error != NULL && strstr(error, "already initialised") != NULL);
     /* The context is unchanged: same scene, same target, same version. */
-    HT_CHECK(getSceneRootNode(context) == root);
+    HT_CHECK(sceneRootNode(context) == root);
     HT_CHECK(exportScene(context));
     HT_CHECK(stat(first, &info) == 0);
     HT_CHECK(stat(second, &info) != 0);
@@ -543,7 +528,7 @@ static void check_failed_export(VkFbxContext* context, const char* folder, int e
                                 const char* textPart) {
     const char* text;
     HT_CHECK(!exportScene(context));
-    text = getExportErrorText(context);
+    text = exportErrorText(context);
     HT_CHECK(text != NULL && text[0] != '\0');
     if (text != NULL && strstr(text, textPart) == NULL) {
         fprintf(stderr, "export error text \"%s\" does not mention \"%s\"\n", text, textPart);
@@ -562,26 +547,26 @@ static void test_failed_exports(void) {
 
     /* A folder that does not exist. */
     snprintf(path, sizeof path, "%s/missing/out.fbx", folder);
-    context = new_context(path, 5, 0);
+    context = ht_open_context(path, 5, 0);
     check_failed_export(context, folder, 0, "missing/out.fbx");
     disposeContext(&context);
 
     /* A path that names a folder: the folder stays, nothing is written beside it. */
     snprintf(path, sizeof path, "%s/folder.fbx", folder);
     HT_CHECK(mkdir(path, 0755) == 0);
-    context = new_context(path, 1, 1);
+    context = ht_open_context(path, 1, 1);
     check_failed_export(context, folder, 1, "folder.fbx");
     HT_CHECK(stat(path, &info) == 0 && S_ISDIR(info.st_mode));
     disposeContext(&context);
     rmdir(path);
 
     /* A folder nobody may write into, not even the super-user. */
-    context = new_context("/proc/vkfbx_host_context.fbx", 0, 0);
+    context = ht_open_context("/proc/vkfbx_host_context.fbx", 0, 0);
     check_failed_export(context, folder, 0, "vkfbx_host_context.fbx");
     disposeContext(&context);
 
     /* An empty file name. */
-    context = new_context("", 2, 0);
+    context = ht_open_context("", 2, 0);
     check_failed_export(context, folder, 0, "filename");
     disposeContext(&context);
 
@@ -591,7 +576,7 @@ static void test_failed_exports(void) {
         snprintf(locked, sizeof locked, "%s/locked", folder);
         HT_CHECK(mkdir(locked, 0555) == 0);
         snprintf(path, sizeof path, "%s/out.fbx", locked);
-        context = new_context(path, 3, 0);
+        context = ht_open_context(path, 3, 0);
         check_failed_export(context, locked, 0, "out.fbx");
         disposeContext(&context);
         rmdir(locked);
@@ -614,7 +599,7 @@ static void test_failed_export_keeps_previous_file(void) {
         Bytes after;
         const char* text;
         snprintf(path, sizeof path, "%s/previous_v%d.fbx", folder, index);
-        context = new_context(path, index, 0);
+        context = ht_open_context(path, index, 0);
         HT_CHECK(exportScene(context));
         HT_CHECK(read_bytes(path, &before));
 
@@ -625,7 +610,7 @@ static void test_failed_export_keeps_previous_file(void) {
         HT_CHECK(!exportScene(context));
         HT_CHECK(setrlimit(RLIMIT_FSIZE, &original) == 0);
 
-        text = getExportErrorText(context);
+        text = exportErrorText(context);
         HT_CHECK(text != NULL && text[0] != '\0');
         HT_CHECK(read_bytes(path, &after));
         HT_CHECK(before.data != NULL && after.data != NULL && same_bytes(&before, &after));
@@ -633,7 +618,7 @@ static void test_failed_export_keeps_previous_file(void) {
 
         /* The context recovers: the next export succeeds and clears the text. */
         HT_CHECK(exportScene(context));
-        HT_CHECK(strcmp(getExportErrorText(context), "") == 0);
+        HT_CHECK(strcmp(exportErrorText(context), "") == 0);
         free(before.data);
         free(after.data);
         disposeContext(&context);
@@ -678,7 +663,7 @@ static void test_locale_is_left_alone(void) {
     for (index = 0; index < 6; index += 5) {
         VkFbxContext* context;
         snprintf(path, sizeof path, "%s/locale_v%d.fbx", folder, index);
-        context = new_context(path, index, 1);
+        context = ht_open_context(path, index, 1);
         HT_CHECK(exportScene(context));
         HT_CHECK(strcmp(setlocale(LC_NUMERIC, NULL), before) == 0);
         HT_CHECK(localeconv()->decimal_point[0] == ',');
@@ -690,12 +675,7 @@ static void test_locale_is_left_alone(void) {
 
 int main(int argc, char** argv) {
     ht_open(argc, argv);
-    HT_RESOLVE(createContext, VkFbxCreateContext);
-    HT_RESOLVE(initializeContext, VkFbxInitializeContext);
-    HT_RESOLVE(exportScene, VkFbxExportScene);
-    HT_RESOLVE(getExportErrorText, VkFbxGetExportErrorText);
-    HT_RESOLVE(disposeContext, VkFbxDisposeContext);
-    HT_RESOLVE(getSceneRootNode, VkFbxGetSceneRootNode);
+    ht_resolve_context();
 
     test_null_handles_and_lifecycle();
     test_initialisation_refusals();

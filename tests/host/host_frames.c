@@ -14,14 +14,7 @@
 #include "hosttest.h"
 #include "htdump.h"
 
-static PFN_VkFbxCreateContext createContext;
-static PFN_VkFbxInitializeContext initializeContext;
-static PFN_VkFbxExportScene exportScene;
-static PFN_VkFbxGetExportErrorText exportErrorText;
-static PFN_VkFbxDisposeContext disposeContext;
-static PFN_VkFbxGetSceneRootNode sceneRootNode;
 static PFN_VkFbxSetFramePaths setFramePaths;
-static PFN_VkFbxExportSingleFrame exportFrame;
 static PFN_VkFbxSetJointsNode_CastToBone castToBone;
 static PFN_VkFbxSetJointsNode_BoneInPath boneInPath;
 static PFN_VkFbxSetJointsNode_Generic makeGeneric;
@@ -204,11 +197,6 @@ static const char* model_name(const Frame* f, char* out, size_t size) {
     return out;
 }
 
-static int is_string(const HtRecord* record, size_t index, const char* expected) {
-    const char* text = ht_string(record, index);
-    return text != NULL && strcmp(text, expected) == 0;
-}
-
 /* The children of "Objects" named `kind`, in file order, at most `max`. */
 static int objects_of(const HtDump* dump, const char* kind, const HtRecord** out, int max) {
     const HtRecord* objects = ht_find(&dump->root, "Objects");
@@ -229,7 +217,7 @@ static int links_from(const HtDump* dump, int64_t source, int64_t* out, int max)
     const HtRecord* c = NULL;
     int n = 0;
     while ((c = ht_find_next(connections, "C", c)) != NULL) {
-        if (is_string(c, 0, "OO") && ht_integer(c, 1) == source) {
+        if (ht_is_string(c, 0, "OO") && ht_integer(c, 1) == source) {
             if (n < max) {
                 out[n] = ht_integer(c, 2);
             }
@@ -266,9 +254,9 @@ static void check_model_properties(const HtRecord* model, const Frame* f) {
     HT_CHECK((scaling != NULL) == hasS);
     if (hasT) {
         check_vector(translation, f->t[0], f->t[1], f->t[2]);
-        HT_CHECK(is_string(translation, 1, "Lcl Translation"));
-        HT_CHECK(is_string(translation, 2, ""));
-        HT_CHECK(is_string(translation, 3, "A"));
+        HT_CHECK(ht_is_string(translation, 1, "Lcl Translation"));
+        HT_CHECK(ht_is_string(translation, 2, ""));
+        HT_CHECK(ht_is_string(translation, 3, "A"));
     }
     if (hasR) {
         check_vector(rotation, f->r[0], f->r[1], f->r[2]);
@@ -292,17 +280,17 @@ static void check_attribute(const HtRecord* attribute, const Frame* f) {
     HT_CHECK(flags != NULL && flags->valueCount == 1);
     if (f->kind == KIND_BONE) {
         const HtRecord* size = ht_property(attribute, "Size");
-        HT_CHECK(is_string(attribute, 1, "NodeAttribute::"));
-        HT_CHECK(is_string(attribute, 2, "LimbNode"));
-        HT_CHECK(is_string(flags, 0, "Skeleton"));
+        HT_CHECK(ht_is_string(attribute, 1, "NodeAttribute::"));
+        HT_CHECK(ht_is_string(attribute, 2, "LimbNode"));
+        HT_CHECK(ht_is_string(flags, 0, "Skeleton"));
         HT_CHECK((size != NULL) == (f->boneSize != 100.0));
         if (size != NULL) {
             HT_CHECK_NEAR(ht_real(size, 4), f->boneSize, 0.0);
         }
     } else {
         const HtRecord* look = ht_property(attribute, "Look");
-        HT_CHECK(is_string(attribute, 2, "Null"));
-        HT_CHECK(is_string(flags, 0, "Null"));
+        HT_CHECK(ht_is_string(attribute, 2, "Null"));
+        HT_CHECK(ht_is_string(flags, 0, "Null"));
         HT_CHECK((look != NULL) == f->lookNone);
         if (look != NULL) {
             HT_CHECK(ht_integer(look, 4) == 0);
@@ -342,9 +330,9 @@ static void check_pose(const HtDump* dump, const Scene* scene, const int64_t* mo
     int i = 0;
     HT_CHECK(objects_of(dump, "Pose", poses, 2) == 1);
     pose = poses[0];
-    HT_CHECK(is_string(pose, 1, "Pose::BindPose"));
-    HT_CHECK(is_string(pose, 2, "RestPose"));
-    HT_CHECK(is_string(ht_find(pose, "Type"), 0, "RestPose"));
+    HT_CHECK(ht_is_string(pose, 1, "Pose::BindPose"));
+    HT_CHECK(ht_is_string(pose, 2, "RestPose"));
+    HT_CHECK(ht_is_string(ht_find(pose, "Type"), 0, "RestPose"));
     HT_CHECK(ht_integer(ht_find(pose, "Version"), 0) == 100);
     HT_CHECK(ht_find(pose, "Properties70") == NULL);
     HT_CHECK(ht_integer(ht_find(pose, "NbPoseNodes"), 0) == scene->count);
@@ -390,8 +378,8 @@ static void check_scene_file(const char* path, const Scene* scene, int binary, i
     for (i = 0; i < scene->count && i < modelCount; ++i) {
         const Frame* f = &scene->frames[i];
         modelIds[i] = ht_integer(models[i], 0);
-        HT_CHECK(is_string(models[i], 1, model_name(f, name, sizeof name)));
-        HT_CHECK(is_string(models[i], 2, f->kind == KIND_BONE ? "LimbNode" : "Null"));
+        HT_CHECK(ht_is_string(models[i], 1, model_name(f, name, sizeof name)));
+        HT_CHECK(ht_is_string(models[i], 2, f->kind == KIND_BONE ? "LimbNode" : "Null"));
         HT_CHECK(ht_integer(ht_find(models[i], "Version"), 0) == 232);
         check_model_properties(models[i], f);
     }
@@ -423,7 +411,7 @@ static void check_scene_file(const char* path, const Scene* scene, int binary, i
                     child = k;
                 }
             }
-            if (child < 0 || !is_string(c, 0, "OO")) {
+            if (child < 0 || !ht_is_string(c, 0, "OO")) {
                 continue;
             }
             parent = scene->frames[child].parent;
@@ -444,7 +432,7 @@ static void check_scene_file(const char* path, const Scene* scene, int binary, i
         HT_CHECK(links <= 1);
         if (links == 0) {
             ++orphans;
-            HT_CHECK(is_string(attributes[i], 2, "LimbNode"));
+            HT_CHECK(ht_is_string(attributes[i], 2, "LimbNode"));
             HT_CHECK(ht_find(attributes[i], "TypeFlags") == NULL);
             continue;
         }
@@ -473,33 +461,13 @@ static void check_scene_file(const char* path, const Scene* scene, int binary, i
 /* ----------------------------------------------------------------------------------------
  * The expected scene for the importer checks (layout in tests/importers/README.md). */
 
-static void json_string(FILE* out, const char* text) {
-    const unsigned char* p = (const unsigned char*)(text != NULL ? text : "");
-    fputc('"', out);
-    for (; *p != '\0'; ++p) {
-        if (*p == '"' || *p == '\\') {
-            fputc('\\', out);
-            fputc(*p, out);
-        } else if (*p < 0x20) {
-            fprintf(out, "\\u%04x", *p);
-        } else {
-            fputc(*p, out); /* UTF-8 passes through as it is */
-        }
-    }
-    fputc('"', out);
-}
-
 static void json_vector(FILE* out, const char* key, const float* v) {
     fprintf(out, ", \"%s\": [%.9g, %.9g, %.9g]", key, (double)v[0], (double)v[1], (double)v[2]);
 }
 
 static int write_expected(const char* fbxPath, const Scene* scene) {
-    char path[1024];
-    FILE* out;
+    FILE* out = ht_open_expected(fbxPath);
     int i;
-    const size_t length = strlen(fbxPath);
-    snprintf(path, sizeof path, "%.*s.expected.json", (int)(length - 4), fbxPath);
-    out = fopen(path, "w");
     if (out == NULL) {
         return 0;
     }
@@ -507,7 +475,7 @@ static int write_expected(const char* fbxPath, const Scene* scene) {
     for (i = 0; i < scene->count; ++i) {
         const Frame* f = &scene->frames[i];
         fprintf(out, "    {\"name\": ");
-        json_string(out, f->name);
+        ht_json_string(out, f->name);
         fprintf(out, ", \"id\": \"frame%d\", \"parent\": ", i);
         if (f->parent < 0) {
             fprintf(out, "null");
@@ -527,14 +495,6 @@ static int write_expected(const char* fbxPath, const Scene* scene) {
 /* ----------------------------------------------------------------------------------------
  * Cases. */
 
-static VkFbxContext* open_context(const char* path, int versionIndex, int ascii) {
-    VkFbxContext* context = createContext();
-    const char* error = NULL;
-    HT_CHECK(context != NULL);
-    HT_CHECK(initializeContext(context, path, versionIndex, ascii, 0, &error, 1.0f));
-    return context;
-}
-
 static void export_and_close(VkFbxContext* context) {
     HT_CHECK(exportScene(context));
     if (exportErrorText(context) != NULL && exportErrorText(context)[0] != '\0') {
@@ -550,8 +510,7 @@ static void test_character_scene(void) {
     char folder[512], path[1024];
     int index, ascii;
     ht_scratch_path(folder, sizeof folder, "importers");
-    if (mkdir(folder, 0755) != 0 && errno != EEXIST) {
-        HT_CHECK(!"cannot create the importers folder");
+    if (!ht_make_folder(folder)) {
         return;
     }
     for (index = 1; index <= 5; ++index) {
@@ -560,7 +519,7 @@ static void test_character_scene(void) {
             VkFbxContext* context;
             snprintf(path, sizeof path, "%s/frames_%d_%s.fbx", folder, versions[index - 1],
                      ascii ? "ascii" : "binary");
-            context = open_context(path, index, ascii);
+            context = ht_open_context(path, index, ascii);
             build_scene(&scene, context);
             export_and_close(context);
             check_scene_file(path, &scene, !ascii, versions[index - 1]);
@@ -580,7 +539,7 @@ static void check_model_names(const char* path, const char* const* names, int co
     HT_CHECK(n == count);
     for (i = 0; i < n && i < count; ++i) {
         snprintf(name, sizeof name, "Model::%s", names[i]);
-        HT_CHECK(is_string(models[i], 1, name));
+        HT_CHECK(ht_is_string(models[i], 1, name));
     }
     {
         const HtRecord* poses[2];
@@ -604,7 +563,7 @@ static void test_frame_paths(void) {
     VkFbxContext* context;
 
     ht_scratch_path(path, sizeof path, "frame_paths.fbx");
-    context = open_context(path, 4, 0);
+    context = ht_open_context(path, 4, 0);
     setFramePaths(context, ab, 0); /* count 0: nothing is added */
     setFramePaths(context, ab, -1);
     setFramePaths(context, NULL, 2);
@@ -612,7 +571,7 @@ static void test_frame_paths(void) {
     HT_CHECK(frame_at(context, NULL, "Free") != NULL); /* empty set: the path is not read */
     disposeContext(&context);
 
-    context = open_context(path, 4, 0);
+    context = ht_open_context(path, 4, 0);
     setFramePaths(context, ab, 2);
     HT_CHECK(frame_at(context, "Root/A", "A") != NULL);
     HT_CHECK(frame_at(context, "Root/C", "C") == NULL);
@@ -640,8 +599,8 @@ static void test_null_handles(void) {
 
     ht_scratch_path(path, sizeof path, "null_handles.fbx");
     ht_scratch_path(otherPath, sizeof otherPath, "null_handles_other.fbx");
-    context = open_context(path, 4, 1);
-    other = open_context(otherPath, 4, 1);
+    context = ht_open_context(path, 4, 1);
+    other = ht_open_context(otherPath, 4, 1);
     foreign = frame_at(other, NULL, "Foreign");
     HT_CHECK(foreign != NULL);
 
@@ -693,7 +652,7 @@ static void test_root_without_parent(void) {
     int64_t destinations[2];
 
     ht_scratch_path(path, sizeof path, "root_joints.fbx");
-    context = open_context(path, 5, 0);
+    context = ht_open_context(path, 5, 0);
     top = frame_at(context, NULL, "Top");
     castToBone(context, top, 4.0f);
     boneInPath(context, sceneRootNode(context), 4.0f);
@@ -701,7 +660,7 @@ static void test_root_without_parent(void) {
     check_model_names(path, names, 1);
     HT_CHECK(ht_dump_read(path, &dump));
     HT_CHECK(objects_of(&dump, "Model", models, 2) == 1);
-    HT_CHECK(is_string(models[0], 2, "LimbNode"));
+    HT_CHECK(ht_is_string(models[0], 2, "LimbNode"));
     HT_CHECK(objects_of(&dump, "NodeAttribute", attributes, 4) == 2);
     HT_CHECK(links_from(&dump, ht_integer(attributes[0], 0), destinations, 2) == 1);
     HT_CHECK(destinations[0] == ht_integer(models[0], 0));
@@ -719,7 +678,7 @@ static void test_raw_names(void) {
     for (ascii = 0; ascii <= 1; ++ascii) {
         VkFbxContext* context;
         ht_scratch_path(path, sizeof path, ascii ? "raw_names_ascii.fbx" : "raw_names.fbx");
-        context = open_context(path, 3, ascii);
+        context = ht_open_context(path, 3, ascii);
         HT_CHECK(frame_at(context, NULL, names[0]) != NULL);
         HT_CHECK(frame_at(context, NULL, names[1]) != NULL);
         HT_CHECK(frame_at(context, NULL, NULL) != NULL);
@@ -752,7 +711,7 @@ static void test_empty_scene(void) {
         const HtRecord* type = NULL;
         size_t i, j = 0;
         ht_scratch_path(path, sizeof path, ascii ? "empty_ascii.fbx" : "empty.fbx");
-        export_and_close(open_context(path, 4, ascii));
+        export_and_close(ht_open_context(path, 4, ascii));
         HT_CHECK(ht_dump_read(path, &dump));
         for (i = 0; i < sizeof binaryOrder / sizeof binaryOrder[0]; ++i) {
             if (ascii && i >= 1 && i <= 3) {
@@ -773,10 +732,10 @@ static void test_empty_scene(void) {
         HT_CHECK(ht_integer(ht_find(definitions, "Count"), 0) == 2);
         HT_CHECK(ht_count(definitions, "ObjectType") == 2);
         type = ht_find_next(definitions, "ObjectType", NULL);
-        HT_CHECK(is_string(type, 0, "GlobalSettings"));
+        HT_CHECK(ht_is_string(type, 0, "GlobalSettings"));
         HT_CHECK(ht_integer(ht_find(type, "Count"), 0) == 1);
         type = ht_find_next(definitions, "ObjectType", type);
-        HT_CHECK(is_string(type, 0, "Pose"));
+        HT_CHECK(ht_is_string(type, 0, "Pose"));
         HT_CHECK(ht_integer(ht_find(type, "Count"), 0) == 1);
 
         objects = ht_find(&dump.root, "Objects");
@@ -784,7 +743,7 @@ static void test_empty_scene(void) {
         if (objects != NULL && objects->childCount == 1) {
             const HtRecord* pose = &objects->children[0];
             HT_CHECK(strcmp(pose->name, "Pose") == 0);
-            HT_CHECK(is_string(pose, 1, "Pose::BindPose"));
+            HT_CHECK(ht_is_string(pose, 1, "Pose::BindPose"));
             HT_CHECK(ht_integer(ht_find(pose, "NbPoseNodes"), 0) == 0);
             HT_CHECK(ht_find(pose, "PoseNode") == NULL);
         }
@@ -797,14 +756,8 @@ static void test_empty_scene(void) {
 
 int main(int argc, char** argv) {
     ht_open(argc, argv);
-    HT_RESOLVE(createContext, VkFbxCreateContext);
-    HT_RESOLVE(initializeContext, VkFbxInitializeContext);
-    HT_RESOLVE(exportScene, VkFbxExportScene);
-    HT_RESOLVE(exportErrorText, VkFbxGetExportErrorText);
-    HT_RESOLVE(disposeContext, VkFbxDisposeContext);
-    HT_RESOLVE(sceneRootNode, VkFbxGetSceneRootNode);
+    ht_resolve_context();
     HT_RESOLVE(setFramePaths, VkFbxSetFramePaths);
-    HT_RESOLVE(exportFrame, VkFbxExportSingleFrame);
     HT_RESOLVE(castToBone, VkFbxSetJointsNode_CastToBone);
     HT_RESOLVE(boneInPath, VkFbxSetJointsNode_BoneInPath);
     HT_RESOLVE(makeGeneric, VkFbxSetJointsNode_Generic);

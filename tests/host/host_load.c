@@ -15,29 +15,8 @@
 
 enum { kThreads = 16, kFrames = 40, kBones = 3 };
 
-static PFN_VkFbxCreateContext createContext;
-static PFN_VkFbxInitializeContext initializeContext;
-static PFN_VkFbxExportScene exportScene;
-static PFN_VkFbxGetExportErrorText getExportErrorText;
-static PFN_VkFbxDisposeContext disposeContext;
-static PFN_VkFbxGetSceneRootNode getSceneRootNode;
-static PFN_VkFbxExportSingleFrame exportSingleFrame;
 static PFN_VkFbxSetJointsNode_BoneInPath boneInPath;
 static PFN_VkFbxSetJointsNode_Generic generic;
-static PFN_VkFbxMeshCreateMesh createMesh;
-static PFN_VkFbxMeshInitControlPoints initControlPoints;
-static PFN_VkFbxMeshSetControlPoint setControlPoint;
-static PFN_VkFbxMeshAddPolygon addPolygon;
-static PFN_VkFbxMeshCreateElementNormal createElementNormal;
-static PFN_VkFbxMeshElementNormalAdd normalAdd;
-static PFN_VkFbxAnimCreateContext animCreate;
-static PFN_VkFbxAnimDisposeContext animDispose;
-static PFN_VkFbxAnimPrepareStackAndLayer animPrepare;
-static PFN_VkFbxAnimLoadCurves animLoad;
-static PFN_VkFbxAnimBeginKeyModify animBegin;
-static PFN_VkFbxAnimEndKeyModify animEnd;
-static PFN_VkFbxAnimAddRotationKey animRotation;
-static PFN_VkFbxAnimApplyEulerFilter animFilter;
 static PFN_VkFbxMeshCreateClusterArray createClusterArray;
 static PFN_VkFbxMeshDisposeClusterArray disposeClusterArray;
 static PFN_VkFbxMeshCreateCluster createCluster;
@@ -179,13 +158,13 @@ static void run_job(Worker* worker, long job) {
         disposeContext(&context);
         return;
     }
-    parent = getSceneRootNode(context);
+    parent = sceneRootNode(context);
     for (i = 0; i < kFrames; ++i) {
         VkFbxNode* node;
         snprintf(name, sizeof name, "t%d_f%d", worker->index, i);
-        node = exportSingleFrame(context, i % 4 == 0 ? getSceneRootNode(context) : parent, name,
-                                 name, (float)i, 1.0f, 2.0f, (float)(i * 7 % 360), 15.0f, 0.0f,
-                                 1.0f, 1.0f, 1.0f);
+        node =
+            exportFrame(context, i % 4 == 0 ? sceneRootNode(context) : parent, name, name, (float)i,
+                        1.0f, 2.0f, (float)(i * 7 % 360), 15.0f, 0.0f, 1.0f, 1.0f, 1.0f);
         if (node == NULL) {
             fail(worker, "frame");
             break;
@@ -214,27 +193,27 @@ static void run_job(Worker* worker, long job) {
         fail(worker, "meshes");
     }
     anim = animCreate(1);
-    animPrepare(context, anim, "Take");
+    prepareStack(context, anim, "Take");
     for (i = 0; i < keyedCount; ++i) {
         int key;
-        animLoad(keyed[i], anim);
-        animBegin(anim);
+        loadCurves(keyed[i], anim);
+        beginModify(anim);
         for (key = 0; key < 24; ++key) {
-            animRotation(anim, (float)key / 24.0f, (float)(key * 40 % 360) - 180.0f, 5.0f, 0.0f);
+            addRotation(anim, (float)key / 24.0f, (float)(key * 40 % 360) - 180.0f, 5.0f, 0.0f);
         }
-        animEnd(anim);
-        animFilter(anim, 0.25f);
+        endModify(anim);
+        applyFilter(anim, 0.25f);
     }
     animDispose(&anim);
-    if (!exportScene(context) || getExportErrorText(context)[0] != '\0') {
-        fail(worker, getExportErrorText(context));
+    if (!exportScene(context) || exportErrorText(context)[0] != '\0') {
+        fail(worker, exportErrorText(context));
     } else {
         ++worker->exports;
     }
     if (job % 5 == 0) {
         /* A second export of the same context writes the file anew. */
         if (!exportScene(context)) {
-            fail(worker, getExportErrorText(context));
+            fail(worker, exportErrorText(context));
         } else {
             ++worker->exports;
         }
@@ -342,30 +321,12 @@ int main(int argc, char** argv) {
     long exports = 0;
     int i;
     ht_open(argc, argv);
+    ht_resolve_context();
+    ht_resolve_mesh();
+    ht_resolve_animation();
     seconds = argc > 3 ? atof(argv[3]) : 60.0;
-    HT_RESOLVE(createContext, VkFbxCreateContext);
-    HT_RESOLVE(initializeContext, VkFbxInitializeContext);
-    HT_RESOLVE(exportScene, VkFbxExportScene);
-    HT_RESOLVE(getExportErrorText, VkFbxGetExportErrorText);
-    HT_RESOLVE(disposeContext, VkFbxDisposeContext);
-    HT_RESOLVE(getSceneRootNode, VkFbxGetSceneRootNode);
-    HT_RESOLVE(exportSingleFrame, VkFbxExportSingleFrame);
     HT_RESOLVE(boneInPath, VkFbxSetJointsNode_BoneInPath);
     HT_RESOLVE(generic, VkFbxSetJointsNode_Generic);
-    HT_RESOLVE(createMesh, VkFbxMeshCreateMesh);
-    HT_RESOLVE(initControlPoints, VkFbxMeshInitControlPoints);
-    HT_RESOLVE(setControlPoint, VkFbxMeshSetControlPoint);
-    HT_RESOLVE(addPolygon, VkFbxMeshAddPolygon);
-    HT_RESOLVE(createElementNormal, VkFbxMeshCreateElementNormal);
-    HT_RESOLVE(normalAdd, VkFbxMeshElementNormalAdd);
-    HT_RESOLVE(animCreate, VkFbxAnimCreateContext);
-    HT_RESOLVE(animDispose, VkFbxAnimDisposeContext);
-    HT_RESOLVE(animPrepare, VkFbxAnimPrepareStackAndLayer);
-    HT_RESOLVE(animLoad, VkFbxAnimLoadCurves);
-    HT_RESOLVE(animBegin, VkFbxAnimBeginKeyModify);
-    HT_RESOLVE(animEnd, VkFbxAnimEndKeyModify);
-    HT_RESOLVE(animRotation, VkFbxAnimAddRotationKey);
-    HT_RESOLVE(animFilter, VkFbxAnimApplyEulerFilter);
     HT_RESOLVE(createClusterArray, VkFbxMeshCreateClusterArray);
     HT_RESOLVE(disposeClusterArray, VkFbxMeshDisposeClusterArray);
     HT_RESOLVE(createCluster, VkFbxMeshCreateCluster);

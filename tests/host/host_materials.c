@@ -21,52 +21,17 @@
 #include "hosttest.h"
 #include "htdump.h"
 
-static PFN_VkFbxCreateContext createContext;
-static PFN_VkFbxInitializeContext initializeContext;
-static PFN_VkFbxExportScene exportScene;
-static PFN_VkFbxGetExportErrorText exportErrorText;
-static PFN_VkFbxDisposeContext disposeContext;
-static PFN_VkFbxGetSceneRootNode rootNode;
-static PFN_VkFbxExportSingleFrame exportFrame;
-static PFN_VkFbxPrepareMaterials prepareMaterials;
 static PFN_VkFbxCreateTexture createTexture;
 static PFN_VkFbxLinkTexture linkTexture;
-static PFN_VkFbxCreateMaterial createMaterial;
-static PFN_VkFbxAddMaterialToFrame addMaterialToFrame;
 static PFN_VkFbxSetFrameShadingModeToTextureShading setTextureShading;
-static PFN_VkFbxMeshCreateMesh createMesh;
-static PFN_VkFbxMeshInitControlPoints initControlPoints;
-static PFN_VkFbxMeshSetControlPoint setControlPoint;
-static PFN_VkFbxMeshAddPolygon addPolygon;
-static PFN_VkFbxMeshCreateElementMaterial createElementMaterial;
-static PFN_VkFbxMeshCreateElementNormal createElementNormal;
-static PFN_VkFbxMeshElementNormalAdd normalAdd;
-static PFN_VkFbxMeshCreateDiffuseUV createDiffuseUV;
-static PFN_VkFbxMeshElementUVAdd uvAdd;
 
 static void resolve(void) {
-    HT_RESOLVE(createContext, VkFbxCreateContext);
-    HT_RESOLVE(initializeContext, VkFbxInitializeContext);
-    HT_RESOLVE(exportScene, VkFbxExportScene);
-    HT_RESOLVE(exportErrorText, VkFbxGetExportErrorText);
-    HT_RESOLVE(disposeContext, VkFbxDisposeContext);
-    HT_RESOLVE(rootNode, VkFbxGetSceneRootNode);
-    HT_RESOLVE(exportFrame, VkFbxExportSingleFrame);
-    HT_RESOLVE(prepareMaterials, VkFbxPrepareMaterials);
+    ht_resolve_context();
+    ht_resolve_mesh();
+    ht_resolve_materials();
     HT_RESOLVE(createTexture, VkFbxCreateTexture);
     HT_RESOLVE(linkTexture, VkFbxLinkTexture);
-    HT_RESOLVE(createMaterial, VkFbxCreateMaterial);
-    HT_RESOLVE(addMaterialToFrame, VkFbxAddMaterialToFrame);
     HT_RESOLVE(setTextureShading, VkFbxSetFrameShadingModeToTextureShading);
-    HT_RESOLVE(createMesh, VkFbxMeshCreateMesh);
-    HT_RESOLVE(initControlPoints, VkFbxMeshInitControlPoints);
-    HT_RESOLVE(setControlPoint, VkFbxMeshSetControlPoint);
-    HT_RESOLVE(addPolygon, VkFbxMeshAddPolygon);
-    HT_RESOLVE(createElementMaterial, VkFbxMeshCreateElementMaterial);
-    HT_RESOLVE(createElementNormal, VkFbxMeshCreateElementNormal);
-    HT_RESOLVE(normalAdd, VkFbxMeshElementNormalAdd);
-    HT_RESOLVE(createDiffuseUV, VkFbxMeshCreateDiffuseUV);
-    HT_RESOLVE(uvAdd, VkFbxMeshElementUVAdd);
 }
 
 /* ----------------------------------------------------------------------------------------
@@ -216,7 +181,7 @@ static void build_scene(VkFbxContext* context, const char* folder) {
     }
     link_textures(textures, materials);
     for (i = 0; i < MESHES; ++i) {
-        VkFbxNode* frame = exportFrame(context, rootNode(context), kMeshes[i].name,
+        VkFbxNode* frame = exportFrame(context, sceneRootNode(context), kMeshes[i].name,
                                        kMeshes[i].name, 20.0f * (float)i, 0, 0, 0, 0, 0, 1, 1, 1);
         HT_CHECK(frame != NULL);
         for (j = 0; j < MATERIALS; ++j) {
@@ -230,17 +195,12 @@ static void build_scene(VkFbxContext* context, const char* folder) {
 /* ----------------------------------------------------------------------------------------
  * Reading a written file back. */
 
-static int is_string(const HtRecord* record, size_t index, const char* expected) {
-    const char* text = ht_string(record, index);
-    return text != NULL && strcmp(text, expected) == 0;
-}
-
 /* The child of "Objects" whose name value is `name` (with its class prefix). */
 static const HtRecord* object_named(const HtDump* dump, const char* name) {
     const HtRecord* objects = ht_find(&dump->root, "Objects");
     size_t i;
     for (i = 0; objects != NULL && i < objects->childCount; ++i) {
-        if (is_string(&objects->children[i], 1, name)) {
+        if (ht_is_string(&objects->children[i], 1, name)) {
             return &objects->children[i];
         }
     }
@@ -262,8 +222,8 @@ static int count_links(const HtDump* dump, const char* kind, int64_t source, int
     const HtRecord* c = NULL;
     int n = 0;
     while ((c = ht_find_next(connections, "C", c)) != NULL) {
-        if (is_string(c, 0, kind) && ht_integer(c, 1) == source &&
-            ht_integer(c, 2) == destination && (property == NULL || is_string(c, 3, property))) {
+        if (ht_is_string(c, 0, kind) && ht_integer(c, 1) == source &&
+            ht_integer(c, 2) == destination && (property == NULL || ht_is_string(c, 3, property))) {
             ++n;
         }
     }
@@ -277,7 +237,7 @@ static int materials_of(const HtDump* dump, int64_t model, const int64_t* materi
     const HtRecord* c = NULL;
     int n = 0, m;
     while ((c = ht_find_next(connections, "C", c)) != NULL) {
-        if (!is_string(c, 0, "OO") || ht_integer(c, 2) != model) {
+        if (!ht_is_string(c, 0, "OO") || ht_integer(c, 2) != model) {
             continue;
         }
         for (m = 0; m < MATERIALS; ++m) {
@@ -311,7 +271,7 @@ static void check_material(const HtDump* dump, const Material* m) {
     }
     HT_CHECK(strcmp(record->name, "Material") == 0);
     HT_CHECK(ht_integer(ht_find(record, "Version"), 0) == 102);
-    HT_CHECK(is_string(ht_find(record, "ShadingModel"), 0, "phong"));
+    HT_CHECK(ht_is_string(ht_find(record, "ShadingModel"), 0, "phong"));
     HT_CHECK(ht_integer(ht_find(record, "MultiLayer"), 0) == 0);
     check_vector(record, "DiffuseColor", m->diffuse, 1.0);
     check_vector(record, "SpecularColor", m->specular, 1.0);
@@ -350,13 +310,13 @@ static void check_texture(const HtDump* dump, const char* folder, const Texture*
     if (texture == NULL || video == NULL) {
         return;
     }
-    HT_CHECK(is_string(ht_find(video, "Type"), 0, "Clip"));
-    HT_CHECK(is_string(ht_find(video, "Filename"), 0, path));
-    HT_CHECK(is_string(ht_find(video, "RelativeFilename"), 0, relative));
-    HT_CHECK(is_string(ht_find(texture, "Type"), 0, "TextureVideoClip"));
-    HT_CHECK(is_string(ht_find(texture, "FileName"), 0, path));
-    HT_CHECK(is_string(ht_find(texture, "RelativeFilename"), 0, relative));
-    HT_CHECK(is_string(ht_find(texture, "Media"), 0, name));
+    HT_CHECK(ht_is_string(ht_find(video, "Type"), 0, "Clip"));
+    HT_CHECK(ht_is_string(ht_find(video, "Filename"), 0, path));
+    HT_CHECK(ht_is_string(ht_find(video, "RelativeFilename"), 0, relative));
+    HT_CHECK(ht_is_string(ht_find(texture, "Type"), 0, "TextureVideoClip"));
+    HT_CHECK(ht_is_string(ht_find(texture, "FileName"), 0, path));
+    HT_CHECK(ht_is_string(ht_find(texture, "RelativeFilename"), 0, relative));
+    HT_CHECK(ht_is_string(ht_find(texture, "Media"), 0, name));
     if (t->offset[0] != 0.0f || t->offset[1] != 0.0f) {
         const HtRecord* p = ht_property(texture, "Translation");
         HT_CHECK_NEAR(ht_real(p, 4), t->offset[0], 1e-12);
@@ -417,7 +377,7 @@ static void check_file(const char* fbxPath, const char* folder, int versionNumbe
         int n, j;
         snprintf(name, sizeof name, "Model::%s", kMeshes[i].name);
         model = id_of(&dump, name);
-        HT_CHECK(is_string(ht_find(object_named(&dump, name), "Shading"), 0, "T") ||
+        HT_CHECK(ht_is_string(ht_find(object_named(&dump, name), "Shading"), 0, "T") ||
                  ht_integer(ht_find(object_named(&dump, name), "Shading"), 0) == 'T');
         n = materials_of(&dump, model, materialIds, found, MATERIALS * 2);
         HT_CHECK(n == MATERIALS);
@@ -429,8 +389,8 @@ static void check_file(const char* fbxPath, const char* folder, int versionNumbe
         geometry = object_named(&dump, name);
         element = ht_find(geometry, "LayerElementMaterial");
         HT_CHECK(element != NULL);
-        HT_CHECK(is_string(ht_find(element, "MappingInformationType"), 0, "ByPolygon"));
-        HT_CHECK(is_string(ht_find(element, "ReferenceInformationType"), 0, "IndexToDirect"));
+        HT_CHECK(ht_is_string(ht_find(element, "MappingInformationType"), 0, "ByPolygon"));
+        HT_CHECK(ht_is_string(ht_find(element, "ReferenceInformationType"), 0, "IndexToDirect"));
         indices = ht_find(element, "Materials");
         HT_CHECK(indices != NULL && indices->valueCount == 1 &&
                  indices->values[0].count == (size_t)kMeshes[i].triangles);
@@ -446,22 +406,6 @@ static void check_file(const char* fbxPath, const char* folder, int versionNumbe
 /* ----------------------------------------------------------------------------------------
  * The expected scene for the importer checks (layout in tests/importers/README.md). */
 
-static void json_string(FILE* out, const char* text) {
-    const unsigned char* p = (const unsigned char*)(text != NULL ? text : "");
-    fputc('"', out);
-    for (; *p != '\0'; ++p) {
-        if (*p == '"' || *p == '\\') {
-            fputc('\\', out);
-            fputc(*p, out);
-        } else if (*p < 0x20) {
-            fprintf(out, "\\u%04x", *p);
-        } else {
-            fputc(*p, out); /* UTF-8 passes through as it is */
-        }
-    }
-    fputc('"', out);
-}
-
 /* Colours as the file stores them: the floats widened, printed with every digit a double
  * needs, so that the 1e-6 comparison is against what the host sent. */
 static void json_color(FILE* out, const char* key, const float* v) {
@@ -470,12 +414,8 @@ static void json_color(FILE* out, const char* key, const float* v) {
 }
 
 static int write_expected(const char* fbxPath) {
-    char path[1024];
-    FILE* out;
+    FILE* out = ht_open_expected(fbxPath);
     int i, j;
-    const size_t length = strlen(fbxPath);
-    snprintf(path, sizeof path, "%.*s.expected.json", (int)(length - 4), fbxPath);
-    out = fopen(path, "w");
     if (out == NULL) {
         return 0;
     }
@@ -483,14 +423,14 @@ static int write_expected(const char* fbxPath) {
     for (i = 0; i < MESHES; ++i) {
         const Mesh* mesh = &kMeshes[i];
         fprintf(out, "    {\"name\": ");
-        json_string(out, mesh->name);
+        ht_json_string(out, mesh->name);
         fprintf(out, ", \"parent\": null, \"type\": \"mesh\", \"translation\": [%d, 0, 0],",
                 20 * i);
         fprintf(out, " \"mesh\": {\"vertices\": %d, \"polygons\": %d, \"triangles\": %d,",
                 mesh->points, mesh->triangles, mesh->triangles);
         fprintf(out, " \"materials\": [");
         for (j = 0; j < MATERIALS; ++j) {
-            json_string(out, kMaterials[mesh->materials[j]].name);
+            ht_json_string(out, kMaterials[mesh->materials[j]].name);
             fprintf(out, "%s", j + 1 < MATERIALS ? ", " : "");
         }
         fprintf(out, "]}}%s\n", i + 1 < MESHES ? "," : "");
@@ -500,7 +440,7 @@ static int write_expected(const char* fbxPath) {
         const Material* m = &kMaterials[i];
         int first = 1;
         fprintf(out, "    {\"name\": ");
-        json_string(out, m->name);
+        ht_json_string(out, m->name);
         json_color(out, "diffuse", m->diffuse);
         json_color(out, "specular", m->specular);
         fprintf(out, ", \"shininess\": %.17g, \"opacity\": %.17g, \"textures\": {",
@@ -513,7 +453,7 @@ static int write_expected(const char* fbxPath) {
             char relative[512];
             snprintf(relative, sizeof relative, "%s%s", kTextures[t].folder, kTextures[t].file);
             fprintf(out, "%s\"%s\": {\"file\": ", first ? "" : ", ", kChannelKey[j]);
-            json_string(out, relative);
+            ht_json_string(out, relative);
             fprintf(out, ", \"offset\": [%.9g, %.9g], \"scale\": [%.9g, %.9g]}",
                     (double)kTextures[t].offset[0], (double)kTextures[t].offset[1],
                     (double)kTextures[t].scale[0], (double)kTextures[t].scale[1]);
@@ -527,14 +467,6 @@ static int write_expected(const char* fbxPath) {
 
 /* ----------------------------------------------------------------------------------------
  * Cases. */
-
-static VkFbxContext* open_context(const char* path, int versionIndex, int ascii) {
-    VkFbxContext* context = createContext();
-    const char* error = NULL;
-    HT_CHECK(context != NULL);
-    HT_CHECK(initializeContext(context, path, versionIndex, ascii, 0, &error, 1.0f));
-    return context;
-}
 
 static int export_once(VkFbxContext* context) {
     const int exported = exportScene(context);
@@ -583,13 +515,6 @@ static int same_record(const HtRecord* a, const HtRecord* b) {
     return 1;
 }
 
-static void make_folder(const char* path) {
-    if (mkdir(path, 0755) != 0 && errno != EEXIST) {
-        fprintf(stderr, "cannot create %s\n", path);
-        HT_CHECK(!"cannot create a folder");
-    }
-}
-
 /* The textured scene in every FBX 7 version and both encodings; each context exported twice,
  * the second time to the same bytes. */
 static void test_textured_scene(void) {
@@ -597,9 +522,9 @@ static void test_textured_scene(void) {
     char folder[512], sub[600], path[1024];
     int index, ascii;
     ht_scratch_path(folder, sizeof folder, "importers");
-    make_folder(folder);
+    ht_make_folder(folder);
     snprintf(sub, sizeof sub, "%s/tex", folder);
-    make_folder(sub);
+    ht_make_folder(sub);
     for (index = 1; index <= 5; ++index) {
         for (ascii = 0; ascii <= 1; ++ascii) {
             VkFbxContext* context;
@@ -607,7 +532,7 @@ static void test_textured_scene(void) {
             int readFirst, readSecond;
             snprintf(path, sizeof path, "%s/textured_%d.%s.fbx", folder, versions[index - 1],
                      ascii ? "ascii" : "bin");
-            context = open_context(path, index, ascii);
+            context = ht_open_context(path, index, ascii);
             build_scene(context, folder);
             if (export_once(context)) {
                 check_file(path, folder, versions[index - 1], !ascii);
@@ -644,11 +569,11 @@ static void test_relative_names_follow_the_file(void) {
     HtDump dump;
     const HtRecord* texture;
     ht_scratch_path(folder, sizeof folder, "relative");
-    make_folder(folder);
+    ht_make_folder(folder);
     snprintf(sub, sizeof sub, "%s/out", folder);
-    make_folder(sub);
+    ht_make_folder(sub);
     snprintf(path, sizeof path, "%s/scene.fbx", sub);
-    context = open_context(path, 4, 1);
+    context = ht_open_context(path, 4, 1);
     build_scene(context, folder);
     if (export_once(context) && ht_dump_read(path, &dump)) {
         char texturePath[1024], name[1100];
@@ -656,7 +581,7 @@ static void test_relative_names_follow_the_file(void) {
         snprintf(name, sizeof name, "Texture::%s", texturePath);
         texture = object_named(&dump, name);
         snprintf(expected, sizeof expected, "../%s%s", kTextures[0].folder, kTextures[0].file);
-        HT_CHECK(is_string(ht_find(texture, "RelativeFilename"), 0, expected));
+        HT_CHECK(ht_is_string(ht_find(texture, "RelativeFilename"), 0, expected));
         ht_dump_free(&dump);
     }
     disposeContext(&context);

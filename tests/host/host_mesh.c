@@ -16,27 +16,9 @@
 #include "hosttest.h"
 #include "htdump.h"
 
-static PFN_VkFbxCreateContext createContext;
-static PFN_VkFbxInitializeContext initializeContext;
-static PFN_VkFbxExportScene exportScene;
-static PFN_VkFbxGetExportErrorText exportErrorText;
-static PFN_VkFbxDisposeContext disposeContext;
-static PFN_VkFbxGetSceneRootNode sceneRootNode;
-static PFN_VkFbxExportSingleFrame exportFrame;
-static PFN_VkFbxCreateMaterial createMaterial;
-static PFN_VkFbxAddMaterialToFrame addMaterialToFrame;
-static PFN_VkFbxMeshCreateMesh createMesh;
-static PFN_VkFbxMeshInitControlPoints initControlPoints;
-static PFN_VkFbxMeshSetControlPoint setControlPoint;
-static PFN_VkFbxMeshAddPolygon addPolygon;
-static PFN_VkFbxMeshCreateElementNormal createNormals;
-static PFN_VkFbxMeshCreateDiffuseUV createDiffuseUV;
 static PFN_VkFbxMeshCreateNormalMapUV createNormalMapUV;
 static PFN_VkFbxMeshCreateElementTangent createTangents;
 static PFN_VkFbxMeshCreateElementVertexColor createColors;
-static PFN_VkFbxMeshCreateElementMaterial createMaterials;
-static PFN_VkFbxMeshElementNormalAdd addNormal;
-static PFN_VkFbxMeshElementUVAdd addUV;
 static PFN_VkFbxMeshElementTangentAdd addTangent;
 static PFN_VkFbxMeshElementVertexColorAdd addColor;
 
@@ -135,33 +117,25 @@ static void send_cube(VkFbxContext* context, const Cube* cube) {
     for (v = 0; v < VERTICES; ++v) {
         setControlPoint(mesh, v, cube->position[v][0], cube->position[v][1], cube->position[v][2]);
     }
-    createNormals(mesh);
+    createElementNormal(mesh);
     createTangents(mesh);
     createColors(mesh);
-    createMaterials(mesh);
+    createElementMaterial(mesh);
     createDiffuseUV(mesh, 0);
     createDiffuseUV(mesh, 1);
     for (v = 0; v < VERTICES; ++v) {
-        addNormal(mesh, 0, cube->normal[v][0], cube->normal[v][1], cube->normal[v][2]);
+        normalAdd(mesh, 0, cube->normal[v][0], cube->normal[v][1], cube->normal[v][2]);
         addTangent(mesh, 0, cube->tangent[v][0], cube->tangent[v][1], cube->tangent[v][2],
                    cube->tangent[v][3]);
         addColor(mesh, 0, cube->color[v][0], cube->color[v][1], cube->color[v][2],
                  cube->color[v][3]);
-        addUV(mesh, 0, cube->uv[0][v][0], cube->uv[0][v][1]);
-        addUV(mesh, 1, cube->uv[1][v][0], cube->uv[1][v][1]);
+        uvAdd(mesh, 0, cube->uv[0][v][0], cube->uv[0][v][1]);
+        uvAdd(mesh, 1, cube->uv[1][v][0], cube->uv[1][v][1]);
     }
     for (t = 0; t < TRIANGLES; ++t) {
         addPolygon(mesh, cube->material[t], cube->corner[t][0], cube->corner[t][1],
                    cube->corner[t][2]);
     }
-}
-
-static VkFbxContext* open_context(const char* path, int versionIndex, int ascii) {
-    VkFbxContext* context = createContext();
-    const char* error = NULL;
-    HT_CHECK(context != NULL);
-    HT_CHECK(initializeContext(context, path, versionIndex, ascii, 0, &error, 1.0f));
-    return context;
 }
 
 /* ----------------------------------------------------------------------------------------
@@ -282,12 +256,8 @@ static void write_rows(FILE* out, const float* values, int count, int stride, in
 }
 
 static int write_expected(const char* fbxPath, const Cube* cube) {
-    char path[1100];
-    const size_t length = strlen(fbxPath);
-    FILE* out;
+    FILE* out = ht_open_expected(fbxPath);
     int t;
-    snprintf(path, sizeof path, "%.*s.expected.json", (int)(length - 4), fbxPath);
-    out = fopen(path, "w");
     if (out == NULL) {
         return 0;
     }
@@ -337,8 +307,7 @@ static void test_cube(void) {
     Cube cube;
     build_cube(&cube);
     ht_scratch_path(folder, sizeof folder, "importers");
-    if (mkdir(folder, 0755) != 0 && errno != EEXIST) {
-        HT_CHECK(!"cannot create the importers folder");
+    if (!ht_make_folder(folder)) {
         return;
     }
     for (index = 1; index <= 5; ++index) {
@@ -346,7 +315,7 @@ static void test_cube(void) {
             VkFbxContext* context;
             snprintf(path, sizeof path, "%s/cube_%d_%s.fbx", folder, versions[index - 1],
                      ascii ? "ascii" : "binary");
-            context = open_context(path, index, ascii);
+            context = ht_open_context(path, index, ascii);
             send_cube(context, &cube);
             HT_CHECK(exportScene(context));
             if (exportErrorText(context) != NULL && exportErrorText(context)[0] != '\0') {
@@ -367,14 +336,14 @@ static void test_normal_map_uv(void) {
     HtDump dump;
     const HtRecord* geometry;
     ht_scratch_path(path, sizeof path, "normalmap.fbx");
-    context = open_context(path, 5, 0);
+    context = ht_open_context(path, 5, 0);
     mesh = createMesh(context, exportFrame(context, sceneRootNode(context), "Plane", "Plane", 0, 0,
                                            0, 0, 0, 0, 1, 1, 1));
     initControlPoints(mesh, 3);
     createDiffuseUV(mesh, 0);
     createNormalMapUV(mesh, 3);
     createNormalMapUV(mesh, 0); /* name in use: no set */
-    addUV(mesh, 3, 0.5f, 0.75f);
+    uvAdd(mesh, 3, 0.5f, 0.75f);
     addPolygon(mesh, -1, 0, 1, 2);
     HT_CHECK(exportScene(context));
     disposeContext(&context);
@@ -393,27 +362,12 @@ static void test_normal_map_uv(void) {
 
 int main(int argc, char** argv) {
     ht_open(argc, argv);
-    HT_RESOLVE(createContext, VkFbxCreateContext);
-    HT_RESOLVE(initializeContext, VkFbxInitializeContext);
-    HT_RESOLVE(exportScene, VkFbxExportScene);
-    HT_RESOLVE(exportErrorText, VkFbxGetExportErrorText);
-    HT_RESOLVE(disposeContext, VkFbxDisposeContext);
-    HT_RESOLVE(sceneRootNode, VkFbxGetSceneRootNode);
-    HT_RESOLVE(exportFrame, VkFbxExportSingleFrame);
-    HT_RESOLVE(createMaterial, VkFbxCreateMaterial);
-    HT_RESOLVE(addMaterialToFrame, VkFbxAddMaterialToFrame);
-    HT_RESOLVE(createMesh, VkFbxMeshCreateMesh);
-    HT_RESOLVE(initControlPoints, VkFbxMeshInitControlPoints);
-    HT_RESOLVE(setControlPoint, VkFbxMeshSetControlPoint);
-    HT_RESOLVE(addPolygon, VkFbxMeshAddPolygon);
-    HT_RESOLVE(createNormals, VkFbxMeshCreateElementNormal);
-    HT_RESOLVE(createDiffuseUV, VkFbxMeshCreateDiffuseUV);
+    ht_resolve_context();
+    ht_resolve_mesh();
+    ht_resolve_materials();
     HT_RESOLVE(createNormalMapUV, VkFbxMeshCreateNormalMapUV);
     HT_RESOLVE(createTangents, VkFbxMeshCreateElementTangent);
     HT_RESOLVE(createColors, VkFbxMeshCreateElementVertexColor);
-    HT_RESOLVE(createMaterials, VkFbxMeshCreateElementMaterial);
-    HT_RESOLVE(addNormal, VkFbxMeshElementNormalAdd);
-    HT_RESOLVE(addUV, VkFbxMeshElementUVAdd);
     HT_RESOLVE(addTangent, VkFbxMeshElementTangentAdd);
     HT_RESOLVE(addColor, VkFbxMeshElementVertexColorAdd);
     test_cube();

@@ -17,62 +17,11 @@
 #include "hosttest.h"
 #include "htdump.h"
 
-static PFN_VkFbxCreateContext createContext;
-static PFN_VkFbxInitializeContext initializeContext;
-static PFN_VkFbxExportScene exportScene;
-static PFN_VkFbxGetExportErrorText exportErrorText;
-static PFN_VkFbxDisposeContext disposeContext;
-static PFN_VkFbxGetSceneRootNode rootNode;
-static PFN_VkFbxExportSingleFrame exportFrame;
-static PFN_VkFbxPrepareMaterials prepareMaterials;
-static PFN_VkFbxCreateMaterial createMaterial;
-static PFN_VkFbxAddMaterialToFrame addMaterialToFrame;
-static PFN_VkFbxMeshCreateMesh createMesh;
-static PFN_VkFbxMeshInitControlPoints initControlPoints;
-static PFN_VkFbxMeshSetControlPoint setControlPoint;
-static PFN_VkFbxMeshAddPolygon addPolygon;
-static PFN_VkFbxMeshCreateElementMaterial createElementMaterial;
-static PFN_VkFbxMeshCreateElementNormal createElementNormal;
-static PFN_VkFbxMeshElementNormalAdd normalAdd;
-static PFN_VkFbxMeshCreateDiffuseUV createDiffuseUV;
-static PFN_VkFbxMeshElementUVAdd uvAdd;
-static PFN_VkFbxAnimCreateContext animCreate;
-static PFN_VkFbxAnimDisposeContext animDispose;
-static PFN_VkFbxAnimPrepareStackAndLayer animPrepare;
-static PFN_VkFbxAnimLoadCurves animLoad;
-static PFN_VkFbxAnimBeginKeyModify animBegin;
-static PFN_VkFbxAnimEndKeyModify animEnd;
-static PFN_VkFbxAnimAddTranslationKey animTranslation;
-static PFN_VkFbxAnimAddRotationKey animRotation;
-
 static void resolve(void) {
-    HT_RESOLVE(createContext, VkFbxCreateContext);
-    HT_RESOLVE(initializeContext, VkFbxInitializeContext);
-    HT_RESOLVE(exportScene, VkFbxExportScene);
-    HT_RESOLVE(exportErrorText, VkFbxGetExportErrorText);
-    HT_RESOLVE(disposeContext, VkFbxDisposeContext);
-    HT_RESOLVE(rootNode, VkFbxGetSceneRootNode);
-    HT_RESOLVE(exportFrame, VkFbxExportSingleFrame);
-    HT_RESOLVE(prepareMaterials, VkFbxPrepareMaterials);
-    HT_RESOLVE(createMaterial, VkFbxCreateMaterial);
-    HT_RESOLVE(addMaterialToFrame, VkFbxAddMaterialToFrame);
-    HT_RESOLVE(createMesh, VkFbxMeshCreateMesh);
-    HT_RESOLVE(initControlPoints, VkFbxMeshInitControlPoints);
-    HT_RESOLVE(setControlPoint, VkFbxMeshSetControlPoint);
-    HT_RESOLVE(addPolygon, VkFbxMeshAddPolygon);
-    HT_RESOLVE(createElementMaterial, VkFbxMeshCreateElementMaterial);
-    HT_RESOLVE(createElementNormal, VkFbxMeshCreateElementNormal);
-    HT_RESOLVE(normalAdd, VkFbxMeshElementNormalAdd);
-    HT_RESOLVE(createDiffuseUV, VkFbxMeshCreateDiffuseUV);
-    HT_RESOLVE(uvAdd, VkFbxMeshElementUVAdd);
-    HT_RESOLVE(animCreate, VkFbxAnimCreateContext);
-    HT_RESOLVE(animDispose, VkFbxAnimDisposeContext);
-    HT_RESOLVE(animPrepare, VkFbxAnimPrepareStackAndLayer);
-    HT_RESOLVE(animLoad, VkFbxAnimLoadCurves);
-    HT_RESOLVE(animBegin, VkFbxAnimBeginKeyModify);
-    HT_RESOLVE(animEnd, VkFbxAnimEndKeyModify);
-    HT_RESOLVE(animTranslation, VkFbxAnimAddTranslationKey);
-    HT_RESOLVE(animRotation, VkFbxAnimAddRotationKey);
+    ht_resolve_context();
+    ht_resolve_mesh();
+    ht_resolve_materials();
+    ht_resolve_animation();
 }
 
 /* The scene: "Root" (animated, with keys at 0 and 1 second that survive and NaN keys that do
@@ -89,7 +38,8 @@ static void build_scene(VkFbxContext* context) {
     static const int kTriangles[4][3] = {{0, 1, 2}, {0, 3, 1}, {1, 3, 2}, {2, 3, 0}};
     int i;
 
-    root = exportFrame(context, rootNode(context), "Root", "Root", 1, 2, 3, 10, 20, 30, 1, 1, 1);
+    root =
+        exportFrame(context, sceneRootNode(context), "Root", "Root", 1, 2, 3, 10, 20, 30, 1, 1, 1);
     HT_CHECK(root != NULL);
     HT_CHECK(exportFrame(context, root, "Lost", "Lost", nan, 0, 0, 0, 0, 0, 1, 1, 1) == NULL);
     HT_CHECK(exportFrame(context, root, "Lost", "Lost", 0, 0, 0, 0, -inf, 0, 1, 1, 1) == NULL);
@@ -127,18 +77,18 @@ static void build_scene(VkFbxContext* context) {
     }
 
     anim = animCreate(0);
-    animPrepare(context, anim, "Walk");
-    animLoad(root, anim);
-    animBegin(anim);
-    animTranslation(anim, 0, 1, 2, 3);
-    animTranslation(anim, 1, 15, 2, 3);
-    animTranslation(anim, nan, 99, 99, 99);
-    animTranslation(anim, 0.5f, inf, 99, 99);
-    animTranslation(anim, 1, nan, 2, 3);
-    animRotation(anim, 0, 10, 20, 30);
-    animRotation(anim, 1, 10, 50, 30);
-    animRotation(anim, 0.5f, 10, nan, 30);
-    animEnd(anim);
+    prepareStack(context, anim, "Walk");
+    loadCurves(root, anim);
+    beginModify(anim);
+    addTranslation(anim, 0, 1, 2, 3);
+    addTranslation(anim, 1, 15, 2, 3);
+    addTranslation(anim, nan, 99, 99, 99);
+    addTranslation(anim, 0.5f, inf, 99, 99);
+    addTranslation(anim, 1, nan, 2, 3);
+    addRotation(anim, 0, 10, 20, 30);
+    addRotation(anim, 1, 10, 50, 30);
+    addRotation(anim, 0.5f, 10, nan, 30);
+    endModify(anim);
     animDispose(&anim);
 }
 
@@ -166,16 +116,6 @@ static int all_finite(const HtRecord* record) {
     return 1;
 }
 
-static const HtRecord* child(const HtRecord* record, const char* name) {
-    size_t i;
-    for (i = 0; record != NULL && i < record->childCount; ++i) {
-        if (strcmp(record->children[i].name, name) == 0) {
-            return &record->children[i];
-        }
-    }
-    return NULL;
-}
-
 static void check_file(const char* path) {
     HtDump dump;
     const HtRecord* objects;
@@ -184,7 +124,7 @@ static void check_file(const char* path) {
     int curves = 0;
     HT_CHECK(ht_dump_read(path, &dump));
     HT_CHECK(all_finite(&dump.root));
-    objects = child(&dump.root, "Objects");
+    objects = ht_find(&dump.root, "Objects");
     HT_CHECK(objects != NULL);
     for (i = 0; objects != NULL && i < objects->childCount; ++i) {
         const HtRecord* record = &objects->children[i];
@@ -193,7 +133,7 @@ static void check_file(const char* path) {
             HT_CHECK(record->valueCount >= 2 && strstr(record->values[1].text, "Lost") == NULL);
         }
         if (strcmp(record->name, "AnimationCurve") == 0) {
-            const HtRecord* times = child(record, "KeyTime");
+            const HtRecord* times = ht_find(record, "KeyTime");
             ++curves;
             /* Every curve keeps exactly its two good keys. */
             HT_CHECK(times != NULL && times->valueCount == 1 && times->values[0].count == 2);
@@ -205,11 +145,7 @@ static void check_file(const char* path) {
 }
 
 static int write_expected(const char* fbxPath) {
-    char path[1024];
-    FILE* out;
-    const size_t length = strlen(fbxPath);
-    snprintf(path, sizeof path, "%.*s.expected.json", (int)(length - 4), fbxPath);
-    out = fopen(path, "w");
+    FILE* out = ht_open_expected(fbxPath);
     if (out == NULL) {
         return 0;
     }
@@ -250,14 +186,12 @@ int main(int argc, char** argv) {
     ht_open(argc, argv);
     resolve();
     ht_scratch_path(folder, sizeof folder, "importers");
-    mkdir(folder, 0755);
+    ht_make_folder(folder);
     for (i = 0; i < sizeof kFiles / sizeof kFiles[0]; ++i) {
         char path[1200];
-        const char* error = NULL;
-        VkFbxContext* context = createContext();
+        VkFbxContext* context;
         snprintf(path, sizeof path, "%s/%s", folder, kFiles[i].name);
-        HT_CHECK(initializeContext(context, path, kFiles[i].versionIndex, kFiles[i].ascii, 0,
-                                   &error, 1.0f));
+        context = ht_open_context(path, kFiles[i].versionIndex, kFiles[i].ascii);
         build_scene(context);
         HT_CHECK(exportScene(context));
         HT_CHECK(strcmp(exportErrorText(context), "") == 0);

@@ -421,6 +421,12 @@ static inline double ht_real(const HtRecord* record, size_t index) {
     return record->values[index].kind == HT_NUMBER ? record->values[index].real : NAN;
 }
 
+/* True when value `index` of `record` is the string `expected`. */
+static inline int ht_is_string(const HtRecord* record, size_t index, const char* expected) {
+    const char* text = ht_string(record, index);
+    return text != NULL && strcmp(text, expected) == 0;
+}
+
 /* The "P" record named `property` in the "Properties70" block of `object`, or null. */
 static inline const HtRecord* ht_property(const HtRecord* object, const char* property) {
     const HtRecord* block = ht_find(object, "Properties70");
