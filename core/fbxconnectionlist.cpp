@@ -2,6 +2,87 @@
 
 namespace vkfbx {
 
+namespace {
+
+// Marks a cell whose pair was erased: lookups go on past it, insertions may reuse it.
+const FbxConnectionPoint* const kErased = reinterpret_cast<const FbxConnectionPoint*>(1);
+
+}  // namespace
+
+void FbxConnectionList::SlotIndex::Clear(std::size_t expected) {
+    std::size_t size = 16;
+    while (size < expected * 2) {
+        size *= 2;
+    }
+    mCells.assign(size, Cell{nullptr, 0});
+    mUsed = 0;
+}
+
+std::size_t FbxConnectionList::SlotIndex::Home(const FbxConnectionPoint* point) const {
+    // Points are heap addresses: the low bits carry no information, the multiply spreads
+    // the rest over the table.
+    const auto bits = reinterpret_cast<std::uintptr_t>(point) >> 4;
+    return static_cast<std::size_t>(bits * 0x9e3779b97f4a7c15ull >> 20) & (mCells.size() - 1);
+}
+
+void FbxConnectionList::SlotIndex::Place(const FbxConnectionPoint* point, std::uint32_t slot) {
+    for (std::size_t at = Home(point);; at = (at + 1) & (mCells.size() - 1)) {
+        if (mCells[at].mPoint == nullptr || mCells[at].mPoint == kErased) {
+            mUsed += mCells[at].mPoint == nullptr ? 1 : 0;
+            mCells[at] = Cell{point, slot};
+            return;
+        }
+    }
+}
+
+void FbxConnectionList::SlotIndex::Grow() {
+    std::vector<Cell> old = std::move(mCells);
+    std::size_t live = 0;
+    for (const Cell& cell : old) {
+        live += cell.mPoint != nullptr && cell.mPoint != kErased ? 1 : 0;
+    }
+    Clear(2 * live + 1);
+    for (const Cell& cell : old) {
+        if (cell.mPoint != nullptr && cell.mPoint != kErased) {
+            Place(cell.mPoint, cell.mSlot);
+        }
+    }
+}
+
+void FbxConnectionList::SlotIndex::Add(const FbxConnectionPoint* point, std::uint32_t slot) {
+    if (mCells.empty() || (mUsed + 1) * 2 > mCells.size()) {
+        Grow();
+    }
+    Place(point, slot);
+}
+
+std::int64_t FbxConnectionList::SlotIndex::FirstSlot(const FbxConnectionPoint* point) const {
+    std::int64_t best = -1;
+    if (mCells.empty()) {
+        return best;
+    }
+    for (std::size_t at = Home(point); mCells[at].mPoint != nullptr;
+         at = (at + 1) & (mCells.size() - 1)) {
+        if (mCells[at].mPoint == point && (best < 0 || mCells[at].mSlot < best)) {
+            best = mCells[at].mSlot;
+        }
+    }
+    return best;
+}
+
+void FbxConnectionList::SlotIndex::Erase(const FbxConnectionPoint* point, std::uint32_t slot) {
+    if (mCells.empty()) {
+        return;
+    }
+    for (std::size_t at = Home(point); mCells[at].mPoint != nullptr;
+         at = (at + 1) & (mCells.size() - 1)) {
+        if (mCells[at].mPoint == point && mCells[at].mSlot == slot) {
+            mCells[at].mPoint = kErased;
+            return;
+        }
+    }
+}
+
 const FbxConnectionList::Entry& FbxConnectionList::At(int index) const {
     if (mHoles != 0 && index != 0) {
         Compact();
@@ -10,11 +91,16 @@ const FbxConnectionList::Entry& FbxConnectionList::At(int index) const {
 }
 
 void FbxConnectionList::Append(FbxConnectionPoint* point, std::uint32_t type) {
+    if (mSlots.capacity() == 0) {
+        // Most lists hold a few links (a node's parent, document and pose; its children and
+        // attribute): room for them at once spares the reallocations of growing one by one.
+        mSlots.reserve(kInitialSlots);
+    }
     const auto slot = static_cast<std::uint32_t>(mSlots.size());
     mSlots.push_back(Entry{point, type});
     ++mLive;
     if (mIndex) {
-        mIndex->emplace(point, slot);
+        mIndex->Add(point, slot);
     } else if (mLive >= kIndexThreshold) {
         BuildIndex();
     }
@@ -38,14 +124,7 @@ void FbxConnectionList::Insert(int index, FbxConnectionPoint* point, std::uint32
 
 std::int64_t FbxConnectionList::FindSlot(const FbxConnectionPoint* point) const {
     if (mIndex) {
-        std::int64_t best = -1;
-        auto [first, last] = mIndex->equal_range(point);
-        for (auto it = first; it != last; ++it) {
-            if (best < 0 || it->second < best) {
-                best = it->second;
-            }
-        }
-        return best;
+        return mIndex->FirstSlot(point);
     }
     for (std::size_t slot = mHead; slot < mSlots.size(); ++slot) {
         if (mSlots[slot].mPoint == point) {
@@ -65,13 +144,7 @@ bool FbxConnectionList::Remove(const FbxConnectionPoint* point) {
     }
     const auto slot = static_cast<std::uint32_t>(found);
     if (mIndex) {
-        auto [first, last] = mIndex->equal_range(point);
-        for (auto it = first; it != last; ++it) {
-            if (it->second == slot) {
-                mIndex->erase(it);
-                break;
-            }
-        }
+        mIndex->Erase(point, slot);
     }
     mSlots[slot].mPoint = nullptr;
     --mLive;
@@ -114,7 +187,7 @@ bool FbxConnectionList::Contains(const FbxConnectionPoint* point) const {
         return false;
     }
     if (mIndex) {
-        return mIndex->find(point) != mIndex->end();
+        return mIndex->FirstSlot(point) >= 0;
     }
     return FindSlot(point) >= 0;
 }
@@ -147,14 +220,12 @@ void FbxConnectionList::Compact() const {
 
 void FbxConnectionList::BuildIndex() const {
     if (!mIndex) {
-        mIndex =
-            std::make_unique<std::unordered_multimap<const FbxConnectionPoint*, std::uint32_t>>();
+        mIndex = std::make_unique<SlotIndex>();
     }
-    mIndex->clear();
-    mIndex->reserve(mLive);
+    mIndex->Clear(mLive);
     for (std::size_t slot = mHead; slot < mSlots.size(); ++slot) {
         if (mSlots[slot].mPoint) {
-            mIndex->emplace(mSlots[slot].mPoint, static_cast<std::uint32_t>(slot));
+            mIndex->Add(mSlots[slot].mPoint, static_cast<std::uint32_t>(slot));
         }
     }
 }

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace vkfbx {
@@ -57,6 +56,32 @@ public:
 private:
     // Lists from this length on keep a position index.
     static constexpr std::uint32_t kIndexThreshold = 32;
+    // The room a list starts with.
+    static constexpr std::size_t kInitialSlots = 4;
+
+    // Point -> slot pairs of a long list in one open-addressed table (linear probing), so
+    // that a scene's list of thousands of members costs no allocation per entry to build or
+    // to free. A point linked more than once has a pair per link.
+    class SlotIndex {
+    public:
+        void Clear(std::size_t expected);
+        void Add(const FbxConnectionPoint* point, std::uint32_t slot);
+        // The smallest slot of the point; -1 when it has none.
+        std::int64_t FirstSlot(const FbxConnectionPoint* point) const;
+        void Erase(const FbxConnectionPoint* point, std::uint32_t slot);
+
+    private:
+        struct Cell {
+            const FbxConnectionPoint* mPoint;  // null: never used; kErased: freed
+            std::uint32_t mSlot;
+        };
+        std::size_t Home(const FbxConnectionPoint* point) const;
+        void Grow();
+        void Place(const FbxConnectionPoint* point, std::uint32_t slot);
+
+        std::vector<Cell> mCells;  // a power of two in size, at most half in use
+        std::size_t mUsed = 0;     // cells that are not null (erased ones included)
+    };
 
     std::int64_t FindSlot(const FbxConnectionPoint* point) const;
     void Compact() const;
@@ -66,8 +91,7 @@ private:
     mutable std::uint32_t mHead = 0;    // first live slot, or the end
     mutable std::uint32_t mHoles = 0;   // holes after mHead
     std::uint32_t mLive = 0;
-    mutable std::unique_ptr<std::unordered_multimap<const FbxConnectionPoint*, std::uint32_t>>
-        mIndex;
+    mutable std::unique_ptr<SlotIndex> mIndex;
 };
 
 }  // namespace vkfbx

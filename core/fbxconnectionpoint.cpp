@@ -70,6 +70,7 @@ FbxConnectionPoint* FbxConnectionPoint::Side::Get(const FbxCriteria& criteria, i
 }
 
 void FbxConnectionPoint::Side::Insert(int index, FbxConnectionPoint* point, std::uint32_t type) {
+    ++mVersion;
     const bool atEnd = index < 0 || index >= mList.Count();
     // The position in each view is the number of matching entries before the new one.
     for (const auto& view : mViews) {
@@ -97,6 +98,7 @@ bool FbxConnectionPoint::Side::Remove(const FbxConnectionPoint* point) {
     if (!mList.Remove(point)) {
         return false;
     }
+    ++mVersion;
     // Every view is asked, not only those the point matches now: the match was decided
     // when the entry went in.
     for (const auto& view : mViews) {
@@ -106,6 +108,7 @@ bool FbxConnectionPoint::Side::Remove(const FbxConnectionPoint* point) {
 }
 
 void FbxConnectionPoint::Side::Clear() {
+    ++mVersion;
     mList.Clear();
     mViews.clear();
 }

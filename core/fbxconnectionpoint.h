@@ -56,6 +56,9 @@ public:
         return mDst.mList.Contains(point);
     }
     int FindDst(const FbxConnectionPoint* point) const { return mDst.mList.IndexOf(point); }
+    // Changes whenever the destination list changes: what was read from the list stays
+    // right while this stays the same.
+    std::uint64_t GetDstVersion() const { return mDst.mVersion; }
 
     // Links `src` as a source of `dst`, before the entries at `srcIndex` of dst's source list
     // and `dstIndex` of src's destination list (-1: at the end). A unidirectional type
@@ -93,6 +96,7 @@ private:
 
         FbxConnectionList mList;
         mutable std::vector<std::unique_ptr<View>> mViews;
+        std::uint64_t mVersion = 0;  // advanced by every change of mList
     };
 
     static constexpr int kViewThreshold = 16;

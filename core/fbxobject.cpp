@@ -15,8 +15,17 @@ namespace {
 // Process-wide, in creation order, never reused; managers on several threads share it.
 std::atomic<FbxUInt64> sUniqueIDCounter{0};
 
-FbxCriteria DocumentCriteria() {
-    return FbxCriteria::ObjectType(FbxGetBuiltInClassId(EFbxBuiltInClass::eDocument));
+// What RootProperty.GetDstObject(FbxCriteria::ObjectType(classId), 0) answers, read
+// straight from the root's list: it runs for both ends of every link made.
+FbxObject* FirstDestinationOfClass(const FbxConnectionPoint& root, const FbxClassId& classId) {
+    for (int i = 0, count = root.GetDstCount(); i < count; ++i) {
+        const FbxConnectionPoint* destination = root.GetDst(i);
+        FbxObject* object = destination->IsRoot() ? destination->GetObject() : nullptr;
+        if (object && object->GetRuntimeClassId().Is(classId)) {
+            return object;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -235,8 +244,22 @@ FbxProperty FbxObject::GetClassRootProperty() const {
     return FbxProperty(GetClassId().GetRootClassDefaultPropertyHandle());
 }
 
+FbxObject* FbxObject::FirstDestination(CachedDestination& cache, EFbxBuiltInClass builtIn) const {
+    const FbxPropertyPage* page = RootProperty.GetHandle().GetPage();
+    const FbxConnectionPoint* point = page ? page->GetConnectionPoint(0) : nullptr;
+    if (!point) {
+        return nullptr;
+    }
+    if (cache.mPoint != point || cache.mVersion != point->GetDstVersion()) {
+        cache.mPoint = point;
+        cache.mVersion = point->GetDstVersion();
+        cache.mObject = FirstDestinationOfClass(*point, FbxGetBuiltInClassId(builtIn));
+    }
+    return cache.mObject;
+}
+
 FbxObject* FbxObject::GetDocumentObject() const {
-    return RootProperty.GetDstObject(DocumentCriteria(), 0);
+    return FirstDestination(mDocument, EFbxBuiltInClass::eDocument);
 }
 
 FbxObject* FbxObject::GetRootDocumentObject() const {
@@ -256,8 +279,7 @@ FbxObject* FbxObject::GetRootDocumentObject() const {
 }
 
 FbxObject* FbxObject::GetSceneObject() const {
-    return RootProperty.GetDstObject(
-        FbxCriteria::ObjectType(FbxGetBuiltInClassId(EFbxBuiltInClass::eScene)), 0);
+    return FirstDestination(mScene, EFbxBuiltInClass::eScene);
 }
 
 bool FbxObject::HasSourceObjects() const {
@@ -265,7 +287,8 @@ bool FbxObject::HasSourceObjects() const {
     const FbxCriteria objects = FbxCriteria::ObjectType(FbxObject::ClassId);
     for (const FbxConnectionPoint* point = page ? page->GetNextConnectionPoint(-1) : nullptr; point;
          point = page->GetNextConnectionPoint(point->GetId())) {
-        if (point->GetSrcCount(objects) > 0) {
+        // Most points have no sources at all; only a list with entries needs the filter.
+        if (point->GetSrcCount() > 0 && point->GetSrcCount(objects) > 0) {
             return true;
         }
     }

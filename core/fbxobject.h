@@ -27,7 +27,7 @@ class FbxScene;
 // stands in for it (as the keyed curve does for FbxAnimCurve). Place the macro at the top of
 // the class body; the body continues public. A concrete class defines a constructor taking
 // (FbxManager&, const char* name) and implements the members with VKFBX_OBJECT_IMPLEMENT.
-#define VKFBX_ABSTRACT_OBJECT_DECLARE(Class, Parent)                     \
+#define VKFBX_ABSTRACT_OBJECT_DECLARE(Class, Parent)                      \
 public:                                                                   \
     using ParentClass = Parent;                                           \
     static ::vkfbx::FbxClassId ClassId;                                   \
@@ -37,14 +37,14 @@ public:                                                                   \
     static Class* Create(::vkfbx::FbxManager* manager, const char* name); \
     static Class* Create(::vkfbx::FbxObject* container, const char* name);
 
-#define VKFBX_OBJECT_DECLARE(Class, Parent)                                            \
-    VKFBX_ABSTRACT_OBJECT_DECLARE(Class, Parent)                                       \
+#define VKFBX_OBJECT_DECLARE(Class, Parent)                                             \
+    VKFBX_ABSTRACT_OBJECT_DECLARE(Class, Parent)                                        \
     static ::vkfbx::FbxObject* Allocate(::vkfbx::FbxManager& manager, const char* name, \
                                         const ::vkfbx::FbxObject* cloneSource);
 
 // Defines the members declared above. Use at namespace scope in the class's source file,
 // inside namespace vkfbx.
-#define VKFBX_ABSTRACT_OBJECT_DEFINE(Class)                                              \
+#define VKFBX_ABSTRACT_OBJECT_DEFINE(Class)                                               \
     ::vkfbx::FbxClassId Class::ClassId;                                                   \
     Class* Class::Create(::vkfbx::FbxManager* manager, const char* name) {                \
         return static_cast<Class*>(::vkfbx::FbxCreateObject(manager, ClassId, name));     \
@@ -53,8 +53,8 @@ public:                                                                   \
         return static_cast<Class*>(::vkfbx::FbxCreateObjectIn(container, ClassId, name)); \
     }
 
-#define VKFBX_OBJECT_DEFINE(Class)                                                     \
-    VKFBX_ABSTRACT_OBJECT_DEFINE(Class)                                                \
+#define VKFBX_OBJECT_DEFINE(Class)                                                      \
+    VKFBX_ABSTRACT_OBJECT_DEFINE(Class)                                                 \
     ::vkfbx::FbxObject* Class::Allocate(::vkfbx::FbxManager& manager, const char* name, \
                                         const ::vkfbx::FbxObject* cloneSource) {        \
         return FinishAllocation(new Class(manager, name), cloneSource);                 \
@@ -65,11 +65,11 @@ public:                                                                   \
 // of the built-in table (FbxClassTable) takes the table's parent and file names; any other
 // class is registered below its C++ parent. Without a binding, a class is registered at run
 // time with FbxManager::RegisterFbxClass.
-#define VKFBX_ABSTRACT_OBJECT_BIND(Class)                                   \
+#define VKFBX_ABSTRACT_OBJECT_BIND(Class)                                    \
     static const ::vkfbx::FbxClassBindingRegistrar sFbxClassBinding_##Class( \
         ::vkfbx::FbxClassBinding{#Class, &Class::ClassId, nullptr, &Class::ParentClass::ClassId})
 
-#define VKFBX_OBJECT_BIND(Class)                                            \
+#define VKFBX_OBJECT_BIND(Class)                                             \
     static const ::vkfbx::FbxClassBindingRegistrar sFbxClassBinding_##Class( \
         ::vkfbx::FbxClassBinding{#Class, &Class::ClassId, &Class::Allocate,  \
                                  &Class::ParentClass::ClassId})
@@ -362,6 +362,17 @@ private:
     void CopyProperties(const FbxObject& other);
     bool HasSourceObjects() const;
 
+    // The first document or scene among the root's destinations, as read from the root's
+    // link point while its destination list had the version kept with it. Every link made
+    // asks for the document of both ends (to bring the source into it) and every host call
+    // for the scene of its node, so each answer is kept until the list changes.
+    struct CachedDestination {
+        const FbxConnectionPoint* mPoint = nullptr;  // null: nothing read yet
+        std::uint64_t mVersion = 0;
+        FbxObject* mObject = nullptr;
+    };
+    FbxObject* FirstDestination(CachedDestination& cache, EFbxBuiltInClass builtIn) const;
+
     FbxNameHandler mName;
     FbxClassId mRuntimeClassId;
     std::unique_ptr<std::vector<std::pair<FbxUInt64, void*>>> mUserData;
@@ -370,6 +381,8 @@ private:
     FbxUInt mObjectFlags;
     int mRegistrySlot = -1;  // position in the manager's list, -1 when not registered
     bool mDestroying = false;
+    mutable CachedDestination mDocument;
+    mutable CachedDestination mScene;
 };
 
 constexpr FbxObject::EObjectFlag operator|(FbxObject::EObjectFlag a, FbxObject::EObjectFlag b) {

@@ -109,8 +109,7 @@ bool FbxProperty::BindInheritedStatic(const FbxProperty& parent, const char* nam
         return false;
     }
     FbxPropertyPage* page = parent.Page();
-    const int id =
-        page->FindInheritedWithFlags(parent.Id(), name ? name : "", FbxPropertyFlags::eStatic);
+    const int id = page->FindInheritedStatic(parent.Id(), name ? name : "");
     if (id < 0) {
         return false;
     }
@@ -716,7 +715,9 @@ int FbxProperty::GetSrcObjectCount() const {
 }
 
 int FbxProperty::GetSrcObjectCount(const FbxCriteria& criteria) const {
-    return GetSrcCount(ObjectsCriteria(criteria));
+    // Most criteria select objects already; combining them would only cost a copy.
+    return criteria.SelectsObjectsOnly() ? GetSrcCount(criteria)
+                                         : GetSrcCount(ObjectsCriteria(criteria));
 }
 
 FbxObject* FbxProperty::GetSrcObject(int index) const {
@@ -724,7 +725,10 @@ FbxObject* FbxProperty::GetSrcObject(int index) const {
 }
 
 FbxObject* FbxProperty::GetSrcObject(const FbxCriteria& criteria, int index) const {
-    return GetSrc(ObjectsCriteria(criteria), index).GetFbxObject();
+    const FbxProperty source = criteria.SelectsObjectsOnly()
+                                   ? GetSrc(criteria, index)
+                                   : GetSrc(ObjectsCriteria(criteria), index);
+    return source.GetFbxObject();
 }
 
 int FbxProperty::GetDstObjectCount() const {
@@ -732,7 +736,8 @@ int FbxProperty::GetDstObjectCount() const {
 }
 
 int FbxProperty::GetDstObjectCount(const FbxCriteria& criteria) const {
-    return GetDstCount(ObjectsCriteria(criteria));
+    return criteria.SelectsObjectsOnly() ? GetDstCount(criteria)
+                                         : GetDstCount(ObjectsCriteria(criteria));
 }
 
 FbxObject* FbxProperty::GetDstObject(int index) const {
@@ -740,7 +745,10 @@ FbxObject* FbxProperty::GetDstObject(int index) const {
 }
 
 FbxObject* FbxProperty::GetDstObject(const FbxCriteria& criteria, int index) const {
-    return GetDst(ObjectsCriteria(criteria), index).GetFbxObject();
+    const FbxProperty destination = criteria.SelectsObjectsOnly()
+                                        ? GetDst(criteria, index)
+                                        : GetDst(ObjectsCriteria(criteria), index);
+    return destination.GetFbxObject();
 }
 
 bool FbxProperty::ConnectSrcProperty(const FbxProperty& property) {

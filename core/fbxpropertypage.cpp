@@ -1,6 +1,7 @@
 #include "core/fbxpropertypage.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <unordered_map>
 #include <utility>
@@ -52,6 +53,9 @@ namespace {
 
 // Pages with this many names of their own keep a name index.
 constexpr int kNameIndexThreshold = 16;
+
+// The room a page's entry list starts with.
+constexpr std::size_t kInitialEntries = 4;
 
 bool NamesEqual(std::string_view a, std::string_view b, bool caseSensitive) {
     return caseSensitive ? a == b : FbxEqualsIgnoringCase(a, b);
@@ -110,6 +114,15 @@ void FbxPropertyPage::Freeze() {
         mDense = mDense && mEntries[i].mId == static_cast<int>(i) && mEntries[i].mInfo;
     }
     mFrozen = true;
+    mStaticSlots.clear();
+    if (mDense) {
+        mStaticSlots.reserve(mEntries.size());
+        for (const Entry& entry : mEntries) {
+            const bool isStatic =
+                (entry.mFlagMask & entry.mFlagValues & FbxPropertyFlags::eStatic) != 0;
+            mStaticSlots.push_back({entry.mInfo->mName.c_str(), entry.mParentId, isStatic});
+        }
+    }
 }
 
 void FbxPropertyPage::PushPropertiesToParentPage() {
@@ -149,6 +162,10 @@ void FbxPropertyPage::PushPropertiesToParentPage() {
 void FbxPropertyPage::BeginCreateOrFindProperty() {
     if (mCreateOrFindDepth++ == 0) {
         mHintId = -1;
+        // The page this one is an instance of cannot change, nor can a frozen page: whether
+        // the chain has the shape the hint needs is settled once for the whole bracket.
+        mHintChain = mInstanceOf && !mInstanceOf->mInstanceOf && mInstanceOf->mFrozen &&
+                     !mInstanceOf->mHasDuplicateNames;
     }
 }
 
@@ -176,6 +193,11 @@ FbxPropertyPage::Entry* FbxPropertyPage::FindOwn(int id) {
 }
 
 FbxPropertyPage::Entry& FbxPropertyPage::InsertOwn(int id, int parentId) {
+    if (mEntries.capacity() == 0) {
+        // An instance page gets a few entries (its root's links, the values it sets): room
+        // for them at once spares the reallocations of growing one by one.
+        mEntries.reserve(kInitialEntries);
+    }
     auto it = std::lower_bound(mEntries.begin(), mEntries.end(), id, Entry::IdBelow());
     it = mEntries.emplace(it);
     it->mId = id;
@@ -306,34 +328,27 @@ bool FbxPropertyPage::ChainAllowsHint() const {
     // The shape of an instance under construction: no names of its own, inheriting from
     // one frozen page without repeated names, so the entry after the last hit is the only
     // possible answer when its name matches.
-    return mOwnNamedCount == 0 && mInstanceOf && !mInstanceOf->mInstanceOf &&
-           mInstanceOf->mFrozen && !mInstanceOf->mHasDuplicateNames;
+    return mCreateOrFindDepth > 0 && mOwnNamedCount == 0 && mHintChain;
+}
+
+const FbxPropertyPage::Entry* FbxPropertyPage::FindNamedOwn(int id) const {
+    if (mDense) {
+        return id >= 0 && id < static_cast<int>(mEntries.size()) ? &mEntries[id] : nullptr;
+    }
+    const Entry* entry = FindOwn(id);
+    return entry && entry->mInfo ? entry : nullptr;
 }
 
 int FbxPropertyPage::FindWithHint(int parentId, std::string_view name) const {
-    const Entry* next = mInstanceOf->FindOwn(mHintId + 1);
-    if (next && next->mInfo && next->mParentId == parentId && next->mInfo->mName == name) {
+    const Entry* next = mInstanceOf->FindNamedOwn(mHintId + 1);
+    if (next && next->mParentId == parentId && next->mInfo->mName == name) {
         return next->mId;
     }
     return -1;
 }
 
-int FbxPropertyPage::FindInheritedWithFlags(int parentId, std::string_view name,
-                                            FbxUInt flags) const {
-    if (mCreateOrFindDepth == 0 || !ChainAllowsHint()) {
-        return -1;
-    }
-    const Entry* next = mInstanceOf->FindOwn(mHintId + 1);
-    if (!next || !next->mInfo || next->mParentId != parentId || next->mInfo->mName != name ||
-        (next->mFlagMask & next->mFlagValues & flags) != flags || FindOwn(next->mId)) {
-        return -1;
-    }
-    mHintId = next->mId;
-    return next->mId;
-}
-
 int FbxPropertyPage::Find(int parentId, std::string_view name, bool caseSensitive) const {
-    const bool useHint = mCreateOrFindDepth > 0 && caseSensitive && ChainAllowsHint();
+    const bool useHint = caseSensitive && ChainAllowsHint();
     if (useHint) {
         if (int id = FindWithHint(parentId, name); id >= 0) {
             mHintId = id;
@@ -627,6 +642,11 @@ FbxConnectionPoint* FbxPropertyPage::GetConnectionPoint(int id) const {
 }
 
 FbxConnectionPoint* FbxPropertyPage::GetOrCreateConnectionPoint(int id) {
+    // A point once made stays until its property goes (and a frozen page never has one):
+    // every further link of the property finds it without looking up the chain.
+    if (Entry* own = FindOwn(id); own && own->mConnectionPoint) {
+        return own->mConnectionPoint.get();
+    }
     if (mFrozen || !Exists(id)) {
         return nullptr;
     }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -83,12 +84,32 @@ public:
     // The child of `parentId` with that name, lowest id first; -1 when there is none.
     int Find(int parentId, std::string_view name, bool caseSensitive) const;
     // The construction shortcut for a built-in property of an instance: inside a
-    // Begin/EndCreateOrFindProperty bracket, on a page that only inherits from one frozen
-    // class page, the id of the class page entry after the previous hit when it is the child
-    // `name` of `parentId`, this page holds nothing of it yet and the class page marks it
-    // `flags` already (so marking it again changes nothing). -1 otherwise: the caller then
-    // takes the general way.
-    int FindInheritedWithFlags(int parentId, std::string_view name, FbxUInt flags) const;
+    // Begin/EndCreateOrFindProperty bracket, on a page without names of its own that only
+    // inherits from one frozen class page, the id of the class page entry after the previous
+    // hit when it is the child `name` of `parentId`, marked eStatic there (so marking it
+    // again changes nothing), and this page holds nothing of it yet. -1 otherwise: the caller
+    // then takes the general way. Every later instance of a class runs this once for each of
+    // its built-in properties (some eighty for a node), so it stays inline: a few loads and
+    // one comparison of the name.
+    int FindInheritedStatic(int parentId, const char* name) const {
+        if (mCreateOrFindDepth == 0 || !mHintChain || mOwnNamedCount != 0) {
+            return -1;
+        }
+        const int id = mHintId + 1;
+        const std::vector<StaticSlot>& slots = mInstanceOf->mStaticSlots;
+        if (static_cast<std::size_t>(id) >= slots.size()) {
+            return -1;
+        }
+        const StaticSlot& slot = slots[static_cast<std::size_t>(id)];
+        // A set bloom bit may stand for another id: then the general way decides.
+        if (!slot.mStatic || slot.mParentId != parentId ||
+            (mIdBloom & (std::uint64_t{1} << (id & 63))) != 0 ||
+            std::strcmp(slot.mName, name) != 0) {
+            return -1;
+        }
+        mHintId = id;
+        return id;
+    }
     // The smallest existing id above `afterId`, or -1.
     int GetNextId(int afterId) const;
     int GetFirstChildId(int id) const;
@@ -148,11 +169,20 @@ public:
 private:
     struct Entry;
     struct NameIndex;
+    // What FindInheritedStatic needs of a frozen page's entry, kept apart from the entries
+    // so that binding a property touches one small record.
+    struct StaticSlot {
+        const char* mName;  // the info's name, which a frozen page never changes
+        int mParentId;
+        bool mStatic;
+    };
 
     explicit FbxPropertyPage(FbxPropertyPage* instanceOf);
     ~FbxPropertyPage();
 
     const Entry* FindOwn(int id) const;
+    // This page's entry of `id` when it has an info item; direct on a dense page.
+    const Entry* FindNamedOwn(int id) const;
     Entry* FindOwn(int id);
     Entry& InsertOwn(int id, int parentId);
     Entry& GetOrCreateOwn(int id);
@@ -175,11 +205,16 @@ private:
     std::uint64_t mIdBloom = 0;
     int mOwnNamedCount = 0;  // entries with an info item of this page
     int mCreateOrFindDepth = 0;
+    // Inside the outermost Begin/EndCreateOrFindProperty: the page inherits from one frozen
+    // page without repeated names (the chain part of the hint's conditions).
+    bool mHintChain = false;
     mutable int mHintId = -1;
     bool mFrozen = false;
     bool mDense = false;  // frozen with the entry of id n at position n, for every n
     bool mHasDuplicateNames = false;
     std::unique_ptr<NameIndex> mNameIndex;
+    // Of a frozen dense page: one slot per id (empty otherwise).
+    std::vector<StaticSlot> mStaticSlots;
 };
 
 }  // namespace vkfbx

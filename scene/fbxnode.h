@@ -315,9 +315,13 @@ private:
         // the hierarchy epoch.
         bool mHasDependents = false;
         bool mLocalValid = false;
+        // mSplit holds FbxTransform::SplitParent of mGlobal: each child needs it, so it is
+        // made once per computation of this node instead of once per child.
+        bool mSplitValid = false;
         FbxVector4 mLocalScaling{1.0, 1.0, 1.0, 0.0};
         FbxAMatrix mGlobal;
         FbxAMatrix mLocal;
+        FbxTransform::ParentSplit mSplit;
     };
 
     FbxPivotSet* PivotSetForWrite(EPivotSet set);

@@ -96,8 +96,27 @@ FbxAMatrix FbxTransform::ComputeLocalRotation(const FbxVector4& rotation) const 
     return UsesRotationSpace() ? ComposeInRotationSpace(rotation) : XyzRotationMatrix(rotation);
 }
 
+FbxTransform::ParentSplit FbxTransform::SplitParent(const FbxAMatrix& parentGlobal) {
+    ParentSplit split;
+    split.mRotation.SetR(parentGlobal.GetR());
+    split.mScaling = split.mRotation.Inverse() * parentGlobal;
+    split.mScaling.SetTOnly(Direction(0.0, 0.0, 0.0));
+    return split;
+}
+
 FbxAMatrix FbxTransform::ComputeGlobal(const LocalValues& values, EInheritType inheritType,
                                        const FbxAMatrix* parentGlobal,
+                                       const FbxVector4& parentLocalScaling) const {
+    if (parentGlobal == nullptr) {
+        return ComputeGlobal(values, inheritType, nullptr, nullptr, parentLocalScaling);
+    }
+    const ParentSplit split = SplitParent(*parentGlobal);
+    return ComputeGlobal(values, inheritType, parentGlobal, &split, parentLocalScaling);
+}
+
+FbxAMatrix FbxTransform::ComputeGlobal(const LocalValues& values, EInheritType inheritType,
+                                       const FbxAMatrix* parentGlobal,
+                                       const ParentSplit* parentSplit,
                                        const FbxVector4& parentLocalScaling) const {
     const FbxVector4& t = values.mT;
     const FbxVector4& s = values.mS;
@@ -123,14 +142,9 @@ FbxAMatrix FbxTransform::ComputeGlobal(const LocalValues& values, EInheritType i
     FbxAMatrix globalRotation = localRotation;
     FbxAMatrix globalScaling = localScaling;
     FbxVector4 globalTranslation = localTranslation;
-    if (parentGlobal != nullptr) {
-        // Split the parent's matrix into a pure rotation (rebuilt from its XYZ angles) and
-        // whatever remains of its linear part (scaling, and shear under RSrs chains).
-        FbxAMatrix parentRotation;
-        parentRotation.SetR(parentGlobal->GetR());
-        FbxAMatrix parentScaling = parentRotation.Inverse() * *parentGlobal;
-        parentScaling.SetTOnly(Direction(0.0, 0.0, 0.0));
-
+    if (parentGlobal != nullptr && parentSplit != nullptr) {
+        const FbxAMatrix& parentRotation = parentSplit->mRotation;
+        const FbxAMatrix& parentScaling = parentSplit->mScaling;
         globalRotation = parentRotation * localRotation;
         globalTranslation = parentGlobal->MultT(localTranslation);
         switch (inheritType) {

@@ -84,11 +84,24 @@ public:
     // limits only; the plain XYZ rotation otherwise.
     FbxAMatrix ComputeLocalRotation(const FbxVector4& rotation) const;
 
+    // A parent's global matrix split into a pure rotation (rebuilt from its XYZ angles) and
+    // whatever remains of its linear part (scaling, and shear under RSrs chains).
+    struct ParentSplit {
+        FbxAMatrix mRotation;
+        FbxAMatrix mScaling;
+    };
+    static ParentSplit SplitParent(const FbxAMatrix& parentGlobal);
+
     // The node's global matrix from its (already clamped) local values, the parent's global
     // matrix (null for a node without parent) and the parent's local scaling, which only
     // eInheritRrs uses.
     FbxAMatrix ComputeGlobal(const LocalValues& values, EInheritType inheritType,
                              const FbxAMatrix* parentGlobal,
+                             const FbxVector4& parentLocalScaling) const;
+    // The same with the parent's split made already (SplitParent of `parentGlobal`): the
+    // children of one parent share it.
+    FbxAMatrix ComputeGlobal(const LocalValues& values, EInheritType inheritType,
+                             const FbxAMatrix* parentGlobal, const ParentSplit* parentSplit,
                              const FbxVector4& parentLocalScaling) const;
 
 private:

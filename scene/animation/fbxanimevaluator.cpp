@@ -98,16 +98,18 @@ void FbxAnimEvaluator::Compute(FbxNode& node, FbxNode* parent, FbxNode::EPivotSe
         parent->mEvaluation.mHasDependents = true;
     }
     const FbxAMatrix* parentGlobal = parent ? &parent->mEvaluation.mGlobal : nullptr;
+    const FbxTransform::ParentSplit* parentSplit = parent ? &SplitOf(*parent) : nullptr;
     const FbxVector4 parentScaling =
         parent ? parent->mEvaluation.mLocalScaling : FbxVector4(1.0, 1.0, 1.0, 0.0);
     if (pivotSet == FbxNode::eSourcePivot) {
         node.mTransform.ApplyLimits(values, switches);
-        cache.mGlobal =
-            node.mTransform.ComputeGlobal(values, inheritType, parentGlobal, parentScaling);
+        cache.mGlobal = node.mTransform.ComputeGlobal(values, inheritType, parentGlobal,
+                                                      parentSplit, parentScaling);
     } else {
         const FbxTransform transform = node.TransformForPivotSet(pivotSet);
         transform.ApplyLimits(values, switches);
-        cache.mGlobal = transform.ComputeGlobal(values, inheritType, parentGlobal, parentScaling);
+        cache.mGlobal =
+            transform.ComputeGlobal(values, inheritType, parentGlobal, parentSplit, parentScaling);
     }
     cache.mLocalScaling = values.mS;
     cache.mEvaluatorId = GetUniqueID();
@@ -118,6 +120,16 @@ void FbxAnimEvaluator::Compute(FbxNode& node, FbxNode* parent, FbxNode::EPivotSe
     cache.mPivotSet = pivotSet;
     cache.mDirty = false;
     cache.mLocalValid = false;
+    cache.mSplitValid = false;
+}
+
+const FbxTransform::ParentSplit& FbxAnimEvaluator::SplitOf(FbxNode& parent) {
+    FbxNode::EvaluationCache& cache = parent.mEvaluation;
+    if (!cache.mSplitValid) {
+        cache.mSplit = FbxTransform::SplitParent(cache.mGlobal);
+        cache.mSplitValid = true;
+    }
+    return cache.mSplit;
 }
 
 bool FbxAnimEvaluator::IsChainFresh(const FbxNode& node, FbxNode::EPivotSet pivotSet,

@@ -55,6 +55,9 @@ private:
     bool IsChainFresh(const FbxNode& node, FbxNode::EPivotSet pivotSet,
                       FbxUInt64 hierarchyEpoch) const;
     void Compute(FbxNode& node, FbxNode* parent, FbxNode::EPivotSet pivotSet);
+    // The split of the parent's current global matrix, made on first use after each
+    // computation of the parent.
+    static const FbxTransform::ParentSplit& SplitOf(FbxNode& parent);
     void SetStateTime(FbxTime time);
 
     FbxTime mStateTime = FbxTime::Infinite();
