@@ -15,8 +15,13 @@ namespace vkfbx {
 
 namespace {
 
+// Input is read and output made in pieces of this size, the same way on every thread: zlib's
+// stored blocks (level 0) depend on the room given for output, and the pieces keep what a
+// chunk needs in memory small.
+constexpr std::size_t kPieceBytes = 64 * 1024;
+
 struct ChunkOutput {
-    std::vector<std::uint8_t> mBytes;
+    std::vector<std::uint8_t> mBytes;  // held for the consumer when a worker compressed it
     uLong mAdler = 0;
     std::size_t mLength = 0;  // uncompressed bytes of the chunk
     bool mDone = false;
@@ -33,11 +38,25 @@ void ZlibHeader(int pLevel, std::uint8_t pOut[2]) {
     pOut[1] = static_cast<std::uint8_t>(header & 0xff);
 }
 
-// Compresses chunk pIndex of pSource into pOutput; pScratch holds gathered bytes of an
-// interleaved source.
+// pLength bytes of the packed array from pOffset: in place for a packed source, else
+// gathered into pBuffer.
+const std::uint8_t* SourceBytes(const FbxIOFieldZlibChunks::Source& pSource, std::uint64_t pOffset,
+                                std::size_t pLength, std::uint8_t* pBuffer) {
+    if (pSource.IsPacked()) {
+        return pSource.mBytes + pOffset;
+    }
+    pSource.Gather(pOffset, pLength, pBuffer);
+    return pBuffer;
+}
+
+// Compresses chunk pIndex of pSource, handing each piece of output to pSink (which returns
+// false to stop); pOutput receives the chunk's length, its Adler-32 and whether it succeeded.
+// pScratch holds a piece of gathered input and a piece of output.
+template <class Sink>
 void CompressChunk(const FbxIOFieldZlibChunks::Source& pSource, std::uint64_t pIndex, int pLevel,
-                   std::vector<std::uint8_t>& pScratch, ChunkOutput& pOutput) {
+                   std::vector<std::uint8_t>& pScratch, ChunkOutput& pOutput, Sink&& pSink) {
     constexpr std::size_t kChunk = FbxIOFieldZlibChunks::kChunkBytes;
+    static_assert(FbxIOFieldZlibChunks::kDictionaryBytes <= kPieceBytes);
     const std::uint64_t total = pSource.PackedBytes();
     const std::uint64_t start = pIndex * kChunk;
     const std::size_t length =
@@ -45,60 +64,67 @@ void CompressChunk(const FbxIOFieldZlibChunks::Source& pSource, std::uint64_t pI
     const std::size_t dictionary = static_cast<std::size_t>(
         std::min<std::uint64_t>(start, FbxIOFieldZlibChunks::kDictionaryBytes));
     const bool last = start + length == total;
-
-    const std::uint8_t* input = nullptr;
-    if (pSource.IsPacked()) {
-        input = pSource.mBytes + (start - dictionary);
-    } else {
-        pScratch.resize(dictionary + length);
-        pSource.Gather(start - dictionary, dictionary + length, pScratch.data());
-        input = pScratch.data();
-    }
     pOutput.mLength = length;
-    pOutput.mAdler = adler32(adler32(0L, Z_NULL, 0), input + dictionary, static_cast<uInt>(length));
+    pOutput.mOk = false;
 
+    pScratch.resize(2 * kPieceBytes);
+    std::uint8_t* const inputPiece = pScratch.data();
+    std::uint8_t* const outputPiece = pScratch.data() + kPieceBytes;
     z_stream stream{};
     if (deflateInit2(&stream, pLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         return;
     }
     bool ok = dictionary == 0 ||
-              deflateSetDictionary(&stream, input, static_cast<uInt>(dictionary)) == Z_OK;
-    // Room for the whole chunk at once, with a margin for the sync flush's empty block.
-    pOutput.mBytes.resize(deflateBound(&stream, static_cast<uLong>(length)) + 16);
-    stream.next_in = const_cast<Bytef*>(input + dictionary);
-    stream.avail_in = static_cast<uInt>(length);
-    std::size_t produced = 0;
-    const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
-    while (ok) {
-        stream.next_out = pOutput.mBytes.data() + produced;
-        stream.avail_out = static_cast<uInt>(pOutput.mBytes.size() - produced);
-        const int result = deflate(&stream, flush);
-        produced = pOutput.mBytes.size() - stream.avail_out;
-        if (last ? result == Z_STREAM_END : (stream.avail_in == 0 && stream.avail_out != 0)) {
-            break;
+              deflateSetDictionary(&stream,
+                                   SourceBytes(pSource, start - dictionary, dictionary, inputPiece),
+                                   static_cast<uInt>(dictionary)) == Z_OK;
+    uLong adler = adler32(0L, Z_NULL, 0);
+    for (std::size_t done = 0; ok && done < length;) {
+        const std::size_t piece = std::min(kPieceBytes, length - done);
+        const std::uint8_t* input = SourceBytes(pSource, start + done, piece, inputPiece);
+        adler = adler32(adler, input, static_cast<uInt>(piece));
+        done += piece;
+        const int flush = done < length ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
+        stream.next_in = const_cast<Bytef*>(input);
+        stream.avail_in = static_cast<uInt>(piece);
+        for (;;) {
+            stream.next_out = outputPiece;
+            stream.avail_out = static_cast<uInt>(kPieceBytes);
+            const int result = deflate(&stream, flush);
+            if (result != Z_OK && result != Z_BUF_ERROR && result != Z_STREAM_END) {
+                ok = false;
+                break;
+            }
+            const std::size_t produced = kPieceBytes - stream.avail_out;
+            if (produced > 0 && !pSink(outputPiece, produced)) {
+                ok = false;
+                break;
+            }
+            // deflate stops early only when the output piece is full; the stream's end is
+            // reported once everything is out.
+            if (flush == Z_FINISH ? result == Z_STREAM_END : stream.avail_out != 0) {
+                break;
+            }
         }
-        if (result != Z_OK && result != Z_BUF_ERROR) {
-            ok = false;
-            break;
-        }
-        pOutput.mBytes.resize(pOutput.mBytes.size() * 2);
     }
     deflateEnd(&stream);
-    pOutput.mBytes.resize(produced);
+    pOutput.mAdler = adler;
     pOutput.mOk = ok;
 }
 
 // Runs CompressChunk for every chunk and hands each finished chunk, in order, to pConsume.
-// With pThreads workers, at most a few chunks per worker are held in memory at a time.
+// On the calling thread alone the output goes straight to pWrite; with pThreads workers each
+// chunk's output is held until its turn, and at most a few chunks per worker are in memory
+// at a time.
 class ChunkPipeline {
 public:
     ChunkPipeline(const FbxIOFieldZlibChunks::Source& pSource, int pLevel, std::uint64_t pCount)
         : mSource(pSource), mLevel(pLevel), mOutputs(pCount) {}
 
-    template <class Consume>
-    bool Run(int pThreads, Consume&& pConsume) {
+    template <class Write, class Consume>
+    bool Run(int pThreads, Write&& pWrite, Consume&& pConsume) {
         if (pThreads <= 1) {
-            return RunOnCallingThread(pConsume);
+            return RunOnCallingThread(pWrite, pConsume);
         }
         mWindow = static_cast<std::uint64_t>(pThreads) * 2;
         std::vector<std::thread> workers;
@@ -110,7 +136,7 @@ public:
             // Fewer threads than asked for still give the same bytes.
         }
         if (workers.empty()) {
-            return RunOnCallingThread(pConsume);
+            return RunOnCallingThread(pWrite, pConsume);
         }
         bool ok = true;
         for (std::uint64_t index = 0; index < mOutputs.size(); ++index) {
@@ -119,7 +145,8 @@ public:
                 std::unique_lock lock(mMutex);
                 mChanged.wait(lock, [&] { return output.mDone; });
             }
-            ok = output.mOk && pConsume(output);
+            ok = output.mOk && pWrite(output.mBytes.data(), output.mBytes.size()) &&
+                 pConsume(output);
             output.mBytes = std::vector<std::uint8_t>();
             std::lock_guard lock(mMutex);
             mConsumed = index + 1;
@@ -143,15 +170,13 @@ public:
     }
 
 private:
-    template <class Consume>
-    bool RunOnCallingThread(Consume& pConsume) {
+    template <class Write, class Consume>
+    bool RunOnCallingThread(Write& pWrite, Consume& pConsume) {
         std::vector<std::uint8_t> scratch;
         for (ChunkOutput& output : mOutputs) {
             CompressChunk(mSource, static_cast<std::uint64_t>(&output - mOutputs.data()), mLevel,
-                          scratch, output);
-            const bool ok = output.mOk && pConsume(output);
-            output.mBytes = std::vector<std::uint8_t>();
-            if (!ok) {
+                          scratch, output, pWrite);
+            if (!output.mOk || !pConsume(output)) {
                 return false;
             }
         }
@@ -174,7 +199,11 @@ private:
             }
             ChunkOutput& output = mOutputs[index];
             try {
-                CompressChunk(mSource, index, mLevel, scratch, output);
+                CompressChunk(mSource, index, mLevel, scratch, output,
+                              [&output](const std::uint8_t* pBytes, std::size_t pSize) {
+                                  output.mBytes.insert(output.mBytes.end(), pBytes, pBytes + pSize);
+                                  return true;
+                              });
             } catch (...) {
                 output.mOk = false;  // out of memory: reported by the consuming thread
             }
@@ -239,15 +268,20 @@ FbxIOFieldZlibChunks::EResult FbxIOFieldZlibChunks::Write(const Source& pSource,
     uLong adler = adler32(0L, Z_NULL, 0);
     bool outputFailed = false;
     ChunkPipeline pipeline(pSource, pLevel, count);
-    const bool ok = pipeline.Run(pThreads, [&](const ChunkOutput& pChunk) {
-        if (!pOutput.Write(pChunk.mBytes.data(), pChunk.mBytes.size())) {
-            outputFailed = true;
-            return false;
-        }
-        pCompressedSize += pChunk.mBytes.size();
-        adler = adler32_combine(adler, pChunk.mAdler, static_cast<z_off_t>(pChunk.mLength));
-        return true;
-    });
+    const bool ok = pipeline.Run(
+        pThreads,
+        [&](const std::uint8_t* pBytes, std::size_t pSize) {
+            if (pSize > 0 && !pOutput.Write(pBytes, pSize)) {
+                outputFailed = true;
+                return false;
+            }
+            pCompressedSize += pSize;
+            return true;
+        },
+        [&](const ChunkOutput& pChunk) {
+            adler = adler32_combine(adler, pChunk.mAdler, static_cast<z_off_t>(pChunk.mLength));
+            return true;
+        });
     if (!ok) {
         return outputFailed ? eOutputFailed : eCompressorFailed;
     }

@@ -5,7 +5,9 @@
 // the Adler-32 values of the chunks are combined into the stream's trailer.
 //
 // The chunking depends on the array's size only and every chunk is compressed the same way
-// wherever it runs, so the stream is the same byte for byte whatever the thread count.
+// wherever it runs, so the stream is the same byte for byte whatever the thread count. On the
+// calling thread alone a chunk's output goes to the file as it is made, so compressing holds
+// only small pieces of input and output.
 #pragma once
 
 #include <cstddef>

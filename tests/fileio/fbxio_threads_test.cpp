@@ -75,15 +75,18 @@ TEST(FbxIOThreads, ChunkedStreamsAreTheSameForEveryThreadCount) {
         // Two doubles of every three, so that workers gather their chunks themselves.
         {bytes, data.size() / 3, 2 * sizeof(double), 3 * sizeof(double)},
     };
-    for (const FbxIOFieldZlibChunks::Source& source : sources) {
-        const std::string reference = testing::ChunkedStream(scratch, source, 1, 1);
-        std::string failure;
-        EXPECT_EQ(testing::Inflate(reference, source.PackedBytes(), failure),
-                  testing::PackedBytes(source));
-        EXPECT_EQ(failure, "");
-        for (int threads : {2, 3, 8, 0}) {
-            EXPECT_EQ(testing::ChunkedStream(scratch, source, 1, threads), reference)
-                << threads << " threads, stride " << source.mStride;
+    // Level 0 too: its stored blocks depend on the room zlib is given for output.
+    for (const int level : {1, 0}) {
+        for (const FbxIOFieldZlibChunks::Source& source : sources) {
+            const std::string reference = testing::ChunkedStream(scratch, source, level, 1);
+            std::string failure;
+            EXPECT_EQ(testing::Inflate(reference, source.PackedBytes(), failure),
+                      testing::PackedBytes(source));
+            EXPECT_EQ(failure, "");
+            for (int threads : {2, 3, 8, 0}) {
+                EXPECT_EQ(testing::ChunkedStream(scratch, source, level, threads), reference)
+                    << threads << " threads, stride " << source.mStride << ", level " << level;
+            }
         }
     }
 }
