@@ -6,17 +6,18 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/fbxconnectionpoint.h"
 #include "core/fbxdatatypes.h"
 #include "core/fbxpropertyflags.h"
 #include "core/fbxpropertyvalue.h"
 
 namespace vkfbx {
 
-class FbxConnectionPoint;
 class FbxObject;
 
 // What a property is, apart from its value: the info item of a page entry.
@@ -215,6 +216,10 @@ private:
     std::unique_ptr<NameIndex> mNameIndex;
     // Of a frozen dense page: one slot per id (empty otherwise).
     std::vector<StaticSlot> mStaticSlots;
+    // The root's point lives in the page itself: nearly every object is linked (to its
+    // document at least), and this spares each one an allocation. Entries hold the points
+    // of the other properties.
+    std::optional<FbxConnectionPoint> mRootPoint;
 };
 
 }  // namespace vkfbx
