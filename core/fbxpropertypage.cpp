@@ -121,7 +121,8 @@ void FbxPropertyPage::Freeze() {
         for (const Entry& entry : mEntries) {
             const bool isStatic =
                 (entry.mFlagMask & entry.mFlagValues & FbxPropertyFlags::eStatic) != 0;
-            mStaticSlots.push_back({entry.mInfo->mName.c_str(), entry.mParentId, isStatic});
+            mStaticSlots.push_back({entry.mInfo->mName.c_str(), entry.mInfo->mStaticNameSource,
+                                    isStatic ? entry.mParentId : -2});
         }
     }
 }
@@ -167,12 +168,25 @@ void FbxPropertyPage::BeginCreateOrFindProperty() {
         // the chain has the shape the hint needs is settled once for the whole bracket.
         mHintChain = mInstanceOf && !mInstanceOf->mInstanceOf && mInstanceOf->mFrozen &&
                      !mInstanceOf->mHasDuplicateNames;
+        mBindSlots = mHintChain ? mInstanceOf->mStaticSlots.data() : nullptr;
+        mBindSlotCount = mHintChain ? static_cast<int>(mInstanceOf->mStaticSlots.size()) : 0;
     }
 }
 
 void FbxPropertyPage::EndCreateOrFindProperty() {
     if (mCreateOrFindDepth > 0 && --mCreateOrFindDepth == 0) {
         mHintId = -1;
+        mBindSlots = nullptr;
+        mBindSlotCount = 0;
+    }
+}
+
+void FbxPropertyPage::SetStaticNameSource(int id, const char* name) {
+    if (mFrozen) {
+        return;
+    }
+    if (Entry* entry = FindOwn(id); entry && entry->mInfo) {
+        entry->mInfo->mStaticNameSource = name;
     }
 }
 
