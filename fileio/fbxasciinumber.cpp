@@ -170,6 +170,14 @@ FbxNumberText FormatDoubleSlow(double pValue) {
 namespace ascii_number_detail {
 
 char* WriteDoubleSlow(double pValue, char* pOut) {
+    const auto bits = std::bit_cast<std::uint64_t>(pValue);
+    const int binaryExponent = static_cast<int>((bits >> 52) & 0x7ffu) - 1023;
+    if (binaryExponent >= kFixedLowestExponent && binaryExponent <= kFixedHighestExponent) {
+        *pOut = '-';
+        const std::uint64_t mantissa =
+            (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+        return WriteFifteenDigits<53>(mantissa, binaryExponent, pOut + (bits >> 63));
+    }
     const FbxNumberText text = FormatDoubleSlow(pValue);
     std::memcpy(pOut, text.mText, text.mLength);
     return pOut + text.mLength;

@@ -68,7 +68,21 @@ inline char* WriteUnsigned32(std::uint32_t pValue, char* pOut) {
     return pOut + (8 - leadingZeros);
 }
 
-// The general way of doubles (see FbxWriteDouble).
+// Decimal text of pValue without leading zeros; animation key times have 11 to 15 digits.
+inline char* WriteUnsigned64(std::uint64_t pValue, char* pOut) {
+    if (pValue < 100000000u) {
+        return WriteUnsigned32(static_cast<std::uint32_t>(pValue), pOut);
+    }
+    if (pValue >= 10000000000000000ull) {
+        return std::to_chars(pOut, pOut + kFbxNumberRoom, pValue).ptr;
+    }
+    pOut = WriteUnsigned32(static_cast<std::uint32_t>(pValue / 100000000u), pOut);
+    StoreEight(EightDigits(static_cast<std::uint32_t>(pValue % 100000000u)) + kZeroCharacters,
+               pOut);
+    return pOut + 8;
+}
+
+// The ways of doubles other than widened floats (see FbxWriteDouble).
 char* WriteDoubleSlow(double pValue, char* pOut);
 
 }  // namespace ascii_number_detail
@@ -77,18 +91,18 @@ char* WriteDoubleSlow(double pValue, char* pOut);
 template <typename Integer>
 char* FbxWriteInteger(Integer pValue, char* pOut) {
     static_assert(std::is_integral_v<Integer>);
+    using Unsigned = std::conditional_t<sizeof(Integer) <= 4, std::uint32_t, std::uint64_t>;
+    auto magnitude = static_cast<Unsigned>(pValue);
+    if constexpr (std::is_signed_v<Integer>) {
+        *pOut = '-';
+        const bool negative = pValue < 0;
+        magnitude = negative ? Unsigned{0} - magnitude : magnitude;
+        pOut += negative ? 1 : 0;
+    }
     if constexpr (sizeof(Integer) <= 4) {
-        if constexpr (std::is_signed_v<Integer>) {
-            *pOut = '-';
-            const bool negative = pValue < 0;
-            const auto magnitude = static_cast<std::uint32_t>(pValue);
-            return ascii_number_detail::WriteUnsigned32(negative ? 0u - magnitude : magnitude,
-                                                        pOut + (negative ? 1 : 0));
-        } else {
-            return ascii_number_detail::WriteUnsigned32(pValue, pOut);
-        }
+        return ascii_number_detail::WriteUnsigned32(magnitude, pOut);
     } else {
-        return std::to_chars(pOut, pOut + kFbxNumberRoom, pValue).ptr;
+        return ascii_number_detail::WriteUnsigned64(magnitude, pOut);
     }
 }
 
@@ -99,57 +113,53 @@ FbxNumberText FbxFormatInteger(Integer pValue) {
     return text;
 }
 
-// printf "%.15g": doubles. The doubles of meshes are mostly floats widened by the scene; those
-// from 2^-13 up to 2^24 have a way of their own here, with exact integer arithmetic: the value
-// is m / 2^s with m below 2^24, so its 15 significant digits are m * 10^p / 2^s rounded half
-// to even (as printf rounds), and they are laid out in fixed notation, which "%.15g" uses for
-// all of these values.
-inline char* FbxWriteDouble(double pValue, char* pOut) {
-    namespace detail = ascii_number_detail;
-    const auto bits = std::bit_cast<std::uint64_t>(pValue);
-    *pOut = '-';
-    char* out = pOut + (bits >> 63);
-    if ((bits << 1) == 0) {
-        *out = '0';  // zeros are common in meshes (flat normals, axes): "0" and "-0"
-        return out + 1;
-    }
-    constexpr std::uint64_t kBitsBeyondFloat = (std::uint64_t{1} << 29) - 1;
-    const int binaryExponent = static_cast<int>((bits >> 52) & 0x7ffu) - 1023;
-    if ((bits & kBitsBeyondFloat) != 0 || binaryExponent < -13 || binaryExponent > 23) {
-        return detail::WriteDoubleSlow(pValue, pOut);
-    }
-    const std::uint64_t mantissa = ((bits >> 29) & 0x7fffffu) | 0x800000u;
-    const int shift = 23 - binaryExponent;  // value = mantissa / 2^shift, shift 0 to 36
+namespace ascii_number_detail {
+
+inline constexpr std::uint64_t kPowersOfTen[] = {
+    1ull,
+    10ull,
+    100ull,
+    1000ull,
+    10000ull,
+    100000ull,
+    1000000ull,
+    10000000ull,
+    100000000ull,
+    1000000000ull,
+    10000000000ull,
+    100000000000ull,
+    1000000000000ull,
+    10000000000000ull,
+    100000000000000ull,
+    1000000000000000ull,
+    10000000000000000ull,
+    100000000000000000ull,
+    1000000000000000000ull,
+};
+
+// The smallest and largest binary exponents of the values that WriteFifteenDigits takes: from
+// 2^-13 (above 10^-4) to below 2^49 (below 10^15 even after rounding), the values that
+// "%.15g" writes in fixed notation.
+inline constexpr int kFixedLowestExponent = -13;
+inline constexpr int kFixedHighestExponent = 48;
+
+// "%.15g" of the positive value pMantissa * 2^(pBinaryExponent - kBits + 1), pMantissa having
+// its kBits-th bit set, pBinaryExponent within the bounds above, by exact integer arithmetic:
+// the value is m / 2^s, so its 15 significant digits are m * 10^p / 2^s rounded half to even
+// (as printf rounds). kBits is 24 for floats widened to doubles, whose fraction then fits 64
+// bits, and 53 for any other double.
+template <int kBits>
+char* WriteFifteenDigits(std::uint64_t pMantissa, int pBinaryExponent, char* pOut) {
+    using Fraction = std::conditional_t<kBits <= 24, std::uint64_t, unsigned __int128>;
+    const int shift = kBits - 1 - pBinaryExponent;  // at most 36 for 24 bits, 65 for 53
     // The decimal exponent of the first digit is this or one more: 2^e lies in [10^low,
     // 10^(low + 1)) with low = floor(e * log10(2)), exact for these e.
-    const int lowExponent = (binaryExponent * 1233) >> 12;
-    static constexpr std::uint64_t kPowersOfTen[] = {
-        1ull,
-        10ull,
-        100ull,
-        1000ull,
-        10000ull,
-        100000ull,
-        1000000ull,
-        10000000ull,
-        100000000ull,
-        1000000000ull,
-        10000000000ull,
-        100000000000ull,
-        1000000000000ull,
-        10000000000000ull,
-        100000000000000ull,
-        1000000000000000ull,
-        10000000000000000ull,
-        100000000000000000ull,
-        1000000000000000000ull,
-    };
-    // Below 2^84: mantissa * 10^p, p = 14 - low from 7 to 18.
+    const int lowExponent = (pBinaryExponent * 1233) >> 12;
+    // Below 2^113: mantissa * 10^p with p = 14 - low from 0 to 18.
     const unsigned __int128 scaled =
-        static_cast<unsigned __int128>(mantissa) * kPowersOfTen[14 - lowExponent];
+        static_cast<unsigned __int128>(pMantissa) * kPowersOfTen[14 - lowExponent];
     const auto whole = static_cast<std::uint64_t>(scaled >> shift);  // 15 or 16 digits
-    const std::uint64_t fraction =
-        static_cast<std::uint64_t>(scaled) & ((std::uint64_t{1} << shift) - 1);
+    const Fraction fraction = static_cast<Fraction>(scaled) & ((Fraction{1} << shift) - 1);
     constexpr std::uint64_t kFifteenDigits = 100000000000000ull;  // 10^14
     std::uint64_t digits;
     int exponent;
@@ -161,8 +171,8 @@ inline char* FbxWriteDouble(double pValue, char* pOut) {
         digits += up ? 1 : 0;
         exponent = lowExponent + 1;
     } else {
-        const std::uint64_t twiceFraction = fraction << 1;
-        const std::uint64_t one = std::uint64_t{1} << shift;
+        const Fraction twiceFraction = fraction << 1;
+        const Fraction one = Fraction{1} << shift;
         const bool up = twiceFraction > one || (twiceFraction == one && (whole & 1) != 0);
         digits = whole + (up ? 1 : 0);
         exponent = lowExponent;
@@ -172,30 +182,54 @@ inline char* FbxWriteDouble(double pValue, char* pOut) {
         ++exponent;
     }
     // Seven digits and eight digits; the high word's first byte is a zero digit.
-    const std::uint64_t high = detail::EightDigits(static_cast<std::uint32_t>(digits / 100000000u));
-    const std::uint64_t low = detail::EightDigits(static_cast<std::uint32_t>(digits % 100000000u));
+    const std::uint64_t high = EightDigits(static_cast<std::uint32_t>(digits / 100000000u));
+    const std::uint64_t low = EightDigits(static_cast<std::uint32_t>(digits % 100000000u));
     // Trailing zero digits are high zero bytes.
     const int trailingZeros = low != 0 ? std::countl_zero(low) / 8 : 8 + std::countl_zero(high) / 8;
     const int count = 15 - trailingZeros;  // significant digits kept, 1 to 15
     char text[32];
-    detail::StoreEight(high + detail::kZeroCharacters, text);
-    detail::StoreEight(low + detail::kZeroCharacters, text + 8);
+    StoreEight(high + kZeroCharacters, text);
+    StoreEight(low + kZeroCharacters, text + 8);
     const char* first = text + 1;
     if (exponent >= 0) {
-        // Fixed notation with exponent + 1 digits before the point.
+        // Fixed notation with exponent + 1 digits before the point (1 to 15).
         const int before = exponent + 1;
-        std::memcpy(out, first, 16);
+        std::memcpy(pOut, first, 16);
         if (count <= before) {
-            return out + before;
+            return pOut + before;
         }
-        out[before] = '.';
-        std::memcpy(out + before + 1, first + before, 16);
-        return out + count + 1;
+        pOut[before] = '.';
+        std::memcpy(pOut + before + 1, first + before, 16);
+        return pOut + count + 1;
     }
     // "0." and -exponent - 1 zeros (0 to 3) before the digits.
-    std::memcpy(out, "0.000000", 8);
-    std::memcpy(out + 1 - exponent, first, 16);
-    return out + 1 - exponent + count;
+    std::memcpy(pOut, "0.000000", 8);
+    std::memcpy(pOut + 1 - exponent, first, 16);
+    return pOut + 1 - exponent + count;
+}
+
+}  // namespace ascii_number_detail
+
+// printf "%.15g": doubles. The doubles of meshes are mostly floats widened by the scene, which
+// take the shortest way, inline; other doubles from 2^-13 to 2^49 take the same way with
+// wider numbers, the rest a general one.
+inline char* FbxWriteDouble(double pValue, char* pOut) {
+    namespace detail = ascii_number_detail;
+    const auto bits = std::bit_cast<std::uint64_t>(pValue);
+    *pOut = '-';
+    char* out = pOut + (bits >> 63);
+    if ((bits << 1) == 0) {
+        *out = '0';  // zeros are common in meshes (flat normals, axes): "0" and "-0"
+        return out + 1;
+    }
+    constexpr std::uint64_t kBitsBeyondFloat = (std::uint64_t{1} << 29) - 1;
+    const int binaryExponent = static_cast<int>((bits >> 52) & 0x7ffu) - 1023;
+    if ((bits & kBitsBeyondFloat) != 0 || binaryExponent < detail::kFixedLowestExponent ||
+        binaryExponent > 23) {
+        return detail::WriteDoubleSlow(pValue, pOut);
+    }
+    const std::uint64_t mantissa = ((bits >> 29) & 0x7fffffu) | 0x800000u;
+    return detail::WriteFifteenDigits<24>(mantissa, binaryExponent, out);
 }
 
 FbxNumberText FbxFormatDouble(double pValue);

@@ -26,33 +26,28 @@ std::string Printf(const char* pFormat, Arguments... pArguments) {
 }
 
 std::vector<double> SampleDoubles() {
-    std::vector<double> values = {0.0,
-                                  -0.0,
-                                  1.0,
-                                  -1.0,
-                                  0.1,
-                                  1.0 / 3.0,
-                                  123456789012345.0,
-                                  1234567890123456.0,
-                                  1e15,
-                                  1e16,
-                                  1e-5,
-                                  0.0001,
-                                  1e300,
-                                  -2.5e-300,
-                                  std::numeric_limits<double>::denorm_min(),
-                                  std::numeric_limits<double>::max(),
-                                  std::numeric_limits<double>::infinity(),
-                                  -std::numeric_limits<double>::infinity(),
-                                  46186158000.0,
-                                  0.5,
-                                  2.5,
-                                  999999999999999.5};
+    std::vector<double> values = {
+        0.0, -0.0, 1.0, -1.0, 0.1, 1.0 / 3.0, 123456789012345.0, 1234567890123456.0, 1e15, 1e16,
+        1e-5, 0.0001, 1e300, -2.5e-300, std::numeric_limits<double>::denorm_min(),
+        std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(), 46186158000.0, 0.5, 2.5, 999999999999999.5,
+        // Exact ties at the 16th digit go to the even neighbour.
+        100000000000000.5, 100000000000001.5, 12345678901234.25, -1234567890123.125,
+        0.0001220703125,
+        // The bounds of the exact integer way of doubles.
+        0x1p-13, 0x1.fffffffffffffp-14, 0x1.0000000000001p-13, 0x1p49, 0x1.fffffffffffffp48, 0x1p48,
+        0x1.0000000000001p48};
     std::mt19937_64 random(42);
     std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
     std::uniform_int_distribution<int> exponent(-40, 40);
     for (int i = 0; i < 5000; ++i) {
         values.push_back(std::ldexp(mantissa(random), exponent(random)));
+    }
+    // Every binary exponent of the way, with random mantissas.
+    for (int binaryExponent = -15; binaryExponent <= 50; ++binaryExponent) {
+        for (int i = 0; i < 2000; ++i) {
+            values.push_back(std::ldexp(1.0 + std::fabs(mantissa(random)), binaryExponent));
+        }
     }
     return values;
 }
@@ -178,6 +173,9 @@ TEST(FbxAsciiNumber, IntegersMatchPrintfAtEveryDigitCount) {
     for (int i = 0; i < 100000; ++i) {
         const auto value = static_cast<std::int32_t>(random()) >> (i % 32);
         EXPECT_EQ(FbxFormatInteger(value).View(), Printf("%d", value));
+        const auto wide =
+            static_cast<long long>(random() | (std::uint64_t{random()} << 32)) >> (i % 64);
+        EXPECT_EQ(FbxFormatInteger(wide).View(), Printf("%lld", wide));
     }
 }
 
