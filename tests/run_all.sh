@@ -29,9 +29,10 @@ materials_out=$root/build/release/tests/host/host_materials.out/importers
 character_out=$root/build/release/tests/api/character
 animation_out=$root/build/release/tests/host/host_animation.out/importers
 nonfinite_out=$root/build/release/tests/host/host_nonfinite.out/importers
+threaded_out=$root/build/release/tests/host/host_threaded_mesh.out/importers
 weights_out=$root/build/release/tests/api/animation_importers
 rm -rf "$sample_out" "$frames_out" "$mesh_out" "$materials_out" "$character_out" \
-  "$animation_out" "$weights_out" "$nonfinite_out"
+  "$animation_out" "$weights_out" "$nonfinite_out" "$threaded_out"
 ctest --test-dir "$root/build/release" --output-on-failure --parallel "$jobs" --timeout 900
 
 configure_and_build sanitize -DCMAKE_BUILD_TYPE=Debug "-DVKFBX_SANITIZE=address;undefined" \
@@ -59,13 +60,14 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 # What Blender, assimp and three.js read must be the scene that was exported: names, parent
 # links, node types, local transforms and mesh geometry corner by corner. assimp reads binary
-# and ASCII, Blender binary only, three.js (under Node) the ASCII files.
+# and ASCII, Blender binary only, three.js (under Node) the ASCII files and the binary files
+# that ask for it (the mesh compressed in chunks on several threads).
 tests/importers/install_importers.sh
 # The harness first proves on its own broken files that it notices what it is there to notice.
 python3 tests/importers/selftest.py
 python3 tests/importers/check_fbx.py -j "$jobs" "$sample_out"/sample_fbx7*.fbx "$frames_out" \
   "$mesh_out" "$materials_out" "$character_out" "$animation_out" "$weights_out" \
-  "$nonfinite_out"
+  "$nonfinite_out" "$threaded_out"
 
 # vkfbx-convert end to end: glTF scenes written by Blender's own glTF exporter (whose add-on
 # needs python3-numpy), converted to FBX 7.4 and re-imported next to the glTF by Blender.

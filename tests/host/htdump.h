@@ -146,7 +146,16 @@ static inline int ht_parse_elements(const char** p, HtValue* value) {
         if (end == s) {
             return 0;
         }
-        value->reals = (double*)ht_grow(value->reals, value->count, sizeof(double));
+        /* Doubling at powers of two: arrays of meshes hold millions of elements. */
+        if ((value->count & (value->count - 1)) == 0) {
+            const size_t room = value->count == 0 ? 1 : 2 * value->count;
+            double* grown = (double*)realloc(value->reals, room * sizeof(double));
+            if (grown == NULL) {
+                fprintf(stderr, "out of memory\n");
+                exit(2);
+            }
+            value->reals = grown;
+        }
         value->reals[value->count++] = element;
         s = end;
         if (*s == ',') {

@@ -129,6 +129,11 @@ def parse_assbin_meshes(data):
     return meshes
 
 
+class Triangles(list):
+    """A mesh's triangles, with the number of polygons (faces) they were fanned from."""
+    faces = 0
+
+
 def parse_assbin_mesh(data, pos, end):
     _types, n_vertices, n_faces, _n_bones, _material, flags = struct.unpack_from("<6I", data, pos)
     pos += 24
@@ -157,7 +162,8 @@ def parse_assbin_mesh(data, pos, end):
         pos += 4
         uvs.append([v[:max(components, 1)] for v in vectors(3)])
     wide = n_vertices >= (1 << 16)
-    triangles = []
+    triangles = Triangles()
+    triangles.faces = n_faces
     for _ in range(n_faces):
         (count,) = struct.unpack_from("<H", data, pos)
         pos += 2
@@ -235,6 +241,50 @@ def parse_assbin_node(data, pos):
         raise AssbinError("node chunk %r overruns its size" % name)
     return {"name": name, "transformation": list(matrix), "meshes": meshes,
             "children": children}, end
+
+
+def join_split_meshes(meshes, face_counts):
+    """The JSON export's meshes joined to the dump's, or None when they do not add up.
+
+    The JSON export splits every mesh of more than 65,536 unrolled vertices into parts that
+    fit 16-bit indices (the dump keeps it whole); the parts follow each other in face order,
+    so consecutive parts are joined until they hold the dump mesh's face count."""
+    if len(meshes) == len(face_counts):
+        return meshes
+    joined, next_part = [], 0
+    for wanted in face_counts:
+        parts, faces = [], 0
+        while next_part < len(meshes) and (not parts or faces < wanted):
+            parts.append(meshes[next_part])
+            faces += len(meshes[next_part].get("faces", []))
+            next_part += 1
+        if faces != wanted:
+            return None
+        joined.append(parts[0] if len(parts) == 1 else join_mesh_parts(parts))
+    return joined if next_part == len(meshes) else None
+
+
+def join_mesh_parts(parts):
+    mesh = dict(parts[0], vertices=[], faces=[], bones=[])
+    for key in ("normals", "texturecoords", "colors"):
+        if key in parts[0]:
+            mesh[key] = [] if key == "normals" else [[] for _ in parts[0][key]]
+    bones = {}
+    for part in parts:
+        base = len(mesh["vertices"]) // 3
+        mesh["vertices"] += part.get("vertices", [])
+        mesh["faces"] += [[base + v for v in face] for face in part.get("faces", [])]
+        if "normals" in mesh:
+            mesh["normals"] += part.get("normals", [])
+        for key in ("texturecoords", "colors"):
+            for channel, values in zip(mesh.get(key, []), part.get(key, [])):
+                channel += values
+        for bone in part.get("bones", []):
+            if bone["name"] not in bones:
+                bones[bone["name"]] = dict(bone, weights=[])
+                mesh["bones"].append(bones[bone["name"]])
+            bones[bone["name"]]["weights"] += [[base + v, w] for v, w in bone.get("weights", [])]
+    return mesh
 
 
 def mesh_geometry(mesh_indices, triangle_lists):
@@ -478,9 +528,12 @@ def check(fbx_path, expected, program="assimp"):
                 dump = f.read()
             tree, animations = parse_assbin(dump)
             data["triangle_lists"] = parse_assbin_meshes(dump)
-            if len(data["triangle_lists"]) != len(data.get("meshes", [])):
+            joined = join_split_meshes(data.get("meshes", []),
+                                       [t.faces for t in data["triangle_lists"]])
+            if joined is None:
                 return ["assimp's dump holds %d meshes, its JSON %d"
                         % (len(data["triangle_lists"]), len(data.get("meshes", [])))]
+            data["meshes"] = joined
         except (ValueError, struct.error, AssbinError) as e:
             return ["cannot read assimp's output: %s" % e]
     problems = []

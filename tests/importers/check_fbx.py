@@ -10,7 +10,7 @@ a sibling FOO.expected.json (layout in README.md). For every file:
 - assimp reads every FBX 7.1 to 7.5 file, binary and ASCII (assimp_check.py);
 - Blender reads binary FBX 7.1 to 7.5 files (blender_check.py); it refuses ASCII;
 - three.js's FBXLoader, run by Node, reads the ASCII files (threejs_check.py), so that they too
-  have a second reader.
+  have a second reader, and the binary files whose expectation lists it in "also_run".
 Files older than 7.1 are reported as skipped: the importers read 7.1 and later.
 
 Prints one line per file and check (PASS, FAIL with the problems indented below, or SKIP
@@ -153,7 +153,8 @@ def plan(files, only, programs, optional):
                                 ["no %s beside it" % os.path.basename(expected_path)]))
             continue
         try:
-            skips = scenecheck.load_expected(expected_path)["skip"]
+            loaded = scenecheck.load_expected(expected_path)
+            skips, also_run = loaded["skip"], loaded["also_run"]
         except scenecheck.ExpectationError as e:
             known.append(Result("expected", rel, "FAIL", ["expected scene: %s" % e]))
             continue
@@ -167,7 +168,7 @@ def plan(files, only, programs, optional):
         for check in ("assimp", "blender", "threejs"):
             if only not in (None, check):
                 continue
-            if check == "threejs" and binary:
+            if check == "threejs" and binary and check not in also_run:
                 continue  # Blender and assimp both read the binary files
             if version < OLDEST_READABLE:
                 known.append(Result(check, rel, "SKIP",

@@ -33,7 +33,7 @@ MESH_KEYS = {"vertices", "polygons", "triangles", "materials", "bounds", "uv_set
 WEIGHT_TOLERANCE = 1e-6
 POINT_TOLERANCE = 1e-5
 GEOMETRY_KEYS = {"positions", "triangles", "normals", "uvs", "colors", "triangle_materials",
-                 "tolerance"}
+                 "tolerance", "normal_tolerance"}
 GEOMETRY_TOLERANCE = 1e-6
 # Problems listed per mesh before the rest are only counted.
 GEOMETRY_PROBLEM_LIMIT = 12
@@ -41,7 +41,8 @@ MATERIAL_KEYS = {"name", "diffuse", "specular", "shininess", "opacity", "texture
 TEXTURE_CHANNELS = ("diffuse", "normal", "specular", "bump")
 TEXTURE_KEYS = {"file", "offset", "scale"}
 SCENE_KEYS = {"up_axis", "front_axis", "coord_axis", "unit_scale_factor"}
-TOP_KEYS = {"scene", "tolerance", "nodes", "materials", "skip", "animation", "refused_by"}
+TOP_KEYS = {"scene", "tolerance", "nodes", "materials", "skip", "animation", "refused_by",
+            "also_run"}
 ANIMATION_KEYS = {"stack", "length", "samples"}
 SAMPLE_KEYS = {"time", "nodes"}
 SAMPLE_NODE_KEYS = {"translation", "rotation", "scale", "shape_weights"}
@@ -284,6 +285,10 @@ def parse_expected(data):
     for importer, reason in skip.items():
         if not isinstance(reason, str) or not reason:
             raise ExpectationError("skip.%s must be a non-empty reason" % importer)
+    also_run = data.get("also_run", [])
+    if (not isinstance(also_run, list)
+            or not all(isinstance(i, str) and i in IMPORTERS for i in also_run)):
+        raise ExpectationError("also_run must list importers among %s" % ", ".join(IMPORTERS))
     refused = data.get("refused_by", {})
     check_keys(refused, set(IMPORTERS), "refused_by")
     for importer, text in refused.items():
@@ -312,7 +317,8 @@ def parse_expected(data):
         animation = [parse_animation(clip, nodes, "animation[%d]" % i)
                      for i, clip in enumerate(clips)]
     return {"scene": parsed, "tolerance": float(tol), "nodes": nodes, "materials": materials,
-            "skip": dict(skip), "animation": animation, "refused_by": dict(refused)}
+            "skip": dict(skip), "animation": animation, "refused_by": dict(refused),
+            "also_run": list(also_run)}
 
 
 def number(value, what):
@@ -557,6 +563,8 @@ def parse_geometry(g, what):
     geometry = {"positions": positions, "triangles": triangles, "normals": None, "uvs": [],
                 "colors": None, "triangle_materials": None,
                 "tolerance": float(g.get("tolerance", GEOMETRY_TOLERANCE))}
+    geometry["normal_tolerance"] = number(g.get("normal_tolerance", geometry["tolerance"]),
+                                          what + ".normal_tolerance")
     if "normals" in g:
         geometry["normals"] = rows(g["normals"], 3, what + ".normals", points)
     if "uvs" in g:
@@ -797,14 +805,16 @@ def expected_corner(geometry, point):
     }
 
 
-def corner_problems(expected, actual, tol, caps):
+def corner_problems(expected, actual, tol, caps, normal_tol=None):
     """What differs at one triangle corner; positions are compared by the caller."""
+    normal_tol = tol if normal_tol is None else normal_tol
     problems = []
     if caps.get("indices") and actual.get("index") != expected["index"]:
         problems.append("control point %s, expected %d" % (actual.get("index"), expected["index"]))
     if expected["normal"] is not None and caps.get("normals"):
         got = actual.get("normal")
-        if got is None or not all(close(a, e, tol) for a, e in zip(got, expected["normal"])):
+        if got is None or not all(close(a, e, normal_tol)
+                                  for a, e in zip(got, expected["normal"])):
             problems.append("normal %s, expected %s"
                             % (fmt(got) if got else None, fmt(expected["normal"])))
     if caps.get("uvs"):
@@ -848,6 +858,7 @@ def compare_geometry(expected, actual, caps):
     if actual is None:
         return ["gives no triangles"]
     tol = expected["tolerance"]
+    normal_tol = expected["normal_tolerance"]
     problems = []
     if len(actual) != len(expected["triangles"]):
         problems.append("%d triangles, expected %d" % (len(actual), len(expected["triangles"])))
@@ -868,7 +879,8 @@ def compare_geometry(expected, actual, caps):
             got = rotated(actual[j]["corners"], start)
             if not positions_match(want, got, tol):
                 continue
-            found = [(k, p) for k in range(3) for p in corner_problems(want[k], got[k], tol, caps)]
+            found = [(k, p) for k in range(3)
+                     for p in corner_problems(want[k], got[k], tol, caps, normal_tol)]
             if best is None or len(found) < len(best[2]):
                 best = (j, got, found)
         if best is None:

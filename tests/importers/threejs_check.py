@@ -25,6 +25,7 @@ Exit status 0 when the file matches, 1 when it does not, 2 when the check could 
 """
 
 import json
+import math
 import os
 import re
 import subprocess
@@ -119,14 +120,39 @@ def read(fbx_path, directory):
         return None, "cannot read threejs_read.mjs's output: %s" % e
 
 
+def non_finite_to_nan(jnode):
+    """Replaces the nulls that JSON makes of NaN and infinite values in the meshes' triangles
+    by NaN, which then fails every comparison; returns how many there were."""
+    found = 0
+
+    def fixed(values):
+        nonlocal found
+        if values is None or None not in values:
+            return values
+        found += values.count(None)
+        return [math.nan if v is None else v for v in values]
+
+    if jnode["mesh"] is not None:
+        for triangle in jnode["mesh"]["triangles"]:
+            for corner in triangle["corners"]:
+                for key in ("position", "normal", "color"):
+                    corner[key] = fixed(corner[key])
+                corner["uvs"] = [fixed(uv) for uv in corner["uvs"]]
+    return found + sum(non_finite_to_nan(child) for child in jnode["children"])
+
+
 def check(fbx_path, expected, directory=None):
     data, error = read(fbx_path, directory or three_dir())
     if error:
         return [error]
+    problems = []
+    non_finite = non_finite_to_nan(data["root"])
+    if non_finite:
+        problems.append("three.js read %d NaN or infinite mesh values" % non_finite)
     root = scenecheck.ActualNode("RootNode", scenecheck.identity(), None)
     for child in data["root"]["children"]:
         convert(child, root)
-    problems = scenecheck.compare_scene(expected, root, threejs_name, type_ok, MESH_CAPS)
+    problems += scenecheck.compare_scene(expected, root, threejs_name, type_ok, MESH_CAPS)
     materials = {m["name"]: material_summary(m) for m in data.get("materials", [])}
     problems += scenecheck.compare_materials(expected, materials, expected["tolerance"],
                                              MATERIAL_CAPS)
