@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <type_traits>
 
 #include "core/fbxasciitext.h"
@@ -875,10 +876,31 @@ bool FbxIO::PutChunkedArrayData(const std::uint8_t* pBytes, std::uint64_t pCount
     return result == FbxIOFieldZlibChunks::eOk;
 }
 
+bool FbxIO::PutLibdeflateArrayData(const std::uint8_t* pBytes, std::uint64_t pCount,
+                                   std::size_t pValueBytes, std::size_t pStride, int pLevel) {
+    const FbxIOFieldZlibChunks::Source source{pBytes, pCount, pValueBytes, pStride};
+    FbxIOFieldLibdeflate::EResult result = FbxIOFieldLibdeflate::eCompressorFailed;
+    try {
+        result = mLibdeflate.Write(source, pLevel, *mFile, mCompressedSize);
+    } catch (const std::bad_alloc&) {
+        // The gathered array or the output buffer did not fit: reported below.
+    }
+    if (result == FbxIOFieldLibdeflate::eOutputFailed) {
+        FailWrite();
+    } else if (result != FbxIOFieldLibdeflate::eOk) {
+        Fail(FbxStatus::eFailure, "Error writing compressed array data");
+    }
+    return result == FbxIOFieldLibdeflate::eOk;
+}
+
 template <typename T>
 bool FbxIO::PutArrayData(const T* pValues, std::uint64_t pCount, std::size_t pValueBytes,
                          std::size_t pStride, bool pCompress) {
     const int level = mCompressLevel >= 0 && mCompressLevel <= 9 ? mCompressLevel : 3;
+    if (pCompress && mCompressorKind == eLibdeflateCompressor) {
+        return PutLibdeflateArrayData(reinterpret_cast<const std::uint8_t*>(pValues), pCount,
+                                      pValueBytes, pStride, level);
+    }
     if (pCompress && FbxIOFieldZlibChunks::Applies(pCount * pValueBytes)) {
         return PutChunkedArrayData(reinterpret_cast<const std::uint8_t*>(pValues), pCount,
                                    pValueBytes, pStride, level);

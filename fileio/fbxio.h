@@ -18,6 +18,8 @@
 #include "core/fbxtime.h"
 #include "core/fbxtimespan.h"
 #include "fileio/fbxcreationtime.h"
+#include "fileio/fbxiofieldcompressor.h"
+#include "fileio/fbxiofieldlibdeflate.h"
 #include "fileio/fbxiofieldzlib.h"
 #include "fileio/fbxiofileheaderinfo.h"
 #include "fileio/fbxstatus.h"
@@ -63,6 +65,10 @@ public:
     // counts count as 1. The file's bytes are the same for every count.
     void ThreadCount(int pThreads) { mThreadCount = pThreads; }
     int ThreadCount() const { return mThreadCount; }
+    // The encoder of compressed arrays (zlib by default); libdeflate compresses every array
+    // as one stream on the calling thread (see FbxIOFieldLibdeflate).
+    void Compressor(EFbxIOFieldCompressor pCompressor) { mCompressorKind = pCompressor; }
+    EFbxIOFieldCompressor Compressor() const { return mCompressorKind; }
     // Write cache in KiB, used from the next created file; 0 means the default of 8, and
     // sizes above 65536 (64 MiB) are cut to it.
     void CacheSize(unsigned pKiB) { mCacheSizeKiB = pKiB < 65536u ? pKiB : 65536u; }
@@ -291,6 +297,8 @@ private:
                       std::size_t pStride, bool pCompress);
     bool PutChunkedArrayData(const std::uint8_t* pBytes, std::uint64_t pCount,
                              std::size_t pValueBytes, std::size_t pStride, int pLevel);
+    bool PutLibdeflateArrayData(const std::uint8_t* pBytes, std::uint64_t pCount,
+                                std::size_t pValueBytes, std::size_t pStride, int pLevel);
     template <typename T>
     void WriteAsciiArray(OpenRecord& pRecord, const T* pValues, std::uint64_t pCount,
                          int pComponents, std::size_t pStride);
@@ -311,6 +319,7 @@ private:
     int mCompressMinimumSize = 1024;
     int mCompressLevel = 1;
     int mThreadCount = 1;
+    EFbxIOFieldCompressor mCompressorKind = eZlibCompressor;
     unsigned mCacheSizeKiB = 8;
     bool mPluginWriter = false;
     int mTCDefinition;
@@ -342,6 +351,7 @@ private:
     std::size_t mLineLimit = 120;
 
     FbxIOFieldZlib mCompressor;
+    FbxIOFieldLibdeflate mLibdeflate;
     std::uint64_t mCompressedSize = 0;  // Bytes of the last compressed array's stream.
     std::vector<std::uint8_t> mGather;
     std::vector<char> mAsciiText;  // ASCII array text before it is written
