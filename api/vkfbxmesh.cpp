@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 #include "VelkorFBXNative.h"
 #include "api/vkfbxcontext.h"
@@ -32,10 +33,13 @@ struct UVSetName {
         mText[1] = 'V';
         const auto result = std::to_chars(mText + 2, mText + sizeof mText - 1, pIndex);
         *result.ptr = '\0';
+        mLength = static_cast<std::size_t>(result.ptr - mText);
     }
     const char* Get() const { return mText; }
+    operator std::string_view() const { return {mText, mLength}; }
 
     char mText[16];
+    std::size_t mLength;
 };
 
 // Every vertex attribute is one value per control point, stored as it comes.
@@ -61,6 +65,18 @@ void SetPerPolygonIndexModes(FbxLayerElement* pElement) {
     if (pElement != nullptr) {
         pElement->SetMappingMode(E::eByPolygon);
         pElement->SetReferenceMode(E::eIndexToDirect);
+    }
+}
+
+// A closed triangle mesh has about two triangles per control point. Room for that many,
+// made with the control points, spares the copies of growing the polygon arrays by doubling
+// (they would touch twice the memory the triangles need); room never used costs address
+// space only, as the pages of large blocks are only backed once written.
+void ReserveTriangles(FbxMesh& pMesh) {
+    const int64_t triangles = 2 * static_cast<int64_t>(pMesh.GetControlPointsCount());
+    if (triangles > 0 && 3 * triangles <= INT32_MAX) {
+        pMesh.ReservePolygonCount(static_cast<int>(triangles));
+        pMesh.ReservePolygonVertexCount(static_cast<int>(3 * triangles));
     }
 }
 
@@ -120,7 +136,10 @@ VKFBX_API VkFbxMesh* VkFbxMeshCreateMesh(VkFbxContext* pContext, VkFbxNode* pFra
 }
 
 VKFBX_API void VkFbxMeshInitControlPoints(VkFbxMesh* pMesh, int32_t pCount) {
-    WithMesh(pMesh, [&](FbxMesh& pTarget) { pTarget.InitControlPoints(pCount); });
+    WithMesh(pMesh, [&](FbxMesh& pTarget) {
+        pTarget.InitControlPoints(pCount);
+        ReserveTriangles(pTarget);
+    });
 }
 
 VKFBX_API void VkFbxMeshSetControlPoint(VkFbxMesh* pMesh, int32_t pIndex, float pX, float pY,
@@ -180,7 +199,7 @@ VKFBX_API void VkFbxMeshCreateElementMaterial(VkFbxMesh* pMesh) {
 VKFBX_API void VkFbxMeshElementNormalAdd(VkFbxMesh* pMesh, int32_t pElementIndex, float pX,
                                          float pY, float pZ) {
     WithMesh(pMesh, [&](FbxMesh& pTarget) {
-        if (FbxLayerElementNormal* element = pTarget.GetElementNormal(pElementIndex)) {
+        if (FbxLayerElementNormal* element = pTarget.RecallElementNormal(pElementIndex)) {
             element->GetDirectArray().Add(FbxVector4(Wide(pX), Wide(pY), Wide(pZ), 0.0));
         }
     });
@@ -188,7 +207,11 @@ VKFBX_API void VkFbxMeshElementNormalAdd(VkFbxMesh* pMesh, int32_t pElementIndex
 
 VKFBX_API void VkFbxMeshElementUVAdd(VkFbxMesh* pMesh, int32_t pUVIndex, float pU, float pV) {
     WithMesh(pMesh, [&](FbxMesh& pTarget) {
-        if (FbxLayerElementUV* element = pTarget.GetElementUV(UVSetName(pUVIndex).Get())) {
+        // The index stands for the name "UV<index>", which is only spelt out when the set has
+        // to be looked for.
+        FbxLayerElementUV* element =
+            pTarget.RecallElementUV(pUVIndex, [&] { return UVSetName(pUVIndex); });
+        if (element != nullptr) {
             element->GetDirectArray().Add(FbxVector2(Wide(pU), Wide(pV)));
         }
     });
@@ -197,7 +220,7 @@ VKFBX_API void VkFbxMeshElementUVAdd(VkFbxMesh* pMesh, int32_t pUVIndex, float p
 VKFBX_API void VkFbxMeshElementTangentAdd(VkFbxMesh* pMesh, int32_t pElementIndex, float pX,
                                           float pY, float pZ, float pW) {
     WithMesh(pMesh, [&](FbxMesh& pTarget) {
-        if (FbxLayerElementTangent* element = pTarget.GetElementTangent(pElementIndex)) {
+        if (FbxLayerElementTangent* element = pTarget.RecallElementTangent(pElementIndex)) {
             element->GetDirectArray().Add(FbxVector4(Wide(pX), Wide(pY), Wide(pZ), Wide(pW)));
         }
     });
@@ -206,7 +229,7 @@ VKFBX_API void VkFbxMeshElementTangentAdd(VkFbxMesh* pMesh, int32_t pElementInde
 VKFBX_API void VkFbxMeshElementVertexColorAdd(VkFbxMesh* pMesh, int32_t pElementIndex, float pR,
                                               float pG, float pB, float pA) {
     WithMesh(pMesh, [&](FbxMesh& pTarget) {
-        if (FbxLayerElementVertexColor* element = pTarget.GetElementVertexColor(pElementIndex)) {
+        if (FbxLayerElementVertexColor* element = pTarget.RecallElementVertexColor(pElementIndex)) {
             element->GetDirectArray().Add(
                 FbxColor(FbxVector4(Wide(pR), Wide(pG), Wide(pB), Wide(pA))));
         }

@@ -4,10 +4,11 @@
 // and its peak during the export (the write buffers on top), against the host's arrays
 // stored as doubles. Medians of the runs.
 //
-// Usage: bench_big_mesh_phases [side] [runs] [threads...]
+// Usage: bench_big_mesh_phases [ascii] [side] [runs] [threads...]
 //   side 709 (default) gives 502,681 vertices and 1,002,528 triangles; 72, 225, 708 and 2237
 //   give about 10^4, 10^5, 10^6 and 10^7 triangles. With several thread counts (0 = one per
 //   core) each export runs at every count and the speed-up against the first is printed.
+//   "ascii" exports ASCII FBX 7.4 instead.
 // The file goes to VKFBX_BENCH_DIR, else /dev/shm or /tmp, and is removed afterwards.
 #include <malloc.h>
 #include <unistd.h>
@@ -75,6 +76,11 @@ struct Run {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool ascii = argc > 1 && std::string(argv[1]) == "ascii";
+    if (ascii) {
+        --argc;
+        ++argv;
+    }
     const int side = argc > 1 ? std::max(2, std::atoi(argv[1])) : 709;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     std::vector<int> threadCounts;
@@ -95,7 +101,7 @@ int main(int argc, char** argv) {
     for (int run = 0; run <= runs; ++run) {  // run 0 warms up
         Run result;
         VkFbxContext* context = VkFbxCreateContext();
-        if (!VkFbxInitializeContext(context, path.c_str(), 4, 0, 0, nullptr, 1.0f)) {
+        if (!VkFbxInitializeContext(context, path.c_str(), 4, ascii ? 1 : 0, 0, nullptr, 1.0f)) {
             std::fprintf(stderr, "the context did not initialise\n");
             return 1;
         }
@@ -146,10 +152,10 @@ int main(int argc, char** argv) {
     const double vertices = host.VertexCount();
     const double triangles = host.TriangleCount();
     std::printf(
-        "grid %d x %d: %d vertices, %d triangles, %.0f calls; binary FBX 7.4, %ju bytes; "
+        "grid %d x %d: %d vertices, %d triangles, %.0f calls; %s FBX 7.4, %ju bytes; "
         "medians of %d runs\n",
         side, side, host.VertexCount(), host.TriangleCount(), static_cast<double>(host.CallCount()),
-        static_cast<std::uintmax_t>(fileBytes), runs);
+        ascii ? "ASCII" : "binary", static_cast<std::uintmax_t>(fileBytes), runs);
     std::printf("  control points   %8.1f ms  %6.1f ns per call\n",
                 median([](const Run& r) { return r.mPoints; }) * 1e3,
                 median([](const Run& r) { return r.mPoints; }) * 1e9 / vertices);

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <type_traits>
 
@@ -93,6 +94,92 @@ char* WriteAsciiElement(const std::uint8_t* pElement, int pComponents, char* pOu
         *pOut++ = ',';
     }
     return pOut;
+}
+
+// A run of an array's values in memory: mCount values, mStride bytes apart.
+struct ArrayBlock {
+    const std::uint8_t* mBytes;
+    std::size_t mStride;
+    std::uint64_t mCount;
+};
+
+// The values of an array in memory, for the ASCII writer: all of them in one block.
+struct MemoryValues {
+    const std::uint8_t* mBytes;
+    std::size_t mStride;
+    std::uint64_t mCount;
+
+    ArrayBlock Block(std::uint64_t pFirst) const {
+        return {mBytes + pFirst * mStride, mStride, mCount - pFirst};
+    }
+};
+
+// The values of a generated array, for the ASCII writer, which asks for them in order: the
+// producer fills one block of them at a time.
+template <typename T>
+class ProducedValues {
+public:
+    ProducedValues(const FbxIOArrayProducer<T>& pProduce, int pComponents, std::uint64_t pCount)
+        : mProduce(pProduce),
+          mComponents(static_cast<std::size_t>(pComponents)),
+          mCount(pCount),
+          mPerBlock(std::max<std::size_t>(1, kGatherBytes / (mComponents * sizeof(T)))),
+          mBlock(std::make_unique<T[]>(mPerBlock * mComponents)) {}
+
+    ArrayBlock Block(std::uint64_t pFirst) {
+        const auto count =
+            static_cast<std::size_t>(std::min<std::uint64_t>(mPerBlock, mCount - pFirst));
+        mProduce(pFirst, count, mBlock.get());
+        return {reinterpret_cast<const std::uint8_t*>(mBlock.get()), mComponents * sizeof(T),
+                count};
+    }
+
+private:
+    const FbxIOArrayProducer<T>& mProduce;
+    const std::size_t mComponents;
+    const std::uint64_t mCount;
+    const std::size_t mPerBlock;
+    // (Not a vector: vector<bool> holds no array of bools.)
+    std::unique_ptr<T[]> mBlock;
+};
+
+// The packed bytes pOffset to pOffset + pLength - 1 of a generated array, as the binary
+// writer and the compressing threads ask for them: whole values come straight from the
+// producer, a value cut by either end of the range through a buffer of one value.
+template <typename T>
+void ProduceBytes(const FbxIOArrayProducer<T>& pProduce, std::size_t pComponents,
+                  std::uint64_t pOffset, std::size_t pLength, std::uint8_t* pOut) {
+    const std::size_t valueBytes = pComponents * sizeof(T);
+    std::uint64_t value = pOffset / valueBytes;
+    std::size_t within = static_cast<std::size_t>(pOffset % valueBytes);
+    const auto copyFromOneValue = [&](std::size_t pBytes) {
+        const std::unique_ptr<T[]> buffer = std::make_unique<T[]>(pComponents);
+        pProduce(value, 1, buffer.get());
+        std::memcpy(pOut, reinterpret_cast<const std::uint8_t*>(buffer.get()) + within, pBytes);
+        pOut += pBytes;
+        pLength -= pBytes;
+        ++value;
+        within = 0;
+    };
+    if (within != 0) {
+        copyFromOneValue(std::min(pLength, valueBytes - within));
+    }
+    const std::size_t whole = pLength / valueBytes;
+    if (whole > 0) {
+        if (reinterpret_cast<std::uintptr_t>(pOut) % alignof(T) == 0) {
+            pProduce(value, whole, reinterpret_cast<T*>(pOut));
+        } else {
+            const std::unique_ptr<T[]> buffer = std::make_unique<T[]>(whole * pComponents);
+            pProduce(value, whole, buffer.get());
+            std::memcpy(pOut, buffer.get(), whole * valueBytes);
+        }
+        pOut += whole * valueBytes;
+        pLength -= whole * valueBytes;
+        value += whole;
+    }
+    if (pLength > 0) {
+        copyFromOneValue(pLength);
+    }
 }
 
 }  // namespace
@@ -792,8 +879,7 @@ int FbxIO::CurrentSectionVersion() const {
 // --- Arrays --------------------------------------------------------------------------------
 
 template <typename T>
-void FbxIO::WriteArray(char pCode, int pCount, const T* pValues, int pComponents,
-                       std::size_t pStride) {
+void FbxIO::WriteArray(char pCode, int pCount, int pComponents, const ArrayInput<T>& pInput) {
     OpenRecord* record = RecordForValue();
     if (record == nullptr) {
         return;
@@ -802,7 +888,8 @@ void FbxIO::WriteArray(char pCode, int pCount, const T* pValues, int pComponents
         Fail(FbxStatus::eInvalidParameter, "Write Array Count : negative count");
         return;
     }
-    if (pCount > 0 && pValues == nullptr) {
+    const bool missing = pInput.mProduce != nullptr ? !*pInput.mProduce : pInput.mValues == nullptr;
+    if (pCount > 0 && missing) {
         Fail(FbxStatus::eInvalidParameter, "Write Field Error : NULL pointer received");
         return;
     }
@@ -824,23 +911,40 @@ void FbxIO::WriteArray(char pCode, int pCount, const T* pValues, int pComponents
         Fail(FbxStatus::eInvalidParameter, kTooManyEntries);
         return;
     }
+    const auto count = static_cast<std::uint64_t>(pCount);
     const std::size_t valueBytes = static_cast<std::size_t>(pComponents) * sizeof(T);
-    const std::size_t stride = pStride == 0 ? valueBytes : pStride;
+    const std::size_t stride = pInput.mStride == 0 ? valueBytes : pInput.mStride;
 
     if (!mBinary) {
-        WriteAsciiArray(*record, pValues, static_cast<std::uint64_t>(pCount), pComponents, stride);
+        if (pInput.mProduce != nullptr) {
+            ProducedValues<T> values(*pInput.mProduce, pComponents, count);
+            WriteAsciiArray<T>(*record, values, count, pComponents);
+        } else {
+            MemoryValues values{reinterpret_cast<const std::uint8_t*>(pInput.mValues), stride,
+                                count};
+            WriteAsciiArray<T>(*record, values, count, pComponents);
+        }
         ++record->mValueCount;
         return;
     }
 
+    FbxIOFieldZlibChunks::Source source{reinterpret_cast<const std::uint8_t*>(pInput.mValues),
+                                        count, valueBytes, stride};
+    if (pInput.mProduce != nullptr) {
+        source.mBytes = nullptr;
+        source.mStride = valueBytes;
+        source.mProduce = [&produce = *pInput.mProduce, components = std::size_t(pComponents)](
+                              std::uint64_t pOffset, std::size_t pLength, std::uint8_t* pOut) {
+            ProduceBytes(produce, components, pOffset, pLength, pOut);
+        };
+    }
     const bool compress =
         mCompressArrays && mFbx7Support &&
         byteLength >= static_cast<std::uint64_t>(std::max(mCompressMinimumSize, 1024));
     const std::uint64_t headerPosition = mFile->Tell() + 1;
     const std::uint32_t header[3] = {static_cast<std::uint32_t>(entries), compress ? 1u : 0u,
                                      static_cast<std::uint32_t>(byteLength)};
-    if (!Put(&pCode, 1) || !Put(header, sizeof header) ||
-        !PutArrayData(pValues, static_cast<std::uint64_t>(pCount), valueBytes, stride, compress)) {
+    if (!Put(&pCode, 1) || !Put(header, sizeof header) || !PutArrayData(source, compress)) {
         return;
     }
     std::uint64_t stored = byteLength;
@@ -862,11 +966,9 @@ void FbxIO::WriteArray(char pCode, int pCount, const T* pValues, int pComponents
     ++record->mValueCount;
 }
 
-bool FbxIO::PutChunkedArrayData(const std::uint8_t* pBytes, std::uint64_t pCount,
-                                std::size_t pValueBytes, std::size_t pStride, int pLevel) {
-    const FbxIOFieldZlibChunks::Source source{pBytes, pCount, pValueBytes, pStride};
+bool FbxIO::PutChunkedArrayData(const FbxIOFieldZlibChunks::Source& pSource, int pLevel) {
     const FbxIOFieldZlibChunks::EResult result = FbxIOFieldZlibChunks::Write(
-        source, pLevel, FbxIOFieldZlibChunks::ResolveThreadCount(mThreadCount), *mFile,
+        pSource, pLevel, FbxIOFieldZlibChunks::ResolveThreadCount(mThreadCount), *mFile,
         mCompressedSize);
     if (result == FbxIOFieldZlibChunks::eOutputFailed) {
         FailWrite();
@@ -876,12 +978,10 @@ bool FbxIO::PutChunkedArrayData(const std::uint8_t* pBytes, std::uint64_t pCount
     return result == FbxIOFieldZlibChunks::eOk;
 }
 
-bool FbxIO::PutLibdeflateArrayData(const std::uint8_t* pBytes, std::uint64_t pCount,
-                                   std::size_t pValueBytes, std::size_t pStride, int pLevel) {
-    const FbxIOFieldZlibChunks::Source source{pBytes, pCount, pValueBytes, pStride};
+bool FbxIO::PutLibdeflateArrayData(const FbxIOFieldZlibChunks::Source& pSource, int pLevel) {
     FbxIOFieldLibdeflate::EResult result = FbxIOFieldLibdeflate::eCompressorFailed;
     try {
-        result = mLibdeflate.Write(source, pLevel, *mFile, mCompressedSize);
+        result = mLibdeflate.Write(pSource, pLevel, *mFile, mCompressedSize);
     } catch (const std::bad_alloc&) {
         // The gathered array or the output buffer did not fit: reported below.
     }
@@ -893,17 +993,13 @@ bool FbxIO::PutLibdeflateArrayData(const std::uint8_t* pBytes, std::uint64_t pCo
     return result == FbxIOFieldLibdeflate::eOk;
 }
 
-template <typename T>
-bool FbxIO::PutArrayData(const T* pValues, std::uint64_t pCount, std::size_t pValueBytes,
-                         std::size_t pStride, bool pCompress) {
+bool FbxIO::PutArrayData(const FbxIOFieldZlibChunks::Source& pSource, bool pCompress) {
     const int level = mCompressLevel >= 0 && mCompressLevel <= 9 ? mCompressLevel : 3;
     if (pCompress && mCompressorKind == eLibdeflateCompressor) {
-        return PutLibdeflateArrayData(reinterpret_cast<const std::uint8_t*>(pValues), pCount,
-                                      pValueBytes, pStride, level);
+        return PutLibdeflateArrayData(pSource, level);
     }
-    if (pCompress && FbxIOFieldZlibChunks::Applies(pCount * pValueBytes)) {
-        return PutChunkedArrayData(reinterpret_cast<const std::uint8_t*>(pValues), pCount,
-                                   pValueBytes, pStride, level);
+    if (pCompress && FbxIOFieldZlibChunks::Applies(pSource.PackedBytes())) {
+        return PutChunkedArrayData(pSource, level);
     }
     if (pCompress) {
         if (mCompressor.Begin(level, *mFile) != FbxIOFieldZlib::eOk) {
@@ -924,25 +1020,34 @@ bool FbxIO::PutArrayData(const T* pValues, std::uint64_t pCount, std::size_t pVa
         return result == FbxIOFieldZlib::eOk;
     };
 
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(pValues);
+    const std::uint8_t* bytes = pSource.mBytes;
+    const std::uint64_t count = pSource.mCount;
+    const std::size_t valueBytes = pSource.mValueBytes;
+    const std::size_t stride = pSource.mStride;
     bool ok = true;
-    if (pStride == pValueBytes || pCount == 0) {
-        ok = emit(bytes, static_cast<std::size_t>(pCount * pValueBytes));
-    } else if (pValueBytes >= kGatherBytes) {
-        for (std::uint64_t i = 0; ok && i < pCount; ++i) {
-            ok = emit(bytes + i * pStride, pValueBytes);
+    if (pSource.IsPacked() || count == 0) {
+        ok = emit(bytes, static_cast<std::size_t>(count * valueBytes));
+    } else if (!pSource.mProduce && valueBytes >= kGatherBytes) {
+        for (std::uint64_t i = 0; ok && i < count; ++i) {
+            ok = emit(bytes + i * stride, valueBytes);
         }
     } else {
-        // Interleaved values are gathered into packed runs before they are written.
-        mGather.resize(kGatherBytes);
-        const std::uint64_t perRun = kGatherBytes / pValueBytes;
-        for (std::uint64_t first = 0; ok && first < pCount; first += perRun) {
-            const std::uint64_t run = std::min(perRun, pCount - first);
-            for (std::uint64_t i = 0; i < run; ++i) {
-                std::memcpy(mGather.data() + i * pValueBytes, bytes + (first + i) * pStride,
-                            pValueBytes);
+        // Interleaved and generated values are gathered into packed runs before they are
+        // written.
+        const std::uint64_t perRun = std::max<std::size_t>(1, kGatherBytes / valueBytes);
+        mGather.resize(std::max(kGatherBytes, valueBytes));
+        for (std::uint64_t first = 0; ok && first < count; first += perRun) {
+            const std::uint64_t run = std::min(perRun, count - first);
+            if (pSource.mProduce) {
+                pSource.mProduce(first * valueBytes, static_cast<std::size_t>(run * valueBytes),
+                                 mGather.data());
+            } else {
+                for (std::uint64_t i = 0; i < run; ++i) {
+                    std::memcpy(mGather.data() + i * valueBytes, bytes + (first + i) * stride,
+                                valueBytes);
+                }
             }
-            ok = emit(mGather.data(), static_cast<std::size_t>(run * pValueBytes));
+            ok = emit(mGather.data(), static_cast<std::size_t>(run * valueBytes));
         }
     }
     if (pCompress) {
@@ -962,9 +1067,9 @@ bool FbxIO::PutArrayData(const T* pValues, std::uint64_t pCount, std::size_t pVa
     return ok;
 }
 
-template <typename T>
-void FbxIO::WriteAsciiArray(OpenRecord& pRecord, const T* pValues, std::uint64_t pCount,
-                            int pComponents, std::size_t pStride) {
+template <typename T, typename Values>
+void FbxIO::WriteAsciiArray(OpenRecord& pRecord, Values& pValues, std::uint64_t pCount,
+                            int pComponents) {
     std::size_t counted = mColumn;
     if (pRecord.mValueCount != 0) {
         if (!Put(",")) {
@@ -991,7 +1096,7 @@ void FbxIO::WriteAsciiArray(OpenRecord& pRecord, const T* pValues, std::uint64_t
             Put("\n");
         }
     } else {
-        PutAsciiArrayLines<T>(pValues, pCount, pComponents, pStride, counted);
+        PutAsciiArrayLines<T>(pValues, pCount, pComponents, counted);
     }
     PutIndentation(mBlockDepth) && Put("} ");
     mColumn = AsciiLineBase();
@@ -1001,9 +1106,10 @@ void FbxIO::WriteAsciiArray(OpenRecord& pRecord, const T* pValues, std::uint64_t
 // them past kAsciiArrayLineLength characters (the first line has pCounted already). Arrays
 // hold millions of numbers: they are formatted straight into one large block, which is
 // written when no further line fits, and the room is checked once per line, not per number.
-template <typename T>
-void FbxIO::PutAsciiArrayLines(const T* pValues, std::uint64_t pCount, int pComponents,
-                               std::size_t pStride, std::size_t pCounted) {
+// The values come in blocks (an array in memory in one), the lines run on across them.
+template <typename T, typename Values>
+void FbxIO::PutAsciiArrayLines(Values& pValues, std::uint64_t pCount, int pComponents,
+                               std::size_t pCounted) {
     const std::size_t elementRoom = static_cast<std::size_t>(pComponents) * (kFbxNumberRoom + 1);
     const std::size_t lineRoom = kAsciiArrayLineLength + elementRoom + 1;
     mAsciiText.resize(std::max(kAsciiTextBytes, 2 * lineRoom));
@@ -1012,24 +1118,34 @@ void FbxIO::PutAsciiArrayLines(const T* pValues, std::uint64_t pCount, int pComp
     char* out = begin;
     // The line is full once out passes lineLimit.
     char* lineLimit = begin + (kAsciiArrayLineLength - pCounted);
-    const auto* element = reinterpret_cast<const std::uint8_t*>(pValues);
-    const std::uint8_t* const lastElement = element + (pCount - 1) * pStride;
-    for (; element != lastElement; element += pStride) {
-        out = WriteAsciiElement<T>(element, pComponents, out);
-        if (out > lineLimit) {
-            *out++ = '\n';
-            if (out > lastLineStart) {
-                if (!Put(begin, static_cast<std::size_t>(out - begin))) {
-                    return;
+    for (std::uint64_t first = 0;;) {
+        const ArrayBlock block = pValues.Block(first);
+        first += block.mCount;
+        const std::size_t stride = block.mStride;
+        const std::uint8_t* element = block.mBytes;
+        const bool last = first == pCount;
+        // The array's last element is written after the loop, without its comma.
+        const std::uint8_t* const stop = element + (block.mCount - (last ? 1 : 0)) * stride;
+        for (; element != stop; element += stride) {
+            out = WriteAsciiElement<T>(element, pComponents, out);
+            if (out > lineLimit) {
+                *out++ = '\n';
+                if (out > lastLineStart) {
+                    if (!Put(begin, static_cast<std::size_t>(out - begin))) {
+                        return;
+                    }
+                    out = begin;
                 }
-                out = begin;
+                lineLimit = out + kAsciiArrayLineLength;
             }
-            lineLimit = out + kAsciiArrayLineLength;
+        }
+        if (last) {
+            out = WriteAsciiElement<T>(stop, pComponents, out);
+            out[-1] = '\n';  // in place of the last comma: the array's last line ends here
+            Put(begin, static_cast<std::size_t>(out - begin));
+            return;
         }
     }
-    out = WriteAsciiElement<T>(lastElement, pComponents, out);
-    out[-1] = '\n';  // in place of the last comma: the array's last line ends here
-    Put(begin, static_cast<std::size_t>(out - begin));
 }
 
 void FbxIO::FieldWriteArrayBytes(int pCount, const std::uint8_t* pValues, int pComponents,
@@ -1075,6 +1191,14 @@ void FbxIO::FieldWriteArrayD(int pCount, const double* pValues, int pComponents,
 void FbxIO::FieldWriteArrayB(int pCount, const bool* pValues, int pComponents,
                              std::size_t pStride) {
     WriteArray('b', pCount, pValues, pComponents, pStride);
+}
+void FbxIO::FieldWriteGeneratedArrayI(int pCount, const FbxIOArrayProducer<std::int32_t>& pProduce,
+                                      int pComponents) {
+    WriteArray('i', pCount, pComponents, ArrayInput<std::int32_t>{nullptr, 0, &pProduce});
+}
+void FbxIO::FieldWriteGeneratedArrayD(int pCount, const FbxIOArrayProducer<double>& pProduce,
+                                      int pComponents) {
+    WriteArray('d', pCount, pComponents, ArrayInput<double>{nullptr, 0, &pProduce});
 }
 
 // --- One-value records ---------------------------------------------------------------------
@@ -1174,6 +1298,15 @@ void FbxIO::FieldWriteArrayB(std::string_view pName, int pCount, const bool* pVa
 void FbxIO::FieldWriteArrayBytes(std::string_view pName, int pCount, const std::uint8_t* pValues,
                                  int pComponents, std::size_t pStride) {
     VKFBX_ONE_VALUE_RECORD(FieldWriteArrayBytes(pCount, pValues, pComponents, pStride));
+}
+void FbxIO::FieldWriteGeneratedArrayI(std::string_view pName, int pCount,
+                                      const FbxIOArrayProducer<std::int32_t>& pProduce,
+                                      int pComponents) {
+    VKFBX_ONE_VALUE_RECORD(FieldWriteGeneratedArrayI(pCount, pProduce, pComponents));
+}
+void FbxIO::FieldWriteGeneratedArrayD(std::string_view pName, int pCount,
+                                      const FbxIOArrayProducer<double>& pProduce, int pComponents) {
+    VKFBX_ONE_VALUE_RECORD(FieldWriteGeneratedArrayD(pCount, pProduce, pComponents));
 }
 
 #undef VKFBX_ONE_VALUE_RECORD

@@ -18,9 +18,11 @@
 #include "core/fbxtime.h"
 #include "core/fbxtimespan.h"
 #include "fileio/fbxcreationtime.h"
+#include "fileio/fbxioarrayproducer.h"
 #include "fileio/fbxiofieldcompressor.h"
 #include "fileio/fbxiofieldlibdeflate.h"
 #include "fileio/fbxiofieldzlib.h"
+#include "fileio/fbxiofieldzlibchunks.h"
 #include "fileio/fbxiofileheaderinfo.h"
 #include "fileio/fbxstatus.h"
 
@@ -199,6 +201,13 @@ public:
                           std::size_t pStride = 0);  // 'd'
     void FieldWriteArrayB(int pCount, const bool* pValues, int pComponents = 1,
                           std::size_t pStride = 0);  // 'b'
+    // Generated arrays: pCount values of pComponents scalars each, asked from pProduce block
+    // by block while they are written (see FbxIOArrayProducer); the records are those of the
+    // arrays above holding the same values. An empty pProduce counts as a null array.
+    void FieldWriteGeneratedArrayI(int pCount, const FbxIOArrayProducer<std::int32_t>& pProduce,
+                                   int pComponents = 1);  // 'i'
+    void FieldWriteGeneratedArrayD(int pCount, const FbxIOArrayProducer<double>& pProduce,
+                                   int pComponents = 1);  // 'd'
 
     // One-value records: begin pName, write the value, end.
     void FieldWriteCH(std::string_view pName, char pValue);
@@ -241,6 +250,11 @@ public:
                           int pComponents = 1, std::size_t pStride = 0);
     void FieldWriteArrayBytes(std::string_view pName, int pCount, const std::uint8_t* pValues,
                               int pComponents = 1, std::size_t pStride = 0);
+    void FieldWriteGeneratedArrayI(std::string_view pName, int pCount,
+                                   const FbxIOArrayProducer<std::int32_t>& pProduce,
+                                   int pComponents = 1);
+    void FieldWriteGeneratedArrayD(std::string_view pName, int pCount,
+                                   const FbxIOArrayProducer<double>& pProduce, int pComponents = 1);
 
     // Begins pRecord with the value pObjectName and opens its block; a non-empty pType adds a
     // child record "Type" holding it.
@@ -290,21 +304,30 @@ private:
     template <typename T>
     void WriteScalar(char pCode, T pValue, std::string_view pAsciiText);
     void WriteString(std::string_view pValue);
+    // Where the values of an array come from: memory (mValues, mStride bytes from one value
+    // to the next) or a producer.
     template <typename T>
-    void WriteArray(char pCode, int pCount, const T* pValues, int pComponents, std::size_t pStride);
+    struct ArrayInput {
+        const T* mValues = nullptr;
+        std::size_t mStride = 0;
+        const FbxIOArrayProducer<T>* mProduce = nullptr;
+    };
     template <typename T>
-    bool PutArrayData(const T* pValues, std::uint64_t pCount, std::size_t pValueBytes,
-                      std::size_t pStride, bool pCompress);
-    bool PutChunkedArrayData(const std::uint8_t* pBytes, std::uint64_t pCount,
-                             std::size_t pValueBytes, std::size_t pStride, int pLevel);
-    bool PutLibdeflateArrayData(const std::uint8_t* pBytes, std::uint64_t pCount,
-                                std::size_t pValueBytes, std::size_t pStride, int pLevel);
+    void WriteArray(char pCode, int pCount, int pComponents, const ArrayInput<T>& pInput);
     template <typename T>
-    void WriteAsciiArray(OpenRecord& pRecord, const T* pValues, std::uint64_t pCount,
-                         int pComponents, std::size_t pStride);
-    template <typename T>
-    void PutAsciiArrayLines(const T* pValues, std::uint64_t pCount, int pComponents,
-                            std::size_t pStride, std::size_t pCounted);
+    void WriteArray(char pCode, int pCount, const T* pValues, int pComponents,
+                    std::size_t pStride) {
+        WriteArray(pCode, pCount, pComponents, ArrayInput<T>{pValues, pStride});
+    }
+    bool PutArrayData(const FbxIOFieldZlibChunks::Source& pSource, bool pCompress);
+    bool PutChunkedArrayData(const FbxIOFieldZlibChunks::Source& pSource, int pLevel);
+    bool PutLibdeflateArrayData(const FbxIOFieldZlibChunks::Source& pSource, int pLevel);
+    template <typename T, typename Values>
+    void WriteAsciiArray(OpenRecord& pRecord, Values& pValues, std::uint64_t pCount,
+                         int pComponents);
+    template <typename T, typename Values>
+    void PutAsciiArrayLines(Values& pValues, std::uint64_t pCount, int pComponents,
+                            std::size_t pCounted);
     bool PutSectionHeader();
     bool PutFooter(const Section& pSection);
     int CurrentSectionVersion() const;

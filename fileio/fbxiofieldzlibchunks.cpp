@@ -199,6 +199,10 @@ private:
 
 void FbxIOFieldZlibChunks::Source::Gather(std::uint64_t pOffset, std::size_t pLength,
                                           std::uint8_t* pOut) const {
+    if (mProduce) {
+        mProduce(pOffset, pLength, pOut);
+        return;
+    }
     std::uint64_t value = pOffset / mValueBytes;
     std::size_t within = static_cast<std::size_t>(pOffset % mValueBytes);
     while (pLength > 0) {

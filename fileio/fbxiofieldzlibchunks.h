@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace vkfbx {
 
@@ -27,15 +28,20 @@ public:
     // for a thread, and keep the single stream they always had.
     static bool Applies(std::uint64_t pBytes) { return pBytes >= 2 * std::uint64_t{kChunkBytes}; }
 
-    // The array: pCount values of pValueBytes bytes each, pStride bytes apart.
+    // The array: pCount values of pValueBytes bytes each, pStride bytes apart; or, for an
+    // array generated while it is written, mProduce, which fills pLength bytes of the packed
+    // array from pOffset on (mBytes and mStride are then unused). mProduce is called from
+    // every compressing thread at the same time.
     struct Source {
         const std::uint8_t* mBytes = nullptr;
         std::uint64_t mCount = 0;
         std::size_t mValueBytes = 0;
         std::size_t mStride = 0;
+        std::function<void(std::uint64_t pOffset, std::size_t pLength, std::uint8_t* pOut)>
+            mProduce = {};
 
         std::uint64_t PackedBytes() const { return mCount * mValueBytes; }
-        bool IsPacked() const { return mStride == mValueBytes; }
+        bool IsPacked() const { return !mProduce && mStride == mValueBytes; }
         // Copies pLength bytes of the packed array, starting at pOffset, to pOut.
         void Gather(std::uint64_t pOffset, std::size_t pLength, std::uint8_t* pOut) const;
     };

@@ -1,8 +1,8 @@
 #include "fileio/fbxshadingrecordfields.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "core/fbxasciitext.h"
 #include "core/fbxobject.h"
 #include "fileio/fbxio.h"
 #include "fileio/fbxpathutils.h"
@@ -13,9 +13,10 @@
 namespace vkfbx {
 namespace {
 
+// A to Z only: the host's locale must not change what the file says (a Turkish locale would
+// turn "I" into a dotless i, a Latin-1 one would change bytes above 127).
 std::string LowerCase(std::string pText) {
-    std::transform(pText.begin(), pText.end(), pText.begin(),
-                   [](unsigned char pChar) { return static_cast<char>(std::tolower(pChar)); });
+    std::transform(pText.begin(), pText.end(), pText.begin(), FbxAsciiToLower);
     return pText;
 }
 

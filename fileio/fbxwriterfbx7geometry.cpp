@@ -1,6 +1,7 @@
 #include "fileio/fbxwriterfbx7geometry.h"
 
-#include <vector>
+#include <algorithm>
+#include <cstdint>
 
 #include "fileio/fbxio.h"
 #include "scene/geometry/fbxmesh.h"
@@ -31,6 +32,40 @@ const double* DirectDoubles(const FbxLayerElement& pElement) {
 int DirectCount(const FbxLayerElement& pElement) {
     const FbxLayerElementArray* direct = pElement.GetDirectArrayBase();
     return direct != nullptr ? direct->GetCount() : 0;
+}
+
+// The first polygon whose corners reach past pCorner: polygons take the corner array in
+// order, one after the other, so their ends only grow.
+int FirstPolygonEndingAfter(const FbxMesh& pMesh, int pCorner) {
+    int low = 0;
+    int high = pMesh.GetPolygonCount();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (pMesh.GetPolygonVertexIndex(middle) + pMesh.GetPolygonSize(middle) > pCorner) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return low;
+}
+
+// Corners pFirst to pFirst + pCount - 1 of the mesh into pOut, each polygon's last corner
+// complemented.
+void MarkedCorners(const FbxMesh& pMesh, int pFirst, int pCount, std::int32_t* pOut) {
+    std::copy_n(pMesh.GetPolygonVertices() + pFirst, pCount, pOut);
+    const int end = pFirst + pCount;
+    for (int polygon = FirstPolygonEndingAfter(pMesh, pFirst), count = pMesh.GetPolygonCount();
+         polygon < count; ++polygon) {
+        const int size = pMesh.GetPolygonSize(polygon);
+        const int last = pMesh.GetPolygonVertexIndex(polygon) + size - 1;
+        if (last >= end) {
+            break;
+        }
+        if (size > 0) {
+            pOut[last - pFirst] = ~pOut[last - pFirst];
+        }
+    }
 }
 
 }  // namespace
@@ -84,13 +119,17 @@ void FbxWriterFbx7Geometry::WriteVertices(const FbxMesh& pMesh) {
         mStream.FieldWriteArrayD("Vertices", count, points[0].Buffer(), 3, sizeof(FbxVector4));
         return;
     }
-    std::vector<double> transformed;
-    transformed.reserve(static_cast<std::size_t>(count) * 3);
-    for (int i = 0; i < count; ++i) {
-        const FbxVector4 point = pivot.MultT(points[i]);
-        transformed.insert(transformed.end(), {point[0], point[1], point[2]});
-    }
-    mStream.FieldWriteArrayD("Vertices", count, transformed.data(), 3);
+    mStream.FieldWriteGeneratedArrayD(
+        "Vertices", count,
+        [points, &pivot](std::uint64_t pFirst, std::size_t pCount, double* pOut) {
+            for (std::size_t i = 0; i < pCount; ++i, pOut += 3) {
+                const FbxVector4 point = pivot.MultT(points[pFirst + i]);
+                pOut[0] = point[0];
+                pOut[1] = point[1];
+                pOut[2] = point[2];
+            }
+        },
+        3);
 }
 
 void FbxWriterFbx7Geometry::WritePolygonVertexIndex(const FbxMesh& pMesh) {
@@ -98,16 +137,13 @@ void FbxWriterFbx7Geometry::WritePolygonVertexIndex(const FbxMesh& pMesh) {
     if (pMesh.GetPolygonCount() == 0 || cornerCount == 0) {
         return;
     }
-    // Importers find where a polygon ends by its last corner, stored as its complement.
-    std::vector<int> corners(pMesh.GetPolygonVertices(), pMesh.GetPolygonVertices() + cornerCount);
-    for (int polygon = 0, count = pMesh.GetPolygonCount(); polygon < count; ++polygon) {
-        const int size = pMesh.GetPolygonSize(polygon);
-        if (size > 0) {
-            int& last = corners[static_cast<std::size_t>(pMesh.GetPolygonVertexIndex(polygon) + size - 1)];
-            last = ~last;
-        }
-    }
-    mStream.FieldWriteArrayI("PolygonVertexIndex", cornerCount, corners.data());
+    // Importers find where a polygon ends by its last corner, stored as its complement. The
+    // stream asks for the corners in blocks, so the marked copy never exists whole.
+    mStream.FieldWriteGeneratedArrayI(
+        "PolygonVertexIndex", cornerCount,
+        [&pMesh](std::uint64_t pFirst, std::size_t pCount, std::int32_t* pOut) {
+            MarkedCorners(pMesh, static_cast<int>(pFirst), static_cast<int>(pCount), pOut);
+        });
 }
 
 // --- Layer element records ----------------------------------------------------------------------

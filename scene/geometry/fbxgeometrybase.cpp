@@ -25,18 +25,6 @@ void FbxGeometryBase::InitControlPoints(int count) {
     }
 }
 
-FbxVector4* FbxGeometryBase::GetControlPoints() {
-    return mControlPoints.empty() ? nullptr : mControlPoints.data();
-}
-
-const FbxVector4* FbxGeometryBase::GetControlPoints() const {
-    return mControlPoints.empty() ? nullptr : mControlPoints.data();
-}
-
-int FbxGeometryBase::GetControlPointsCount() const {
-    return static_cast<int>(mControlPoints.size());
-}
-
 void FbxGeometryBase::SetControlPointAt(const FbxVector4& point, int index) {
     if (index == -1) {
         std::vector<FbxVector4>().swap(mControlPoints);
@@ -160,14 +148,12 @@ FbxLayerElementUV* FbxGeometryBase::CreateElementUV(const char* name,
 }
 
 FbxLayerElementUV* FbxGeometryBase::GetElementUV(const char* name) const {
-    if (name == nullptr) {
-        return nullptr;
-    }
-    // The host's UV calls look a set up by name once per value, so the channels are scanned
-    // in place rather than asked one by one.
-    const std::string_view wanted(name);
+    return name != nullptr ? FindElementUV(name) : nullptr;
+}
+
+FbxLayerElementUV* FbxGeometryBase::FindElementUV(std::string_view name) const {
     for (int i = 0, count = GetLayerCount(); i < count; ++i) {
-        if (FbxLayerElementUV* uv = GetLayer(i)->FindUVsNamed(wanted)) {
+        if (FbxLayerElementUV* uv = GetLayer(i)->FindUVsNamed(name)) {
             return uv;
         }
     }

@@ -3,6 +3,8 @@
 #ifndef VKFBX_SCENE_GEOMETRY_FBXGEOMETRYBASE_H
 #define VKFBX_SCENE_GEOMETRY_FBXGEOMETRYBASE_H
 
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "core/fbxproperty.h"
@@ -24,10 +26,15 @@ class FbxGeometryBase : public FbxLayerContainer {
     // Discards the points; then, for a count of 1 or more, makes exactly `count` points, all
     // four components 0.
     virtual void InitControlPoints(int count);
-    // The first point, writable in place; null when there are none.
-    virtual FbxVector4* GetControlPoints();
-    virtual const FbxVector4* GetControlPoints() const;
-    virtual int GetControlPointsCount() const;
+    // The first point, writable in place; null when there are none. Not virtual and inline:
+    // the host's per-point and per-triangle calls ask for them every time.
+    FbxVector4* GetControlPoints() {
+        return mControlPoints.empty() ? nullptr : mControlPoints.data();
+    }
+    const FbxVector4* GetControlPoints() const {
+        return mControlPoints.empty() ? nullptr : mControlPoints.data();
+    }
+    int GetControlPointsCount() const { return static_cast<int>(mControlPoints.size()); }
     // Stores the point at `index`, first growing the array with zero points to index + 1;
     // -1 empties the array, any other negative index changes nothing.
     virtual void SetControlPointAt(const FbxVector4& point, int index);
@@ -89,6 +96,32 @@ class FbxGeometryBase : public FbxLayerContainer {
     // nothing changed, without that element or for a negative index.
     bool SetControlPointNormalAt(const FbxVector4& normal, int index, bool search = false);
 
+    // --- Remembered lookups ---
+    // GetElementNormal, GetElementTangent, GetElementVertexColor and GetElementUV by name for
+    // callers that ask for the same element once per value, as the host's per-value calls
+    // do: each kind remembers its last answer until the element revision of the container
+    // moves on. Not const, as they update what they remember; null answers are not kept.
+    FbxLayerElementNormal* RecallElementNormal(int index) {
+        return Recall(mNormalLookup, index, [&] { return GetElementNormal(index); });
+    }
+    FbxLayerElementTangent* RecallElementTangent(int index) {
+        return Recall(mTangentLookup, index, [&] { return GetElementTangent(index); });
+    }
+    FbxLayerElementVertexColor* RecallElementVertexColor(int index) {
+        return Recall(mVertexColorLookup, index, [&] { return GetElementVertexColor(index); });
+    }
+    // The UV set named name() (as GetElementUV by name), remembered under `key`: the
+    // caller's own number for that name, which must always stand for the same name. A
+    // repeated question then costs no name at all; name() is only called to look again, and
+    // gives anything that converts to std::string_view.
+    template <class TName>
+    FbxLayerElementUV* RecallElementUV(int key, TName&& name) {
+        return Recall(mUVLookup, key, [&] {
+            const auto spelt = name();  // holds the text while it is looked for
+            return FindElementUV(spelt);
+        });
+    }
+
     // --- Properties, in creation order ---
     // "BBoxMin", "BBoxMax" ("Vector"): (0, 0, 0).
     FbxPropertyT<FbxDouble3> BBoxMin;
@@ -107,7 +140,33 @@ protected:
     FbxLayerElement* ElementOfType(FbxLayerElement::EType type, int index) const;
 
 private:
+    // One remembered lookup: the revision it was made at, its index and its answer.
+    struct RememberedLookup {
+        std::uint64_t mRevision = 0;
+        int mIndex = 0;
+        FbxLayerElement* mElement = nullptr;  // null: nothing remembered
+    };
+
+    template <class TElement>
+    TElement* Remember(RememberedLookup& lookup, int index, TElement* element) {
+        lookup = {GetElementRevision(), index, element};
+        return element;
+    }
+    template <class TFind>
+    auto Recall(RememberedLookup& lookup, int index, TFind&& find) -> decltype(find()) {
+        if (lookup.mElement != nullptr && lookup.mRevision == GetElementRevision() &&
+            lookup.mIndex == index) {
+            return static_cast<decltype(find())>(lookup.mElement);
+        }
+        return Remember(lookup, index, find());
+    }
+    FbxLayerElementUV* FindElementUV(std::string_view name) const;
+
     std::vector<FbxVector4> mControlPoints;
+    RememberedLookup mNormalLookup;
+    RememberedLookup mTangentLookup;
+    RememberedLookup mVertexColorLookup;
+    RememberedLookup mUVLookup;
 };
 
 }  // namespace vkfbx

@@ -6,22 +6,11 @@ namespace vkfbx {
 
 namespace {
 
-bool IsNonTexture(int type) {
-    return type >= FbxLayerElement::eNormal && type <= FbxLayerElement::eVisibility;
-}
-
 int ChannelSlot(int channel) {
     return channel - FbxLayerElement::sTypeTextureStartIndex;
 }
 
 }  // namespace
-
-FbxLayerElement* FbxLayer::Slot(FbxLayerElement::EType type) const {
-    if (type == FbxLayerElement::eUV) {
-        return mUVs[0];
-    }
-    return IsNonTexture(type) ? mNonTexture[type - 1] : nullptr;
-}
 
 FbxLayerElement* FbxLayer::GetLayerElementOfType(FbxLayerElement::EType type, bool isUV) const {
     if (IsNonTexture(type)) {
@@ -36,6 +25,14 @@ FbxLayerElement* FbxLayer::GetLayerElementOfType(FbxLayerElement::EType type, bo
 
 bool FbxLayer::SetLayerElementOfType(FbxLayerElement* element, FbxLayerElement::EType type,
                                      bool isUV) {
+    if (!StoreInSlot(element, type, isUV)) {
+        return false;
+    }
+    mOwner.OnElementsChanged();
+    return true;
+}
+
+bool FbxLayer::StoreInSlot(FbxLayerElement* element, FbxLayerElement::EType type, bool isUV) {
     const bool uvSlot = type == FbxLayerElement::eUV || (isUV && FbxLayerElement::IsTextureChannel(type));
     if (uvSlot) {
         if (element != nullptr && element->GetType() != FbxLayerElement::eUV) {
@@ -88,10 +85,6 @@ FbxLayerElementUV* FbxLayer::FindUVsNamed(std::string_view pName) const {
         }
     }
     return nullptr;
-}
-
-FbxLayerElementTexture* FbxLayer::GetTextures(FbxLayerElement::EType channel) const {
-    return FbxLayerElement::IsTextureChannel(channel) ? mTextures[ChannelSlot(channel)] : nullptr;
 }
 
 void FbxLayer::SetUVs(FbxLayerElementUV* element, FbxLayerElement::EType channel) {

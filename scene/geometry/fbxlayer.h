@@ -56,7 +56,11 @@ public:
     // The UV set of a texture channel (14 to 30); null outside.
     FbxLayerElementUV* GetUVs(FbxLayerElement::EType channel = FbxLayerElement::eTextureDiffuse) const;
     // The texture element of a channel (14 to 30); null outside.
-    FbxLayerElementTexture* GetTextures(FbxLayerElement::EType channel) const;
+    FbxLayerElementTexture* GetTextures(FbxLayerElement::EType channel) const {
+        return FbxLayerElement::IsTextureChannel(channel)
+                   ? mTextures[channel - FbxLayerElement::sTypeTextureStartIndex]
+                   : nullptr;
+    }
     // The UV set named pName of the lowest channel that has one; null when none has it.
     FbxLayerElementUV* FindUVsNamed(std::string_view pName) const;
 
@@ -75,15 +79,26 @@ public:
 private:
     static constexpr int kChannels = FbxLayerElement::sTypeTextureCount;
 
-    // Non-texture slot of type 1 to 13; eUV reads the diffuse UV slot.
-    FbxLayerElement* Slot(FbxLayerElement::EType type) const;
+    static bool IsNonTexture(int type) {
+        return type >= FbxLayerElement::eNormal && type <= FbxLayerElement::eVisibility;
+    }
+    // Non-texture slot of type 1 to 13; eUV reads the diffuse UV slot. Inline: the host's
+    // per-triangle calls read the material slot of layer 0 every time.
+    FbxLayerElement* Slot(FbxLayerElement::EType type) const {
+        if (type == FbxLayerElement::eUV) {
+            return mUVs[0];
+        }
+        return IsNonTexture(type) ? mNonTexture[type - 1] : nullptr;
+    }
+    // SetLayerElementOfType without telling the owner.
+    bool StoreInSlot(FbxLayerElement* element, FbxLayerElement::EType type, bool isUV);
     template <class T>
     T* Get() const {
         return static_cast<T*>(Slot(T::kType));
     }
     template <class T>
     void Set(T* element) {
-        mNonTexture[T::kType - 1] = element;
+        SetLayerElementOfType(element, T::kType);
     }
 
     FbxLayerContainer& mOwner;

@@ -50,6 +50,7 @@ std::unique_ptr<FbxLayerElement> MakeLayerElement(FbxLayerElement::EType type,
 void FbxLayerContainer::TruncateLayers(int count) {
     if (count >= 0 && count < GetLayerCount()) {
         mLayers.resize(static_cast<std::size_t>(count));
+        OnElementsChanged();
     }
 }
 
@@ -59,14 +60,8 @@ int FbxLayerContainer::CreateLayer() {
     } catch (const std::bad_alloc&) {
         return -1;
     }
+    OnElementsChanged();
     return static_cast<int>(mLayers.size()) - 1;
-}
-
-FbxLayer* FbxLayerContainer::GetLayer(int index) const {
-    if (index < 0 || index >= GetLayerCount()) {
-        return nullptr;
-    }
-    return mLayers[static_cast<std::size_t>(index)].get();
 }
 
 int FbxLayerContainer::GetLayerCount(FbxLayerElement::EType type, bool isUV) const {

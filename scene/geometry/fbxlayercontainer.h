@@ -4,6 +4,7 @@
 #ifndef VKFBX_SCENE_GEOMETRY_FBXLAYERCONTAINER_H
 #define VKFBX_SCENE_GEOMETRY_FBXLAYERCONTAINER_H
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -25,7 +26,12 @@ class FbxLayerContainer : public FbxNodeAttribute {
     void TruncateLayers(int count);
     int GetLayerCount() const { return static_cast<int>(mLayers.size()); }
     // Null out of range.
-    FbxLayer* GetLayer(int index) const;
+    FbxLayer* GetLayer(int index) const {
+        if (index < 0 || index >= GetLayerCount()) {
+            return nullptr;
+        }
+        return mLayers[static_cast<std::size_t>(index)].get();
+    }
     // The layers whose slot for `type` holds an element (the UV slots when `isUV`).
     int GetLayerCount(FbxLayerElement::EType type, bool isUV = false) const;
     // The index-th of those layers, in layer order; null when there are fewer.
@@ -36,12 +42,20 @@ class FbxLayerContainer : public FbxNodeAttribute {
     // type or when memory runs out. Layers use it to fill their slots.
     FbxLayerElement* CreateOwnedLayerElement(FbxLayerElement::EType type);
 
+    // Moves on with every change that can alter what an element lookup finds: a layer added
+    // or removed, a slot filled or emptied, an element renamed. A caller that remembers a
+    // lookup keeps the revision with it and looks again once the revision has moved on.
+    std::uint64_t GetElementRevision() const { return mElementRevision; }
+    // Called by the layers and elements of this container when they change.
+    void OnElementsChanged() { ++mElementRevision; }
+
 protected:
     FbxLayerContainer(FbxManager& manager, const char* name) : FbxNodeAttribute(manager, name) {}
 
 private:
     std::vector<std::unique_ptr<FbxLayer>> mLayers;
     std::vector<std::unique_ptr<FbxLayerElement>> mElements;
+    std::uint64_t mElementRevision = 0;
 };
 
 }  // namespace vkfbx

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "scene/geometry/fbxlayercontainer.h"
+
 namespace vkfbx {
 
 const char* const FbxLayerElement::sNonTextureNames[sTypeNonTextureCount] = {
@@ -96,6 +98,13 @@ FbxLayerElement::FbxLayerElement(EType type, FbxLayerContainer* owner,
       mIndexArray(std::make_unique<FbxLayerElementArrayTemplate<int>>()) {}
 
 FbxLayerElement::~FbxLayerElement() = default;
+
+void FbxLayerElement::SetName(const char* name) {
+    mName = name != nullptr ? name : "";
+    if (mOwner != nullptr) {
+        mOwner->OnElementsChanged();
+    }
+}
 
 void FbxLayerElement::ThrowMissingDirectArray() {
     throw std::runtime_error("FbxLayerElementArrayTemplate - mDirectArray is NULL");

@@ -96,7 +96,8 @@ public:
     void SetReferenceMode(EReferenceMode mode) { mReferenceMode = mode; }
     const char* GetName() const { return mName.c_str(); }
     const std::string& GetNameString() const { return mName; }
-    void SetName(const char* name) { mName = name != nullptr ? name : ""; }
+    // Tells the owner, whose remembered lookups by name may no longer hold.
+    void SetName(const char* name);
     // The container that created the element and owns it.
     FbxLayerContainer* GetOwner() const { return mOwner; }
 

@@ -66,6 +66,21 @@ public:
     void* GetLocked() { return mData; }
     void Release() const {}
 
+protected:
+    // Add of an item of kBytes bytes (the item size) while the array has room, with a copy
+    // of fixed size the compiler can inline; false, storing nothing, when the array is full
+    // or of another type, which Add then handles. Hosts append values one call at a time.
+    template <std::size_t kBytes>
+    bool AddWithinCapacity(const void* item, EFbxType type) {
+        if (mCount == mCapacity || type != mType) {
+            return false;
+        }
+        std::memcpy(mData + static_cast<std::size_t>(mCount) * kBytes, item, kBytes);
+        ++mCount;
+        mStatus = eSuccess;
+        return true;
+    }
+
 private:
     // Doubles the capacity (from 0 to 1 first) until it holds `needed` items.
     bool Grow(int needed);
@@ -121,7 +136,14 @@ public:
 
     FbxLayerElementArrayTemplate() : FbxLayerElementArray(kType, static_cast<int>(sizeof(T))) {}
 
-    int Add(const T& item) { return FbxLayerElementArray::Add(&item, kType); }
+    int Add(const T& item) {
+        if (AddWithinCapacity<sizeof(T)>(&item, kType)) {
+            return GetCount() - 1;
+        }
+        return FbxLayerElementArray::Add(&item, kType);
+    }
+    // Add without growing: false, storing nothing, when the array is full.
+    bool TryAdd(const T& item) { return AddWithinCapacity<sizeof(T)>(&item, kType); }
     bool SetAt(int index, const T& item) { return FbxLayerElementArray::SetAt(index, &item, kType); }
     // Item `index`; a value-initialised T outside the items.
     T GetAt(int index) const {

@@ -12,12 +12,12 @@ bool IsIndexed(FbxLayerElement::EReferenceMode mode) {
 
 }  // namespace
 
-void FbxMesh::StorePolygonIndex(FbxLayer& layer0, FbxLayerElement::EType type, int value) {
-    FbxLayerElement* element = layer0.GetLayerElementOfType(type, false);
+void FbxMesh::StorePolygonIndex(FbxLayer& layer0, FbxLayerElement* element,
+                                FbxLayerElement::EType type, int value) {
     if (element == nullptr) {
         // The first polygon that names a material (or texture) makes an element for it; it is
         // unmapped, so it stores nothing until its modes are set.
-        if (mPolygons.size() == 1 && value != -1) {
+        if (value != -1 && mPolygons.GetCount() == 1) {
             layer0.CreateLayerElementOfType(type, false);
         }
         return;
@@ -37,24 +37,29 @@ void FbxMesh::StorePolygonIndex(FbxLayer& layer0, FbxLayerElement::EType type, i
     }
 }
 
-void FbxMesh::BeginPolygon(int material, int texture, int group, bool legacy) {
-    mPolygons.push_back({GetPolygonVertexCount(), 0, group});
+void FbxMesh::StorePolygonIndices(int material, int texture, bool legacy) {
     if (GetLayerCount() == 0 && CreateLayer() < 0) {
         return;
     }
     FbxLayer& layer0 = *GetLayer(0);
-    StorePolygonIndex(layer0, FbxLayerElement::eMaterial, material);
+    StorePolygonIndex(layer0, layer0.GetMaterials(), FbxLayerElement::eMaterial, material);
     if (legacy) {
-        StorePolygonIndex(layer0, FbxLayerElement::eTextureDiffuse, texture);
+        StorePolygonIndex(layer0, layer0.GetTextures(FbxLayerElement::eTextureDiffuse),
+                          FbxLayerElement::eTextureDiffuse, texture);
     }
 }
 
+void FbxMesh::BeginPolygon(int material, int texture, int group, bool legacy) {
+    mPolygons.Add({GetPolygonVertexCount(), 0, group});
+    StorePolygonIndices(material, texture, legacy);
+}
+
 void FbxMesh::AddPolygon(int index, int textureUVIndex) {
-    if (mPolygons.empty()) {
+    if (mPolygons.IsEmpty()) {
         return;
     }
-    mPolygonVertices.push_back(index);
-    ++mPolygons.back().mSize;
+    mPolygonVertices.Add(index);
+    ++mPolygons.GetLast().mSize;
     if (textureUVIndex == -1) {
         return;
     }
@@ -80,21 +85,26 @@ void FbxMesh::AddPolygon(int index, int textureUVIndex) {
     }
 }
 
-void FbxMesh::AddTriangle(int material, int corner0, int corner1, int corner2) {
+void FbxMesh::AddTriangleInGeneral(int material, int corner0, int corner1, int corner2) {
+    // Only making room can fail, so the triangle is stored whole or not at all.
+    mPolygons.MakeRoom(1);
+    mPolygonVertices.MakeRoom(3);
     BeginPolygon(material, -1, -1, true);
-    mPolygonVertices.insert(mPolygonVertices.end(), {corner0, corner1, corner2});
-    mPolygons.back().mSize += 3;
+    mPolygonVertices.AddInRoom(corner0);
+    mPolygonVertices.AddInRoom(corner1);
+    mPolygonVertices.AddInRoom(corner2);
+    mPolygons.GetLast().mSize += 3;
 }
 
 void FbxMesh::ReservePolygonCount(int count) {
     if (count > 0) {
-        mPolygons.reserve(static_cast<std::size_t>(count));
+        mPolygons.Reserve(static_cast<std::size_t>(count));
     }
 }
 
 void FbxMesh::ReservePolygonVertexCount(int count) {
     if (count > 0) {
-        mPolygonVertices.reserve(static_cast<std::size_t>(count));
+        mPolygonVertices.Reserve(static_cast<std::size_t>(count));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "core/fbxappendarray.h"
 #include "scene/geometry/fbxgeometry.h"
 
 namespace vkfbx {
@@ -33,15 +34,29 @@ class FbxMesh : public FbxGeometry {
     // Closes the polygon; it has nothing else to do.
     void EndPolygon() {}
     // The triangle of three corners with a material index, as BeginPolygon(material, -1, -1,
-    // true), AddPolygon of each corner and EndPolygon add it, in one step.
-    void AddTriangle(int material, int corner0, int corner1, int corner2);
+    // true), AddPolygon of each corner and EndPolygon add it, in one step. Inline: hosts send
+    // big meshes one triangle per call, nearly always with a material element that takes one
+    // index per polygon as they come; then the triangle and its index go straight into
+    // arrays that have room, and everything else takes the general path.
+    void AddTriangle(int material, int corner0, int corner1, int corner2) {
+        FbxLayerElementArrayTemplate<int>* materialIndices = NextPolygonIndices();
+        if (materialIndices == nullptr || !mPolygons.HasRoom(1) || !mPolygonVertices.HasRoom(3) ||
+            !materialIndices->TryAdd(material)) {
+            AddTriangleInGeneral(material, corner0, corner1, corner2);
+            return;
+        }
+        mPolygons.AddInRoom({GetPolygonVertexCount(), 3, -1});
+        mPolygonVertices.AddInRoom(corner0);
+        mPolygonVertices.AddInRoom(corner1);
+        mPolygonVertices.AddInRoom(corner2);
+    }
 
     // Room for the given numbers of polygons and corners without further allocation.
     void ReservePolygonCount(int count);
     void ReservePolygonVertexCount(int count);
 
     // --- Polygons ---
-    int GetPolygonCount() const { return static_cast<int>(mPolygons.size()); }
+    int GetPolygonCount() const { return static_cast<int>(mPolygons.GetCount()); }
     // Corner count of a polygon; -1 out of range.
     int GetPolygonSize(int polygon) const;
     // Group of a polygon; -1 for none and out of range.
@@ -51,8 +66,8 @@ class FbxMesh : public FbxGeometry {
     // The control point at a corner of a polygon; -1 out of range.
     int GetPolygonVertex(int polygon, int corner) const;
     // The corners of all polygons, one after the other; null when there are none.
-    const int* GetPolygonVertices() const { return mPolygonVertices.empty() ? nullptr : mPolygonVertices.data(); }
-    int GetPolygonVertexCount() const { return static_cast<int>(mPolygonVertices.size()); }
+    const int* GetPolygonVertices() const { return mPolygonVertices.IsEmpty() ? nullptr : mPolygonVertices.GetData(); }
+    int GetPolygonVertexCount() const { return static_cast<int>(mPolygonVertices.GetCount()); }
 
     // --- Edges (nothing here builds them) ---
     int GetMeshEdgeCount() const { return static_cast<int>(mEdges.size()); }
@@ -86,12 +101,36 @@ private:
         int mGroup;  // polygon group, -1 for none
     };
 
-    // Step 3 of BeginPolygon for one element slot of layer 0: the material element with
-    // `material`, or the diffuse texture element with `texture`.
-    void StorePolygonIndex(FbxLayer& layer0, FbxLayerElement::EType type, int value);
+    // The index array of the material element of layer 0 when the next polygon's material
+    // index is simply appended to it: the element takes an index per polygon, holds one for
+    // every polygon so far, and layer 0 has no diffuse texture element to store into too.
+    // Null in every other case.
+    FbxLayerElementArrayTemplate<int>* NextPolygonIndices() const {
+        const FbxLayer* layer0 = GetLayer(0);
+        if (layer0 == nullptr || layer0->GetTextures(FbxLayerElement::eTextureDiffuse) != nullptr) {
+            return nullptr;
+        }
+        FbxLayerElement* materials = layer0->GetMaterials();
+        if (materials == nullptr || materials->GetMappingMode() != FbxLayerElement::eByPolygon ||
+            (materials->GetReferenceMode() != FbxLayerElement::eIndex &&
+             materials->GetReferenceMode() != FbxLayerElement::eIndexToDirect)) {
+            return nullptr;
+        }
+        FbxLayerElementArrayTemplate<int>& indices = materials->GetIndexArray();
+        return indices.GetCount() == GetPolygonCount() ? &indices : nullptr;
+    }
+    // AddTriangle as BeginPolygon, AddPolygon and EndPolygon do it.
+    void AddTriangleInGeneral(int material, int corner0, int corner1, int corner2);
+    // The layer 0 part of BeginPolygon for the polygon just added: layer 0 when missing, and
+    // the material index (and with `legacy` the texture index) in their elements.
+    void StorePolygonIndices(int material, int texture, bool legacy);
+    // That step for one element slot of layer 0: `element` is the material element or the
+    // diffuse texture element (null when the slot is empty), of slot `type`.
+    void StorePolygonIndex(FbxLayer& layer0, FbxLayerElement* element, FbxLayerElement::EType type,
+                           int value);
 
-    std::vector<PolygonDef> mPolygons;
-    std::vector<int> mPolygonVertices;
+    FbxAppendArray<PolygonDef> mPolygons;
+    FbxAppendArray<int> mPolygonVertices;
     std::vector<int> mEdges;
     ESmoothness mSmoothness = eHull;
     int mPreviewDivisionLevels = 0;

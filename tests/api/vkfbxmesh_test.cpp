@@ -642,6 +642,45 @@ TEST_F(MeshCallsTest, CallsThatNameNothingTheHostCreatedChangeNothing) {
     EXPECT_EQ(mesh.GetControlPointsCount(), 3);
 }
 
+// Values go to the element their call names, also when the calls switch between elements
+// and when elements are created between two values.
+TEST_F(MeshCallsTest, ValuesReachTheElementTheyNameWhileElementsAreAdded) {
+    VkFbxMesh* handle = VkFbxMeshCreateMesh(mContext, Frame("Body"));
+    FbxMesh& mesh = *FromHandle(handle);
+    VkFbxMeshInitControlPoints(handle, 4);
+    VkFbxMeshCreateElementNormal(handle);
+    VkFbxMeshCreateDiffuseUV(handle, 0);
+    VkFbxMeshElementNormalAdd(handle, 0, 1, 0, 0);
+    VkFbxMeshElementNormalAdd(handle, 1, 9, 9, 9);  // no second element yet
+    VkFbxMeshElementUVAdd(handle, 0, 0.5f, 0.5f);
+    VkFbxMeshElementUVAdd(handle, 1, 9, 9);  // no set "UV1" yet
+    VkFbxMeshCreateElementNormal(handle);    // in layer 1
+    VkFbxMeshCreateNormalMapUV(handle, 1);   // in layer 0, beside UV0
+    for (int i = 0; i < 3; ++i) {
+        VkFbxMeshElementNormalAdd(handle, 1, 0, 0, static_cast<float>(i));
+        VkFbxMeshElementNormalAdd(handle, 0, 0, static_cast<float>(i), 0);
+        VkFbxMeshElementUVAdd(handle, 1, static_cast<float>(i), 0);
+        VkFbxMeshElementUVAdd(handle, 0, 0, static_cast<float>(i));
+    }
+    ASSERT_EQ(mesh.GetElementNormalCount(), 2);
+    const auto values = [](const auto* pElement) {
+        const auto& array = pElement->GetDirectArray();
+        std::vector<double> components;
+        for (int i = 0; i < array.GetCount(); ++i) {
+            const auto value = array.GetAt(i);
+            components.insert(components.end(), value.mData,
+                              value.mData + (sizeof value.mData / sizeof(double)));
+        }
+        return components;
+    };
+    EXPECT_EQ(values(mesh.GetElementNormal(0)),
+              (std::vector<double>{1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0}));
+    EXPECT_EQ(values(mesh.GetElementNormal(1)),
+              (std::vector<double>{0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0}));
+    EXPECT_EQ(values(mesh.GetElementUV("UV0")), (std::vector<double>{0.5, 0.5, 0, 0, 0, 1, 0, 2}));
+    EXPECT_EQ(values(mesh.GetElementUV("UV1")), (std::vector<double>{0, 0, 1, 0, 2, 0}));
+}
+
 TEST_F(MeshCallsTest, ElementModesAndValueWidening) {
     VkFbxMesh* handle = VkFbxMeshCreateMesh(mContext, Frame("Body"));
     FbxMesh& mesh = *FromHandle(handle);

@@ -44,13 +44,13 @@ std::string ExportSmallFile(const std::string& pPath) {
 // Writes a header, pDoubles raw doubles and a string of pTailBytes, then closes. Same result
 // form as above.
 std::string ExportLargeFile(const std::string& pPath, int pDoubles, std::size_t pTailBytes = 16,
-                            bool pCompress = false) {
+                            bool pCompress = false, bool pBinary = true) {
     FbxStatus status;
     FbxIO io(FbxIO::eBinary32, status);
     io.PinCreationTime(testing::PinnedTime());
     io.Fbx7Support(true);
     io.CompressArrays(pCompress);
-    bool ok = io.ProjectCreateEmpty(pPath, nullptr, 7400, true, false);
+    bool ok = io.ProjectCreateEmpty(pPath, nullptr, 7400, pBinary, false);
     if (ok) {
         io.ProjectWriteHeader(nullptr);
         // Values without a pattern, so that compression cannot make them small.
@@ -152,12 +152,16 @@ TEST(FbxIOFailure, FileThatBecomesUnwritableMidExportLeavesThePreviousFile) {
     ScratchFolder scratch;
     const std::string path = scratch.File("scene.fbx");
     WriteBytes(path, kPrevious);
-    // 1.6 MB of array data against a 64 KiB file size limit: the write fails mid-array.
-    const std::string result = RunInChild([] { return LimitFileSize(64 * 1024); },
-                                          [&] { return ExportLargeFile(path, 200000); });
-    EXPECT_EQ(result, "failed|Write error: File too large");
-    EXPECT_EQ(ReadBytes(path), kPrevious);
-    EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"scene.fbx"});
+    // 1.6 MB of array data (3.6 MB as text) against a 64 KiB file size limit: the write
+    // fails mid-array.
+    for (const bool binary : {true, false}) {
+        const std::string result =
+            RunInChild([] { return LimitFileSize(64 * 1024); },
+                       [&] { return ExportLargeFile(path, 200000, 16, false, binary); });
+        EXPECT_EQ(result, "failed|Write error: File too large") << binary;
+        EXPECT_EQ(ReadBytes(path), kPrevious);
+        EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"scene.fbx"});
+    }
 }
 
 TEST(FbxIOFailure, FailureWhileWritingCompressedDataLeavesThePreviousFile) {
@@ -306,38 +310,40 @@ TEST(FbxIOFailure, FullDiskKeepsThePreviousFileAndTheNextExportSucceeds) {
     const std::string disk = scratch.File("disk");
     ASSERT_EQ(mkdir(disk.c_str(), 0755), 0);
     const std::string path = disk + "/scene.fbx";
-    const std::string result = RunInChild([] { return true; }, [&]() -> std::string {
-        const std::string why = MountSmallDisk(disk, 256);
-        if (!why.empty()) {
-            return "skip|" + why;
-        }
-        std::string log;
-        VkFbxContext* context = VkFbxCreateContext();
-        VkFbxInitializeContext(context, path.c_str(), 5, 0, 0, nullptr, 1.0f);
-        log += VkFbxExportScene(context) ? "first ok|" : "first failed|";
-        const std::string before = ReadBytes(path);
-        log += FillDisk(disk + "/filler") ? "filled|" : "not filled|";
-        log += VkFbxExportScene(context) ? "full ok|" : "full failed|";
-        log += std::string(VkFbxGetExportErrorText(context)) + "|";
-        log += ReadBytes(path) == before ? "kept|" : "changed|";
-        std::vector<std::string> entries;
-        for (const auto& entry : std::filesystem::directory_iterator(disk)) {
-            entries.push_back(entry.path().filename().string());
-        }
-        std::sort(entries.begin(), entries.end());
-        for (const std::string& entry : entries) {
-            log += entry + ",";
-        }
-        log += "|";
-        unlink((disk + "/filler").c_str());
-        log += VkFbxExportScene(context) ? "again ok|" : "again failed|";
-        log += VkFbxGetExportErrorText(context);
-        reader::File file;
-        std::string error;
-        log += reader::ReadFile(path, file, error) ? "|read" : "|unreadable: " + error;
-        VkFbxDisposeContext(&context);
-        return log;
-    });
+    const std::string result = RunInChild(
+        [] { return true; },
+        [&]() -> std::string {
+            const std::string why = MountSmallDisk(disk, 256);
+            if (!why.empty()) {
+                return "skip|" + why;
+            }
+            std::string log;
+            VkFbxContext* context = VkFbxCreateContext();
+            VkFbxInitializeContext(context, path.c_str(), 5, 0, 0, nullptr, 1.0f);
+            log += VkFbxExportScene(context) ? "first ok|" : "first failed|";
+            const std::string before = ReadBytes(path);
+            log += FillDisk(disk + "/filler") ? "filled|" : "not filled|";
+            log += VkFbxExportScene(context) ? "full ok|" : "full failed|";
+            log += std::string(VkFbxGetExportErrorText(context)) + "|";
+            log += ReadBytes(path) == before ? "kept|" : "changed|";
+            std::vector<std::string> entries;
+            for (const auto& entry : std::filesystem::directory_iterator(disk)) {
+                entries.push_back(entry.path().filename().string());
+            }
+            std::sort(entries.begin(), entries.end());
+            for (const std::string& entry : entries) {
+                log += entry + ",";
+            }
+            log += "|";
+            unlink((disk + "/filler").c_str());
+            log += VkFbxExportScene(context) ? "again ok|" : "again failed|";
+            log += VkFbxGetExportErrorText(context);
+            reader::File file;
+            std::string error;
+            log += reader::ReadFile(path, file, error) ? "|read" : "|unreadable: " + error;
+            VkFbxDisposeContext(&context);
+            return log;
+        });
     if (result.starts_with("skip|")) {
         GTEST_SKIP() << "cannot mount a small disk here (" << result.substr(5) << ")";
     }
@@ -349,8 +355,7 @@ TEST(FbxIOFailure, FullDiskKeepsThePreviousFileAndTheNextExportSucceeds) {
         "first ok|filled|full failed|" + failure + "|kept|filler,scene.fbx,|again ok||read",
         "first ok|filled|full failed|" + flushFailure + "|kept|filler,scene.fbx,|again ok||read",
     };
-    EXPECT_TRUE(result == expected[0] || result == expected[1])
-        << result;
+    EXPECT_TRUE(result == expected[0] || result == expected[1]) << result;
 }
 
 TEST(FbxIOFailure, ExtensionsOtherThanFbxAndTmpGetFbxAppended) {

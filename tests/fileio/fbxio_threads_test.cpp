@@ -3,6 +3,7 @@
 // large array on several threads produces the bytes it produces on one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "chunkedzlibtesting.h"
@@ -110,6 +111,38 @@ TEST(FbxIOThreads, FilesAreTheSameForEveryThreadCount) {
     ASSERT_FALSE(reference.empty());
     for (int threads : {4, 0}) {
         EXPECT_EQ(write(threads), reference) << threads;
+    }
+}
+
+// A generated array is asked for its chunks by every compressing thread at once; the file is
+// the one its values give from memory on one thread.
+TEST(FbxIOThreads, GeneratedArraysAreTheSameForEveryThreadCount) {
+    testing::ScratchFolder scratch;
+    const std::vector<double> vertices = testing::MeshLikeValues(3 * 300001);
+    const auto write = [&](int pThreads, bool pGenerated) {
+        return testing::WriteThroughStream(
+            scratch.File("t" + std::to_string(pThreads) + ".fbx"), testing::StreamSetup(),
+            [&](FbxIO& pIo) {
+                pIo.ThreadCount(pThreads);
+                pIo.ProjectWriteHeader(nullptr);
+                const int count = static_cast<int>(vertices.size() / 3);
+                if (!pGenerated) {
+                    pIo.FieldWriteArrayD("Vertices", count, vertices.data(), 3);
+                    return;
+                }
+                pIo.FieldWriteGeneratedArrayD(
+                    "Vertices", count,
+                    [&](std::uint64_t pFirst, std::size_t pCount, double* pOut) {
+                        std::copy_n(vertices.begin() + static_cast<std::ptrdiff_t>(3 * pFirst),
+                                    3 * pCount, pOut);
+                    },
+                    3);
+            });
+    };
+    const std::string reference = write(1, false);
+    ASSERT_FALSE(reference.empty());
+    for (int threads : {1, 2, 4, 0}) {
+        EXPECT_TRUE(write(threads, true) == reference) << threads;
     }
 }
 

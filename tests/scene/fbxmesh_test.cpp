@@ -226,6 +226,149 @@ TEST_F(SceneTest, FirstPolygonWithAMaterialCreatesAnUnmappedElement) {
     EXPECT_TRUE(Indices(*later).empty());
 }
 
+// AddTriangle takes a short way for the usual state of layer 0 and the general one for the
+// rest; both must leave the mesh exactly as BeginPolygon, AddPolygon and EndPolygon do.
+TEST_F(SceneTest, AddTriangleMatchesPolygonBuildingInEveryLayerState) {
+    struct Case {
+        const char* mName;
+        bool mMaterial;            // a material element before the triangles
+        E::EMappingMode mMapping;  // its modes
+        E::EReferenceMode mReference;
+        bool mDiffuseTexture;  // a diffuse texture element by polygon too
+        int mTrianglesBefore;  // triangles added before the elements exist
+    };
+    const Case cases[] = {
+        {"no layer", false, E::eByPolygon, E::eIndexToDirect, false, 0},
+        {"material by polygon", true, E::eByPolygon, E::eIndexToDirect, false, 0},
+        {"material by polygon, index", true, E::eByPolygon, E::eIndex, false, 0},
+        {"material after triangles", true, E::eByPolygon, E::eIndexToDirect, false, 5},
+        {"material all same", true, E::eAllSame, E::eIndexToDirect, false, 0},
+        {"material direct", true, E::eByPolygon, E::eDirect, false, 0},
+        {"material and diffuse texture", true, E::eByPolygon, E::eIndexToDirect, true, 0},
+        {"diffuse texture only", false, E::eByPolygon, E::eIndexToDirect, true, 0},
+    };
+    // Enough triangles for the arrays to grow several times on the way.
+    constexpr int kTriangles = 150;
+    const auto build = [&](const Case& c, bool byTriangle) {
+        FbxMesh* mesh = FbxMesh::Create(mScene, c.mName);
+        const auto add = [&](int t) {
+            const int material = t % 3 == 1 ? -1 : t % 4;
+            if (byTriangle) {
+                mesh->AddTriangle(material, t, t + 1, t + 2);
+                return;
+            }
+            mesh->BeginPolygon(material, -1, -1, true);
+            for (int corner = t; corner < t + 3; ++corner) {
+                mesh->AddPolygon(corner);
+            }
+            mesh->EndPolygon();
+        };
+        int t = 0;
+        for (; t < c.mTrianglesBefore; ++t) {
+            add(t);
+        }
+        if ((c.mMaterial || c.mDiffuseTexture) && mesh->GetLayerCount() == 0) {
+            mesh->CreateLayer();
+        }
+        if (c.mMaterial) {
+            FbxLayer& layer0 = *mesh->GetLayer(0);
+            FbxLayerElement* material = layer0.CreateLayerElementOfType(E::eMaterial);
+            material->SetMappingMode(c.mMapping);
+            material->SetReferenceMode(c.mReference);
+        }
+        if (c.mDiffuseTexture) {
+            FbxLayer& layer0 = *mesh->GetLayer(0);
+            FbxLayerElement* texture = layer0.CreateLayerElementOfType(E::eTextureDiffuse);
+            texture->SetMappingMode(E::eByPolygon);
+            texture->SetReferenceMode(E::eIndexToDirect);
+        }
+        for (; t < kTriangles; ++t) {
+            add(t);
+        }
+        return mesh;
+    };
+    for (const Case& c : cases) {
+        const FbxMesh* expected = build(c, false);
+        const FbxMesh* actual = build(c, true);
+        ASSERT_EQ(actual->GetPolygonCount(), expected->GetPolygonCount()) << c.mName;
+        for (int p = 0; p < expected->GetPolygonCount(); ++p) {
+            EXPECT_EQ(actual->GetPolygonVertexIndex(p), expected->GetPolygonVertexIndex(p));
+            EXPECT_EQ(actual->GetPolygonSize(p), expected->GetPolygonSize(p));
+            EXPECT_EQ(actual->GetPolygonGroup(p), expected->GetPolygonGroup(p));
+        }
+        ASSERT_EQ(actual->GetPolygonVertexCount(), expected->GetPolygonVertexCount());
+        EXPECT_EQ(
+            std::vector<int>(actual->GetPolygonVertices(),
+                             actual->GetPolygonVertices() + actual->GetPolygonVertexCount()),
+            std::vector<int>(expected->GetPolygonVertices(),
+                             expected->GetPolygonVertices() + expected->GetPolygonVertexCount()))
+            << c.mName;
+        ASSERT_EQ(actual->GetLayerCount(), expected->GetLayerCount()) << c.mName;
+        for (const E::EType type : {E::eMaterial, E::eTextureDiffuse}) {
+            const FbxLayerElement* want = expected->GetLayer(0)->GetLayerElementOfType(type);
+            const FbxLayerElement* got = actual->GetLayer(0)->GetLayerElementOfType(type);
+            ASSERT_EQ(got == nullptr, want == nullptr) << c.mName;
+            if (want != nullptr) {
+                EXPECT_EQ(Indices(*got), Indices(*want)) << c.mName << ", type " << type;
+            }
+        }
+    }
+}
+
+// The remembered lookups answer as the plain ones do, also after the layers, their slots or
+// the names of the sets change between two questions.
+TEST_F(SceneTest, RememberedLookupsFollowChangesOfTheLayers) {
+    FbxMesh* mesh = FbxMesh::Create(mScene, "");
+    EXPECT_EQ(mesh->RecallElementNormal(0), nullptr);
+    FbxLayerElementNormal* first = mesh->CreateElementNormal();
+    EXPECT_EQ(mesh->RecallElementNormal(0), first);  // a missing element was not remembered
+    EXPECT_EQ(mesh->RecallElementNormal(1), nullptr);
+    FbxLayerElementNormal* second = mesh->CreateElementNormal();  // layer 1
+    EXPECT_EQ(mesh->RecallElementNormal(1), second);
+    EXPECT_EQ(mesh->RecallElementNormal(0), first);
+
+    // Another element put into the slot of layer 0, and the slot emptied.
+    FbxLayerElement* replacement = mesh->GetLayer(0)->CreateLayerElementOfType(E::eNormal);
+    EXPECT_EQ(mesh->RecallElementNormal(0), replacement);
+    mesh->GetLayer(0)->SetNormals(nullptr);
+    EXPECT_EQ(mesh->RecallElementNormal(0), second);
+    EXPECT_EQ(mesh->RecallElementNormal(1), nullptr);
+    mesh->GetLayer(0)->SetNormals(first);
+    EXPECT_EQ(mesh->RecallElementNormal(1), second);
+    mesh->TruncateLayers(1);
+    EXPECT_EQ(mesh->RecallElementNormal(1), nullptr);
+
+    FbxLayerElementTangent* tangent = mesh->CreateElementTangent();
+    FbxLayerElementVertexColor* colors = mesh->CreateElementVertexColor();
+    EXPECT_EQ(mesh->RecallElementTangent(0), tangent);
+    EXPECT_EQ(mesh->RecallElementVertexColor(0), colors);
+    EXPECT_EQ(mesh->RecallElementTangent(1), nullptr);
+    EXPECT_EQ(mesh->RecallElementVertexColor(-1), nullptr);
+
+    // UV sets by name, remembered under the caller's number for the name.
+    int spelt = 0;
+    const auto uv = [&](int key) {
+        return mesh->RecallElementUV(key, [&] {
+            ++spelt;
+            return std::string("UV") + std::to_string(key);
+        });
+    };
+    FbxLayerElementUV* uv0 = mesh->CreateElementUV("UV0");
+    FbxLayerElementUV* uv1 = mesh->CreateElementUV("UV1", E::eTextureNormalMap);
+    EXPECT_EQ(uv(0), uv0);
+    EXPECT_EQ(uv(0), uv0);
+    EXPECT_EQ(spelt, 1);  // the second question needed no name
+    EXPECT_EQ(uv(1), uv1);
+    EXPECT_EQ(uv(2), nullptr);
+    uv0->SetName("Renamed");
+    EXPECT_EQ(uv(0), nullptr);
+    FbxLayerElementUV* again = mesh->CreateElementUV("UV0");
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, uv0);
+    EXPECT_EQ(uv(0), again);
+    EXPECT_EQ(uv(1), uv1);
+}
+
 TEST_F(SceneTest, PolygonsRecordTheirCornersInOrder) {
     FbxMesh* mesh = FbxMesh::Create(mScene, "");
     mesh->AddPolygon(9);  // no polygon begun yet: ignored
