@@ -199,20 +199,23 @@ VKFBX_API void VkFbxMeshCreateElementMaterial(VkFbxMesh* pMesh) {
 VKFBX_API void VkFbxMeshElementNormalAdd(VkFbxMesh* pMesh, int32_t pElementIndex, float pX,
                                          float pY, float pZ) {
     WithMesh(pMesh, [&](FbxMesh& pTarget) {
+        // Made before the lookup, so that only a lookup that has to search keeps it aside.
+        const FbxVector4 normal(Wide(pX), Wide(pY), Wide(pZ), 0.0);
         if (FbxLayerElementNormal* element = pTarget.RecallElementNormal(pElementIndex)) {
-            element->GetDirectArray().Add(FbxVector4(Wide(pX), Wide(pY), Wide(pZ), 0.0));
+            element->GetDirectArray().Add(normal);
         }
     });
 }
 
 VKFBX_API void VkFbxMeshElementUVAdd(VkFbxMesh* pMesh, int32_t pUVIndex, float pU, float pV) {
     WithMesh(pMesh, [&](FbxMesh& pTarget) {
+        const FbxVector2 uv(Wide(pU), Wide(pV));
         // The index stands for the name "UV<index>", which is only spelt out when the set has
         // to be looked for.
         FbxLayerElementUV* element =
             pTarget.RecallElementUV(pUVIndex, [&] { return UVSetName(pUVIndex); });
         if (element != nullptr) {
-            element->GetDirectArray().Add(FbxVector2(Wide(pU), Wide(pV)));
+            element->GetDirectArray().Add(uv);
         }
     });
 }
@@ -220,8 +223,9 @@ VKFBX_API void VkFbxMeshElementUVAdd(VkFbxMesh* pMesh, int32_t pUVIndex, float p
 VKFBX_API void VkFbxMeshElementTangentAdd(VkFbxMesh* pMesh, int32_t pElementIndex, float pX,
                                           float pY, float pZ, float pW) {
     WithMesh(pMesh, [&](FbxMesh& pTarget) {
+        const FbxVector4 tangent(Wide(pX), Wide(pY), Wide(pZ), Wide(pW));
         if (FbxLayerElementTangent* element = pTarget.RecallElementTangent(pElementIndex)) {
-            element->GetDirectArray().Add(FbxVector4(Wide(pX), Wide(pY), Wide(pZ), Wide(pW)));
+            element->GetDirectArray().Add(tangent);
         }
     });
 }
@@ -229,9 +233,9 @@ VKFBX_API void VkFbxMeshElementTangentAdd(VkFbxMesh* pMesh, int32_t pElementInde
 VKFBX_API void VkFbxMeshElementVertexColorAdd(VkFbxMesh* pMesh, int32_t pElementIndex, float pR,
                                               float pG, float pB, float pA) {
     WithMesh(pMesh, [&](FbxMesh& pTarget) {
+        const FbxColor color(FbxVector4(Wide(pR), Wide(pG), Wide(pB), Wide(pA)));
         if (FbxLayerElementVertexColor* element = pTarget.RecallElementVertexColor(pElementIndex)) {
-            element->GetDirectArray().Add(
-                FbxColor(FbxVector4(Wide(pR), Wide(pG), Wide(pB), Wide(pA))));
+            element->GetDirectArray().Add(color);
         }
     });
 }

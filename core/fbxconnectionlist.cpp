@@ -1,5 +1,7 @@
 #include "core/fbxconnectionlist.h"
 
+#include <algorithm>
+
 namespace vkfbx {
 
 namespace {
@@ -83,6 +85,24 @@ void FbxConnectionList::SlotIndex::Erase(const FbxConnectionPoint* point, std::u
     }
 }
 
+void FbxConnectionList::SlotStore::Grow() {
+    const std::uint32_t capacity = mCapacity * 2;
+    auto heap = std::make_unique<Entry[]>(capacity);
+    std::copy(Data(), Data() + mSize, heap.get());
+    mHeap = std::move(heap);
+    mCapacity = capacity;
+}
+
+void FbxConnectionList::SlotStore::insert(std::size_t slot, const Entry& entry) {
+    if (mSize == mCapacity) {
+        Grow();
+    }
+    Entry* data = Data();
+    std::copy_backward(data + slot, data + mSize, data + mSize + 1);
+    data[slot] = entry;
+    ++mSize;
+}
+
 const FbxConnectionList::Entry& FbxConnectionList::At(int index) const {
     if (mHoles != 0 && index != 0) {
         Compact();
@@ -91,11 +111,6 @@ const FbxConnectionList::Entry& FbxConnectionList::At(int index) const {
 }
 
 void FbxConnectionList::Append(FbxConnectionPoint* point, std::uint32_t type) {
-    if (mSlots.capacity() == 0) {
-        // Most lists hold a few links (a node's parent, document and pose; its children and
-        // attribute): room for them at once spares the reallocations of growing one by one.
-        mSlots.reserve(kInitialSlots);
-    }
     const auto slot = static_cast<std::uint32_t>(mSlots.size());
     mSlots.push_back(Entry{point, type});
     ++mLive;
@@ -115,7 +130,7 @@ void FbxConnectionList::Insert(int index, FbxConnectionPoint* point, std::uint32
         return;
     }
     Compact();
-    mSlots.insert(mSlots.begin() + index, Entry{point, type});
+    mSlots.insert(static_cast<std::size_t>(index), Entry{point, type});
     ++mLive;
     if (mIndex || mLive >= kIndexThreshold) {
         BuildIndex();
@@ -210,7 +225,7 @@ void FbxConnectionList::Compact() const {
             mSlots[out++] = mSlots[slot];
         }
     }
-    mSlots.resize(out);
+    mSlots.truncate(out);
     mHead = 0;
     mHoles = 0;
     if (mIndex) {

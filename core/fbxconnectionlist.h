@@ -3,6 +3,7 @@
 #ifndef VKFBX_CORE_FBXCONNECTIONLIST_H
 #define VKFBX_CORE_FBXCONNECTIONLIST_H
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -54,10 +55,39 @@ public:
     }
 
 private:
+    // The entries in slot order: the first few in the list itself, since most lists hold a
+    // handful of links (a node's document, parent and pose; its attribute and children),
+    // longer ones in one heap block that doubles when full.
+    class SlotStore {
+    public:
+        std::size_t size() const { return mSize; }
+        Entry& operator[](std::size_t slot) { return Data()[slot]; }
+        const Entry& operator[](std::size_t slot) const { return Data()[slot]; }
+        void push_back(const Entry& entry) {
+            if (mSize == mCapacity) {
+                Grow();
+            }
+            Data()[mSize++] = entry;
+        }
+        void insert(std::size_t slot, const Entry& entry);
+        // Keeps the first `size` entries (never more than there are).
+        void truncate(std::size_t size) { mSize = static_cast<std::uint32_t>(size); }
+        void clear() { mSize = 0; }
+
+    private:
+        static constexpr std::uint32_t kInlineSlots = 4;
+        Entry* Data() { return mHeap ? mHeap.get() : mInline; }
+        const Entry* Data() const { return mHeap ? mHeap.get() : mInline; }
+        void Grow();
+
+        Entry mInline[kInlineSlots] = {};
+        std::unique_ptr<Entry[]> mHeap;
+        std::uint32_t mSize = 0;
+        std::uint32_t mCapacity = kInlineSlots;
+    };
+
     // Lists from this length on keep a position index.
     static constexpr std::uint32_t kIndexThreshold = 32;
-    // The room a list starts with.
-    static constexpr std::size_t kInitialSlots = 4;
 
     // Point -> slot pairs of a long list in one open-addressed table (linear probing), so
     // that a scene's list of thousands of members costs no allocation per entry to build or
@@ -87,9 +117,9 @@ private:
     void Compact() const;
     void BuildIndex() const;
 
-    mutable std::vector<Entry> mSlots;  // null points are holes
-    mutable std::uint32_t mHead = 0;    // first live slot, or the end
-    mutable std::uint32_t mHoles = 0;   // holes after mHead
+    mutable SlotStore mSlots;          // null points are holes
+    mutable std::uint32_t mHead = 0;   // first live slot, or the end
+    mutable std::uint32_t mHoles = 0;  // holes after mHead
     std::uint32_t mLive = 0;
     mutable std::unique_ptr<SlotIndex> mIndex;
 };

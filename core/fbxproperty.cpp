@@ -121,6 +121,12 @@ bool FbxProperty::BindInheritedStatic(const FbxObject* object, const char* name)
     return object && BindInheritedStatic(object->RootProperty, name);
 }
 
+void FbxProperty::RememberStaticNameSource(const char* name) {
+    if (IsValid() && name) {
+        Page()->SetStaticNameSource(Id(), name);
+    }
+}
+
 bool FbxProperty::Destroy() {
     if (!IsValid() || IsRoot() || !Page()->Remove(Id())) {
         return false;

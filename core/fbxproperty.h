@@ -248,6 +248,8 @@ protected:
     // true. False (and nothing changed) whenever the general way is needed.
     bool BindInheritedStatic(const FbxProperty& parent, const char* name);
     bool BindInheritedStatic(const FbxObject* object, const char* name);
+    // Tells the page where the built-in name of this property comes from (see StaticInit).
+    void RememberStaticNameSource(const char* name);
 
     FbxPropertyPage* Page() const { return mHandle.GetPage(); }
     int Id() const { return mHandle.GetId(); }
@@ -270,6 +272,9 @@ public:
     // The built-in property step of ConstructProperties: finds or creates the property
     // (with the data type of T when none is given); when `forceSet` or it was just created,
     // sets `flags` and then the default value (without equality check); marks it eStatic.
+    // `name` is the text of a built-in name: it must stay as it is while the class is
+    // registered (a literal or a constant), since later instances that pass the same
+    // address take the class's property without comparing the text.
     FbxPropertyT& StaticInit(FbxObject* object, const char* name, const T& defaultValue,
                              bool forceSet,
                              FbxPropertyFlags::EFlags flags = FbxPropertyFlags::eNone) {
@@ -284,7 +289,7 @@ public:
         }
         bool wasFound = false;
         *this = FbxProperty::Create(object, dataType, name, "", true, &wasFound);
-        Initialize(defaultValue, forceSet || !wasFound, flags);
+        Initialize(defaultValue, forceSet || !wasFound, flags, name);
         return *this;
     }
     FbxPropertyT& StaticInit(const FbxProperty& parent, const char* name,
@@ -295,7 +300,7 @@ public:
         }
         bool wasFound = false;
         *this = FbxProperty::Create(parent, dataType, name, "", true, &wasFound);
-        Initialize(defaultValue, forceSet || !wasFound, flags);
+        Initialize(defaultValue, forceSet || !wasFound, flags, name);
         return *this;
     }
 
@@ -309,12 +314,14 @@ public:
     operator T() const { return Get(); }
 
 private:
-    void Initialize(const T& defaultValue, bool setDefault, FbxPropertyFlags::EFlags flags) {
+    void Initialize(const T& defaultValue, bool setDefault, FbxPropertyFlags::EFlags flags,
+                    const char* name) {
         if (setDefault) {
             if (flags != FbxPropertyFlags::eNone) {
                 ModifyFlag(flags, true);
             }
             FbxProperty::Set(&defaultValue, FbxTypeOf<T>, false);
+            RememberStaticNameSource(name);
         }
         ModifyFlag(FbxPropertyFlags::eStatic, true);
     }

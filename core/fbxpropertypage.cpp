@@ -75,6 +75,7 @@ FbxPropertyPage::FbxPropertyPage(FbxPropertyPage* instanceOf) : mInstanceOf(inst
 FbxPropertyPage::~FbxPropertyPage() {
     UnlinkAllConnectionPoints();
     mEntries.clear();
+    mRootPoint.reset();
     if (mInstanceOf) {
         mInstanceOf->Release();
     }
@@ -120,7 +121,8 @@ void FbxPropertyPage::Freeze() {
         for (const Entry& entry : mEntries) {
             const bool isStatic =
                 (entry.mFlagMask & entry.mFlagValues & FbxPropertyFlags::eStatic) != 0;
-            mStaticSlots.push_back({entry.mInfo->mName.c_str(), entry.mParentId, isStatic});
+            mStaticSlots.push_back({entry.mInfo->mName.c_str(), entry.mInfo->mStaticNameSource,
+                                    isStatic ? entry.mParentId : -2});
         }
     }
 }
@@ -166,12 +168,25 @@ void FbxPropertyPage::BeginCreateOrFindProperty() {
         // the chain has the shape the hint needs is settled once for the whole bracket.
         mHintChain = mInstanceOf && !mInstanceOf->mInstanceOf && mInstanceOf->mFrozen &&
                      !mInstanceOf->mHasDuplicateNames;
+        mBindSlots = mHintChain ? mInstanceOf->mStaticSlots.data() : nullptr;
+        mBindSlotCount = mHintChain ? static_cast<int>(mInstanceOf->mStaticSlots.size()) : 0;
     }
 }
 
 void FbxPropertyPage::EndCreateOrFindProperty() {
     if (mCreateOrFindDepth > 0 && --mCreateOrFindDepth == 0) {
         mHintId = -1;
+        mBindSlots = nullptr;
+        mBindSlotCount = 0;
+    }
+}
+
+void FbxPropertyPage::SetStaticNameSource(int id, const char* name) {
+    if (mFrozen) {
+        return;
+    }
+    if (Entry* entry = FindOwn(id); entry && entry->mInfo) {
+        entry->mInfo->mStaticNameSource = name;
     }
 }
 
@@ -637,6 +652,9 @@ FbxPropertyFlags::EInheritType FbxPropertyPage::GetFlagInheritType(int id, FbxUI
 }
 
 FbxConnectionPoint* FbxPropertyPage::GetConnectionPoint(int id) const {
+    if (id == 0) {
+        return mRootPoint ? const_cast<FbxConnectionPoint*>(&*mRootPoint) : nullptr;
+    }
     const Entry* entry = FindOwn(id);
     return entry ? entry->mConnectionPoint.get() : nullptr;
 }
@@ -644,21 +662,25 @@ FbxConnectionPoint* FbxPropertyPage::GetConnectionPoint(int id) const {
 FbxConnectionPoint* FbxPropertyPage::GetOrCreateConnectionPoint(int id) {
     // A point once made stays until its property goes (and a frozen page never has one):
     // every further link of the property finds it without looking up the chain.
-    if (Entry* own = FindOwn(id); own && own->mConnectionPoint) {
-        return own->mConnectionPoint.get();
+    if (FbxConnectionPoint* existing = GetConnectionPoint(id)) {
+        return existing;
     }
     if (mFrozen || !Exists(id)) {
         return nullptr;
     }
-    Entry& entry = GetOrCreateOwn(id);
-    if (!entry.mConnectionPoint) {
-        entry.mConnectionPoint = std::make_unique<FbxConnectionPoint>(this, id);
+    if (id == 0) {
+        return &mRootPoint.emplace(this, 0);
     }
+    Entry& entry = GetOrCreateOwn(id);
+    entry.mConnectionPoint = std::make_unique<FbxConnectionPoint>(this, id);
     return entry.mConnectionPoint.get();
 }
 
 std::vector<FbxConnectionPoint*> FbxPropertyPage::GetConnectionPoints() const {
     std::vector<FbxConnectionPoint*> points;
+    if (FbxConnectionPoint* root = GetConnectionPoint(0)) {
+        points.push_back(root);
+    }
     for (const Entry& entry : mEntries) {
         if (entry.mConnectionPoint) {
             points.push_back(entry.mConnectionPoint.get());
@@ -668,6 +690,9 @@ std::vector<FbxConnectionPoint*> FbxPropertyPage::GetConnectionPoints() const {
 }
 
 FbxConnectionPoint* FbxPropertyPage::GetNextConnectionPoint(int afterId) const {
+    if (afterId < 0 && mRootPoint) {
+        return GetConnectionPoint(0);
+    }
     auto it = std::upper_bound(mEntries.begin(), mEntries.end(), afterId, Entry::IdAbove());
     for (; it != mEntries.end(); ++it) {
         if (it->mConnectionPoint) {
@@ -678,6 +703,9 @@ FbxConnectionPoint* FbxPropertyPage::GetNextConnectionPoint(int afterId) const {
 }
 
 void FbxPropertyPage::UnlinkAllConnectionPoints() {
+    if (mRootPoint) {
+        mRootPoint->UnlinkAll();
+    }
     for (Entry& entry : mEntries) {
         if (entry.mConnectionPoint) {
             entry.mConnectionPoint->UnlinkAll();
@@ -686,6 +714,9 @@ void FbxPropertyPage::UnlinkAllConnectionPoints() {
 }
 
 void FbxPropertyPage::ForgetLinksForTeardown() {
+    if (mRootPoint) {
+        mRootPoint->ForgetLinksForTeardown();
+    }
     for (Entry& entry : mEntries) {
         if (entry.mConnectionPoint) {
             entry.mConnectionPoint->ForgetLinksForTeardown();

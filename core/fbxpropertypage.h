@@ -6,17 +6,18 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/fbxconnectionpoint.h"
 #include "core/fbxdatatypes.h"
 #include "core/fbxpropertyflags.h"
 #include "core/fbxpropertyvalue.h"
 
 namespace vkfbx {
 
-class FbxConnectionPoint;
 class FbxObject;
 
 // What a property is, apart from its value: the info item of a page entry.
@@ -31,6 +32,8 @@ struct FbxPropertyInfo {
     std::uint8_t mLimitMask = 0;               // which of mLimits are set (ELimit bits)
     int mUserTag = 0;
     void* mUserData = nullptr;
+    // Where a built-in property's name came from (see FbxPropertyPage::SetStaticNameSource).
+    const char* mStaticNameSource = nullptr;
 };
 
 // Entries are keyed by a property id; id 0 is the root, the object itself. Each entry has
@@ -92,24 +95,25 @@ public:
     // its built-in properties (some eighty for a node), so it stays inline: a few loads and
     // one comparison of the name.
     int FindInheritedStatic(int parentId, const char* name) const {
-        if (mCreateOrFindDepth == 0 || !mHintChain || mOwnNamedCount != 0) {
-            return -1;
-        }
         const int id = mHintId + 1;
-        const std::vector<StaticSlot>& slots = mInstanceOf->mStaticSlots;
-        if (static_cast<std::size_t>(id) >= slots.size()) {
+        if (id >= mBindSlotCount || mOwnNamedCount != 0) {
             return -1;
         }
-        const StaticSlot& slot = slots[static_cast<std::size_t>(id)];
+        const StaticSlot& slot = mBindSlots[id];
         // A set bloom bit may stand for another id: then the general way decides.
-        if (!slot.mStatic || slot.mParentId != parentId ||
-            (mIdBloom & (std::uint64_t{1} << (id & 63))) != 0 ||
-            std::strcmp(slot.mName, name) != 0) {
+        if (slot.mParentId != parentId || (mIdBloom & (std::uint64_t{1} << (id & 63))) != 0) {
+            return -1;
+        }
+        if (slot.mSource != name && std::strcmp(slot.mName, name) != 0) {
             return -1;
         }
         mHintId = id;
         return id;
     }
+    // Records that the built-in property `id` was made from the text at `name`, which
+    // stays as it is (see FbxPropertyT::StaticInit): later instances that pass the same
+    // address need not compare the text. Only this page's own info takes it.
+    void SetStaticNameSource(int id, const char* name);
     // The smallest existing id above `afterId`, or -1.
     int GetNextId(int afterId) const;
     int GetFirstChildId(int id) const;
@@ -172,9 +176,9 @@ private:
     // What FindInheritedStatic needs of a frozen page's entry, kept apart from the entries
     // so that binding a property touches one small record.
     struct StaticSlot {
-        const char* mName;  // the info's name, which a frozen page never changes
-        int mParentId;
-        bool mStatic;
+        const char* mName;    // the info's name, which a frozen page never changes
+        const char* mSource;  // the address the name was given from, or null
+        int mParentId;        // -2 for a property that is not eStatic: it never matches
     };
 
     explicit FbxPropertyPage(FbxPropertyPage* instanceOf);
@@ -208,6 +212,10 @@ private:
     // Inside the outermost Begin/EndCreateOrFindProperty: the page inherits from one frozen
     // page without repeated names (the chain part of the hint's conditions).
     bool mHintChain = false;
+    // Inside that bracket, on such a page: the slots of the page it inherits from (none
+    // otherwise), for FindInheritedStatic.
+    const StaticSlot* mBindSlots = nullptr;
+    int mBindSlotCount = 0;
     mutable int mHintId = -1;
     bool mFrozen = false;
     bool mDense = false;  // frozen with the entry of id n at position n, for every n
@@ -215,6 +223,10 @@ private:
     std::unique_ptr<NameIndex> mNameIndex;
     // Of a frozen dense page: one slot per id (empty otherwise).
     std::vector<StaticSlot> mStaticSlots;
+    // The root's point lives in the page itself: nearly every object is linked (to its
+    // document at least), and this spares each one an allocation. Entries hold the points
+    // of the other properties.
+    std::optional<FbxConnectionPoint> mRootPoint;
 };
 
 }  // namespace vkfbx

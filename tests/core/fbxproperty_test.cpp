@@ -66,6 +66,59 @@ TEST_F(PropertyTest, EveryInstanceReadsTheClassDefaultsUnmodified) {
     EXPECT_EQ(TestNode::ClassId.GetInstanceRef(), 2);
 }
 
+}  // namespace
+
+// A class whose built-in names come from a buffer of each instance: the same text at a new
+// address every time, so later instances must recognise their properties by the text.
+class BufferNamedNode : public FbxObject {
+    VKFBX_OBJECT_DECLARE(BufferNamedNode, FbxObject)
+    FbxPropertyT<FbxDouble> Weight;
+    FbxPropertyT<FbxBool> Enabled;
+
+protected:
+    BufferNamedNode(FbxManager& manager, const char* name) : FbxObject(manager, name) {}
+    void ConstructProperties(bool forceSet) override {
+        FbxObject::ConstructProperties(forceSet);
+        mNames = {"Weight", "Enabled"};
+        Weight.StaticInit(this, mNames[0].c_str(), FbxDoubleDT, 0.5, forceSet);
+        Enabled.StaticInit(this, mNames[1].c_str(), FbxBoolDT, true, forceSet);
+    }
+
+private:
+    std::vector<std::string> mNames;
+};
+VKFBX_OBJECT_DEFINE(BufferNamedNode);
+
+namespace {
+
+// Later instances take the class's own built-in properties (same ids, nothing of their
+// own), whether the name arrives from the address the class was built with or another.
+TEST_F(PropertyTest, LaterInstancesBindTheClassPropertiesByAddressOrText) {
+    TestNode* first = Node("first");
+    TestNode* second = Node("second");
+    EXPECT_EQ(second->Visibility.GetHandle().GetId(), first->Visibility.GetHandle().GetId());
+    EXPECT_EQ(second->GroupX.GetHandle().GetId(), first->GroupX.GetHandle().GetId());
+    EXPECT_EQ(second->Visibility.GetHandle().GetPage(), second->RootProperty.GetHandle().GetPage());
+
+    mManager->RegisterFbxClass<BufferNamedNode>("BufferNamedNode", FbxObject::ClassId);
+    std::vector<BufferNamedNode*> nodes;
+    for (int i = 0; i < 3; ++i) {
+        nodes.push_back(BufferNamedNode::Create(mManager, "buffered"));
+    }
+    for (BufferNamedNode* node : nodes) {
+        EXPECT_EQ(node->Weight.GetHandle().GetId(), nodes[0]->Weight.GetHandle().GetId());
+        EXPECT_EQ(node->Enabled.GetHandle().GetId(), nodes[0]->Enabled.GetHandle().GetId());
+        EXPECT_EQ(node->Weight.Get(), 0.5);
+        EXPECT_TRUE(node->Enabled.Get());
+        EXPECT_FALSE(node->Weight.Modified());
+        EXPECT_EQ(node->Enabled.GetFlags(), FbxPropertyFlags::eStatic);
+        EXPECT_EQ(PropertyNames(*node), (std::vector<std::string>{"Weight", "Enabled"}));
+    }
+    nodes[1]->Weight.Set(2.0);
+    EXPECT_EQ(nodes[1]->Weight.Get(), 2.0);
+    EXPECT_EQ(nodes[2]->Weight.Get(), 0.5);
+}
+
 TEST_F(PropertyTest, SettingTheDefaultLeavesThePropertyInherited) {
     Node("first");
     TestNode* node = Node();
