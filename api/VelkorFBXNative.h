@@ -113,6 +113,18 @@ typedef VkFbxNode* (*PFN_VkFbxGetSceneRootNode)(VkFbxContext*);
 VKFBX_API bool VkFbxSetExportThreadCount(VkFbxContext* pContext, int32_t pThreadCount);
 typedef bool (*PFN_VkFbxSetExportThreadCount)(VkFbxContext*, int32_t);
 
+/* Chooses the deflate encoder of the compressed arrays that the exports of pContext write to
+ * binary FBX 7 files: 0, the default, is zlib; 1 is libdeflate, which compresses faster (each
+ * array as one stream on the calling thread, so the thread count does not apply to it, and
+ * with the array and its compressed form in memory at once). Both write valid zlib streams
+ * that inflate to the same bytes, but the bytes of the streams differ. Choose libdeflate only
+ * for files whose readers are known to decode its streams: every reader's inflater has met
+ * zlib's streams for years, while some readers still in use have mis-decoded streams of other
+ * encoders. Returns true when the encoder was taken; false, changing nothing, for a null or
+ * uninitialised pContext or a pCompressor other than 0 and 1. */
+VKFBX_API bool VkFbxSetExportCompressor(VkFbxContext* pContext, int32_t pCompressor);
+typedef bool (*PFN_VkFbxSetExportCompressor)(VkFbxContext*, int32_t);
+
 /* ---------------------------------------------------------------------------------------
  * Frames. The host hands over its frame hierarchy one frame at a time, parents before
  * children, starting under VkFbxGetSceneRootNode. Each frame records its global matrix in

@@ -191,6 +191,15 @@ VKFBX_API bool VkFbxSetExportThreadCount(VkFbxContext* pContext, int32_t pThread
     return true;
 }
 
+VKFBX_API bool VkFbxSetExportCompressor(VkFbxContext* pContext, int32_t pCompressor) {
+    if (pContext == nullptr || pContext->pExporter == nullptr ||
+        (pCompressor != vkfbx::eZlibCompressor && pCompressor != vkfbx::eLibdeflateCompressor)) {
+        return false;
+    }
+    pContext->pExporter->SetCompressor(static_cast<vkfbx::EFbxIOFieldCompressor>(pCompressor));
+    return true;
+}
+
 VKFBX_API VkFbxNode* VkFbxGetSceneRootNode(VkFbxContext* pContext) {
     if (pContext == nullptr || pContext->pScene == nullptr) {
         return nullptr;

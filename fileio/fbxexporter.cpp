@@ -165,6 +165,7 @@ bool FbxExporter::CreateFile() {
     mWriter->SetFileExportVersion(mFileExportVersion);
     mWriter->SetCreationTime(mCreationTime);
     mWriter->SetThreadCount(mThreadCount);
+    mWriter->SetCompressor(mCompressor);
     return mWriter->FileCreate(GetFileName().c_str());
 }
 

@@ -9,6 +9,7 @@
 
 #include "fileio/fbxcreationtime.h"
 #include "fileio/fbxiobase.h"
+#include "fileio/fbxiofieldcompressor.h"
 #include "fileio/fbxiofileheaderinfo.h"
 
 namespace vkfbx {
@@ -57,6 +58,11 @@ public:
     void SetThreadCount(int pThreads) { mThreadCount = pThreads; }
     int GetThreadCount() const { return mThreadCount; }
 
+    // The encoder of the compressed arrays of binary files: zlib (the default) or libdeflate
+    // (faster; one stream per array on the calling thread, see FbxIOFieldLibdeflate).
+    void SetCompressor(EFbxIOFieldCompressor pCompressor) { mCompressor = pCompressor; }
+    EFbxIOFieldCompressor GetCompressor() const { return mCompressor; }
+
 protected:
     FbxExporter(FbxManager& pManager, const char* pName);
     void Destruct(bool pRecursive) override;
@@ -79,6 +85,7 @@ private:
     FbxIOFileHeaderInfo mHeaderInfo;
     std::optional<FbxCreationTime> mCreationTime;
     int mThreadCount = 1;
+    EFbxIOFieldCompressor mCompressor = eZlibCompressor;
 };
 
 }  // namespace vkfbx

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <type_traits>
 
 #include "core/fbxasciitext.h"
@@ -977,8 +978,26 @@ bool FbxIO::PutChunkedArrayData(const FbxIOFieldZlibChunks::Source& pSource, int
     return result == FbxIOFieldZlibChunks::eOk;
 }
 
+bool FbxIO::PutLibdeflateArrayData(const FbxIOFieldZlibChunks::Source& pSource, int pLevel) {
+    FbxIOFieldLibdeflate::EResult result = FbxIOFieldLibdeflate::eCompressorFailed;
+    try {
+        result = mLibdeflate.Write(pSource, pLevel, *mFile, mCompressedSize);
+    } catch (const std::bad_alloc&) {
+        // The gathered array or the output buffer did not fit: reported below.
+    }
+    if (result == FbxIOFieldLibdeflate::eOutputFailed) {
+        FailWrite();
+    } else if (result != FbxIOFieldLibdeflate::eOk) {
+        Fail(FbxStatus::eFailure, "Error writing compressed array data");
+    }
+    return result == FbxIOFieldLibdeflate::eOk;
+}
+
 bool FbxIO::PutArrayData(const FbxIOFieldZlibChunks::Source& pSource, bool pCompress) {
     const int level = mCompressLevel >= 0 && mCompressLevel <= 9 ? mCompressLevel : 3;
+    if (pCompress && mCompressorKind == eLibdeflateCompressor) {
+        return PutLibdeflateArrayData(pSource, level);
+    }
     if (pCompress && FbxIOFieldZlibChunks::Applies(pSource.PackedBytes())) {
         return PutChunkedArrayData(pSource, level);
     }

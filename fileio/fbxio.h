@@ -19,6 +19,8 @@
 #include "core/fbxtimespan.h"
 #include "fileio/fbxcreationtime.h"
 #include "fileio/fbxioarrayproducer.h"
+#include "fileio/fbxiofieldcompressor.h"
+#include "fileio/fbxiofieldlibdeflate.h"
 #include "fileio/fbxiofieldzlib.h"
 #include "fileio/fbxiofieldzlibchunks.h"
 #include "fileio/fbxiofileheaderinfo.h"
@@ -65,6 +67,10 @@ public:
     // counts count as 1. The file's bytes are the same for every count.
     void ThreadCount(int pThreads) { mThreadCount = pThreads; }
     int ThreadCount() const { return mThreadCount; }
+    // The encoder of compressed arrays (zlib by default); libdeflate compresses every array
+    // as one stream on the calling thread (see FbxIOFieldLibdeflate).
+    void Compressor(EFbxIOFieldCompressor pCompressor) { mCompressorKind = pCompressor; }
+    EFbxIOFieldCompressor Compressor() const { return mCompressorKind; }
     // Write cache in KiB, used from the next created file; 0 means the default of 8, and
     // sizes above 65536 (64 MiB) are cut to it.
     void CacheSize(unsigned pKiB) { mCacheSizeKiB = pKiB < 65536u ? pKiB : 65536u; }
@@ -315,6 +321,7 @@ private:
     }
     bool PutArrayData(const FbxIOFieldZlibChunks::Source& pSource, bool pCompress);
     bool PutChunkedArrayData(const FbxIOFieldZlibChunks::Source& pSource, int pLevel);
+    bool PutLibdeflateArrayData(const FbxIOFieldZlibChunks::Source& pSource, int pLevel);
     template <typename T, typename Values>
     void WriteAsciiArray(OpenRecord& pRecord, Values& pValues, std::uint64_t pCount,
                          int pComponents);
@@ -335,6 +342,7 @@ private:
     int mCompressMinimumSize = 1024;
     int mCompressLevel = 1;
     int mThreadCount = 1;
+    EFbxIOFieldCompressor mCompressorKind = eZlibCompressor;
     unsigned mCacheSizeKiB = 8;
     bool mPluginWriter = false;
     int mTCDefinition;
@@ -366,6 +374,7 @@ private:
     std::size_t mLineLimit = 120;
 
     FbxIOFieldZlib mCompressor;
+    FbxIOFieldLibdeflate mLibdeflate;
     std::uint64_t mCompressedSize = 0;  // Bytes of the last compressed array's stream.
     std::vector<std::uint8_t> mGather;
     std::vector<char> mAsciiText;  // ASCII array text before it is written

@@ -31,6 +31,7 @@ FbxIO& FbxWriter::PrepareStream(FbxIO::EBinaryType pLayout) {
     mStream->CacheSize(GetCacheSizeOption());
     mStream->PinCreationTime(mCreationTime);
     mStream->ThreadCount(mThreadCount);
+    mStream->Compressor(mCompressor);
     return *mStream;
 }
 

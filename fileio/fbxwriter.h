@@ -83,6 +83,9 @@ public:
     // Threads that compress large arrays (FbxIO::ThreadCount); the bytes do not depend on it.
     void SetThreadCount(int pThreads) { mThreadCount = pThreads; }
     int GetThreadCount() const { return mThreadCount; }
+    // The encoder of compressed arrays (FbxIO::Compressor).
+    void SetCompressor(EFbxIOFieldCompressor pCompressor) { mCompressor = pCompressor; }
+    EFbxIOFieldCompressor GetCompressor() const { return mCompressor; }
 
     EExportMode GetExportMode() const { return mExportMode; }
     void SetExportMode(EExportMode pMode) { mExportMode = pMode; }
@@ -129,6 +132,7 @@ private:
     FbxIOSettings* mIOSettings = nullptr;
     std::optional<FbxCreationTime> mCreationTime;
     int mThreadCount = 1;
+    EFbxIOFieldCompressor mCompressor = eZlibCompressor;
     std::unique_ptr<FbxIO> mStream;
     FbxDocument* mDocument = nullptr;
     FbxScene* mScene = nullptr;

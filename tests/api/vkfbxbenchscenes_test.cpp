@@ -89,7 +89,8 @@ TEST(BenchmarkScenes, FrameTreeKeepsItsContent) {
 }
 
 // The big mesh of bench_big_mesh_phases at a smaller side, the same calls: binary at one and
-// at four compressing threads (the same digest: the file says the same), and ASCII.
+// at four compressing threads, with zlib and with libdeflate (the same digest: the file says
+// the same), and ASCII.
 TEST(BenchmarkScenes, GridMeshKeepsItsContent) {
     const bench::HostGrid host(300);
     const DigestCase cases[] = {
@@ -99,13 +100,16 @@ TEST(BenchmarkScenes, GridMeshKeepsItsContent) {
     };
     for (const DigestCase& each : cases) {
         for (int threads : {1, 4}) {
-            EXPECT_EQ(ExportDigest(each,
-                                   [&](VkFbxContext* pContext) {
-                                       VkFbxSetExportThreadCount(pContext, threads);
-                                       bench::BuildGridMesh(pContext, host);
-                                   }),
-                      each.mDigest)
-                << each.mLabel << ", " << threads << " threads";
+            for (int compressor : {0, 1}) {
+                EXPECT_EQ(ExportDigest(each,
+                                       [&](VkFbxContext* pContext) {
+                                           VkFbxSetExportThreadCount(pContext, threads);
+                                           VkFbxSetExportCompressor(pContext, compressor);
+                                           bench::BuildGridMesh(pContext, host);
+                                       }),
+                          each.mDigest)
+                    << each.mLabel << ", " << threads << " threads, compressor " << compressor;
+            }
         }
     }
 }

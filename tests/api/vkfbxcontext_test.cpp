@@ -135,5 +135,23 @@ TEST_F(ContextTest, ExportThreadCountReachesTheExporter) {
     EXPECT_EQ(mContext->pExporter->GetThreadCount(), 0);
 }
 
+TEST_F(ContextTest, ExportCompressorReachesTheExporter) {
+    EXPECT_FALSE(VkFbxSetExportCompressor(nullptr, 1));
+    mContext = VkFbxCreateContext();
+    EXPECT_FALSE(VkFbxSetExportCompressor(mContext, 1));  // not initialised yet
+    VkFbxDisposeContext(&mContext);
+
+    Initialize(4, 0, 0, 1.0f);
+    EXPECT_EQ(mContext->pExporter->GetCompressor(), eZlibCompressor);
+    EXPECT_TRUE(VkFbxSetExportCompressor(mContext, 1));
+    EXPECT_EQ(mContext->pExporter->GetCompressor(), eLibdeflateCompressor);
+    for (int32_t unknown : {-1, 2, 1000}) {
+        EXPECT_FALSE(VkFbxSetExportCompressor(mContext, unknown)) << unknown;
+        EXPECT_EQ(mContext->pExporter->GetCompressor(), eLibdeflateCompressor) << unknown;
+    }
+    EXPECT_TRUE(VkFbxSetExportCompressor(mContext, 0));
+    EXPECT_EQ(mContext->pExporter->GetCompressor(), eZlibCompressor);
+}
+
 }  // namespace
 }  // namespace vkfbx

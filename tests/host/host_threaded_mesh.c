@@ -14,6 +14,11 @@
  * the scratch folder, where tests/importers/check_fbx.py has Blender, assimp and three.js (whose
  * loader reads binary files too, and inflates with its own decoder) compare every corner's
  * position, control point, normal and UV with what was sent.
+ *
+ * The same grid exported with libdeflate (VkFbxSetExportCompressor 1) on four threads has
+ * every array stored as a stream of its own, unlike zlib's and the same as on one thread,
+ * and fbxdump reads it back exactly; a 48 x 48 grid written with libdeflate goes to the
+ * importers.
  */
 #define _POSIX_C_SOURCE 200809L /* popen, for fbxdump */
 
@@ -25,6 +30,7 @@
 static PFN_VkFbxCreateContext createContext;
 static PFN_VkFbxInitializeContext initializeContext;
 static PFN_VkFbxSetExportThreadCount setThreadCount;
+static PFN_VkFbxSetExportCompressor setCompressor;
 static PFN_VkFbxExportScene exportScene;
 static PFN_VkFbxGetExportErrorText exportErrorText;
 static PFN_VkFbxDisposeContext disposeContext;
@@ -39,25 +45,39 @@ static PFN_VkFbxMeshCreateDiffuseUV createDiffuseUV;
 static PFN_VkFbxMeshElementNormalAdd addNormal;
 static PFN_VkFbxMeshElementUVAdd addUV;
 
+/* The side of the chunked grid, and of the small one written with libdeflate. */
 #define SIDE 400
-#define VERTICES (SIDE * SIDE)
-#define TRIANGLES (2 * (SIDE - 1) * (SIDE - 1))
+#define SMALL_SIDE 48
 #define CHUNK_BYTES (1024 * 1024)
 
 /* The grid as the host holds it: a height field with its analytic normals, as floats. */
 typedef struct Grid {
-    float position[VERTICES][3];
-    float normal[VERTICES][3];
-    float uv[VERTICES][2];
-    int corner[TRIANGLES][3];
+    int side;
+    int vertices;
+    int triangles;
+    float (*position)[3];
+    float (*normal)[3];
+    float (*uv)[2];
+    int (*corner)[3];
 } Grid;
 
-static void build_grid(Grid* grid) {
+static int build_grid(Grid* grid, int side) {
     const double k = 0.045;
     int row, col, t = 0;
-    for (row = 0; row < SIDE; ++row) {
-        for (col = 0; col < SIDE; ++col) {
-            const int v = row * SIDE + col;
+    grid->side = side;
+    grid->vertices = side * side;
+    grid->triangles = 2 * (side - 1) * (side - 1);
+    grid->position = malloc(sizeof *grid->position * (size_t)grid->vertices);
+    grid->normal = malloc(sizeof *grid->normal * (size_t)grid->vertices);
+    grid->uv = malloc(sizeof *grid->uv * (size_t)grid->vertices);
+    grid->corner = malloc(sizeof *grid->corner * (size_t)grid->triangles);
+    if (grid->position == NULL || grid->normal == NULL || grid->uv == NULL ||
+        grid->corner == NULL) {
+        return 0;
+    }
+    for (row = 0; row < side; ++row) {
+        for (col = 0; col < side; ++col) {
+            const int v = row * side + col;
             const double x = col * 0.25, z = row * 0.25;
             const double y = 6.0 * sin(k * col) * cos(k * row);
             const double dx = 6.0 * k * 4.0 * cos(k * col) * cos(k * row);
@@ -69,14 +89,14 @@ static void build_grid(Grid* grid) {
             grid->normal[v][0] = (float)(-dx / length);
             grid->normal[v][1] = (float)(1.0 / length);
             grid->normal[v][2] = (float)(-dz / length);
-            grid->uv[v][0] = (float)col / (float)(SIDE - 1);
-            grid->uv[v][1] = (float)row / (float)(SIDE - 1);
+            grid->uv[v][0] = (float)col / (float)(side - 1);
+            grid->uv[v][1] = (float)row / (float)(side - 1);
         }
     }
     /* Counter-clockwise seen from +Y: the normals point up. */
-    for (row = 0; row + 1 < SIDE; ++row) {
-        for (col = 0; col + 1 < SIDE; ++col) {
-            const int a = row * SIDE + col, b = a + 1, c = a + SIDE, d = c + 1;
+    for (row = 0; row + 1 < side; ++row) {
+        for (col = 0; col + 1 < side; ++col) {
+            const int a = row * side + col, b = a + 1, c = a + side, d = c + 1;
             grid->corner[t][0] = a;
             grid->corner[t][1] = c;
             grid->corner[t][2] = b;
@@ -87,6 +107,14 @@ static void build_grid(Grid* grid) {
             ++t;
         }
     }
+    return 1;
+}
+
+static void free_grid(Grid* grid) {
+    free(grid->position);
+    free(grid->normal);
+    free(grid->uv);
+    free(grid->corner);
 }
 
 static void send_grid(VkFbxContext* context, const Grid* grid) {
@@ -95,30 +123,33 @@ static void send_grid(VkFbxContext* context, const Grid* grid) {
     VkFbxMesh* mesh = createMesh(context, frame);
     int v, t;
     HT_CHECK(mesh != NULL);
-    initControlPoints(mesh, VERTICES);
-    for (v = 0; v < VERTICES; ++v) {
+    initControlPoints(mesh, grid->vertices);
+    for (v = 0; v < grid->vertices; ++v) {
         setControlPoint(mesh, v, grid->position[v][0], grid->position[v][1],
                         grid->position[v][2]);
     }
     createNormals(mesh);
     createDiffuseUV(mesh, 0);
-    for (v = 0; v < VERTICES; ++v) {
+    for (v = 0; v < grid->vertices; ++v) {
         addNormal(mesh, 0, grid->normal[v][0], grid->normal[v][1], grid->normal[v][2]);
         addUV(mesh, 0, grid->uv[v][0], grid->uv[v][1]);
     }
-    for (t = 0; t < TRIANGLES; ++t) {
+    for (t = 0; t < grid->triangles; ++t) {
         addPolygon(mesh, -1, grid->corner[t][0], grid->corner[t][1], grid->corner[t][2]);
     }
 }
 
-/* Exports the grid as binary FBX (versionIndex 4: 7.4, 5: 7.5) on `threads` threads. */
-static int export_grid(const char* path, int versionIndex, int threads, const Grid* grid) {
+/* Exports the grid as binary FBX (versionIndex 4: 7.4, 5: 7.5) on `threads` threads with the
+ * compressor `compressor` (0 zlib, 1 libdeflate). */
+static int export_grid(const char* path, int versionIndex, int threads, int compressor,
+                       const Grid* grid) {
     VkFbxContext* context = createContext();
     const char* error = NULL;
     int ok;
     HT_CHECK(context != NULL);
     HT_CHECK(initializeContext(context, path, versionIndex, 0, 0, &error, 1.0f));
     HT_CHECK(setThreadCount(context, threads));
+    HT_CHECK(setCompressor(context, compressor));
     send_grid(context, grid);
     ok = exportScene(context);
     HT_CHECK(ok);
@@ -170,10 +201,11 @@ typedef struct StoredArray {
     size_t valueBytes;
 } StoredArray;
 
-static const StoredArray kArrays[4] = {{"Vertices", 'd', 3 * VERTICES, 8},
-                                       {"Normals", 'd', 3 * VERTICES, 8},
-                                       {"UV", 'd', 2 * VERTICES, 8},
-                                       {"PolygonVertexIndex", 'i', 3 * TRIANGLES, 4}};
+/* The four arrays of the big grid. */
+static const StoredArray kArrays[4] = {{"Vertices", 'd', 3 * SIDE * SIDE, 8},
+                                       {"Normals", 'd', 3 * SIDE * SIDE, 8},
+                                       {"UV", 'd', 2 * SIDE * SIDE, 8},
+                                       {"PolygonVertexIndex", 'i', 6 * (SIDE - 1) * (SIDE - 1), 4}};
 
 /* The stored bytes of the array record `array` (null when the file lacks it), checked to be
  * stored with encoding 1 (zlib) as a stream that a sync flush (an empty stored block: bytes
@@ -181,7 +213,7 @@ static const StoredArray kArrays[4] = {{"Vertices", 'd', 3 * VERTICES, 8},
  * length byte and name followed by the array's type code, which is the same in the 32-bit
  * and 64-bit record layouts. */
 static const unsigned char* stored_array(const Bytes* file, const StoredArray* array,
-                                         size_t* storedBytes) {
+                                         int chunked, size_t* storedBytes) {
     const size_t nameLength = strlen(array->name);
     const size_t rawBytes = (size_t)array->entries * array->valueBytes;
     const unsigned char* result = NULL;
@@ -209,7 +241,7 @@ static const unsigned char* stored_array(const Bytes* file, const StoredArray* a
                 ++flushes;
             }
         }
-        if (flushes < (rawBytes - 1) / CHUNK_BYTES) {
+        if (chunked && flushes < (rawBytes - 1) / CHUNK_BYTES) {
             fprintf(stderr, "%s: %zu sync flushes in %zu stored bytes, expected at least %zu\n",
                     array->name, flushes, stored, (rawBytes - 1) / CHUNK_BYTES);
             HT_CHECK(!"array not stored in chunks");
@@ -224,22 +256,26 @@ static const unsigned char* stored_array(const Bytes* file, const StoredArray* a
     return result;
 }
 
-/* The arrays of `path` are stored in chunks, and (when `other` is not null) stored exactly
- * as in the file `other`. The rest of two files differs by their paths and creation times. */
-static void check_streams(const char* path, const char* other) {
+/* The arrays of `path` are stored compressed (in chunks when `chunked`), and (when `other` is
+ * not null) stored exactly as in the file `other` (otherwise when not `same`). The rest of two
+ * files differs by their paths and creation times. */
+static void check_streams(const char* path, int chunked, const char* other, int same) {
     Bytes file, otherFile = {NULL, 0};
     int a;
     HT_CHECK(read_file(path, &file));
     HT_CHECK(other == NULL || read_file(other, &otherFile));
     for (a = 0; a < 4; ++a) {
         size_t size, otherSize;
-        const unsigned char* bytes = stored_array(&file, &kArrays[a], &size);
+        const unsigned char* bytes = stored_array(&file, &kArrays[a], chunked, &size);
         if (other != NULL) {
-            const unsigned char* otherBytes = stored_array(&otherFile, &kArrays[a], &otherSize);
-            if (bytes == NULL || otherBytes == NULL || size != otherSize ||
-                memcmp(bytes, otherBytes, size) != 0) {
-                fprintf(stderr, "%s is stored otherwise in %s\n", kArrays[a].name, other);
-                HT_CHECK(!"stored bytes differ between thread counts");
+            const unsigned char* otherBytes =
+                stored_array(&otherFile, &kArrays[a], same && chunked, &otherSize);
+            const int equal = bytes != NULL && otherBytes != NULL && size == otherSize &&
+                              memcmp(bytes, otherBytes, size) == 0;
+            if (equal != same) {
+                fprintf(stderr, "%s is stored %s in %s\n", kArrays[a].name,
+                        same ? "otherwise" : "the same", other);
+                HT_CHECK(equal == same);
             }
         }
     }
@@ -297,15 +333,16 @@ static void check_read_back(const char* path, const Grid* grid) {
         ht_dump_free(&dump);
         return;
     }
-    check_values("Vertices", array_of(geometry, "Vertices", 3 * VERTICES), &grid->position[0][0],
-                 3 * VERTICES);
+    const size_t vertices = (size_t)grid->vertices, triangles = (size_t)grid->triangles;
+    check_values("Vertices", array_of(geometry, "Vertices", 3 * vertices), &grid->position[0][0],
+                 3 * vertices);
     check_values("Normals", array_of(element(geometry, "LayerElementNormal"), "Normals",
-                                     3 * VERTICES),
-                 &grid->normal[0][0], 3 * VERTICES);
-    check_values("UV", array_of(element(geometry, "LayerElementUV"), "UV", 2 * VERTICES),
-                 &grid->uv[0][0], 2 * VERTICES);
-    indices = array_of(geometry, "PolygonVertexIndex", 3 * TRIANGLES);
-    for (t = 0; indices != NULL && t < TRIANGLES; ++t) {
+                                     3 * vertices),
+                 &grid->normal[0][0], 3 * vertices);
+    check_values("UV", array_of(element(geometry, "LayerElementUV"), "UV", 2 * vertices),
+                 &grid->uv[0][0], 2 * vertices);
+    indices = array_of(geometry, "PolygonVertexIndex", 3 * triangles);
+    for (t = 0; indices != NULL && t < triangles; ++t) {
         for (c = 0; c < 3; ++c) {
             const int index = grid->corner[t][c];
             wrong += indices[3 * t + c] != (c == 2 ? -index - 1 : index);
@@ -340,7 +377,7 @@ static int write_expected(const char* fbxPath, const Grid* grid) {
     for (c = 0; c < 3; ++c) {
         low[c] = high[c] = grid->position[0][c];
     }
-    for (v = 1; v < VERTICES; ++v) {
+    for (v = 1; v < grid->vertices; ++v) {
         for (c = 0; c < 3; ++c) {
             low[c] = grid->position[v][c] < low[c] ? grid->position[v][c] : low[c];
             high[c] = grid->position[v][c] > high[c] ? grid->position[v][c] : high[c];
@@ -353,23 +390,23 @@ static int write_expected(const char* fbxPath, const Grid* grid) {
     }
     fprintf(out, "{\n  \"also_run\": [\"threejs\"],\n");
     fprintf(out, "  \"nodes\": [{\"name\": \"Grid\", \"parent\": null, \"type\": \"mesh\",\n");
-    fprintf(out, "    \"mesh\": {\"vertices\": %d, \"polygons\": %d, \"triangles\": %d,\n", VERTICES,
-            TRIANGLES, TRIANGLES);
+    fprintf(out, "    \"mesh\": {\"vertices\": %d, \"polygons\": %d, \"triangles\": %d,\n",
+            grid->vertices, grid->triangles, grid->triangles);
     fprintf(out, "      \"uv_sets\": [\"UV0\"], \"normals\": true,\n");
     fprintf(out, "      \"bounds\": [[%.9g, %.9g, %.9g], [%.9g, %.9g, %.9g]],\n",
             (double)low[0], (double)low[1], (double)low[2], (double)high[0], (double)high[1],
             (double)high[2]);
     fprintf(out, "      \"geometry\": {\n        \"positions\": ");
-    write_rows(out, &grid->position[0][0], VERTICES, 3);
+    write_rows(out, &grid->position[0][0], grid->vertices, 3);
     fprintf(out, ",\n        \"triangles\": [");
-    for (t = 0; t < TRIANGLES; ++t) {
+    for (t = 0; t < grid->triangles; ++t) {
         fprintf(out, "%s[%d, %d, %d]", t ? ",\n" : "", grid->corner[t][0], grid->corner[t][1],
                 grid->corner[t][2]);
     }
     fprintf(out, "],\n        \"normals\": ");
-    write_rows(out, &grid->normal[0][0], VERTICES, 3);
+    write_rows(out, &grid->normal[0][0], grid->vertices, 3);
     fprintf(out, ",\n        \"uvs\": {\"UV0\": ");
-    write_rows(out, &grid->uv[0][0], VERTICES, 2);
+    write_rows(out, &grid->uv[0][0], grid->vertices, 2);
     /* Blender keeps custom normals as two 16-bit angles per corner: normals off the axes come
      * back a few 1e-4 off. Positions and UVs keep the default 1e-6. */
     fprintf(out, "},\n        \"normal_tolerance\": 5e-4}}}]\n}\n");
@@ -379,32 +416,23 @@ static int write_expected(const char* fbxPath, const Grid* grid) {
 /* The 7.4 file goes to the importers; the 7.5 file, whose arrays are the same streams in
  * records of 64-bit offsets, is read by fbxdump only (three importers on a mesh this size
  * take minutes of CI time per file). */
-static void test_threaded_mesh(const Grid* grid) {
+static void test_threaded_mesh(const char* folder, const Grid* grid) {
     static const int versions[2] = {7400, 7500};
     static const int otherThreads[2] = {1, 3};
-    char folder[512], path[1024], other[1024];
+    char path[1024], other[1024];
     int i, k;
-    ht_scratch_path(folder, sizeof folder, "importers");
-    if (mkdir(folder, 0755) != 0 && errno != EEXIST) {
-        HT_CHECK(!"cannot create the importers folder");
-        return;
-    }
     for (i = 0; i < 2; ++i) {
-        if (i == 0) {
-            snprintf(path, sizeof path, "%s/grid_%d_binary_4threads.fbx", folder, versions[i]);
-        } else {
-            snprintf(path, sizeof path, "%s/grid_%d_binary_4threads.fbx", ht.scratchFolder,
-                     versions[i]);
-        }
-        if (!export_grid(path, 4 + i, 4, grid)) {
+        snprintf(path, sizeof path, "%s/grid_%d_binary_4threads.fbx",
+                 i == 0 ? folder : ht.scratchFolder, versions[i]);
+        if (!export_grid(path, 4 + i, 4, 0, grid)) {
             continue;
         }
-        check_streams(path, NULL);
+        check_streams(path, 1, NULL, 1);
         for (k = 0; k < 2; ++k) {
             snprintf(other, sizeof other, "%s/grid_%d_%dthreads.fbx", ht.scratchFolder,
                      versions[i], otherThreads[k]);
-            if (export_grid(other, 4 + i, otherThreads[k], grid)) {
-                check_streams(path, other);
+            if (export_grid(other, 4 + i, otherThreads[k], 0, grid)) {
+                check_streams(path, 1, other, 1);
             }
         }
         check_read_back(path, grid);
@@ -414,12 +442,34 @@ static void test_threaded_mesh(const Grid* grid) {
     }
 }
 
+/* libdeflate writes every array as one stream of its own (no chunks, the same for every
+ * thread count) that fbxdump reads back exactly; a small grid written with it goes to the
+ * importers. */
+static void test_libdeflate(const char* folder, const Grid* big, const Grid* small) {
+    char path[1024], zlibPath[1024], other[1024];
+    snprintf(path, sizeof path, "%s/grid_7400_libdeflate.fbx", ht.scratchFolder);
+    snprintf(zlibPath, sizeof zlibPath, "%s/grid_7400_1threads.fbx", ht.scratchFolder);
+    snprintf(other, sizeof other, "%s/grid_7400_libdeflate_1thread.fbx", ht.scratchFolder);
+    if (export_grid(path, 4, 4, 1, big) && export_grid(other, 4, 1, 1, big)) {
+        check_streams(path, 0, zlibPath, 0);
+        check_streams(path, 0, other, 1);
+        check_read_back(path, big);
+    }
+    snprintf(path, sizeof path, "%s/grid%d_7400_binary_libdeflate.fbx", folder, small->side);
+    if (export_grid(path, 4, 1, 1, small)) {
+        check_read_back(path, small);
+        HT_CHECK(write_expected(path, small));
+    }
+}
+
 int main(int argc, char** argv) {
-    Grid* grid;
+    Grid big, small;
+    char folder[512];
     ht_open(argc, argv);
     HT_RESOLVE(createContext, VkFbxCreateContext);
     HT_RESOLVE(initializeContext, VkFbxInitializeContext);
     HT_RESOLVE(setThreadCount, VkFbxSetExportThreadCount);
+    HT_RESOLVE(setCompressor, VkFbxSetExportCompressor);
     HT_RESOLVE(exportScene, VkFbxExportScene);
     HT_RESOLVE(exportErrorText, VkFbxGetExportErrorText);
     HT_RESOLVE(disposeContext, VkFbxDisposeContext);
@@ -433,13 +483,18 @@ int main(int argc, char** argv) {
     HT_RESOLVE(createDiffuseUV, VkFbxMeshCreateDiffuseUV);
     HT_RESOLVE(addNormal, VkFbxMeshElementNormalAdd);
     HT_RESOLVE(addUV, VkFbxMeshElementUVAdd);
-    grid = (Grid*)malloc(sizeof *grid);
-    if (grid == NULL) {
+    ht_scratch_path(folder, sizeof folder, "importers");
+    if (mkdir(folder, 0755) != 0 && errno != EEXIST) {
+        fprintf(stderr, "cannot create %s\n", folder);
+        return 2;
+    }
+    if (!build_grid(&big, SIDE) || !build_grid(&small, SMALL_SIDE)) {
         fprintf(stderr, "out of memory\n");
         return 2;
     }
-    build_grid(grid);
-    test_threaded_mesh(grid);
-    free(grid);
+    test_threaded_mesh(folder, &big);
+    test_libdeflate(folder, &big, &small);
+    free_grid(&big);
+    free_grid(&small);
     return ht_finish();
 }
