@@ -30,8 +30,8 @@ public:
     // Writes the zlib stream of pSource at pLevel (0 to 9, as zlib's levels) to pOutput;
     // pCompressedSize receives the bytes written. The compressor is kept for the next array
     // of the same level: files hold thousands of small arrays.
-    EResult Write(const FbxIOFieldZlibChunks::Source& pSource, int pLevel,
-                  FbxChainedFile& pOutput, std::uint64_t& pCompressedSize);
+    EResult Write(const FbxIOFieldZlibChunks::Source& pSource, int pLevel, FbxChainedFile& pOutput,
+                  std::uint64_t& pCompressedSize);
 
 private:
     libdeflate_compressor* mCompressor = nullptr;

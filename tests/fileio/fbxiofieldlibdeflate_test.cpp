@@ -30,8 +30,7 @@ struct StoredArray {
 StoredArray FindStoredArray(const std::string& pFile, const std::string& pName, char pCode) {
     StoredArray found;
     const std::string key = std::string(1, static_cast<char>(pName.size())) + pName + pCode;
-    for (std::size_t at = pFile.find(key); at != std::string::npos;
-         at = pFile.find(key, at + 1)) {
+    for (std::size_t at = pFile.find(key); at != std::string::npos; at = pFile.find(key, at + 1)) {
         const std::size_t header = at + key.size();
         if (header + 12 > pFile.size()) {
             continue;
@@ -50,9 +49,9 @@ StoredArray FindStoredArray(const std::string& pFile, const std::string& pName, 
 
 struct ArrayCase {
     const char* mLabel;
-    std::size_t mValues;      // values in the array
-    int mComponents;          // doubles per value
-    std::size_t mStride;      // doubles from one value to the next
+    std::size_t mValues;  // values in the array
+    int mComponents;      // doubles per value
+    std::size_t mStride;  // doubles from one value to the next
 };
 
 const ArrayCase kCases[] = {

@@ -48,6 +48,8 @@ static PFN_VkFbxMeshElementUVAdd addUV;
 /* The side of the chunked grid, and of the small one written with libdeflate. */
 #define SIDE 400
 #define SMALL_SIDE 48
+#define BIG_VERTICES (SIDE * SIDE)
+#define BIG_TRIANGLES (2 * (SIDE - 1) * (SIDE - 1))
 #define CHUNK_BYTES (1024 * 1024)
 
 /* The grid as the host holds it: a height field with its analytic normals, as floats. */
@@ -125,8 +127,7 @@ static void send_grid(VkFbxContext* context, const Grid* grid) {
     HT_CHECK(mesh != NULL);
     initControlPoints(mesh, grid->vertices);
     for (v = 0; v < grid->vertices; ++v) {
-        setControlPoint(mesh, v, grid->position[v][0], grid->position[v][1],
-                        grid->position[v][2]);
+        setControlPoint(mesh, v, grid->position[v][0], grid->position[v][1], grid->position[v][2]);
     }
     createNormals(mesh);
     createDiffuseUV(mesh, 0);
@@ -202,18 +203,18 @@ typedef struct StoredArray {
 } StoredArray;
 
 /* The four arrays of the big grid. */
-static const StoredArray kArrays[4] = {{"Vertices", 'd', 3 * SIDE * SIDE, 8},
-                                       {"Normals", 'd', 3 * SIDE * SIDE, 8},
-                                       {"UV", 'd', 2 * SIDE * SIDE, 8},
-                                       {"PolygonVertexIndex", 'i', 6 * (SIDE - 1) * (SIDE - 1), 4}};
+static const StoredArray kArrays[4] = {{"Vertices", 'd', 3 * BIG_VERTICES, 8},
+                                       {"Normals", 'd', 3 * BIG_VERTICES, 8},
+                                       {"UV", 'd', 2 * BIG_VERTICES, 8},
+                                       {"PolygonVertexIndex", 'i', 3 * BIG_TRIANGLES, 4}};
 
 /* The stored bytes of the array record `array` (null when the file lacks it), checked to be
  * stored with encoding 1 (zlib) as a stream that a sync flush (an empty stored block: bytes
  * 00 00 ff ff) ends after each of its full 1 MiB chunks. A record is found by its name's
  * length byte and name followed by the array's type code, which is the same in the 32-bit
  * and 64-bit record layouts. */
-static const unsigned char* stored_array(const Bytes* file, const StoredArray* array,
-                                         int chunked, size_t* storedBytes) {
+static const unsigned char* stored_array(const Bytes* file, const StoredArray* array, int chunked,
+                                         size_t* storedBytes) {
     const size_t nameLength = strlen(array->name);
     const size_t rawBytes = (size_t)array->entries * array->valueBytes;
     const unsigned char* result = NULL;
@@ -336,8 +337,8 @@ static void check_read_back(const char* path, const Grid* grid) {
     const size_t vertices = (size_t)grid->vertices, triangles = (size_t)grid->triangles;
     check_values("Vertices", array_of(geometry, "Vertices", 3 * vertices), &grid->position[0][0],
                  3 * vertices);
-    check_values("Normals", array_of(element(geometry, "LayerElementNormal"), "Normals",
-                                     3 * vertices),
+    check_values("Normals",
+                 array_of(element(geometry, "LayerElementNormal"), "Normals", 3 * vertices),
                  &grid->normal[0][0], 3 * vertices);
     check_values("UV", array_of(element(geometry, "LayerElementUV"), "UV", 2 * vertices),
                  &grid->uv[0][0], 2 * vertices);
@@ -393,9 +394,8 @@ static int write_expected(const char* fbxPath, const Grid* grid) {
     fprintf(out, "    \"mesh\": {\"vertices\": %d, \"polygons\": %d, \"triangles\": %d,\n",
             grid->vertices, grid->triangles, grid->triangles);
     fprintf(out, "      \"uv_sets\": [\"UV0\"], \"normals\": true,\n");
-    fprintf(out, "      \"bounds\": [[%.9g, %.9g, %.9g], [%.9g, %.9g, %.9g]],\n",
-            (double)low[0], (double)low[1], (double)low[2], (double)high[0], (double)high[1],
-            (double)high[2]);
+    fprintf(out, "      \"bounds\": [[%.9g, %.9g, %.9g], [%.9g, %.9g, %.9g]],\n", (double)low[0],
+            (double)low[1], (double)low[2], (double)high[0], (double)high[1], (double)high[2]);
     fprintf(out, "      \"geometry\": {\n        \"positions\": ");
     write_rows(out, &grid->position[0][0], grid->vertices, 3);
     fprintf(out, ",\n        \"triangles\": [");
@@ -429,8 +429,8 @@ static void test_threaded_mesh(const char* folder, const Grid* grid) {
         }
         check_streams(path, 1, NULL, 1);
         for (k = 0; k < 2; ++k) {
-            snprintf(other, sizeof other, "%s/grid_%d_%dthreads.fbx", ht.scratchFolder,
-                     versions[i], otherThreads[k]);
+            snprintf(other, sizeof other, "%s/grid_%d_%dthreads.fbx", ht.scratchFolder, versions[i],
+                     otherThreads[k]);
             if (export_grid(other, 4 + i, otherThreads[k], 0, grid)) {
                 check_streams(path, 1, other, 1);
             }
