@@ -463,6 +463,26 @@ CASES = {
                   "blender": ("SKIP", "reads only 7.1 and later")}),
     "skipped_by_expectation": (edit("basic.bin", lambda e: e.update(skip={"blender": "why not"})),
                                {"assimp": "PASS", "blender": ("SKIP", "why not")}),
+    # three.js reads binary files too when the expectation asks for it, and compares them.
+    "threejs_on_binary": (edit("skinned.bin", lambda e: e.update(also_run=["threejs"])),
+                          {"assimp": "PASS", "blender": "PASS", "threejs": "PASS"}),
+    "threejs_on_binary_position_off": (edit("skinned.bin", chain(
+        lambda e: e.update(also_run=["threejs"]),
+        edit_geometry("Body", geometry_value("positions", 6, 1, 2e-6)))),
+        {"threejs": ("FAIL", "mesh geometry triangle")}),
+    "also_run_unknown_importer": (edit("basic.bin", lambda e: e.update(also_run=["maya"])),
+                                  {"expected": ("FAIL", "also_run must list importers")}),
+    # A normal tolerance loosens the normals only.
+    "geometry_normal_within_normal_tolerance": (edit("skinned.bin", edit_geometry("Body", chain(
+        geometry_value("normals", 2, 0, 1e-5), lambda g: g.update(normal_tolerance=1e-4)))),
+        {"assimp": "PASS", "blender": "PASS"}),
+    "geometry_normal_beyond_normal_tolerance": (edit("skinned.bin", edit_geometry("Body", chain(
+        geometry_value("normals", 2, 0, 3e-4), lambda g: g.update(normal_tolerance=1e-4)))),
+        fails_in_both("normal")),
+    "geometry_position_off_despite_normal_tolerance": (edit("skinned.bin", edit_geometry(
+        "Body", chain(geometry_value("positions", 6, 1, 2e-6),
+                      lambda g: g.update(normal_tolerance=1e-3)))),
+        fails_in_both("mesh geometry triangle")),
 }
 
 
