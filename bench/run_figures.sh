@@ -42,9 +42,16 @@ side_by_side "binary 7.4, one thread, against deflate + write" bench_arrays_vs_z
 side_by_side "ASCII 7.4 against std::to_chars + write" bench_arrays_vs_zlib ascii "$runs"
 side_by_side "big mesh: calls, export, memory" bench_big_mesh
 side_by_side "big mesh by phase and thread count" bench_big_mesh_phases 709 "$runs" 1 2 4 8 0
+echo "== big mesh as ASCII 7.4: memory (current build)"
+"$build/bench/bench_big_mesh_phases" ascii 709 "$runs" 1
+if [[ -x "$build/bench/bench_compressors" ]]; then
+  echo "== compressors (current build)"
+  "$build/bench/bench_compressors"
+fi
 side_by_side "10,000 frames: calls + disposal against export" bench_frames_vs_export "$runs" 10000
+# Older builds name the one size without its argument; the pattern picks 1,000 frames in both.
 side_by_side "animation: 1,000 bones x 1,000 frames" bench_animation \
-  --benchmark_filter='/1000/'
+  --benchmark_filter='^BM_Animation[A-Za-z]+(/1000)?/iterations'
 
 if [[ $scaling == 1 ]]; then
   echo "== scaling in triangles (current build)"
