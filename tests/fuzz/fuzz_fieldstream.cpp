@@ -142,7 +142,15 @@ void CompareValue(const reader::Value& pActual, const ModelValue& pExpected, boo
     switch (pExpected.mKind) {
         case ModelValue::eInteger:
             VKFBX_FUZZ_CHECK(pBinary || pActual.mType == 'N', where);
-            VKFBX_FUZZ_CHECK(pActual.mInt == pExpected.mInteger, where);
+            if (pBinary && pExpected.mCode == 'Z') {
+                // A binary byte does not say whether it is signed: the reader gives it back
+                // signed, so 248 written as an unsigned byte reads as -8. The byte must match.
+                VKFBX_FUZZ_CHECK(static_cast<std::uint8_t>(pActual.mInt) ==
+                                     static_cast<std::uint8_t>(pExpected.mInteger),
+                                 where);
+            } else {
+                VKFBX_FUZZ_CHECK(pActual.mInt == pExpected.mInteger, where);
+            }
             break;
         case ModelValue::eCharacter:
             // Binary: a 'C' value; ASCII: the character as a bare word.
