@@ -131,6 +131,15 @@ bool SameReal(double pActual, double pExpected, double pRelative, double pAbsolu
            std::max(pAbsolute, pRelative * std::fabs(pExpected));
 }
 
+// The bytes a binary integer of this code stores: 1 for 'Z', 2 for 'Y', 4 for 'I', 8 for 'L'.
+bool SameBinaryInteger(std::int64_t pActual, std::int64_t pExpected, char pCode) {
+    const int bytes = pCode == 'Z' ? 1 : pCode == 'Y' ? 2 : pCode == 'I' ? 4 : 8;
+    const std::uint64_t mask =
+        bytes == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * bytes)) - 1;
+    return (static_cast<std::uint64_t>(pActual) & mask) ==
+           (static_cast<std::uint64_t>(pExpected) & mask);
+}
+
 // --- Comparing the file with the model ----------------------------------------------------
 
 void CompareValue(const reader::Value& pActual, const ModelValue& pExpected, bool pBinary,
@@ -142,12 +151,11 @@ void CompareValue(const reader::Value& pActual, const ModelValue& pExpected, boo
     switch (pExpected.mKind) {
         case ModelValue::eInteger:
             VKFBX_FUZZ_CHECK(pBinary || pActual.mType == 'N', where);
-            if (pBinary && pExpected.mCode == 'Z') {
-                // A binary byte does not say whether it is signed: the reader gives it back
-                // signed, so 248 written as an unsigned byte reads as -8. The byte must match.
-                VKFBX_FUZZ_CHECK(static_cast<std::uint8_t>(pActual.mInt) ==
-                                     static_cast<std::uint8_t>(pExpected.mInteger),
-                                 where);
+            if (pBinary) {
+                // A binary integer does not say whether it is signed: the reader gives it back
+                // signed, so 248 written as an unsigned byte reads as -8. Its bytes must match.
+                VKFBX_FUZZ_CHECK(
+                    SameBinaryInteger(pActual.mInt, pExpected.mInteger, pExpected.mCode), where);
             } else {
                 VKFBX_FUZZ_CHECK(pActual.mInt == pExpected.mInteger, where);
             }
