@@ -39,6 +39,8 @@
 #include "fileio/fbxio.h"
 #include "fileio/fbxstatus.h"
 
+#include "bench/benchfolder.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -100,13 +102,6 @@ MeshArrays MakeGrid(int pSide) {
         }
     }
     return mesh;
-}
-
-std::string BenchFolder() {
-    if (const char* folder = std::getenv("VKFBX_BENCH_DIR")) {
-        return folder;
-    }
-    return std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
 }
 
 // User-space instructions of this thread and the threads it starts; -1 where not allowed.

@@ -21,6 +21,8 @@
 
 #include "VelkorFBXNative.h"
 
+#include "bench/benchfolder.h"
+
 namespace {
 
 constexpr int kSide = 709;
@@ -46,14 +48,9 @@ std::size_t PeakResidentBytes() {
     return 0;
 }
 
+// The folder named on the command line, else the usual one.
 std::string BenchFolder(int argc, char** argv) {
-    if (argc > 1) {
-        return argv[1];
-    }
-    if (const char* folder = std::getenv("VKFBX_BENCH_DIR")) {
-        return folder;
-    }
-    return std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
+    return argc > 1 ? argv[1] : ::BenchFolder();
 }
 
 // The host's mesh: a smooth height field with analytic normals, as floats.

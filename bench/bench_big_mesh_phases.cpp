@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "VelkorFBXNative.h"
+#include "bench/benchfolder.h"
 #include "bench/benchscenes.h"
 
 namespace {
@@ -57,13 +58,6 @@ double StatusBytes(const char* pField) {
 // Lets VmHWM start again from the current resident size.
 void ResetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-std::string BenchFolder() {
-    if (const char* folder = std::getenv("VKFBX_BENCH_DIR")) {
-        return folder;
-    }
-    return std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
 }
 
 struct Run {

@@ -17,6 +17,8 @@
 #include "VelkorFBXNative.h"
 #include "benchscenes.h"
 
+#include "bench/benchfolder.h"
+
 namespace {
 
 constexpr int kSide = 709;
@@ -28,14 +30,9 @@ struct Configuration {
     int mThreads;
 };
 
+// The folder named on the command line, else the usual one.
 std::string BenchFolder(int argc, char** argv) {
-    if (argc > 1) {
-        return argv[1];
-    }
-    if (const char* folder = std::getenv("VKFBX_BENCH_DIR")) {
-        return folder;
-    }
-    return std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
+    return argc > 1 ? argv[1] : ::BenchFolder();
 }
 
 double Median(std::vector<double> pValues) {

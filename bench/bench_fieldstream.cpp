@@ -16,6 +16,8 @@
 
 #include "fileio/fbxio.h"
 
+#include "bench/benchfolder.h"
+
 namespace {
 
 constexpr int kCount = 1000000;
@@ -35,13 +37,6 @@ const std::vector<double>& Values() {
 }
 
 // tmpfs keeps the disk out of the numbers when it is there; VKFBX_BENCH_DIR overrides.
-std::string BenchFolder() {
-    if (const char* folder = std::getenv("VKFBX_BENCH_DIR")) {
-        return folder;
-    }
-    return std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
-}
-
 void WriteArray(benchmark::State& pState, bool pCompress) {
     const std::vector<double>& values = Values();
     const std::string path = BenchFolder() + "/vkfbx-bench-" + std::to_string(getpid()) +

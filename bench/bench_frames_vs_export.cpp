@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "VelkorFBXNative.h"
+#include "bench/benchfolder.h"
 #include "bench/benchscenes.h"
 
 namespace {
@@ -33,13 +34,6 @@ double Median(std::vector<double> pValues) {
     const std::size_t middle = pValues.size() / 2;
     return pValues.size() % 2 == 1 ? pValues[middle]
                                    : 0.5 * (pValues[middle - 1] + pValues[middle]);
-}
-
-std::string BenchFolder() {
-    if (const char* folder = std::getenv("VKFBX_BENCH_DIR")) {
-        return folder;
-    }
-    return std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
 }
 
 struct Phases {

@@ -102,32 +102,11 @@ bool FormatWidenedFloat(double pValue, FbxNumberText& pText) {
     // range decides.
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int power = kSignificantDigits - 1 - exponent;  // 7 to 19
-        static constexpr std::uint64_t kTens[] = {
-            1ull,
-            10ull,
-            100ull,
-            1000ull,
-            10000ull,
-            100000ull,
-            1000000ull,
-            10000000ull,
-            100000000ull,
-            1000000000ull,
-            10000000000ull,
-            100000000000ull,
-            1000000000000ull,
-            10000000000000ull,
-            100000000000000ull,
-            1000000000000000ull,
-            10000000000000000ull,
-            100000000000000000ull,
-            1000000000000000000ull,
-            10000000000000000000ull,
-        };
         if (power < 0 || power > 19) {
             return false;
         }
-        const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kTens[power];
+        const unsigned __int128 scaled =
+            static_cast<unsigned __int128>(mantissa) * ascii_number_detail::kPowersOfTen[power];
         std::uint64_t digits = static_cast<std::uint64_t>(scaled >> shift);
         if (digits < kSmallestFifteenDigits) {
             --exponent;

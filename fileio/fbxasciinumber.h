@@ -135,6 +135,7 @@ inline constexpr std::uint64_t kPowersOfTen[] = {
     10000000000000000ull,
     100000000000000000ull,
     1000000000000000000ull,
+    10000000000000000000ull,
 };
 
 // The smallest and largest binary exponents of the values that WriteFifteenDigits takes: from
