@@ -1,15 +1,19 @@
 // A growable array of trivially copyable items for data that is built one item at a time.
 // Next to the usual growing Add, a caller can make room first and then append without any
 // growth code on its path (AddInRoom), which keeps a per-item call free of calls and
-// register saves. Growth goes through realloc, which can extend large blocks in place
-// rather than copy them.
+// register saves. Storage comes from FbxBlockAllocator: big arrays grow by moving pages
+// rather than copying items, and their fresh room is known to read as zero, so AddZeroed
+// appends zero items there without writing them.
 #ifndef VKFBX_CORE_FBXAPPENDARRAY_H
 #define VKFBX_CORE_FBXAPPENDARRAY_H
 
+#include <algorithm>
 #include <cstddef>
-#include <cstdlib>
+#include <cstring>
 #include <new>
 #include <type_traits>
+
+#include "core/fbxblockallocator.h"
 
 namespace vkfbx {
 
@@ -19,7 +23,7 @@ class FbxAppendArray {
 
 public:
     FbxAppendArray() = default;
-    ~FbxAppendArray() { std::free(mData); }
+    ~FbxAppendArray() { FbxBlockAllocator::Free(mData, mCapacity * sizeof(T)); }
     FbxAppendArray(const FbxAppendArray&) = delete;
     FbxAppendArray& operator=(const FbxAppendArray&) = delete;
 
@@ -57,23 +61,49 @@ public:
         MakeRoom(1);
         AddInRoom(item);
     }
+    // Appends `count` items whose bytes are all zero, growing as MakeRoom does (Reserve
+    // first for an exact fit); throws std::bad_alloc as Reserve does.
+    void AddZeroed(std::size_t count) {
+        MakeRoom(count);
+        const std::size_t end = mCount + count;
+        const std::size_t written = std::clamp(mZeroFrom, mCount, end);
+        std::memset(static_cast<void*>(mData + mCount), 0, (written - mCount) * sizeof(T));
+        mCount = end;
+    }
+    // Drops the items and gives the storage back.
+    void Clear() {
+        FbxBlockAllocator::Free(mData, mCapacity * sizeof(T));
+        mData = nullptr;
+        mCount = mCapacity = mZeroFrom = 0;
+    }
 
 private:
     void Reallocate(std::size_t capacity) {
         if (capacity > static_cast<std::size_t>(-1) / sizeof(T)) {
             throw std::bad_alloc();
         }
-        void* data = std::realloc(mData, capacity * sizeof(T));
+        bool grownZeroed = false;
+        void* data = FbxBlockAllocator::Resize(mData, mCapacity * sizeof(T), capacity * sizeof(T),
+                                               &grownZeroed);
         if (data == nullptr) {
             throw std::bad_alloc();
         }
         mData = static_cast<T*>(data);
+        // Items are never written past the count except by appending, so the room that was
+        // zero stays zero; room that did not come zeroed moves the mark to the new end.
+        if (!grownZeroed) {
+            mZeroFrom = capacity;
+        } else if (mZeroFrom > capacity) {
+            mZeroFrom = capacity;
+        }
         mCapacity = capacity;
     }
 
     T* mData = nullptr;
     std::size_t mCount = 0;
     std::size_t mCapacity = 0;
+    // Items from max(mCount, mZeroFrom) up to the capacity read as zero.
+    std::size_t mZeroFrom = 0;
 };
 
 }  // namespace vkfbx

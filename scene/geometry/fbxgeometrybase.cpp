@@ -18,29 +18,31 @@ void FbxGeometryBase::ConstructProperties(bool forceSet) {
 // --- Control points ----------------------------------------------------------------------------
 
 void FbxGeometryBase::InitControlPoints(int count) {
-    // Swapping with a fresh vector gives the old storage back at once.
-    std::vector<FbxVector4>().swap(mControlPoints);
+    mControlPoints.Clear();
     if (count >= 1) {
-        mControlPoints.resize(static_cast<std::size_t>(count), FbxVector4(0.0, 0.0, 0.0, 0.0));
+        // Fresh storage of a big mesh already reads as zero, so the points cost no writes
+        // until the host sets them.
+        mControlPoints.Reserve(static_cast<std::size_t>(count));
+        mControlPoints.AddZeroed(static_cast<std::size_t>(count));
     }
 }
 
 void FbxGeometryBase::SetControlPointAt(const FbxVector4& point, int index) {
     if (index == -1) {
-        std::vector<FbxVector4>().swap(mControlPoints);
+        mControlPoints.Clear();
         return;
     }
     if (index < 0) {
         return;
     }
-    if (static_cast<std::size_t>(index) >= mControlPoints.size()) {
-        mControlPoints.resize(static_cast<std::size_t>(index) + 1, FbxVector4(0.0, 0.0, 0.0, 0.0));
+    if (static_cast<std::size_t>(index) >= mControlPoints.GetCount()) {
+        mControlPoints.AddZeroed(static_cast<std::size_t>(index) + 1 - mControlPoints.GetCount());
     }
     mControlPoints[static_cast<std::size_t>(index)] = point;
 }
 
 FbxVector4 FbxGeometryBase::GetControlPointAt(int index) const {
-    if (index < 0 || static_cast<std::size_t>(index) >= mControlPoints.size()) {
+    if (index < 0 || static_cast<std::size_t>(index) >= mControlPoints.GetCount()) {
         return FbxVector4(0.0, 0.0, 0.0, 0.0);
     }
     return mControlPoints[static_cast<std::size_t>(index)];

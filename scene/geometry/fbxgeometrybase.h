@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/fbxappendarray.h"
 #include "core/fbxproperty.h"
 #include "core/fbxvector4.h"
 #include "scene/geometry/fbxlayercontainer.h"
@@ -29,12 +30,12 @@ class FbxGeometryBase : public FbxLayerContainer {
     // The first point, writable in place; null when there are none. Not virtual and inline:
     // the host's per-point and per-triangle calls ask for them every time.
     FbxVector4* GetControlPoints() {
-        return mControlPoints.empty() ? nullptr : mControlPoints.data();
+        return mControlPoints.IsEmpty() ? nullptr : mControlPoints.GetData();
     }
     const FbxVector4* GetControlPoints() const {
-        return mControlPoints.empty() ? nullptr : mControlPoints.data();
+        return mControlPoints.IsEmpty() ? nullptr : mControlPoints.GetData();
     }
-    int GetControlPointsCount() const { return static_cast<int>(mControlPoints.size()); }
+    int GetControlPointsCount() const { return static_cast<int>(mControlPoints.GetCount()); }
     // Stores the point at `index`, first growing the array with zero points to index + 1;
     // -1 empties the array, any other negative index changes nothing.
     virtual void SetControlPointAt(const FbxVector4& point, int index);
@@ -162,7 +163,7 @@ private:
     }
     FbxLayerElementUV* FindElementUV(std::string_view name) const;
 
-    std::vector<FbxVector4> mControlPoints;
+    FbxAppendArray<FbxVector4> mControlPoints;
     RememberedLookup mNormalLookup;
     RememberedLookup mTangentLookup;
     RememberedLookup mVertexColorLookup;

@@ -1,7 +1,8 @@
 #include "scene/geometry/fbxlayerelementarray.h"
 
-#include <cstdlib>
 #include <limits>
+
+#include "core/fbxblockallocator.h"
 
 namespace vkfbx {
 
@@ -9,13 +10,13 @@ FbxLayerElementArray::FbxLayerElementArray(EFbxType type, int itemSize)
     : mItemSize(itemSize > 0 ? itemSize : 1), mType(type) {}
 
 FbxLayerElementArray::~FbxLayerElementArray() {
-    std::free(mData);
+    FbxBlockAllocator::Free(mData, CapacityBytes());
 }
 
 bool FbxLayerElementArray::Reallocate(int capacity) {
     const std::size_t bytes = static_cast<std::size_t>(capacity) * static_cast<std::size_t>(mItemSize);
-    // realloc keeps the items and, for big blocks, can grow them without copying.
-    void* data = std::realloc(mData, bytes);
+    // Keeps the items; big blocks grow by moving their pages rather than copying them.
+    void* data = FbxBlockAllocator::Resize(mData, CapacityBytes(), bytes);
     if (data == nullptr) {
         mStatus = eInsufficientMemory;
         return false;
@@ -96,7 +97,7 @@ bool FbxLayerElementArray::GetAt(int index, void* item, EFbxType type) const {
 }
 
 void FbxLayerElementArray::Clear() {
-    std::free(mData);
+    FbxBlockAllocator::Free(mData, CapacityBytes());
     mData = nullptr;
     mCount = 0;
     mCapacity = 0;

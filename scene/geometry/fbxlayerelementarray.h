@@ -85,6 +85,9 @@ private:
     // Doubles the capacity (from 0 to 1 first) until it holds `needed` items.
     bool Grow(int needed);
     bool Reallocate(int capacity);
+    std::size_t CapacityBytes() const {
+        return static_cast<std::size_t>(mCapacity) * static_cast<std::size_t>(mItemSize);
+    }
 
     std::byte* mData = nullptr;
     int mCount = 0;

@@ -17,7 +17,7 @@ void FbxMesh::StorePolygonIndex(FbxLayer& layer0, FbxLayerElement* element,
     if (element == nullptr) {
         // The first polygon that names a material (or texture) makes an element for it; it is
         // unmapped, so it stores nothing until its modes are set.
-        if (value != -1 && mPolygons.GetCount() == 1) {
+        if (value != -1 && mPolygonCount == 1) {
             layer0.CreateLayerElementOfType(type, false);
         }
         return;
@@ -49,17 +49,51 @@ void FbxMesh::StorePolygonIndices(int material, int texture, bool legacy) {
     }
 }
 
+void FbxMesh::OpenPolygon(int group) {
+    const int start = GetPolygonVertexCount();
+    const bool storesStart = !mPolygonStarts.IsEmpty() || start != 3 * mPolygonCount;
+    const bool storesGroup = !mPolygonGroups.IsEmpty() || group != -1;
+    // The first polygon begun after one that is not a triangle writes out the starts so far,
+    // and the first with a group writes out the earlier polygons' -1.
+    if (storesStart && mPolygonStarts.IsEmpty()) {
+        WriteOut(mPolygonStarts, [](int pPolygon) { return 3 * pPolygon; });
+    }
+    if (storesGroup && mPolygonGroups.IsEmpty()) {
+        WriteOut(mPolygonGroups, [](int) { return -1; });
+    }
+    // Room in both tables before either takes the polygon, so that running out of memory
+    // leaves the polygons as they were.
+    if (storesStart) {
+        mPolygonStarts.MakeRoom(1);
+    }
+    if (storesGroup) {
+        mPolygonGroups.MakeRoom(1);
+        mPolygonGroups.AddInRoom(group);
+    }
+    if (storesStart) {
+        mPolygonStarts.AddInRoom(start);
+    }
+    ++mPolygonCount;
+}
+
+template <class Value>
+void FbxMesh::WriteOut(FbxAppendArray<int>& table, Value value) const {
+    table.Reserve(static_cast<std::size_t>(mPolygonCount) + 1);
+    for (int polygon = 0; polygon < mPolygonCount; ++polygon) {
+        table.AddInRoom(value(polygon));
+    }
+}
+
 void FbxMesh::BeginPolygon(int material, int texture, int group, bool legacy) {
-    mPolygons.Add({GetPolygonVertexCount(), 0, group});
+    OpenPolygon(group);
     StorePolygonIndices(material, texture, legacy);
 }
 
 void FbxMesh::AddPolygon(int index, int textureUVIndex) {
-    if (mPolygons.IsEmpty()) {
+    if (mPolygonCount == 0) {
         return;
     }
     mPolygonVertices.Add(index);
-    ++mPolygons.GetLast().mSize;
     if (textureUVIndex == -1) {
         return;
     }
@@ -86,19 +120,21 @@ void FbxMesh::AddPolygon(int index, int textureUVIndex) {
 }
 
 void FbxMesh::AddTriangleInGeneral(int material, int corner0, int corner1, int corner2) {
-    // Only making room can fail, so the triangle is stored whole or not at all.
-    mPolygons.MakeRoom(1);
+    // Room for the corners comes first, so the triangle is stored whole or not at all.
     mPolygonVertices.MakeRoom(3);
     BeginPolygon(material, -1, -1, true);
     mPolygonVertices.AddInRoom(corner0);
     mPolygonVertices.AddInRoom(corner1);
     mPolygonVertices.AddInRoom(corner2);
-    mPolygons.GetLast().mSize += 3;
 }
 
 void FbxMesh::ReservePolygonCount(int count) {
-    if (count > 0) {
-        mPolygons.Reserve(static_cast<std::size_t>(count));
+    // Only stored tables take room; a run of triangles needs none.
+    if (count > 0 && !mPolygonStarts.IsEmpty()) {
+        mPolygonStarts.Reserve(static_cast<std::size_t>(count));
+    }
+    if (count > 0 && !mPolygonGroups.IsEmpty()) {
+        mPolygonGroups.Reserve(static_cast<std::size_t>(count));
     }
 }
 
@@ -112,32 +148,31 @@ int FbxMesh::GetPolygonSize(int polygon) const {
     if (polygon < 0 || polygon >= GetPolygonCount()) {
         return -1;
     }
-    return mPolygons[static_cast<std::size_t>(polygon)].mSize;
+    return SizeOf(polygon);
 }
 
 int FbxMesh::GetPolygonGroup(int polygon) const {
     if (polygon < 0 || polygon >= GetPolygonCount()) {
         return -1;
     }
-    return mPolygons[static_cast<std::size_t>(polygon)].mGroup;
+    return mPolygonGroups.IsEmpty() ? -1 : mPolygonGroups[static_cast<std::size_t>(polygon)];
 }
 
 int FbxMesh::GetPolygonVertexIndex(int polygon) const {
     if (polygon < 0 || polygon >= GetPolygonCount()) {
         return -1;
     }
-    return mPolygons[static_cast<std::size_t>(polygon)].mIndex;
+    return StartOf(polygon);
 }
 
 int FbxMesh::GetPolygonVertex(int polygon, int corner) const {
     if (polygon < 0 || polygon >= GetPolygonCount()) {
         return -1;
     }
-    const PolygonDef& def = mPolygons[static_cast<std::size_t>(polygon)];
-    if (corner < 0 || corner >= def.mSize) {
+    if (corner < 0 || corner >= SizeOf(polygon)) {
         return -1;
     }
-    return mPolygonVertices[static_cast<std::size_t>(def.mIndex + corner)];
+    return mPolygonVertices[static_cast<std::size_t>(StartOf(polygon) + corner)];
 }
 
 }  // namespace vkfbx

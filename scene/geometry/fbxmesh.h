@@ -1,6 +1,12 @@
-// A polygon mesh: the polygon table (first corner, corner count and group of every polygon),
-// the corners of all polygons as control point indices, the edge array and the subdivision
-// display settings, on top of the geometry's control points, layers and deformers.
+// A polygon mesh: the polygons (first corner, corner count and group of each), the corners of
+// all polygons as control point indices, the edge array and the subdivision display settings,
+// on top of the geometry's control points, layers and deformers.
+//
+// Polygons take the corner array in order, so a polygon's corner count is where the next one
+// starts less where it starts. While every polygon but the last has three corners, the starts
+// are simply 0, 3, 6, ... and no table of them is kept; the first polygon begun after one of
+// another size writes the table out. Groups are kept the same way: none are stored until a
+// polygon has one. A big triangle mesh thus stores its corners and nothing per polygon.
 #ifndef VKFBX_SCENE_GEOMETRY_FBXMESH_H
 #define VKFBX_SCENE_GEOMETRY_FBXMESH_H
 
@@ -40,12 +46,12 @@ class FbxMesh : public FbxGeometry {
     // arrays that have room, and everything else takes the general path.
     void AddTriangle(int material, int corner0, int corner1, int corner2) {
         FbxLayerElementArrayTemplate<int>* materialIndices = NextPolygonIndices();
-        if (materialIndices == nullptr || !mPolygons.HasRoom(1) || !mPolygonVertices.HasRoom(3) ||
+        if (materialIndices == nullptr || !EndsATriangleRun() || !mPolygonVertices.HasRoom(3) ||
             !materialIndices->TryAdd(material)) {
             AddTriangleInGeneral(material, corner0, corner1, corner2);
             return;
         }
-        mPolygons.AddInRoom({GetPolygonVertexCount(), 3, -1});
+        ++mPolygonCount;
         mPolygonVertices.AddInRoom(corner0);
         mPolygonVertices.AddInRoom(corner1);
         mPolygonVertices.AddInRoom(corner2);
@@ -56,7 +62,7 @@ class FbxMesh : public FbxGeometry {
     void ReservePolygonVertexCount(int count);
 
     // --- Polygons ---
-    int GetPolygonCount() const { return static_cast<int>(mPolygons.GetCount()); }
+    int GetPolygonCount() const { return mPolygonCount; }
     // Corner count of a polygon; -1 out of range.
     int GetPolygonSize(int polygon) const;
     // Group of a polygon; -1 for none and out of range.
@@ -95,11 +101,27 @@ protected:
     FbxMesh(FbxManager& manager, const char* name) : FbxGeometry(manager, name) {}
 
 private:
-    struct PolygonDef {
-        int mIndex;  // position of the first corner in mPolygonVertices
-        int mSize;   // corner count
-        int mGroup;  // polygon group, -1 for none
-    };
+    // Whether the polygons so far are all triangles without groups, so that a triangle added
+    // now keeps the starts implicit.
+    bool EndsATriangleRun() const {
+        return mPolygonStarts.IsEmpty() && mPolygonGroups.IsEmpty() &&
+               mPolygonVertices.GetCount() == 3 * static_cast<std::size_t>(mPolygonCount);
+    }
+    // Opens a polygon starting at the current end of the corners, with its group.
+    void OpenPolygon(int group);
+    // Fills an empty table with value(p) for every polygon p so far, with room for one more.
+    template <class Value>
+    void WriteOut(FbxAppendArray<int>& table, Value value) const;
+    // Position of a polygon's first corner (the polygon exists).
+    int StartOf(int polygon) const {
+        return mPolygonStarts.IsEmpty() ? 3 * polygon
+                                        : mPolygonStarts[static_cast<std::size_t>(polygon)];
+    }
+    // Corner count of a polygon (the polygon exists).
+    int SizeOf(int polygon) const {
+        const int end = polygon + 1 < mPolygonCount ? StartOf(polygon + 1) : GetPolygonVertexCount();
+        return end - StartOf(polygon);
+    }
 
     // The index array of the material element of layer 0 when the next polygon's material
     // index is simply appended to it: the element takes an index per polygon, holds one for
@@ -129,7 +151,11 @@ private:
     void StorePolygonIndex(FbxLayer& layer0, FbxLayerElement* element, FbxLayerElement::EType type,
                            int value);
 
-    FbxAppendArray<PolygonDef> mPolygons;
+    int mPolygonCount = 0;
+    // The first corner of every polygon; empty while the starts are 0, 3, 6, ...
+    FbxAppendArray<int> mPolygonStarts;
+    // The group of every polygon; empty while no polygon has one.
+    FbxAppendArray<int> mPolygonGroups;
     FbxAppendArray<int> mPolygonVertices;
     std::vector<int> mEdges;
     ESmoothness mSmoothness = eHull;

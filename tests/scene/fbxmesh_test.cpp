@@ -396,6 +396,100 @@ TEST_F(SceneTest, PolygonsRecordTheirCornersInOrder) {
     EXPECT_EQ(mesh->GetMeshEdgeCount(), 0);
 }
 
+// The mesh keeps no table of polygon starts while every polygon but the last is a triangle,
+// and no table of groups while no polygon has one; every mix of polygon kinds must still read
+// back as the polygons sent, whichever way (AddTriangle or BeginPolygon and AddPolygon) and in
+// whichever order they came, with and without a material element taking an index each.
+TEST_F(SceneTest, PolygonsReadBackAsSentInEveryMixOfSizesAndGroups) {
+    struct Polygon {
+        std::vector<int> mCorners;
+        int mGroup = -1;
+        int mMaterial = 0;
+    };
+    // One step: 'T' a triangle by AddTriangle; 'P' a polygon by BeginPolygon and AddPolygon
+    // (any corner count, 0 included); 'X' one more corner for the last polygon.
+    struct Step {
+        char mKind;
+        std::vector<int> mCorners;
+        int mGroup = -1;
+    };
+    const Step t{'T', {0, 1, 2}}, t2{'T', {3, 2, 1}};
+    const std::vector<std::pair<const char*, std::vector<Step>>> cases = {
+        {"triangles only", {t, t2, {'P', {1, 2, 3}}, t}},
+        {"a quad between triangles", {t, t2, {'P', {0, 1, 2, 3}}, t, t2}},
+        {"an empty polygon", {t, {'P', {}}, t2, {'P', {}}}},
+        {"a group after ungrouped triangles", {t, t2, {'P', {1, 2, 3}, 4}, t, {'P', {0, 1}, -1}}},
+        {"a triangle after a last polygon of two corners", {{'P', {0, 1}}, t, t2}},
+        {"a triangle grown by one corner", {t, t2, {'X', {5}}, t, {'X', {6}}}},
+        {"a quad first", {{'P', {3, 2, 1, 0}, 2}, t, t2}},
+    };
+    for (const bool withMaterials : {false, true}) {
+        for (const auto& [name, steps] : cases) {
+            const std::string label = std::string(name) + (withMaterials ? ", materials" : "");
+            FbxMesh* mesh = FbxMesh::Create(mScene, "");
+            mesh->InitControlPoints(8);
+            FbxLayerElementMaterial* materials = nullptr;
+            if (withMaterials) {
+                materials = mesh->CreateElementMaterial();
+                materials->SetMappingMode(E::eByPolygon);
+                materials->SetReferenceMode(E::eIndexToDirect);
+            }
+            std::vector<Polygon> sent;
+            for (const Step& step : steps) {
+                const int material = static_cast<int>(sent.size()) % 3;
+                if (step.mKind == 'T') {
+                    mesh->AddTriangle(material, step.mCorners[0], step.mCorners[1], step.mCorners[2]);
+                    sent.push_back({step.mCorners, -1, material});
+                } else if (step.mKind == 'P') {
+                    mesh->BeginPolygon(material, -1, step.mGroup);
+                    for (const int corner : step.mCorners) {
+                        mesh->AddPolygon(corner);
+                    }
+                    mesh->EndPolygon();
+                    sent.push_back({step.mCorners, step.mGroup, material});
+                } else {
+                    mesh->AddPolygon(step.mCorners[0]);
+                    sent.back().mCorners.push_back(step.mCorners[0]);
+                }
+            }
+            ASSERT_EQ(mesh->GetPolygonCount(), static_cast<int>(sent.size())) << label;
+            std::vector<int> corners;
+            for (int p = 0; p < static_cast<int>(sent.size()); ++p) {
+                const Polygon& polygon = sent[static_cast<std::size_t>(p)];
+                const int size = static_cast<int>(polygon.mCorners.size());
+                EXPECT_EQ(mesh->GetPolygonVertexIndex(p), static_cast<int>(corners.size()))
+                    << label << ", polygon " << p;
+                EXPECT_EQ(mesh->GetPolygonSize(p), size) << label << ", polygon " << p;
+                EXPECT_EQ(mesh->GetPolygonGroup(p), polygon.mGroup) << label << ", polygon " << p;
+                for (int c = 0; c < size; ++c) {
+                    EXPECT_EQ(mesh->GetPolygonVertex(p, c), polygon.mCorners[static_cast<std::size_t>(c)])
+                        << label << ", polygon " << p << ", corner " << c;
+                }
+                EXPECT_EQ(mesh->GetPolygonVertex(p, size), -1) << label << ", polygon " << p;
+                corners.insert(corners.end(), polygon.mCorners.begin(), polygon.mCorners.end());
+            }
+            const int count = mesh->GetPolygonCount();
+            EXPECT_EQ(mesh->GetPolygonSize(count), -1) << label;
+            EXPECT_EQ(mesh->GetPolygonGroup(count), -1) << label;
+            EXPECT_EQ(mesh->GetPolygonVertexIndex(count), -1) << label;
+            ASSERT_EQ(mesh->GetPolygonVertexCount(), static_cast<int>(corners.size())) << label;
+            if (!corners.empty()) {
+                EXPECT_EQ(std::vector<int>(mesh->GetPolygonVertices(),
+                                           mesh->GetPolygonVertices() + corners.size()),
+                          corners)
+                    << label;
+            }
+            if (materials != nullptr) {
+                std::vector<int> expected;
+                for (const Polygon& polygon : sent) {
+                    expected.push_back(polygon.mMaterial);
+                }
+                EXPECT_EQ(Indices(*materials), expected) << label;
+            }
+        }
+    }
+}
+
 TEST_F(SceneTest, CornerUVIndicesReachAnIndexedDiffuseSet) {
     FbxMesh* mesh = FbxMesh::Create(mScene, "");
     mesh->BeginPolygon();
