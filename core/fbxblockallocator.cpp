@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace vkfbx {
 
@@ -125,6 +126,11 @@ void* FbxBlockAllocator::Resize(void* block, std::size_t oldBytes, std::size_t n
     }
     if (newBytes == 0) {
         Free(block, oldBytes);
+        return nullptr;
+    }
+    // A size whose mapping length (rounded up to pages, plus the alignment slack) would wrap
+    // around cannot exist.
+    if (newBytes > std::numeric_limits<std::size_t>::max() - 2 * kHugePageBytes) {
         return nullptr;
     }
     const bool wasLarge = block != nullptr && IsLarge(oldBytes);

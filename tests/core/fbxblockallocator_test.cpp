@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -101,6 +102,20 @@ TEST(FbxBlockAllocator, ZeroBytesFreeTheBlockAndNullIsAnEmptyBlock) {
     EXPECT_EQ(FbxBlockAllocator::Resize(block, kLarge, 0), nullptr);
     FbxBlockAllocator::Free(nullptr, kLarge);
     FbxBlockAllocator::Free(nullptr, 10);
+}
+
+TEST(FbxBlockAllocator, SizesBeyondTheAddressSpaceFailAndKeepTheBlock) {
+    void* block = FbxBlockAllocator::Resize(nullptr, 0, kLarge);
+    ASSERT_NE(block, nullptr);
+    Fill(block, 0, kLarge);
+    for (const std::size_t size : {std::numeric_limits<std::size_t>::max(),
+                                   std::numeric_limits<std::size_t>::max() - 4095,
+                                   std::numeric_limits<std::size_t>::max() / 2}) {
+        EXPECT_EQ(FbxBlockAllocator::Resize(block, kLarge, size), nullptr) << size;
+        EXPECT_EQ(FbxBlockAllocator::Resize(nullptr, 0, size), nullptr) << size;
+    }
+    EXPECT_EQ(FirstPatternMismatch(block, 0, kLarge), kLarge);
+    FbxBlockAllocator::Free(block, kLarge);
 }
 
 // The VmFlags line of the mapping that holds `address`, from /proc/self/smaps.
