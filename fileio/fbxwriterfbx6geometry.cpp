@@ -135,13 +135,14 @@ private:
         const FbxVector4* points = mMesh.GetControlPoints();
         const FbxAMatrix& pivot = mMesh.GetPivotMatrix();
         const bool transform = !pivot.IsIdentity();
-        std::vector<double> values;
-        values.reserve(static_cast<std::size_t>(count) * 3);
+        // FBX 6.1 stores a list of single values, so they go to the stream one by one rather
+        // than through a copy of the whole array.
+        mStream.FieldWriteBegin("Vertices");
         for (int i = 0; i < count; ++i) {
             const FbxVector4 point = transform ? pivot.MultT(points[i]) : points[i];
-            values.insert(values.end(), {point[0], point[1], point[2]});
+            mStream.FieldWriteDn(point.Buffer(), 3);
         }
-        mStream.FieldWriteDn("Vertices", values.data(), static_cast<int>(values.size()));
+        mStream.FieldWriteEnd();
     }
 
     void WritePolygons() {
@@ -174,13 +175,11 @@ private:
                 *mMesh.GetLayer(i, pType)->GetLayerElementOfType(pType));
             WriteElementHeader(Element::sNonTextureNames[pType - 1], i, 101, element);
             const FbxLayerElementArrayTemplate<FbxVector4>& direct = element.GetDirectArray();
-            std::vector<double> values;
-            values.reserve(static_cast<std::size_t>(direct.GetCount()) * 3);
+            mStream.FieldWriteBegin(pValues);
             for (int v = 0; v < direct.GetCount(); ++v) {
-                const FbxVector4 value = direct.GetAt(v);
-                values.insert(values.end(), {value[0], value[1], value[2]});
+                mStream.FieldWriteDn(direct.GetAt(v).Buffer(), 3);
             }
-            mStream.FieldWriteDn(pValues, values.data(), static_cast<int>(values.size()));
+            mStream.FieldWriteEnd();
             if (element.GetReferenceMode() != Element::eDirect &&
                 element.GetIndexArray().GetCount() > 0) {
                 WriteIndexArray(indexName, element);
@@ -212,13 +211,13 @@ private:
             }
             WriteElementHeader("LayerElementColor", i, 101, element);
             const FbxLayerElementArrayTemplate<FbxColor>& direct = element.GetDirectArray();
-            std::vector<double> values;
-            values.reserve(static_cast<std::size_t>(direct.GetCount()) * 4);
+            mStream.FieldWriteBegin("Colors");
             for (int v = 0; v < direct.GetCount(); ++v) {
                 const FbxColor color = direct.GetAt(v);
-                values.insert(values.end(), {color.mRed, color.mGreen, color.mBlue, color.mAlpha});
+                const double values[] = {color.mRed, color.mGreen, color.mBlue, color.mAlpha};
+                mStream.FieldWriteDn(values, 4);
             }
-            mStream.FieldWriteDn("Colors", values.data(), static_cast<int>(values.size()));
+            mStream.FieldWriteEnd();
             if (element.GetReferenceMode() == Element::eIndexToDirect) {
                 WriteIndexArray("ColorIndex", element);
             }
@@ -240,13 +239,11 @@ private:
                     Element::sTextureUVNames[channel - Element::sTypeTextureStartIndex], written,
                     101, *element);
                 const FbxLayerElementArrayTemplate<FbxVector2>& direct = element->GetDirectArray();
-                std::vector<double> values;
-                values.reserve(static_cast<std::size_t>(direct.GetCount()) * 2);
+                mStream.FieldWriteBegin("UV");
                 for (int v = 0; v < direct.GetCount(); ++v) {
-                    const FbxVector2 uv = direct.GetAt(v);
-                    values.insert(values.end(), {uv[0], uv[1]});
+                    mStream.FieldWriteDn(direct.GetAt(v).Buffer(), 2);
                 }
-                mStream.FieldWriteDn("UV", values.data(), static_cast<int>(values.size()));
+                mStream.FieldWriteEnd();
                 if (element->GetReferenceMode() == Element::eIndexToDirect) {
                     WriteIndexArray("UVIndex", *element);
                 }
