@@ -10,19 +10,16 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "VelkorFBXNative.h"
+#include "bench/benchscenes.h"
 
 namespace {
 
 constexpr int kBoneCount = 1000;
-constexpr int kBranching = 4;
-constexpr float kFrameRate = 30.0f;
 
 double PeakResidentMiB() {
     rusage usage{};
@@ -42,36 +39,7 @@ VkFbxContext* BuildAnimatedContext(const std::string& pPath, int pFrameCount) {
         VkFbxDisposeContext(&context);
         return nullptr;
     }
-    std::vector<VkFbxNode*> bones;
-    bones.reserve(kBoneCount);
-    for (int i = 0; i < kBoneCount; ++i) {
-        VkFbxNode* parent = i == 0 ? VkFbxGetSceneRootNode(context)
-                                   : bones[static_cast<std::size_t>((i - 1) / kBranching)];
-        const std::string name = "Bone" + std::to_string(i);
-        VkFbxNode* bone = VkFbxExportSingleFrame(context, parent, nullptr, name.c_str(), 0.0f,
-                                                 10.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f);
-        VkFbxSetJointsNode_CastToBone(context, bone, 1.0f);
-        bones.push_back(bone);
-    }
-    VkFbxAnimContext* anim = VkFbxAnimCreateContext(1);
-    VkFbxAnimPrepareStackAndLayer(context, anim, "Clip");
-    for (int i = 0; i < kBoneCount; ++i) {
-        VkFbxAnimLoadCurves(bones[static_cast<std::size_t>(i)], anim);
-        VkFbxAnimBeginKeyModify(anim);
-        const float phase = 0.01f * static_cast<float>(i);
-        for (int frame = 0; frame < pFrameCount; ++frame) {
-            const float time = static_cast<float>(frame) / kFrameRate;
-            const float wave = std::sin(phase + 0.05f * static_cast<float>(frame));
-            VkFbxAnimAddTranslationKey(anim, time, wave, 10.0f + wave, 0.5f * wave);
-            // A spin that wraps at +-180 degrees, as converted quaternions come.
-            const float spin = std::remainder(3.0f * static_cast<float>(frame), 360.0f);
-            VkFbxAnimAddRotationKey(anim, time, 20.0f * wave, spin, 5.0f);
-            VkFbxAnimAddScalingKey(anim, time, 1.0f, 1.0f + 0.1f * wave, 1.0f);
-        }
-        VkFbxAnimEndKeyModify(anim);
-        VkFbxAnimApplyEulerFilter(anim, 0.25f);
-    }
-    VkFbxAnimDisposeContext(&anim);
+    vkfbx::bench::BuildAnimatedSkeleton(context, kBoneCount, pFrameCount);
     return context;
 }
 

@@ -129,4 +129,42 @@ inline void BuildGridMesh(VkFbxContext* pContext, const HostGrid& pHost) {
     SendGridTriangles(mesh, pHost);
 }
 
+// A bone tree (4-way, under the scene root) with one clip in which every bone has
+// translation, rotation and scaling keys on every frame at 30 frames per second: a wave, and
+// a spin that wraps at +-180 degrees as converted quaternions come, which the Euler filter
+// then unrolls on every bone.
+inline void BuildAnimatedSkeleton(VkFbxContext* pContext, int pBoneCount, int pFrameCount) {
+    constexpr int kBranching = 4;
+    constexpr float kFrameRate = 30.0f;
+    std::vector<VkFbxNode*> bones;
+    bones.reserve(static_cast<std::size_t>(pBoneCount));
+    for (int i = 0; i < pBoneCount; ++i) {
+        VkFbxNode* parent = i == 0 ? VkFbxGetSceneRootNode(pContext)
+                                   : bones[static_cast<std::size_t>((i - 1) / kBranching)];
+        const std::string name = "Bone" + std::to_string(i);
+        VkFbxNode* bone = VkFbxExportSingleFrame(pContext, parent, nullptr, name.c_str(), 0.0f,
+                                                 10.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f);
+        VkFbxSetJointsNode_CastToBone(pContext, bone, 1.0f);
+        bones.push_back(bone);
+    }
+    VkFbxAnimContext* anim = VkFbxAnimCreateContext(1);
+    VkFbxAnimPrepareStackAndLayer(pContext, anim, "Clip");
+    for (int i = 0; i < pBoneCount; ++i) {
+        VkFbxAnimLoadCurves(bones[static_cast<std::size_t>(i)], anim);
+        VkFbxAnimBeginKeyModify(anim);
+        const float phase = 0.01f * static_cast<float>(i);
+        for (int frame = 0; frame < pFrameCount; ++frame) {
+            const float time = static_cast<float>(frame) / kFrameRate;
+            const float wave = std::sin(phase + 0.05f * static_cast<float>(frame));
+            VkFbxAnimAddTranslationKey(anim, time, wave, 10.0f + wave, 0.5f * wave);
+            const float spin = std::remainder(3.0f * static_cast<float>(frame), 360.0f);
+            VkFbxAnimAddRotationKey(anim, time, 20.0f * wave, spin, 5.0f);
+            VkFbxAnimAddScalingKey(anim, time, 1.0f, 1.0f + 0.1f * wave, 1.0f);
+        }
+        VkFbxAnimEndKeyModify(anim);
+        VkFbxAnimApplyEulerFilter(anim, 0.25f);
+    }
+    VkFbxAnimDisposeContext(&anim);
+}
+
 }  // namespace vkfbx::bench

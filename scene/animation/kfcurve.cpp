@@ -336,7 +336,13 @@ void KFCurve::KeyAttrShrink(int first, int last) {
     const int begin = std::max(first - 1, 0);
     const int end = std::min(last, mKeyCount - 2);
     const KFCurveKeyAttr* defaultAttr = KFCurvePool::DefaultAttr();
+    // Keys added in one bracket each hold their own attribute, scattered over the pool; the
+    // one compared a few keys from now is fetched while this one is looked at.
+    constexpr int kPrefetchDistance = 8;
     for (int i = begin; i <= end; ++i) {
+        if (i + 1 + kPrefetchDistance <= end + 1) {
+            __builtin_prefetch(Key(i + 1 + kPrefetchDistance).mAttr);
+        }
         KFCurveKeyAttr* current = Key(i).mAttr;
         KFCurveKey& next = MutableKey(i + 1);
         if (next.mAttr == current) {

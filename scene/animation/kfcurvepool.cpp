@@ -1,5 +1,6 @@
 #include "scene/animation/kfcurvepool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -12,12 +13,15 @@
 namespace vkfbx {
 namespace {
 
-struct FreeEntry {
-    FreeEntry* mNext;
-};
-
 // A pool of fixed-size entries carved from large chunks. Entries go back to the pool, never
 // to the system, until the pool itself is destroyed.
+//
+// Free entries are kept as a stack of addresses, not as a list threaded through the entries
+// themselves: a curve's key bracket frees tens of thousands of attributes at once, in an
+// order unrelated to their addresses, and handing them out again through a list would read
+// each one (a cache miss, one after the other) just to find the next. With the addresses in
+// an array, taking or giving back a run of entries copies pointers, and each entry is only
+// touched by whoever uses it.
 class FixedPool {
 public:
     FixedPool(std::size_t entryBytes, std::size_t entriesPerChunk)
@@ -25,28 +29,23 @@ public:
                       alignof(std::max_align_t)),
           mEntriesPerChunk(entriesPerChunk) {}
 
-    // Moves up to `count` free entries into the list `head`; returns how many.
-    std::size_t Take(FreeEntry*& head, std::size_t count) {
+    // Copies up to `count` free entries to `out`; returns how many.
+    std::size_t Take(void** out, std::size_t count) {
         std::lock_guard lock(mMutex);
-        std::size_t taken = 0;
-        while (taken < count) {
-            if (mFree == nullptr && !Grow()) {
-                break;
-            }
-            FreeEntry* entry = mFree;
-            mFree = entry->mNext;
-            entry->mNext = head;
-            head = entry;
-            ++taken;
+        if (mFree.size() < count) {
+            Grow();  // on failure, whatever is left is handed out
         }
+        const std::size_t taken = std::min(count, mFree.size());
+        std::copy(mFree.end() - static_cast<std::ptrdiff_t>(taken), mFree.end(), out);
+        mFree.resize(mFree.size() - taken);
         return taken;
     }
 
-    // Gives back `count` entries of the list `head`.
-    void Give(FreeEntry* head, FreeEntry* tail) {
+    // Takes back `count` entries. Never allocates: the stack has room for every entry the
+    // pool owns, so giving back cannot fail (it runs from destructors).
+    void Give(void* const* entries, std::size_t count) {
         std::lock_guard lock(mMutex);
-        tail->mNext = mFree;
-        mFree = head;
+        mFree.insert(mFree.end(), entries, entries + count);
     }
 
 private:
@@ -56,19 +55,29 @@ private:
         if (!chunk) {
             return false;
         }
-        for (std::size_t i = 0; i < mEntriesPerChunk; ++i) {
-            auto* entry = reinterpret_cast<FreeEntry*>(chunk.get() + i * mEntryBytes);
-            entry->mNext = mFree;
-            mFree = entry;
+        try {
+            const std::size_t room = mOwned + mEntriesPerChunk;
+            if (mFree.capacity() < room) {
+                mFree.reserve(std::max(room, 2 * mFree.capacity()));
+            }
+            mChunks.push_back(std::move(chunk));
+        } catch (const std::bad_alloc&) {
+            return false;
         }
-        mChunks.push_back(std::move(chunk));
+        mOwned += mEntriesPerChunk;
+        // Pushed from the last entry down, so that they are handed out in address order.
+        std::byte* first = mChunks.back().get();
+        for (std::size_t i = mEntriesPerChunk; i-- > 0;) {
+            mFree.push_back(first + i * mEntryBytes);
+        }
         return true;
     }
 
     const std::size_t mEntryBytes;
     const std::size_t mEntriesPerChunk;
     std::mutex mMutex;
-    FreeEntry* mFree = nullptr;
+    std::vector<void*> mFree;  // capacity >= mOwned
+    std::size_t mOwned = 0;
     std::vector<std::unique_ptr<std::byte[]>> mChunks;
 };
 
@@ -85,65 +94,66 @@ std::mutex gGlobalsMutex;
 std::atomic<Globals*> gGlobals{nullptr};
 std::atomic<std::uint64_t> gNextGeneration{1};
 
-// A thread's spare entries of one pool. Entries of a pool that has since been destroyed are
-// recognised by its generation and dropped unread.
+// A thread's spare entries of one pool, most recently freed last. Entries of a pool that has
+// since been destroyed are recognised by its generation and dropped unread.
+template <std::size_t kCapacity>
 struct ThreadCache {
+    static constexpr std::size_t kLimit = kCapacity;
     std::uint64_t mGeneration = 0;
-    FreeEntry* mHead = nullptr;
     std::size_t mCount = 0;
+    void* mEntries[kCapacity] = {};
 };
 
 constexpr std::size_t kAttrRefill = 256;
-constexpr std::size_t kAttrCacheLimit = 1024;
 constexpr std::size_t kBlockRefill = 32;
-constexpr std::size_t kBlockCacheLimit = 128;
+constexpr std::size_t kPrefetchDistance = 8;
 
-thread_local ThreadCache tAttrCache;
-thread_local ThreadCache tBlockCache;
+thread_local ThreadCache<1024> tAttrCache;
+thread_local ThreadCache<128> tBlockCache;
 
-void* TakeFromCache(ThreadCache& cache, FixedPool Globals::*pool, std::size_t refill) {
+template <class TCache>
+void* TakeFromCache(TCache& cache, FixedPool Globals::*pool, std::size_t refill) {
     Globals* globals = gGlobals.load(std::memory_order_acquire);
     if (globals == nullptr) {
         return nullptr;
     }
     if (cache.mGeneration != globals->mGeneration) {
-        cache = ThreadCache{globals->mGeneration, nullptr, 0};
+        cache.mGeneration = globals->mGeneration;
+        cache.mCount = 0;
     }
-    if (cache.mHead == nullptr) {
-        cache.mCount += (globals->*pool).Take(cache.mHead, refill);
-        if (cache.mHead == nullptr) {
+    if (cache.mCount == 0) {
+        cache.mCount = (globals->*pool).Take(cache.mEntries, refill);
+        if (cache.mCount == 0) {
             return nullptr;
         }
     }
-    FreeEntry* entry = cache.mHead;
-    cache.mHead = entry->mNext;
-    --cache.mCount;
-    return entry;
+    // The entries come back in no useful order, so the one handed out a few calls from now is
+    // fetched while this one is used: the first touch of each would otherwise stall its caller.
+    if (cache.mCount > kPrefetchDistance) {
+        __builtin_prefetch(cache.mEntries[cache.mCount - 1 - kPrefetchDistance], 1);
+    }
+    return cache.mEntries[--cache.mCount];
 }
 
-void GiveToCache(ThreadCache& cache, FixedPool Globals::*pool, std::size_t limit, void* memory) {
+template <class TCache>
+void GiveToCache(TCache& cache, FixedPool Globals::*pool, void* memory) {
     Globals* globals = gGlobals.load(std::memory_order_acquire);
     if (globals == nullptr || memory == nullptr) {
         return;  // the chunks are gone with the pool
     }
     if (cache.mGeneration != globals->mGeneration) {
-        cache = ThreadCache{globals->mGeneration, nullptr, 0};
+        cache.mGeneration = globals->mGeneration;
+        cache.mCount = 0;
     }
-    auto* entry = static_cast<FreeEntry*>(memory);
-    entry->mNext = cache.mHead;
-    cache.mHead = entry;
-    ++cache.mCount;
-    if (cache.mCount > limit) {
-        // Hand half back so that entries freed here can serve other threads.
-        FreeEntry* tail = cache.mHead;
-        for (std::size_t i = 1; i < limit / 2; ++i) {
-            tail = tail->mNext;
-        }
-        FreeEntry* kept = tail->mNext;
-        (globals->*pool).Give(cache.mHead, tail);
-        cache.mHead = kept;
-        cache.mCount -= limit / 2;
+    if (cache.mCount == TCache::kLimit) {
+        // Hand the older half back so that entries freed here can serve other threads; the
+        // recently freed ones, likelier still in this core's cache, stay.
+        constexpr std::size_t half = TCache::kLimit / 2;
+        (globals->*pool).Give(cache.mEntries, half);
+        std::copy(cache.mEntries + half, cache.mEntries + TCache::kLimit, cache.mEntries);
+        cache.mCount -= half;
     }
+    cache.mEntries[cache.mCount++] = memory;
 }
 
 // The manager runs these when the first manager is created and after the last is destroyed.
@@ -179,7 +189,7 @@ void KFCurvePool::FreeAttr(KFCurveKeyAttr* attr) {
     if (attr == nullptr || IsDefaultAttr(attr)) {
         return;
     }
-    GiveToCache(tAttrCache, &Globals::mAttrs, kAttrCacheLimit, attr);
+    GiveToCache(tAttrCache, &Globals::mAttrs, attr);
 }
 
 KFCurveKeyAttr* KFCurvePool::DefaultAttr() {
@@ -191,7 +201,7 @@ void* KFCurvePool::AllocateBlock() {
 }
 
 void KFCurvePool::FreeBlock(void* block) {
-    GiveToCache(tBlockCache, &Globals::mBlocks, kBlockCacheLimit, block);
+    GiveToCache(tBlockCache, &Globals::mBlocks, block);
 }
 
 }  // namespace vkfbx

@@ -114,5 +114,24 @@ TEST(BenchmarkScenes, GridMeshKeepsItsContent) {
     }
 }
 
+// The animated skeleton of bench_animation at a smaller size, the same calls: every key, its
+// attribute runs and the Euler filter's unrolled rotations are in the digest.
+TEST(BenchmarkScenes, AnimatedSkeletonKeepsItsContent) {
+    const DigestCase cases[] = {
+        {"animation-binary-6100", 0, 0, "beadee55ad66bf47"},
+        {"animation-binary-7400", 4, 0, "b251ef7b129a769f"},
+        {"animation-binary-7500", 5, 0, "99339a906b1cc5cc"},
+        {"animation-ascii-7400", 4, 1, "c3c18423fe7ac936"},
+    };
+    for (const DigestCase& each : cases) {
+        EXPECT_EQ(ExportDigest(each,
+                               [&](VkFbxContext* pContext) {
+                                   bench::BuildAnimatedSkeleton(pContext, 40, 150);
+                               }),
+                  each.mDigest)
+            << each.mLabel;
+    }
+}
+
 }  // namespace
 }  // namespace vkfbx
