@@ -3,7 +3,9 @@
 # command-line tool (Debian package assimp-utils), Blender (package blender, whose data
 # package carries the FBX importer add-on), Node with the npm package three (whose FBXLoader
 # reads the ASCII files), plus python3. Installs only what is missing; needs root on Debian for
-# the Debian packages. Blender needs none of its recommended packages to import headless.
+# the Debian packages. Blender needs none of its recommended packages to import headless, but
+# its glTF add-on (which the converter checks run) imports numpy, which Debian's Blender does
+# not pull in: python3-numpy is installed with it.
 # three.js goes into build/threejs of the repository (VKFBX_THREE names another folder).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -11,7 +13,7 @@ root=$(cd "$here/../.." && pwd)
 three_version=0.187.0
 three_dir=${VKFBX_THREE:-$root/build/threejs}
 
-packages=(python3 assimp-utils blender nodejs)
+packages=(python3 python3-numpy assimp-utils blender nodejs)
 "$root/tools/install_packages.sh" "${packages[@]}"
 # Debian ships npm apart from nodejs; other builds of nodejs bring it along.
 command -v npm >/dev/null || "$root/tools/install_packages.sh" npm
