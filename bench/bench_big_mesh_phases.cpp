@@ -1,5 +1,6 @@
 // The big mesh through the C calls, phase by phase, in one run: the mesh calls (average
-// nanoseconds per call, by kind), the export to binary FBX 7.4 at a chosen thread count, the
+// nanoseconds per call, by kind, and how much of it the kernel spent giving the scene its
+// fresh memory), the export to binary FBX 7.4 at a chosen thread count, the
 // disposal, and the memory: the process's resident size after building (the scene's arrays)
 // and its peak during the export (the write buffers on top), against the host's arrays
 // stored as doubles. Medians of the runs.
@@ -11,6 +12,7 @@
 //   "ascii" exports ASCII FBX 7.4 instead.
 // The file goes to VKFBX_BENCH_DIR, else /dev/shm or /tmp, and is removed afterwards.
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,13 +57,23 @@ double StatusBytes(const char* pField) {
     return 0.0;
 }
 
+// Processor time of the calling thread spent in the kernel, in seconds: for the mesh calls,
+// the page faults and zeroing of the fresh memory the scene's arrays are written into. Many
+// kernels account it in scheduler ticks (4 ms at 250 Hz), so it is a coarse figure.
+double KernelSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<double>(usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_stime.tv_usec) * 1e-6;
+}
+
 // Lets VmHWM start again from the current resident size.
 void ResetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 struct Run {
-    double mPoints = 0, mElements = 0, mTriangles = 0, mBuild = 0;
+    double mPoints = 0, mElements = 0, mTriangles = 0, mBuild = 0, mBuildKernel = 0;
     std::vector<double> mExports;  // one per thread count
     double mDispose = 0;
     double mSceneBytes = 0, mPeakBytes = 0;
@@ -100,6 +112,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         const double before = StatusBytes("VmRSS");
+        const double kernelBefore = KernelSeconds();
         Clock::time_point start = Clock::now();
         VkFbxMesh* mesh = vkfbx::bench::BeginGridMesh(context, host);
         vkfbx::bench::SendGridControlPoints(mesh, host);
@@ -111,6 +124,7 @@ int main(int argc, char** argv) {
         vkfbx::bench::SendGridTriangles(mesh, host);
         result.mTriangles = Since(start);
         result.mBuild = result.mPoints + result.mElements + result.mTriangles;
+        result.mBuildKernel = KernelSeconds() - kernelBefore;
         result.mSceneBytes = StatusBytes("VmRSS") - before;
         ResetPeak();
         for (int threads : threadCounts) {
@@ -162,6 +176,10 @@ int main(int argc, char** argv) {
     std::printf("  all mesh calls   %8.1f ms  %6.1f ns per call\n",
                 median([](const Run& r) { return r.mBuild; }) * 1e3,
                 median([](const Run& r) { return r.mBuild; }) * 1e9 /
+                    static_cast<double>(host.CallCount()));
+    std::printf("    in the kernel  %8.1f ms  %6.1f ns per call (faulting in the scene's memory)\n",
+                median([](const Run& r) { return r.mBuildKernel; }) * 1e3,
+                median([](const Run& r) { return r.mBuildKernel; }) * 1e9 /
                     static_cast<double>(host.CallCount()));
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     for (std::size_t i = 0; i < threadCounts.size(); ++i) {
