@@ -91,11 +91,7 @@ private:
         mData = static_cast<T*>(data);
         // Items are never written past the count except by appending, so the room that was
         // zero stays zero; room that did not come zeroed moves the mark to the new end.
-        if (!grownZeroed) {
-            mZeroFrom = capacity;
-        } else if (mZeroFrom > capacity) {
-            mZeroFrom = capacity;
-        }
+        mZeroFrom = grownZeroed ? std::min(mZeroFrom, capacity) : capacity;
         mCapacity = capacity;
     }
 

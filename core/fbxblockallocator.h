@@ -5,10 +5,11 @@
 // of its own, aligned to 2 MiB and marked for transparent huge pages: a mesh of a million
 // triangles writes some 60 MB of fresh memory while the host makes its calls, and faulting
 // that in 4 KiB pages costs the kernel more time than the calls' own work, while a 2 MiB page
-// faults once. Only whole 2 MiB steps of a block are marked, so its last partial step never
-// makes memory beyond the block resident. A large block grows by moving its pages (mremap),
-// not by copying them, and the bytes it gains read as zero. Nothing here changes a setting of
-// the process: the marks belong to the library's own mappings.
+// faults once. The kernel backs only the whole 2 MiB steps of a mapping with huge pages, so a
+// block's last partial step never makes memory beyond the block resident. A large block grows
+// by moving its pages (mremap), not by copying them, and the bytes it gains read as zero.
+// Nothing here changes a setting of the process: the marks belong to the library's own
+// mappings.
 #ifndef VKFBX_CORE_FBXBLOCKALLOCATOR_H
 #define VKFBX_CORE_FBXBLOCKALLOCATOR_H
 

@@ -68,10 +68,12 @@ void FbxMesh::OpenPolygon(int group) {
     }
     if (storesGroup) {
         mPolygonGroups.MakeRoom(1);
-        mPolygonGroups.AddInRoom(group);
     }
     if (storesStart) {
         mPolygonStarts.AddInRoom(start);
+    }
+    if (storesGroup) {
+        mPolygonGroups.AddInRoom(group);
     }
     ++mPolygonCount;
 }
