@@ -7,6 +7,7 @@
 #include "fileio/fbxfileversion.h"
 #include "fileio/fbxio.h"
 #include "fileio/fbxiosettings.h"
+#include "fileio/fbxunusedobjects.h"
 #include "fileio/fbxwriterfbx6document.h"
 #include "scene/fbxscene.h"
 
@@ -85,6 +86,7 @@ bool FbxWriterFbx6::WriteDocument(FbxDocument& pDocument, FbxIO& pStream) {
 
 bool FbxWriterFbx6::PreprocessScene(FbxScene& pScene) {
     const std::string& version = GetFileExportVersion();
+    FbxUnusedObjects::Exclude(pScene, GetSavableState());
     mPreparation.Prepare(pScene,
                          FbxFileVersionStrToInt(version.empty() ? kDefaultVersion : version));
     return true;

@@ -6,6 +6,7 @@
 #include "fileio/fbxfileversion.h"
 #include "fileio/fbxio.h"
 #include "fileio/fbxiosettings.h"
+#include "fileio/fbxunusedobjects.h"
 #include "fileio/fbxwriterfbx7document.h"
 #include "scene/fbxnode.h"
 #include "scene/fbxscene.h"
@@ -135,6 +136,7 @@ bool FbxWriterFbx7::PreprocessScene(FbxScene& pScene) {
                         : GetFileExportVersion().empty()
                             ? FbxFileVersionStrToInt(kNewestVersion)
                             : FbxFileVersionStrToInt(GetFileExportVersion());
+    FbxUnusedObjects::Exclude(pScene, GetSavableState());
     if (version <= kLastVersionWithLegacyTargets) {
         mBlendShapes.PrepareLegacyTargets(pScene, GetSavableState());
     }
