@@ -9,7 +9,7 @@
 #include "fileio/fbxcreationtime.h"
 #include "fileio/fbxio.h"
 #include "fileio/fbxsavablestate.h"
-#include "fileio/fbxstatus.h"
+#include "core/fbxstatus.h"
 
 namespace vkfbx {
 

@@ -75,7 +75,7 @@ TEST_F(KFCurvePoolTest, EntriesGivenBackAreHandedOutAgain) {
             if (each.mAttrs) {
                 const auto* attr = static_cast<const KFCurveKeyAttr*>(pEntry);
                 return attr->mValues.mFlags == static_cast<std::uint32_t>(pIndex) &&
-                       attr->mRefCount == pIndex + 1;
+                       attr->mRefCount == static_cast<std::uint32_t>(pIndex + 1);
             }
             const auto* bytes = static_cast<const unsigned char*>(pEntry);
             for (std::size_t b = 0; b < KFCurvePool::kBlockBytes; ++b) {
