@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "VelkorFBXNative.h"
@@ -66,10 +67,15 @@ void PrintSummary(const ConversionState& state) {
     size_t frames = 0;
     for (VkFbxNode* frame : state.frames)
         frames += frame != nullptr;
-    std::printf("%s: FBX %s %s, %zu frames, %zu meshes, %zu materials, %zu textures, %zu takes\n",
+    std::printf("%s: FBX %s %s, %zu frames, %zu meshes, %zu materials, %zu textures, %zu takes",
                 state.options.outputPath.c_str(), VersionName(state.options.versionIndex),
                 state.options.ascii ? "ASCII" : "binary", frames, state.meshCount,
                 state.materialCount, state.textureCount, state.animationCount);
+    // Converted without some images: the line says so, not only the notes above it.
+    if (state.missingImageCount > 0)
+        std::printf(", %zu missing image%s", state.missingImageCount,
+                    state.missingImageCount == 1 ? "" : "s");
+    std::printf("\n");
 }
 
 int Convert(const Options& options) {
@@ -77,11 +83,12 @@ int Convert(const Options& options) {
     Notes notes;
     tinygltf::Model model;
     progress.Begin("reading " + options.inputPath);
-    LoadGltf(options.inputPath, model, notes);
+    std::vector<bool> missingImages = LoadGltf(options.inputPath, model, options.strict, notes);
 
     ExportContext context;
     InitializeContext(context.Get(), options);
     ConversionState state(model, options, context.Get(), notes, progress);
+    state.missingImages = std::move(missingImages);
     ImageFiles images(options.outputPath);
     MapFrames(state);
     MapMaterials(state, images);
