@@ -182,8 +182,8 @@ std::array<float, 3> FaceNormal(const std::vector<float>& positions, size_t a, s
 // Normals this close count as one direction: faces of one plane share their vertices.
 constexpr float kSameNormal = 1e-6f;
 
-bool SameNormals(const std::vector<float>& a, const std::vector<float>& b) {
-    for (size_t i = 0; i < a.size(); ++i)
+bool SameNormals(const float* a, const float* b, size_t count) {
+    for (size_t i = 0; i < count; ++i)
         if (std::fabs(a[i] - b[i]) > kSameNormal)
             return false;
     return true;
@@ -198,15 +198,19 @@ bool SameNormals(const std::vector<float>& a, const std::vector<float>& b) {
 size_t SplitForFlatNormals(MeshData& data, size_t first, size_t count,
                            std::vector<uint32_t>& list) {
     const size_t shapes = 1 + data.morphTargets.size();
+    const size_t width = shapes * 3;
     auto positionsOf = [&](size_t shape) -> const std::vector<float>& {
         return shape == 0 ? data.positions : data.morphTargets[shape - 1].positions;
     };
-    // Per old vertex, its copies: (normals of every shape, new index).
-    std::vector<std::vector<std::pair<std::vector<float>, uint32_t>>> copies(count);
+    // The copies of an old vertex form a list: firstCopy[old], then nextCopy[copy]; each copy
+    // has the normals of every shape (width floats) in newNormals.
+    constexpr uint32_t kNone = UINT32_MAX;
+    std::vector<uint32_t> firstCopy(count, kNone);
+    std::vector<uint32_t> nextCopy;
     std::vector<uint32_t> newToOld;
-    std::vector<std::vector<float>> newNormals;
+    std::vector<float> newNormals;
+    std::vector<float> normals(width);
     for (size_t t = 0; t + 2 < list.size(); t += 3) {
-        std::vector<float> normals(shapes * 3);
         bool degenerate = false;
         for (size_t shape = 0; shape < shapes; ++shape) {
             std::array<float, 3> n = FaceNormal(positionsOf(shape), first + list[t],
@@ -216,18 +220,19 @@ size_t SplitForFlatNormals(MeshData& data, size_t first, size_t count,
         }
         for (size_t k = 0; k < 3; ++k) {
             uint32_t old = list[t + k];
-            auto& entries = copies[old];
             // A degenerate triangle shows nothing: any copy of its vertices will do.
-            auto found = std::find_if(entries.begin(), entries.end(), [&](const auto& entry) {
-                return degenerate || SameNormals(entry.first, normals);
-            });
-            if (found == entries.end()) {
-                entries.emplace_back(normals, static_cast<uint32_t>(newToOld.size()));
+            uint32_t copy = firstCopy[old];
+            while (copy != kNone && !degenerate &&
+                   !SameNormals(&newNormals[copy * width], normals.data(), width))
+                copy = nextCopy[copy];
+            if (copy == kNone) {
+                copy = static_cast<uint32_t>(newToOld.size());
                 newToOld.push_back(old);
-                newNormals.push_back(normals);
-                found = entries.end() - 1;
+                newNormals.insert(newNormals.end(), normals.begin(), normals.end());
+                nextCopy.push_back(firstCopy[old]);
+                firstCopy[old] = copy;
             }
-            list[t + k] = found->second;
+            list[t + k] = copy;
         }
     }
     Regather(data.positions, first, 3, newToOld);
@@ -245,13 +250,12 @@ size_t SplitForFlatNormals(MeshData& data, size_t first, size_t count,
     if (!data.tangents.empty())
         std::fill(data.tangents.begin() + static_cast<std::ptrdiff_t>(first * 4),
                   data.tangents.end(), 0.0f);
-    for (const std::vector<float>& normals : newNormals) {
-        data.normals.insert(data.normals.end(), normals.begin(), normals.begin() + 3);
+    for (size_t copy = 0; copy < newToOld.size(); ++copy) {
+        const float* n = &newNormals[copy * width];
+        data.normals.insert(data.normals.end(), n, n + 3);
         for (size_t t = 0; t < data.morphTargets.size(); ++t)
-            data.morphTargets[t].normals.insert(
-                data.morphTargets[t].normals.end(),
-                normals.begin() + static_cast<std::ptrdiff_t>((t + 1) * 3),
-                normals.begin() + static_cast<std::ptrdiff_t>((t + 2) * 3));
+            data.morphTargets[t].normals.insert(data.morphTargets[t].normals.end(), n + (t + 1) * 3,
+                                                n + (t + 2) * 3);
     }
     return newToOld.size();
 }
