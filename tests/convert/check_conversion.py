@@ -101,9 +101,18 @@ def check_settings(failures, label, scene, fps):
     for key, value in expected.items():
         failures.check(settings.get(key, [None])[0] == value, "%s: %s is %s, expected %s" %
                        (label, key, settings.get(key), value))
-    if fps == 60:
-        failures.check(settings.get("TimeMode", [None])[0] == 3,
-                       "%s: TimeMode %s, expected 3 (60 fps)" % (label, settings.get("TimeMode")))
+    mode, custom = TIME_MODES.get(fps, (14, fps))
+    failures.check(settings.get("TimeMode", [None])[0] == mode,
+                   "%s: TimeMode %s, expected %d (%g fps)" % (label, settings.get("TimeMode"), mode, fps))
+    if custom is not None:
+        failures.check(abs(settings.get("CustomFrameRate", [0])[0] - custom) < 1e-9,
+                       "%s: CustomFrameRate %s, expected %g" % (label, settings.get("CustomFrameRate"), custom))
+
+
+# --fps N: the file's time mode (the file format's numbers) and custom rate; other rates are
+# custom (14) with their own rate.
+TIME_MODES = {30: (6, None), 60: (3, None), 24: (11, None), 25: (10, None), 29.97: (9, None),
+              120: (1, None)}
 
 
 def polygons(indices):
@@ -480,6 +489,39 @@ def check_names_and_default_material(failures, converter, fbxdump, scratch):
     print("checked names and the default material")
 
 
+def check_default_weights_and_emission(failures, converter, fbxdump, scratch):
+    """glTF mesh weights become the channels' rest weights in percent; an emissive map is
+    linked to "EmissiveColor" with the factor as the colour, and where its image cannot be
+    read the emission is black (and reported)."""
+    g, scene, _ = convert_case(converter, fbxdump, scratch, "default_weights", fx.default_weights_scene)
+    channels = {scene.name(r): scene.properties(r).get("DeformPercent", [0])[0]
+                for r in scene.of_class("Deformer") if r.values[2] == "BlendShapeChannel"}
+    failures.check(channels == {"Lift": 50.0, "Widen": 25.0}, "default weights: channels %s" % channels)
+    g, scene, _ = convert_case(converter, fbxdump, scratch, "emissive", fx.emissive_scene)
+    material = scene.of_class("Material")[0]
+    textures = {t.values[0]: t for t in scene.of_class("Texture")}
+    links = [(scene.name(textures[child]), prop) for kind, child, parent, prop in scene.links
+             if kind == "OP" and parent == material.values[0] and child in textures]
+    failures.check(len(links) == 1 and links[0][0].endswith("emissive_glow.png") and links[0][1] == "EmissiveColor",
+                   "emission: texture links %s" % links)
+    failures.check(scene.properties(material).get("EmissiveColor") == [1, 1, 1],
+                   "emission: colour %s" % scene.properties(material).get("EmissiveColor"))
+
+    def missing():
+        doc, data = fx.emissive_scene()
+        del doc["images"][0]["bufferView"], doc["images"][0]["mimeType"]
+        doc["images"][0]["uri"] = "absent.png"
+        return doc, data
+    g, scene, result = convert_case(converter, fbxdump, scratch, "emissive_missing", missing)
+    material = scene.of_class("Material")[0]
+    failures.check(scene.properties(material).get("EmissiveColor", [0, 0, 0]) == [0, 0, 0] and
+                   not scene.of_class("Texture"), "emission without its map: colour %s, %d textures" %
+                   (scene.properties(material).get("EmissiveColor"), len(scene.of_class("Texture"))))
+    failures.check("emissive textures that cannot be written" in result.stderr,
+                   "emission without its map: not reported: %r" % result.stderr)
+    print("checked default weights and emission")
+
+
 SAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples",
                       "sample_scene", "sample.glb")
 
@@ -527,11 +569,12 @@ def main():
     source = fx.write_gltf(scratch, "transforms", doc, data)
     with open(source) as f:
         doc = json.load(f)
-    runs = [(v, ascii_, 30) for v in VERSIONS for ascii_ in (False, True)] + [("7.4", False, 60)]
+    runs = [(v, ascii_, 30) for v in VERSIONS for ascii_ in (False, True)] + \
+        [("7.4", False, fps) for fps in (60, 24, 25, 29.97, 120, 12.5)]
     for version, ascii_, fps in runs:
-        label = "FBX %s %s %d fps" % (version, "ASCII" if ascii_ else "binary", fps)
-        target = os.path.join(scratch, "transforms_%s_%s_%d.fbx" % (version, "ascii" if ascii_ else "bin", fps))
-        args = ["--version", version, "--fps", str(fps)] + (["--ascii"] if ascii_ else [])
+        label = "FBX %s %s %g fps" % (version, "ASCII" if ascii_ else "binary", fps)
+        target = os.path.join(scratch, "transforms_%s_%s_%g.fbx" % (version, "ascii" if ascii_ else "bin", fps))
+        args = ["--version", version, "--fps", "%g" % fps] + (["--ascii"] if ascii_ else [])
         result = convert(converter, source, target, *args)
         failures.check(("FBX %s %s, 8 frames" % (version, "ASCII" if ascii_ else "binary"))
                        in result.stdout, "%s: summary %r" % (label, result.stdout))
@@ -547,6 +590,7 @@ def main():
     check_flat_normals(failures, converter, fbxdump, scratch)
     check_uv_bakes(failures, converter, fbxdump, scratch)
     check_names_and_default_material(failures, converter, fbxdump, scratch)
+    check_default_weights_and_emission(failures, converter, fbxdump, scratch)
     # FBX 6.1: the file must at least be a well-formed record file.
     target = os.path.join(scratch, "transforms_6.1.fbx")
     convert(converter, source, target, "--version", "6.1")

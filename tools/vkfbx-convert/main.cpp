@@ -49,6 +49,11 @@ void InitializeContext(VkFbxContext* context, const Options& options) {
                                 &error, kCentimetresPerMetre))
         throw ConversionError(eExitExportFailed, options.outputPath + ": " +
                                                      (error != nullptr ? error : "cannot export"));
+    // Every clip is keyed on whole frames of this rate, so the file states it: readers that
+    // open the scene at another rate show keys between frames.
+    if (!VkFbxSetExportFrameRate(context, options.framesPerSecond))
+        throw ConversionError(eExitExportFailed,
+                              options.outputPath + ": cannot set the frame rate");
     // Compression threads change only the speed: the file is the same byte for byte.
     VkFbxSetExportThreadCount(context, options.threads);
 }

@@ -20,6 +20,7 @@ namespace {
 constexpr int32_t kDiffuseSlot = 0;
 constexpr int32_t kNormalMapSlot = 1;
 constexpr int32_t kSpecularSlot = 2;
+constexpr int32_t kEmissiveSlot = 4;
 
 // Reflectance of dielectrics at normal incidence, the specular colour of a non-metal.
 constexpr float kDielectricSpecular = 0.04f;
@@ -123,9 +124,16 @@ private:
             material.normalTexture.extensions, where);
         Use(uses, kSpecularSlot, pbr.metallicRoughnessTexture.index,
             pbr.metallicRoughnessTexture.texCoord, pbr.metallicRoughnessTexture.extensions, where);
-        if (material.emissiveTexture.index >= 0)
-            mState.notes.Unsupported(
-                "emissive textures (the material calls have no emissive channel)", where);
+        // glTF's emission is factor times texture: the map goes to the emissive channel with
+        // the factor as the colour. Without the map the factor alone would glow where the map
+        // is dark, so a map that cannot be written leaves the emission black.
+        if (material.emissiveTexture.index >= 0 &&
+            !Use(uses, kEmissiveSlot, material.emissiveTexture.index,
+                 material.emissiveTexture.texCoord, material.emissiveTexture.extensions, where)) {
+            mState.notes.Unsupported("emissive textures that cannot be written (emission black)",
+                                     where);
+            std::fill(std::begin(phong.emissive), std::end(phong.emissive), 0.0f);
+        }
         std::map<int, UvTransform> bakes = Bakes(uses, where);
 
         VkFbxMaterial* result = CreateMaterial(name, phong);
