@@ -329,6 +329,7 @@ void FbxIO::ResetFileState() {
     mRecords.clear();
     mBlockDepth = 0;
     mColumn = 0;
+    mLibdeflate.Release();
 }
 
 bool FbxIO::ProjectCreateEmpty(const std::string& pPath, const FbxWriter* pWriter, int pFileVersion,
@@ -967,9 +968,15 @@ void FbxIO::WriteArray(char pCode, int pCount, int pComponents, const ArrayInput
 }
 
 bool FbxIO::PutChunkedArrayData(const FbxIOFieldZlibChunks::Source& pSource, int pLevel) {
-    const FbxIOFieldZlibChunks::EResult result = FbxIOFieldZlibChunks::Write(
-        pSource, pLevel, FbxIOFieldZlibChunks::ResolveThreadCount(mThreadCount), *mFile,
-        mCompressedSize);
+    FbxIOFieldZlibChunks::EResult result = FbxIOFieldZlibChunks::eCompressorFailed;
+    try {
+        result = FbxIOFieldZlibChunks::Write(
+            pSource, pLevel, FbxIOFieldZlibChunks::ResolveThreadCount(mThreadCount),
+            mCompressorKind == eIsalCompressor ? eIsalCompressor : eZlibCompressor, mChunkScratch,
+            *mFile, mCompressedSize);
+    } catch (const std::bad_alloc&) {
+        // A chunk's buffers did not fit: reported below.
+    }
     if (result == FbxIOFieldZlibChunks::eOutputFailed) {
         FailWrite();
     } else if (result != FbxIOFieldZlibChunks::eOk) {
@@ -998,7 +1005,10 @@ bool FbxIO::PutArrayData(const FbxIOFieldZlibChunks::Source& pSource, bool pComp
     if (pCompress && mCompressorKind == eLibdeflateCompressor) {
         return PutLibdeflateArrayData(pSource, level);
     }
-    if (pCompress && FbxIOFieldZlibChunks::Applies(pSource.PackedBytes())) {
+    // ISA-L has no streaming of its own here: every array goes through the chunks, a small
+    // one as a single chunk.
+    if (pCompress && (mCompressorKind == eIsalCompressor ||
+                      FbxIOFieldZlibChunks::Applies(pSource.PackedBytes()))) {
         return PutChunkedArrayData(pSource, level);
     }
     if (pCompress) {

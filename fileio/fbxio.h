@@ -68,7 +68,8 @@ public:
     void ThreadCount(int pThreads) { mThreadCount = pThreads; }
     int ThreadCount() const { return mThreadCount; }
     // The encoder of compressed arrays (zlib by default); libdeflate compresses every array
-    // as one stream on the calling thread (see FbxIOFieldLibdeflate).
+    // as one stream on the calling thread (see FbxIOFieldLibdeflate); ISA-L compresses every
+    // array in chunks on the threads, at its own level (see FbxIOFieldIsal).
     void Compressor(EFbxIOFieldCompressor pCompressor) { mCompressorKind = pCompressor; }
     EFbxIOFieldCompressor Compressor() const { return mCompressorKind; }
     // Write cache in KiB, used from the next created file; 0 means the default of 8, and
@@ -375,6 +376,7 @@ private:
 
     FbxIOFieldZlib mCompressor;
     FbxIOFieldLibdeflate mLibdeflate;
+    FbxIOFieldZlibChunks::Scratch mChunkScratch;
     std::uint64_t mCompressedSize = 0;  // Bytes of the last compressed array's stream.
     std::vector<std::uint8_t> mGather;
     std::vector<char> mAsciiText;  // ASCII array text before it is written

@@ -75,17 +75,23 @@ TEST(FbxIOThreads, ChunkedStreamsAreTheSameForEveryThreadCount) {
         // Two doubles of every three, so that workers gather their chunks themselves.
         {bytes, data.size() / 3, 2 * sizeof(double), 3 * sizeof(double)},
     };
-    // Level 0 too: its stored blocks depend on the room zlib is given for output.
-    for (const int level : {1, 0}) {
-        for (const FbxIOFieldZlibChunks::Source& source : sources) {
-            const std::string reference = testing::ChunkedStream(scratch, source, level, 1);
-            std::string failure;
-            EXPECT_EQ(testing::Inflate(reference, source.PackedBytes(), failure),
-                      testing::PackedBytes(source));
-            EXPECT_EQ(failure, "");
-            for (int threads : {2, 3, 8, 0}) {
-                EXPECT_EQ(testing::ChunkedStream(scratch, source, level, threads), reference)
-                    << threads << " threads, stride " << source.mStride << ", level " << level;
+    // Level 0 too: its stored blocks depend on the room zlib is given for output. Both
+    // encoders that cut arrays into chunks; 64 threads are more than the array has chunks.
+    for (const EFbxIOFieldCompressor encoder : {eZlibCompressor, eIsalCompressor}) {
+        for (const int level : {1, 0}) {
+            for (const FbxIOFieldZlibChunks::Source& source : sources) {
+                const std::string reference =
+                    testing::ChunkedStream(scratch, source, level, 1, encoder);
+                std::string failure;
+                EXPECT_EQ(testing::Inflate(reference, source.PackedBytes(), failure),
+                          testing::PackedBytes(source));
+                EXPECT_EQ(failure, "");
+                for (int threads : {2, 3, 8, 0, 64}) {
+                    EXPECT_EQ(testing::ChunkedStream(scratch, source, level, threads, encoder),
+                              reference)
+                        << threads << " threads, stride " << source.mStride << ", level " << level
+                        << ", encoder " << encoder;
+                }
             }
         }
     }
