@@ -975,10 +975,12 @@ bool FbxIO::PutChunkedArrayData(const FbxIOFieldZlibChunks::Source& pSource, int
             mCompressorKind == eIsalCompressor ? eIsalCompressor : eZlibCompressor, mChunkScratch,
             *mFile, mCompressedSize);
     } catch (const std::bad_alloc&) {
-        // A chunk's buffers did not fit: reported below.
+        result = FbxIOFieldZlibChunks::eOutOfMemory;
     }
     if (result == FbxIOFieldZlibChunks::eOutputFailed) {
         FailWrite();
+    } else if (result == FbxIOFieldZlibChunks::eOutOfMemory) {
+        Fail(FbxStatus::eInsufficientMemory, "Out of memory compressing array data");
     } else if (result != FbxIOFieldZlibChunks::eOk) {
         Fail(FbxStatus::eFailure, "Error writing compressed array data");
     }
@@ -987,13 +989,17 @@ bool FbxIO::PutChunkedArrayData(const FbxIOFieldZlibChunks::Source& pSource, int
 
 bool FbxIO::PutLibdeflateArrayData(const FbxIOFieldZlibChunks::Source& pSource, int pLevel) {
     FbxIOFieldLibdeflate::EResult result = FbxIOFieldLibdeflate::eCompressorFailed;
+    bool outOfMemory = false;
     try {
         result = mLibdeflate.Write(pSource, pLevel, *mFile, mCompressedSize);
     } catch (const std::bad_alloc&) {
-        // The gathered array or the output buffer did not fit: reported below.
+        // The gathered array or the output buffer did not fit.
+        outOfMemory = true;
     }
     if (result == FbxIOFieldLibdeflate::eOutputFailed) {
         FailWrite();
+    } else if (outOfMemory) {
+        Fail(FbxStatus::eInsufficientMemory, "Out of memory compressing array data");
     } else if (result != FbxIOFieldLibdeflate::eOk) {
         Fail(FbxStatus::eFailure, "Error writing compressed array data");
     }

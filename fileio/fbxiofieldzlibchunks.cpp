@@ -3,9 +3,11 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -27,6 +29,7 @@ struct ChunkOutput {
     std::size_t mLength = 0;  // uncompressed bytes of the chunk
     bool mDone = false;
     bool mOk = false;
+    bool mOutOfMemory = false;  // why it failed, when it did
 };
 
 // The two header bytes zlib itself writes for a stream at pLevel with a 32 KiB window, so a
@@ -231,8 +234,8 @@ private:
     bool RunOnCallingThread(FbxIOFieldZlibChunks::Scratch& pScratch, Write& pWrite,
                             Consume& pConsume) {
         for (ChunkOutput& output : mOutputs) {
-            CompressChunk(mSource, static_cast<std::uint64_t>(&output - mOutputs.data()), mLevel,
-                          mEncoder, pScratch, output, pWrite);
+            Compress(static_cast<std::uint64_t>(&output - mOutputs.data()), pScratch, output,
+                     pWrite);
             if (!output.mOk || !pConsume(output)) {
                 return false;
             }
@@ -240,6 +243,29 @@ private:
         return true;
     }
 
+    // CompressChunk, with what it throws kept in pOutput as the reason of its failure, so that
+    // a failure on a worker thread fails the array on the consuming thread, not the process.
+    template <class Sink>
+    void Compress(std::uint64_t pIndex, FbxIOFieldZlibChunks::Scratch& pScratch,
+                  ChunkOutput& pOutput, Sink&& pSink) {
+        try {
+            CompressChunk(mSource, pIndex, mLevel, mEncoder, pScratch, pOutput, pSink);
+        } catch (const std::bad_alloc&) {
+            pOutput.mOk = false;
+            pOutput.mOutOfMemory = true;
+        } catch (...) {
+            pOutput.mOk = false;
+        }
+        if (pOutput.mOutOfMemory) {
+            mOutOfMemory = true;
+        }
+    }
+
+public:
+    // Whether the run failed because memory ran out.
+    bool OutOfMemory() const { return mOutOfMemory.load(); }
+
+private:
     void Work() {
         std::unique_ptr<FbxIOFieldZlibChunks::Scratch> scratch;
         for (;;) {
@@ -255,17 +281,21 @@ private:
                 index = mNext++;
             }
             ChunkOutput& output = mOutputs[index];
-            try {
-                if (!scratch) {
+            if (!scratch) {
+                try {
                     scratch = std::make_unique<FbxIOFieldZlibChunks::Scratch>();
+                } catch (const std::bad_alloc&) {
+                    output.mOk = false;
+                    output.mOutOfMemory = true;
+                    mOutOfMemory = true;
                 }
-                CompressChunk(mSource, index, mLevel, mEncoder, *scratch, output,
-                              [&output](const std::uint8_t* pBytes, std::size_t pSize) {
-                                  output.mBytes.insert(output.mBytes.end(), pBytes, pBytes + pSize);
-                                  return true;
-                              });
-            } catch (...) {
-                output.mOk = false;  // out of memory: reported by the consuming thread
+            }
+            if (scratch) {
+                Compress(index, *scratch, output,
+                         [&output](const std::uint8_t* pBytes, std::size_t pSize) {
+                             output.mBytes.insert(output.mBytes.end(), pBytes, pBytes + pSize);
+                             return true;
+                         });
             }
             std::lock_guard lock(mMutex);
             output.mDone = true;
@@ -283,6 +313,7 @@ private:
     std::uint64_t mConsumed = 0;  // chunks handed to the consumer
     std::uint64_t mWindow = 0;    // chunks that may be ahead of the consumer
     bool mStop = false;
+    std::atomic<bool> mOutOfMemory{false};
 };
 
 }  // namespace
@@ -348,7 +379,9 @@ FbxIOFieldZlibChunks::EResult FbxIOFieldZlibChunks::Write(
             return true;
         });
     if (!ok) {
-        return outputFailed ? eOutputFailed : eCompressorFailed;
+        return outputFailed             ? eOutputFailed
+               : pipeline.OutOfMemory() ? eOutOfMemory
+                                        : eCompressorFailed;
     }
     const std::uint8_t trailer[4] = {
         static_cast<std::uint8_t>(adler >> 24), static_cast<std::uint8_t>(adler >> 16),

@@ -25,7 +25,9 @@ class FbxIOFieldIsal;
 
 class FbxIOFieldZlibChunks {
 public:
-    enum EResult { eOk, eCompressorFailed, eOutputFailed };
+    // eOutOfMemory: a chunk's buffers (or a generated array's values) did not fit, on whichever
+    // thread compressed it.
+    enum EResult { eOk, eCompressorFailed, eOutputFailed, eOutOfMemory };
 
     // Uncompressed bytes per chunk, and the dictionary each chunk gets from the one before.
     static constexpr std::size_t kChunkBytes = std::size_t{1} << 20;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <new>
+#include <string>
 #include <thread>
 
 #include "chunkedzlibtesting.h"
@@ -93,6 +95,49 @@ TEST(FbxIOThreads, ChunkedStreamsAreTheSameForEveryThreadCount) {
                         << ", encoder " << encoder;
                 }
             }
+        }
+    }
+}
+
+// Memory that runs out while a chunk is compressed, on a worker thread or the calling one
+// (here: the values of a generated array that cannot be made), fails the export with the
+// reason, stops the other threads and leaves the file that was at the path as it was.
+TEST(FbxIOThreads, AFailureWhileCompressingFailsTheExportWithItsReason) {
+    constexpr std::uint64_t kDoubles = 5 * FbxIOFieldZlibChunks::kChunkBytes / sizeof(double);
+    const FbxIOArrayProducer<double> produce = [](std::uint64_t pFirst, std::size_t pCount,
+                                                  double* pOut) {
+        if ((pFirst + pCount) * sizeof(double) > 3 * FbxIOFieldZlibChunks::kChunkBytes) {
+            throw std::bad_alloc();
+        }
+        for (std::size_t i = 0; i < pCount; ++i) {
+            pOut[i] = static_cast<double>(pFirst + i) * 0.25;
+        }
+    };
+    testing::ScratchFolder scratch;
+    const std::string path = scratch.File("kept.fbx");
+    for (const EFbxIOFieldCompressor compressor :
+         {eZlibCompressor, eLibdeflateCompressor, eIsalCompressor}) {
+        for (const int threads : {1, 4, 0}) {
+            testing::WriteBytes(path, "the previous file");
+            FbxStatus status;
+            const std::string bytes = testing::WriteThroughStream(
+                path, testing::StreamSetup(),
+                [&](FbxIO& pIo) {
+                    pIo.Compressor(compressor);
+                    pIo.ThreadCount(threads);
+                    pIo.ProjectWriteHeader(nullptr);
+                    pIo.FieldWriteGeneratedArrayD("Vertices", static_cast<int>(kDoubles), produce);
+                    // Nothing more is written once the stream has failed.
+                    pIo.FieldWriteI("After", 1);
+                },
+                status);
+            EXPECT_EQ(status.GetCode(), FbxStatus::eInsufficientMemory)
+                << compressor << ", " << threads << " threads";
+            EXPECT_EQ(std::string(status.GetErrorString()), "Out of memory compressing array data")
+                << compressor << ", " << threads << " threads";
+            EXPECT_EQ(bytes, "the previous file") << compressor << ", " << threads << " threads";
+            // Only the previous file is left: no temporary file of the failed export.
+            EXPECT_EQ(scratch.Entries().size(), 1u) << compressor << ", " << threads << " threads";
         }
     }
 }
