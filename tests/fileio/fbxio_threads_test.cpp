@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <string>
 #include <thread>
@@ -140,6 +141,76 @@ TEST(FbxIOThreads, AFailureWhileCompressingFailsTheExportWithItsReason) {
             EXPECT_EQ(scratch.Entries().size(), 1u) << compressor << ", " << threads << " threads";
         }
     }
+}
+
+// Large ASCII arrays are formatted on the threads into the bytes of one thread: lines broken
+// after the same elements (a line also ending across segments of the work), the last element
+// without its comma, in every value type, from memory (packed and interleaved), from a
+// producer, and starting on a line that already holds a long value.
+TEST(FbxIOThreads, AsciiArraysAreTheSameForEveryThreadCount) {
+    constexpr std::size_t kValues = 300000;
+    const std::vector<double> doubles = testing::MeshLikeValues(4 * kValues);
+    std::vector<float> floats(kValues);
+    std::vector<std::int32_t> ints(kValues);
+    std::vector<std::uint8_t> bytes(kValues);
+    bool* const bools = new bool[kValues];
+    for (std::size_t i = 0; i < kValues; ++i) {
+        floats[i] = static_cast<float>(doubles[i]);
+        ints[i] = static_cast<std::int32_t>((i * 7919) % 700001) - 350000;
+        bytes[i] = static_cast<std::uint8_t>(i * 31);
+        bools[i] = (i % 3) == 0;
+    }
+    const FbxIOArrayProducer<double> produce = [&](std::uint64_t pFirst, std::size_t pCount,
+                                                   double* pOut) {
+        std::copy_n(doubles.begin() + static_cast<std::ptrdiff_t>(2 * pFirst), 2 * pCount, pOut);
+    };
+    const auto count = static_cast<int>(kValues);
+    struct AsciiCase {
+        const char* mLabel;
+        std::function<void(FbxIO&)> mWrite;
+    };
+    const AsciiCase cases[] = {
+        {"doubles, 3 per value",
+         [&](FbxIO& pIo) { pIo.FieldWriteArrayD("Vertices", count, doubles.data(), 3); }},
+        {"3 doubles of every 4",
+         [&](FbxIO& pIo) {
+             pIo.FieldWriteArrayD("Normals", count, doubles.data(), 3, 4 * sizeof(double));
+         }},
+        {"floats", [&](FbxIO& pIo) { pIo.FieldWriteArrayF("Weights", count, floats.data()); }},
+        {"ints",
+         [&](FbxIO& pIo) { pIo.FieldWriteArrayI("PolygonVertexIndex", count, ints.data()); }},
+        {"bytes", [&](FbxIO& pIo) { pIo.FieldWriteArrayBytes("Flags", count, bytes.data()); }},
+        {"bools", [&](FbxIO& pIo) { pIo.FieldWriteArrayB("Visibility", count, bools); }},
+        {"generated, 2 per value",
+         [&](FbxIO& pIo) { pIo.FieldWriteGeneratedArrayD("UV", count, produce, 2); }},
+        {"after a long value",
+         [&](FbxIO& pIo) {
+             pIo.FieldWriteBegin("Indexes");
+             pIo.FieldWriteS(std::string(2040, 'x'));
+             pIo.FieldWriteArrayI(count, ints.data());
+             pIo.FieldWriteEnd();
+         }},
+    };
+    testing::StreamSetup setup;
+    setup.mBinary = false;
+    testing::ScratchFolder scratch;
+    for (const AsciiCase& each : cases) {
+        const auto write = [&](int pThreads) {
+            return testing::WriteThroughStream(
+                scratch.File("ascii" + std::to_string(pThreads) + ".fbx"), setup, [&](FbxIO& pIo) {
+                    pIo.ThreadCount(pThreads);
+                    pIo.ProjectWriteHeader(nullptr);
+                    each.mWrite(pIo);
+                });
+        };
+        const std::string reference = write(1);
+        ASSERT_GT(reference.size(), kValues) << each.mLabel;
+        for (int threads : {2, 3, 0, 64}) {
+            EXPECT_TRUE(write(threads) == reference)
+                << each.mLabel << ", " << threads << " threads";
+        }
+    }
+    delete[] bools;
 }
 
 TEST(FbxIOThreads, FilesAreTheSameForEveryThreadCount) {
