@@ -18,6 +18,7 @@
 #include "core/fbxtime.h"
 #include "core/fbxtimespan.h"
 #include "fileio/fbxcreationtime.h"
+#include "fileio/fbxformatprofile.h"
 #include "fileio/fbxioarrayproducer.h"
 #include "fileio/fbxiofieldcompressor.h"
 #include "fileio/fbxiofieldlibdeflate.h"
@@ -84,7 +85,9 @@ public:
     bool IsBinary() const { return mBinary; }
     bool IsEncrypted() const { return mEncrypted; }
     bool IsFileOpen() const;
-    int GetFileVersionNumber() const { return mFileVersion; }
+    int GetFileVersionNumber() const { return mLayout->mFileVersion; }
+    // How files of that version are laid out.
+    const FbxRecordLayout& GetLayout() const { return *mLayout; }
     // The version of section pIndex; -1 when there is no such section.
     int ProjectGetSectionVersion(int pIndex) const;
     EBinaryType GetBinaryType() const { return mBinaryType; }
@@ -336,7 +339,6 @@ private:
                                      std::size_t pCounted, int pThreads);
     bool PutSectionHeader();
     bool PutFooter(const Section& pSection);
-    int CurrentSectionVersion() const;
     std::size_t AsciiLineBase() const;
 
     FbxStatus& mStatus;
@@ -359,7 +361,7 @@ private:
     const FbxWriter* mWriter = nullptr;
     bool mBinary = true;
     bool mEncrypted = false;
-    int mFileVersion = 7700;
+    const FbxRecordLayout* mLayout = &FbxRecordLayoutOf(7700);
     FbxCreationTime mCreationTime;
     std::string mFullPath;
     std::string mFolder;
