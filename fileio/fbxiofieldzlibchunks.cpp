@@ -79,6 +79,11 @@ void CompressZlibChunk(const FbxIOFieldZlibChunks::Source& pSource, std::uint64_
     if (deflateInit2(&stream, pLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         return;
     }
+    // Ends the stream however the chunk ends: gathering a generated array's values may throw.
+    struct StreamEnd {
+        z_stream& mStream;
+        ~StreamEnd() { deflateEnd(&mStream); }
+    } streamEnd{stream};
     bool ok = dictionary == 0 ||
               deflateSetDictionary(&stream,
                                    SourceBytes(pSource, start - dictionary, dictionary, inputPiece),
@@ -112,7 +117,6 @@ void CompressZlibChunk(const FbxIOFieldZlibChunks::Source& pSource, std::uint64_
             }
         }
     }
-    deflateEnd(&stream);
     pOutput.mAdler = adler;
     pOutput.mOk = ok;
 }
