@@ -139,6 +139,26 @@ VKFBX_API void VkFbxMorphAddBlendShapeChannelShape(VkFbxContext* pContext,
     }
 }
 
+VKFBX_API bool VkFbxMorphSetBlendShapeChannelDeformPercent(VkFbxContext* pContext,
+                                                           VkFbxMorphContext* pMorphContext,
+                                                           float pPercent) {
+    // The negated test refuses NaN with the values outside the range.
+    if (!HasScene(pContext) || pMorphContext == nullptr || !(pPercent >= 0.0f) ||
+        !(pPercent <= 100.0f)) {
+        return false;
+    }
+    try {
+        FbxBlendShapeChannel* channel = pMorphContext->pChannel;
+        if (!InScene(channel, pContext->pScene)) {
+            return false;
+        }
+        channel->DeformPercent.Set(static_cast<double>(pPercent));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 VKFBX_API void VkFbxMorphCopyBlendShapeControlPoints(VkFbxMorphContext* pMorphContext) {
     if (pMorphContext == nullptr || pMorphContext->pMesh == nullptr ||
         pMorphContext->pShape == nullptr) {
