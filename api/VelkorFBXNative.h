@@ -517,8 +517,10 @@ typedef void (*PFN_VkFbxMorphAddBlendShapeChannel)(VkFbxContext*, VkFbxMorphCont
 /* Creates the target shape pShapeName (null means the empty name) and adds it to the latest
  * channel with full weight pFullWeight (the channel weight, in percent, at which the target
  * is fully applied; several targets of a channel are in-betweens). It becomes the latest
- * shape, also when there is no channel yet (it is then never written). Does nothing for a
- * null pContext or pMorphContext or an uninitialised pContext. */
+ * shape, also when there is no channel yet (it is then never written). A NaN or infinite
+ * pFullWeight is refused: the shape becomes the latest shape all the same (so that the calls
+ * filling it in leave the earlier targets alone) but joins no channel and is never written.
+ * Does nothing for a null pContext or pMorphContext or an uninitialised pContext. */
 VKFBX_API void VkFbxMorphAddBlendShapeChannelShape(VkFbxContext* pContext,
                                                    VkFbxMorphContext* pMorphContext,
                                                    const char* pShapeName, float pFullWeight);
