@@ -8,8 +8,9 @@
 
 namespace vkfbx {
 
+static_assert(sizeof(KFCurveKey) == 16, "a key is a time, a value and a record index");
 static_assert(sizeof(KFCurveKey) * KFCurve::kKeysPerBlock <= KFCurvePool::kBlockBytes,
-              "a key block holds 42 keys");
+              "a key block holds 64 keys");
 
 namespace {
 
@@ -43,7 +44,8 @@ void KFCurve::ReleaseAttr(KFCurveKeyAttr* attr) {
 }
 
 bool KFCurve::Reserve(int count) {
-    const std::size_t needed = (static_cast<std::size_t>(count) + kKeysPerBlock - 1) / kKeysPerBlock;
+    const std::size_t needed =
+        (static_cast<std::size_t>(count) + kKeysPerBlock - 1) / kKeysPerBlock;
     while (mBlocks.size() < needed) {
         void* block = KFCurvePool::AllocateBlock();
         if (block == nullptr) {
@@ -72,11 +74,13 @@ double KFCurve::KeyFind(FbxTime time, int* hint) const {
     const FbxLongLong t = time.Get();
     const int last = mKeyCount - 1;
     if (t < Key(0).mTime) {
-        if (hint) *hint = 0;
+        if (hint)
+            *hint = 0;
         return -0.5;
     }
     if (t > Key(last).mTime) {
-        if (hint) *hint = last;
+        if (hint)
+            *hint = last;
         return mKeyCount - 0.5;
     }
     int index = std::clamp(hint ? *hint : mLastSearchIndex, 0, last);
@@ -111,7 +115,8 @@ double KFCurve::KeyFind(FbxTime time, int* hint) const {
             index = low;
         }
     }
-    if (hint) *hint = index;
+    if (hint)
+        *hint = index;
     mLastSearchIndex = index;
     const FbxLongLong keyTime = Key(index).mTime;
     if (keyTime == t || index == last) {
@@ -134,7 +139,8 @@ int KFCurve::KeyAdd(FbxTime time, float value, const KFCurveKeyAttrValues& attr,
             key.mValue = value;
             KeyAttrSet(hint, attr);
             RecordChange(eChangeValue, hint, hint);
-            if (outIndex) *outIndex = hint;
+            if (outIndex)
+                *outIndex = hint;
             return hint;
         }
         index = found < 0.0 ? 0 : static_cast<int>(std::ceil(found));
@@ -148,43 +154,53 @@ int KFCurve::KeyAdd(FbxTime time, float value, const KFCurveKeyAttrValues& attr,
     KFCurveKey& key = MutableKey(index);
     key.mTime = time.Get();
     key.mValue = value;
-    key.mAttr = nullptr;
     ++mKeyCount;
-    KeyAttrSet(index, attr);
+    AttachNewAttr(key, attr);
+    RecordChange(eChangeAttr, index, index);
     RecordChange(eChangeKeyAdded, index, index == mKeyCount - 1 ? index : mKeyCount - 1);
     mLastSearchIndex = index;
-    if (outIndex) *outIndex = index;
+    if (outIndex)
+        *outIndex = index;
     return index;
+}
+
+void KFCurve::AttachNewAttr(KFCurveKey& key, const KFCurveKeyAttrValues& attr) {
+    KFCurveKeyAttr* record = KFCurvePool::AllocateAttr();
+    if (record == nullptr) {
+        // Out of memory: a new key shares the default.
+        key.SetAttr(KFCurvePool::DefaultAttr());
+        return;
+    }
+    record->mValues = attr;
+    record->mRefCount = 1;
+    key.SetAttr(record);
 }
 
 void KFCurve::KeyAttrSet(int index, const KFCurveKeyAttrValues& attr) {
     KFCurveKey& key = MutableKey(index);
-    KFCurveKeyAttr* current = key.mAttr;
-    if (current != nullptr && current->mValues.SameContent(attr)) {
+    KFCurveKeyAttr* current = key.Attr();
+    if (current->mValues.SameContent(attr)) {
         return;
     }
     KFCurveKeyAttr* record = current;
-    if (current == nullptr || IsShared(current)) {
+    if (IsShared(current)) {
         record = KFCurvePool::AllocateAttr();
         if (record == nullptr) {
-            // Out of memory: the key keeps what it had (a new key shares the default).
-            if (current == nullptr) {
-                key.mAttr = KFCurvePool::DefaultAttr();
-            }
+            // Out of memory: the key keeps what it had.
             return;
         }
         ReleaseAttr(current);
     }
     record->mValues = attr;
     record->mRefCount = 1;
-    key.mAttr = record;
+    key.SetAttr(record);
     RecordChange(eChangeAttr, index, index);
 }
 
 bool KFCurve::KeySet(int index, FbxTime time, float value, std::uint32_t interpolation,
                      std::uint32_t tangentMode, float data0, float data1,
-                     std::uint32_t weightedMode, double weight0, double weight1,
-                     double velocity0, double velocity1) {
+                     std::uint32_t weightedMode, double weight0, double weight1, double velocity0,
+                     double velocity1) {
     namespace F = KFCurveFlags;
     if (index < 0 || index >= mKeyCount) {
         return false;
@@ -193,7 +209,7 @@ bool KFCurve::KeySet(int index, FbxTime time, float value, std::uint32_t interpo
     key.mTime = time.Get();
     key.mValue = value;
 
-    std::uint32_t flags = key.mAttr ? key.mAttr->mValues.mFlags : 0;
+    std::uint32_t flags = key.Attr()->mValues.mFlags;
     interpolation &= F::eInterpolationMask;
     if (interpolation == F::eInterpolationCubic &&
         (flags & F::eInterpolationMask) != F::eInterpolationCubic) {
@@ -234,17 +250,18 @@ void KFCurve::KeySetValue(int index, float value) {
 
 KFCurveKeyAttr* KFCurve::SeparateAttr(int index) {
     KFCurveKey& key = MutableKey(index);
-    if (!IsShared(key.mAttr)) {
-        return key.mAttr;
+    KFCurveKeyAttr* current = key.Attr();
+    if (!IsShared(current)) {
+        return current;
     }
     KFCurveKeyAttr* record = KFCurvePool::AllocateAttr();
     if (record == nullptr) {
         return nullptr;
     }
-    record->mValues = key.mAttr->mValues;
+    record->mValues = current->mValues;
     record->mRefCount = 1;
-    ReleaseAttr(key.mAttr);
-    key.mAttr = record;
+    ReleaseAttr(current);
+    key.SetAttr(record);
     return record;
 }
 
@@ -280,7 +297,7 @@ void KFCurve::KeyRemove(int first, int last) {
     }
     const int removed = last - first + 1;
     for (int i = first; i <= last; ++i) {
-        ReleaseAttr(Key(i).mAttr);
+        ReleaseAttr(Key(i).Attr());
     }
     for (int i = last + 1; i < mKeyCount; ++i) {
         MutableKey(i - removed) = Key(i);
@@ -298,7 +315,7 @@ void KFCurve::KeyRemove(int first, int last) {
 
 void KFCurve::KeyClear() {
     for (int i = 0; i < mKeyCount; ++i) {
-        ReleaseAttr(Key(i).mAttr);
+        ReleaseAttr(Key(i).Attr());
     }
     for (KFCurveKey* block : mBlocks) {
         KFCurvePool::FreeBlock(block);
@@ -341,21 +358,23 @@ void KFCurve::KeyAttrShrink(int first, int last) {
     constexpr int kPrefetchDistance = 8;
     for (int i = begin; i <= end; ++i) {
         if (i + 1 + kPrefetchDistance <= end + 1) {
-            __builtin_prefetch(Key(i + 1 + kPrefetchDistance).mAttr);
+            __builtin_prefetch(Key(i + 1 + kPrefetchDistance).Attr());
         }
-        KFCurveKeyAttr* current = Key(i).mAttr;
+        const std::uint32_t currentIndex = Key(i).mAttrIndex;
         KFCurveKey& next = MutableKey(i + 1);
-        if (next.mAttr == current) {
+        if (next.mAttrIndex == currentIndex) {
             continue;
         }
-        if (next.mAttr->mValues.SameContent(current->mValues)) {
+        KFCurveKeyAttr* current = KFCurvePool::AttrAt(currentIndex);
+        KFCurveKeyAttr* nextRecord = next.Attr();
+        if (nextRecord->mValues.SameContent(current->mValues)) {
             Retain(current);
-            ReleaseAttr(next.mAttr);
-            next.mAttr = current;
-        } else if (next.mAttr != defaultAttr &&
-                   next.mAttr->mValues.SameContent(defaultAttr->mValues)) {
-            ReleaseAttr(next.mAttr);
-            next.mAttr = KFCurvePool::DefaultAttr();
+            ReleaseAttr(nextRecord);
+            next.SetAttr(current);
+        } else if (nextRecord != defaultAttr &&
+                   nextRecord->mValues.SameContent(defaultAttr->mValues)) {
+            ReleaseAttr(nextRecord);
+            next.SetAttr(defaultAttr);
         }
     }
 }
@@ -378,7 +397,7 @@ void KFCurve::CopyFrom(const KFCurve& source) {
     for (int i = 0; i < source.mKeyCount; ++i) {
         KFCurveKey& key = MutableKey(i);
         key = source.Key(i);
-        Retain(key.mAttr);
+        Retain(key.Attr());
     }
     mKeyCount = source.mKeyCount;
     mDefaultValue = source.mDefaultValue;
@@ -397,7 +416,8 @@ void KFCurve::Replace(const KFCurve& source, FbxTime start, FbxTime stop) {
     for (int i = 0; i < source.mKeyCount; ++i) {
         const FbxLongLong t = source.Key(i).mTime;
         if (t >= start.Get() && t <= stop.Get()) {
-            if (first < 0) first = i;
+            if (first < 0)
+                first = i;
             last = i;
         }
     }
@@ -410,14 +430,14 @@ void KFCurve::Replace(const KFCurve& source, FbxTime start, FbxTime stop) {
         for (int i = 0; i < mKeyCount; ++i) {
             const KFCurveKey& key = Key(i);
             if (key.mTime >= from && key.mTime <= to) {
-                ReleaseAttr(key.mAttr);
+                ReleaseAttr(key.Attr());
                 continue;
             }
             if (key.mTime > to && position < 0) {
                 position = static_cast<int>(keys.size());
                 for (int j = first; j <= last; ++j) {
                     keys.push_back(source.Key(j));
-                    Retain(keys.back().mAttr);
+                    Retain(keys.back().Attr());
                 }
             }
             keys.push_back(key);
@@ -426,7 +446,7 @@ void KFCurve::Replace(const KFCurve& source, FbxTime start, FbxTime stop) {
             position = static_cast<int>(keys.size());
             for (int j = first; j <= last; ++j) {
                 keys.push_back(source.Key(j));
-                Retain(keys.back().mAttr);
+                Retain(keys.back().Attr());
             }
         }
         const int count = static_cast<int>(keys.size());
@@ -444,7 +464,7 @@ void KFCurve::Replace(const KFCurve& source, FbxTime start, FbxTime stop) {
         } else {
             // Out of memory: the curve loses its keys rather than keeping dangling records.
             for (const KFCurveKey& key : keys) {
-                ReleaseAttr(key.mAttr);
+                ReleaseAttr(key.Attr());
             }
             mKeyCount = 0;
         }
@@ -473,8 +493,8 @@ void KFCurve::KeyGetDerivatives(int index, double& left, double& right) const {
     if (index < 0 || index >= mKeyCount) {
         return;
     }
-    const std::uint32_t tangent = KeyGetTangentMode(index) & (F::eTangentUser | F::eTangentTCB |
-                                                              F::eTangentAuto);
+    const std::uint32_t tangent =
+        KeyGetTangentMode(index) & (F::eTangentUser | F::eTangentTCB | F::eTangentAuto);
     if (tangent == F::eTangentUser) {
         right = KeyGetAttr(index).mData[0];
         left = index > 0 ? KeyGetAttr(index - 1).mData[1] : right;
@@ -502,11 +522,13 @@ float KFCurve::Evaluate(FbxTime time) const {
         return key.mValue;
     }
     const KFCurveKey& next = Key(index + 1);
-    const std::uint32_t interpolation = key.mAttr->mValues.mFlags & F::eInterpolationMask;
+    const std::uint32_t flags = key.Attr()->mValues.mFlags;
+    const std::uint32_t interpolation = flags & F::eInterpolationMask;
     if (interpolation == F::eInterpolationConstant) {
-        return (key.mAttr->mValues.mFlags & F::eConstantNext) != 0 ? next.mValue : key.mValue;
+        return (flags & F::eConstantNext) != 0 ? next.mValue : key.mValue;
     }
-    const double u = static_cast<double>(t - key.mTime) / static_cast<double>(next.mTime - key.mTime);
+    const double u =
+        static_cast<double>(t - key.mTime) / static_cast<double>(next.mTime - key.mTime);
     if (interpolation != F::eInterpolationCubic) {
         return static_cast<float>(key.mValue + (next.mValue - key.mValue) * u);
     }
@@ -519,8 +541,9 @@ float KFCurve::Evaluate(FbxTime time) const {
     const double span = TicksToSeconds(next.mTime - key.mTime);
     const double u2 = u * u;
     const double u3 = u2 * u;
-    const double value = (2 * u3 - 3 * u2 + 1) * key.mValue + (u3 - 2 * u2 + u) * span * rightSlope +
-                         (-2 * u3 + 3 * u2) * next.mValue + (u3 - u2) * span * nextLeftSlope;
+    const double value = (2 * u3 - 3 * u2 + 1) * key.mValue +
+                         (u3 - 2 * u2 + u) * span * rightSlope + (-2 * u3 + 3 * u2) * next.mValue +
+                         (u3 - u2) * span * nextLeftSlope;
     return static_cast<float>(value);
 }
 
