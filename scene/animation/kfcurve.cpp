@@ -128,8 +128,9 @@ double KFCurve::KeyFind(FbxTime time, int* hint) const {
 
 int KFCurve::KeyAdd(FbxTime time, float value, const KFCurveKeyAttrValues& attr, int* outIndex) {
     int index = mKeyCount;
-    if (mKeyCount > 0) {
-        const FbxLongLong t = time.Get();
+    const FbxLongLong t = time.Get();
+    // A key after the last one (the usual way keys come) needs no search.
+    if (mKeyCount > 0 && t <= Key(mKeyCount - 1).mTime) {
         int hint = mLastSearchIndex;
         const double found = KeyFind(time, &hint);
         // Only a key at exactly the same tick is replaced: a neighbour at a nearby time stays
@@ -145,6 +146,10 @@ int KFCurve::KeyAdd(FbxTime time, float value, const KFCurveKeyAttrValues& attr,
         }
         index = found < 0.0 ? 0 : static_cast<int>(std::ceil(found));
     }
+    if (index < mKeyCount) {
+        // Keys move: the shares taken ahead of the merge must not move with them.
+        UndoEarlyShares();
+    }
     if (!Reserve(mKeyCount + 1)) {
         return -1;
     }
@@ -152,10 +157,12 @@ int KFCurve::KeyAdd(FbxTime time, float value, const KFCurveKeyAttrValues& attr,
         MutableKey(i) = Key(i - 1);
     }
     KFCurveKey& key = MutableKey(index);
-    key.mTime = time.Get();
+    key.mTime = t;
     key.mValue = value;
     ++mKeyCount;
-    AttachNewAttr(key, attr);
+    if (!ShareEarly(index, attr)) {
+        AttachNewAttr(key, attr);
+    }
     RecordChange(eChangeAttr, index, index);
     RecordChange(eChangeKeyAdded, index, index == mKeyCount - 1 ? index : mKeyCount - 1);
     mLastSearchIndex = index;
@@ -174,6 +181,47 @@ void KFCurve::AttachNewAttr(KFCurveKey& key, const KFCurveKeyAttrValues& attr) {
     record->mValues = attr;
     record->mRefCount = 1;
     key.SetAttr(record);
+}
+
+bool KFCurve::ShareEarly(int index, const KFCurveKeyAttrValues& attr) {
+    // Only a key appended inside a bracket that will merge: the merge at its end would give
+    // this key its predecessor's record anyway, so it takes it now instead of a record of its
+    // own that the merge would free again. Should the merge not run after all, KeyModifyEnd
+    // gives these keys their own records back (UndoEarlyShares).
+    if (index == 0 || index != mKeyCount - 1 || mModificationDepth <= 0 ||
+        (mFlags & eAttrOptimizationEnabled) == 0) {
+        return false;
+    }
+    KFCurveKey& previous = MutableKey(index - 1);
+    KFCurveKeyAttr* record = previous.Attr();
+    if (!record->mValues.SameContent(attr)) {
+        return false;
+    }
+    Retain(record);
+    MutableKey(index).mAttrIndex = previous.mAttrIndex;
+    if (mEarlyShareFirst < 0) {
+        mEarlyShareFirst = index;
+    }
+    return true;
+}
+
+void KFCurve::UndoEarlyShares() {
+    if (mEarlyShareFirst < 0) {
+        return;
+    }
+    // Since the first early share only keys after it were appended, and sharing among them
+    // comes from nothing else, so each key sharing its predecessor's record took it early.
+    // Compared with the record the predecessor had before it was given its own.
+    const int first = std::max(mEarlyShareFirst, 1);
+    std::uint32_t previous = first <= mKeyCount ? Key(first - 1).mAttrIndex : 0;
+    for (int i = first; i < mKeyCount; ++i) {
+        const std::uint32_t record = Key(i).mAttrIndex;
+        if (record == previous) {
+            SeparateAttr(i);
+        }
+        previous = record;
+    }
+    mEarlyShareFirst = -1;
 }
 
 void KFCurve::KeyAttrSet(int index, const KFCurveKeyAttrValues& attr) {
@@ -290,6 +338,7 @@ void KFCurve::KeySetInterpolation(int index, std::uint32_t interpolation) {
 }
 
 void KFCurve::KeyRemove(int first, int last) {
+    UndoEarlyShares();
     first = std::max(first, 0);
     last = std::min(last, mKeyCount - 1);
     if (first > last) {
@@ -314,6 +363,7 @@ void KFCurve::KeyRemove(int first, int last) {
 }
 
 void KFCurve::KeyClear() {
+    mEarlyShareFirst = -1;
     for (int i = 0; i < mKeyCount; ++i) {
         ReleaseAttr(Key(i).Attr());
     }
@@ -339,7 +389,10 @@ void KFCurve::KeyModifyEnd() {
     if ((mFlags & eAttrOptimizationEnabled) != 0 && mPendingCount > 0 &&
         mKeyCount > mOptimizationThreshold &&
         (mPendingKinds & (eChangeKeyAdded | eChangeAttr)) != 0) {
-        KeyAttrShrink(mPendingFirst, mPendingLast);
+        MergeEqualAttrs(mPendingFirst, mPendingLast);
+        mEarlyShareFirst = -1;
+    } else {
+        UndoEarlyShares();
     }
     mLastSearchIndex = 0;
     // Re-enabling the callbacks delivers the pending changes; nobody listens.
@@ -350,6 +403,12 @@ void KFCurve::KeyModifyEnd() {
 }
 
 void KFCurve::KeyAttrShrink(int first, int last) {
+    // Asked for outside the bracket's own merge: the early shares may reach beyond the range.
+    UndoEarlyShares();
+    MergeEqualAttrs(first, last);
+}
+
+void KFCurve::MergeEqualAttrs(int first, int last) {
     const int begin = std::max(first - 1, 0);
     const int end = std::min(last, mKeyCount - 2);
     const KFCurveKeyAttr* defaultAttr = KFCurvePool::DefaultAttr();
@@ -410,6 +469,7 @@ void KFCurve::CopyFrom(const KFCurve& source) {
 }
 
 void KFCurve::Replace(const KFCurve& source, FbxTime start, FbxTime stop) {
+    UndoEarlyShares();
     KeyModifyBegin();
     int first = -1;
     int last = -1;

@@ -137,6 +137,12 @@ private:
     // Gives a key just made its own record with `attr` (the shared default when memory runs
     // out).
     void AttachNewAttr(KFCurveKey& key, const KFCurveKeyAttrValues& attr);
+    // Inside a bracket that merges, a key appended with its predecessor's attribute content
+    // takes its predecessor's record at once (true) rather than one of its own.
+    bool ShareEarly(int index, const KFCurveKeyAttrValues& attr);
+    // Gives every key that shared early a record of its own again, as it would have had.
+    void UndoEarlyShares();
+    void MergeEqualAttrs(int first, int last);
     void ReleaseAttr(KFCurveKeyAttr* attr);
     // A record of the key's own (count 1), copied from its current one when that is shared.
     KFCurveKeyAttr* SeparateAttr(int index);
@@ -159,6 +165,8 @@ private:
     int mPendingFirst = -1;
     int mPendingLast = -1;
     int mPendingCount = 0;
+    // The first key that took its predecessor's record early in the open bracket, or -1.
+    int mEarlyShareFirst = -1;
 };
 
 }  // namespace vkfbx
