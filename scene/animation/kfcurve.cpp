@@ -484,6 +484,13 @@ void KFCurve::Replace(const KFCurve& source, FbxTime start, FbxTime stop) {
     if (first >= 0) {
         const FbxLongLong from = source.Key(first).mTime - 1;
         const FbxLongLong to = source.Key(last).mTime + 1;
+        if (mKeyCount == 0 || (Key(0).mTime >= from && Key(mKeyCount - 1).mTime <= to)) {
+            // No key of this curve stays (a filter giving back its whole span): the source's
+            // keys are copied straight into the blocks.
+            ReplaceAllKeys(source, first, last);
+            KeyModifyEnd();
+            return;
+        }
         std::vector<KFCurveKey> keys;
         keys.reserve(static_cast<std::size_t>(mKeyCount + last - first + 1));
         int position = -1;
@@ -535,6 +542,38 @@ void KFCurve::Replace(const KFCurve& source, FbxTime start, FbxTime stop) {
         }
     }
     KeyModifyEnd();
+}
+
+void KFCurve::ReplaceAllKeys(const KFCurve& source, int first, int last) {
+    const int count = last - first + 1;
+    // Taken before this curve's own are given back: the two may share records.
+    for (int j = first; j <= last; ++j) {
+        Retain(source.Key(j).Attr());
+    }
+    for (int i = 0; i < mKeyCount; ++i) {
+        ReleaseAttr(Key(i).Attr());
+    }
+    mKeyCount = 0;
+    if (!Reserve(count)) {
+        // Out of memory: the curve loses its keys rather than keeping dangling records.
+        for (int j = first; j <= last; ++j) {
+            ReleaseAttr(source.Key(j).Attr());
+        }
+        mLastSearchIndex = 0;
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        MutableKey(i) = source.Key(first + i);
+    }
+    mKeyCount = count;
+    const std::size_t needed =
+        (static_cast<std::size_t>(count) + kKeysPerBlock - 1) / kKeysPerBlock;
+    while (mBlocks.size() > needed) {
+        KFCurvePool::FreeBlock(mBlocks.back());
+        mBlocks.pop_back();
+    }
+    mLastSearchIndex = 0;
+    RecordChange(eChangeKeyAdded, 0, count - 1);
 }
 
 double KFCurve::AutoSlope(int index) const {

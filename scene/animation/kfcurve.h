@@ -143,6 +143,8 @@ private:
     // Gives every key that shared early a record of its own again, as it would have had.
     void UndoEarlyShares();
     void MergeEqualAttrs(int first, int last);
+    // Replace when none of this curve's keys stays: the keys become source's first to last.
+    void ReplaceAllKeys(const KFCurve& source, int first, int last);
     void ReleaseAttr(KFCurveKeyAttr* attr);
     // A record of the key's own (count 1), copied from its current one when that is shared.
     KFCurveKeyAttr* SeparateAttr(int index);
