@@ -34,6 +34,54 @@ KFCurve::~KFCurve() {
     KeyClear();
 }
 
+// Calls f(record index, key count) for each run of consecutive keys from first to last that
+// refer to one record: keys of one run take and give back their references together.
+template <class F>
+void KFCurve::ForEachRecordRun(int first, int last, F&& f) const {
+    std::uint32_t current = 0;
+    std::uint32_t run = 0;
+    for (int i = first; i <= last;) {
+        const KFCurveKey* block = mBlocks[static_cast<std::size_t>(i / kKeysPerBlock)];
+        const int blockLast = std::min(last, (i / kKeysPerBlock + 1) * kKeysPerBlock - 1);
+        for (; i <= blockLast; ++i) {
+            const std::uint32_t record = block[i % kKeysPerBlock].mAttrIndex;
+            if (run > 0 && record == current) {
+                ++run;
+                continue;
+            }
+            if (run > 0) {
+                f(current, run);
+            }
+            current = record;
+            run = 1;
+        }
+    }
+    if (run > 0) {
+        f(current, run);
+    }
+}
+
+void KFCurve::RetainKeys(int first, int last) const {
+    ForEachRecordRun(first, last, [](std::uint32_t record, std::uint32_t count) {
+        if (record != KFCurvePool::DefaultAttr()->mIndex) {
+            KFCurvePool::AttrAt(record)->mRefCount += count;
+        }
+    });
+}
+
+void KFCurve::ReleaseKeys(int first, int last) const {
+    ForEachRecordRun(first, last, [](std::uint32_t record, std::uint32_t count) {
+        if (record == KFCurvePool::DefaultAttr()->mIndex) {
+            return;
+        }
+        KFCurveKeyAttr* attr = KFCurvePool::AttrAt(record);
+        attr->mRefCount -= count;
+        if (attr->mRefCount == 0) {
+            KFCurvePool::FreeAttr(attr);
+        }
+    });
+}
+
 void KFCurve::ReleaseAttr(KFCurveKeyAttr* attr) {
     if (attr == nullptr || KFCurvePool::IsDefaultAttr(attr)) {
         return;
@@ -345,9 +393,7 @@ void KFCurve::KeyRemove(int first, int last) {
         return;
     }
     const int removed = last - first + 1;
-    for (int i = first; i <= last; ++i) {
-        ReleaseAttr(Key(i).Attr());
-    }
+    ReleaseKeys(first, last);
     for (int i = last + 1; i < mKeyCount; ++i) {
         MutableKey(i - removed) = Key(i);
     }
@@ -364,9 +410,7 @@ void KFCurve::KeyRemove(int first, int last) {
 
 void KFCurve::KeyClear() {
     mEarlyShareFirst = -1;
-    for (int i = 0; i < mKeyCount; ++i) {
-        ReleaseAttr(Key(i).Attr());
-    }
+    ReleaseKeys(0, mKeyCount - 1);
     for (KFCurveKey* block : mBlocks) {
         KFCurvePool::FreeBlock(block);
     }
@@ -454,11 +498,10 @@ void KFCurve::CopyFrom(const KFCurve& source) {
         return;
     }
     for (int i = 0; i < source.mKeyCount; ++i) {
-        KFCurveKey& key = MutableKey(i);
-        key = source.Key(i);
-        Retain(key.Attr());
+        MutableKey(i) = source.Key(i);
     }
     mKeyCount = source.mKeyCount;
+    RetainKeys(0, mKeyCount - 1);
     mDefaultValue = source.mDefaultValue;
     std::copy(std::begin(source.mColor), std::end(source.mColor), mColor);
     mPreExtrapolation = source.mPreExtrapolation;
@@ -547,18 +590,12 @@ void KFCurve::Replace(const KFCurve& source, FbxTime start, FbxTime stop) {
 void KFCurve::ReplaceAllKeys(const KFCurve& source, int first, int last) {
     const int count = last - first + 1;
     // Taken before this curve's own are given back: the two may share records.
-    for (int j = first; j <= last; ++j) {
-        Retain(source.Key(j).Attr());
-    }
-    for (int i = 0; i < mKeyCount; ++i) {
-        ReleaseAttr(Key(i).Attr());
-    }
+    source.RetainKeys(first, last);
+    ReleaseKeys(0, mKeyCount - 1);
     mKeyCount = 0;
     if (!Reserve(count)) {
         // Out of memory: the curve loses its keys rather than keeping dangling records.
-        for (int j = first; j <= last; ++j) {
-            ReleaseAttr(source.Key(j).Attr());
-        }
+        source.ReleaseKeys(first, last);
         mLastSearchIndex = 0;
         return;
     }

@@ -143,6 +143,12 @@ private:
     // Gives every key that shared early a record of its own again, as it would have had.
     void UndoEarlyShares();
     void MergeEqualAttrs(int first, int last);
+    template <class F>
+    void ForEachRecordRun(int first, int last, F&& f) const;
+    // Take or give back the references of keys first to last (records are shared, so this
+    // changes no key of the curve; the default record is never counted).
+    void RetainKeys(int first, int last) const;
+    void ReleaseKeys(int first, int last) const;
     // Replace when none of this curve's keys stays: the keys become source's first to last.
     void ReplaceAllKeys(const KFCurve& source, int first, int last);
     void ReleaseAttr(KFCurveKeyAttr* attr);
