@@ -188,12 +188,14 @@ const FbxProcessHookRegistrar sCurveGlobals(&KFCurvePool::AllocateGlobals,
 
 }  // namespace
 
-std::byte* KFCurvePool::sAttrChunks[KFCurvePool::kMaxAttrChunks] = {
-    reinterpret_cast<std::byte*>(&gDefaultAttr)};
+// Zero-initialised, so that the table takes no room in the library file and only the slots
+// in use take memory; slot 0 is set with the pools.
+std::byte* KFCurvePool::sAttrChunks[KFCurvePool::kMaxAttrChunks];
 
 void KFCurvePool::AllocateGlobals() {
     std::lock_guard lock(gGlobalsMutex);
     if (gGlobals.load() == nullptr) {
+        sAttrChunks[0] = reinterpret_cast<std::byte*>(&gDefaultAttr);
         auto* globals = new Globals;
         globals->mGeneration = gNextGeneration.fetch_add(1);
         gGlobals.store(globals, std::memory_order_release);

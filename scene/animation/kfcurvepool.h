@@ -55,9 +55,10 @@ public:
     static void* AllocateBlock();
     static void FreeBlock(void* block);
 
-    // Where each chunk of records starts (slot 0: the default attribute). A slot is written
-    // under the pool's lock before any index in its chunk is handed out, and the chunks of
-    // the pools of a process follow one another, so a slot is never read while written.
+    // Where each chunk of records starts (slot 0: the default attribute, set when the pools
+    // are made). A slot is written under the pool's lock before any index in its chunk is
+    // handed out, and the chunks of the pools of a process follow one another, so a slot is
+    // never read while written.
     static std::byte* sAttrChunks[kMaxAttrChunks];
 };
 
