@@ -192,7 +192,10 @@ int KFCurve::KeyAdd(FbxTime time, float value, const KFCurveKeyAttrValues& attr,
                 *outIndex = hint;
             return hint;
         }
-        index = found < 0.0 ? 0 : static_cast<int>(std::ceil(found));
+        // The new key goes after the key the search stopped at (the last one at or before
+        // the time). The fractional index cannot say so: a time just after a key whose next
+        // neighbour is far away gives a fraction below the double's resolution, whole again.
+        index = found < 0.0 ? 0 : hint + 1;
     }
     if (index < mKeyCount) {
         // Keys move: the shares taken ahead of the merge must not move with them.
