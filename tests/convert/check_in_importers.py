@@ -104,7 +104,9 @@ class Report:
         self.worst = {}
 
     def near(self, what, difference, tolerance):
-        key = what.split(":")[0]
+        # "posed positions: assimp t=0.200" counts towards "posed positions (assimp)".
+        head, _, tail = what.partition(": ")
+        key = "%s (%s)" % (head, tail.split(" ")[0]) if tail else head
         self.worst[key] = max(self.worst.get(key, 0.0), difference)
         if not difference <= tolerance:
             self.problems.append("%s: off by %.3g (tolerance %g)" % (what, difference, tolerance))
