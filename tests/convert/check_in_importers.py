@@ -76,6 +76,8 @@ def bin_in_working_folder(folder, name):
 CASES = [
     Case("skeleton under a moved frame", gltf_case(lambda: fx.skinned_scene(True)),
          ["skin"], times=FIVE_TIMES),
+    Case("skeleton under a moved frame under another", gltf_case(lambda: fx.skinned_scene(True, True)),
+         ["skin"], times=FIVE_TIMES),
     Case("skeleton under the scene root", gltf_case(lambda: fx.skinned_scene(False)),
          ["skin"], times=FIVE_TIMES),
     Case("Blender-made rig moved", None, ["skin"], times=SIXTHS, blender_scene="moved_rig"),
