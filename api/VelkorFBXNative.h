@@ -318,7 +318,9 @@ typedef VkFbxMesh* (*PFN_VkFbxMeshCreateMesh)(VkFbxContext*, VkFbxNode*);
 
 /* Discards the mesh's control points and makes exactly pCount points at (0, 0, 0); 0 or a
  * negative count leaves none (a mesh without control points is written without geometry).
- * Triangles and elements stay. */
+ * Triangles and elements stay. A triangle with a corner at or past the count is left out of
+ * the files written while the mesh has fewer points than it names (with its material index);
+ * it stays in the mesh and is written again once the mesh has those points. */
 VKFBX_API void VkFbxMeshInitControlPoints(VkFbxMesh* pMesh, int32_t pCount);
 typedef void (*PFN_VkFbxMeshInitControlPoints)(VkFbxMesh*, int32_t);
 
