@@ -447,8 +447,9 @@ typedef void (*PFN_VkFbxMeshSetBoneWeight)(VkFbxClusterArray*, int32_t, int32_t,
 
 /* Opens a skin context: a new, empty skin in pContext's scene and the global matrix of the
  * mesh frame pFrameNode from its local values and those of its parents (identity when
- * pFrameNode is null or of another context). For a null or uninitialised pContext the
- * context holds no skin and the skin calls only set cluster matrices. Returns null only
+ * pFrameNode is null or of another context than an initialised pContext). For a null or
+ * uninitialised pContext the context holds no skin and the skin calls only set cluster
+ * matrices, relative to pFrameNode's global matrix all the same. Returns null only
  * when memory runs out. Release it with VkFbxMeshDisposeSkinContext. */
 VKFBX_API VkFbxSkinContext* VkFbxMeshCreateSkinContext(VkFbxContext* pContext,
                                                        VkFbxNode* pFrameNode);

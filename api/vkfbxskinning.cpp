@@ -133,13 +133,17 @@ VKFBX_API VkFbxSkinContext* VkFbxMeshCreateSkinContext(VkFbxContext* pContext,
     VkFbxSkinContext* skinContext = nullptr;
     try {
         skinContext = new VkFbxSkinContext;
+        // Without a usable export context there is no scene to check the frame against; the
+        // cluster matrices still need its global matrix.
+        FbxNode* frame = FromHandle(pFrameNode);
         if (HasScene(pContext)) {
             skinContext->pSkin = FbxSkin::Create(pContext->pScene, "");
-            // The infinite time reads the node's own values, without animation.
-            if (FbxNode* frame = NodeOf(*pContext, pFrameNode)) {
-                skinContext->meshGlobalTransform = frame->EvaluateGlobalTransform(
-                    FbxTime::Infinite(), FbxNode::eSourcePivot, false, false);
-            }
+            frame = NodeOf(*pContext, pFrameNode);
+        }
+        // The infinite time reads the node's own values, without animation.
+        if (frame != nullptr) {
+            skinContext->meshGlobalTransform = frame->EvaluateGlobalTransform(
+                FbxTime::Infinite(), FbxNode::eSourcePivot, false, false);
         }
         return skinContext;
     } catch (...) {

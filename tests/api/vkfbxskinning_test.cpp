@@ -186,12 +186,45 @@ TEST_F(SkinCalls, AnEmptySkinIsNotADeformer) {
     VkFbxMeshAddDeformer(nullptr, mMesh);
     EXPECT_EQ(Mesh()->GetDeformerCount(), 0);
     VkFbxMeshDisposeSkinContext(&skin);
-    // Without a usable context there is no skin, only the matrix.
+    // Without a usable context there is no skin, only the matrix: the mesh frame's global
+    // matrix all the same, and the identity without frame.
     VkFbxSkinContext* loose = VkFbxMeshCreateSkinContext(nullptr, mBody);
     ASSERT_NE(loose, nullptr);
     EXPECT_EQ(loose->pSkin, nullptr);
-    EXPECT_TRUE(loose->meshGlobalTransform.IsIdentity(0.0));
+    EXPECT_EQ(loose->meshGlobalTransform.GetT(), FbxVector4(0, 0, 5, 0));
+    EXPECT_NEAR(loose->meshGlobalTransform.GetS()[1], 2.0, 1e-12);
     VkFbxMeshDisposeSkinContext(&loose);
+    VkFbxSkinContext* bare = VkFbxMeshCreateSkinContext(nullptr, nullptr);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_TRUE(bare->meshGlobalTransform.IsIdentity(0.0));
+    VkFbxMeshDisposeSkinContext(&bare);
+}
+
+// A skin context made without export context (or with one not yet initialised) still binds
+// clusters relative to the mesh frame it was given: a frame at (0, 5, 0) and a bone matrix
+// moving by (0, -1, 0) link the bone to (0, 6, 0).
+TEST_F(SkinCalls, ASkinContextWithoutExportContextUsesItsMeshFrame) {
+    VkFbxNode* raised = VkFbxExportSingleFrame(mContext, VkFbxGetSceneRootNode(mContext), "Raised",
+                                               "Raised", 0, 5, 0, 0, 0, 0, 1, 1, 1);
+    VkFbxContext* uninitialised = VkFbxCreateContext();
+    for (VkFbxContext* owner : {static_cast<VkFbxContext*>(nullptr), uninitialised}) {
+        VkFbxCluster* hips = VkFbxMeshCreateCluster(mContext, mHips);
+        VkFbxClusterArray* array = VkFbxMeshCreateClusterArray(1);
+        VkFbxMeshAddCluster(array, hips);
+        VkFbxSkinContext* skin = VkFbxMeshCreateSkinContext(owner, raised);
+        ASSERT_NE(skin, nullptr);
+        const float down[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1};
+        VkFbxMeshSkinAddCluster(skin, array, 0, down);
+        FbxAMatrix transform;
+        FbxAMatrix link;
+        Cluster(hips)->GetTransformMatrix(transform);
+        Cluster(hips)->GetTransformLinkMatrix(link);
+        EXPECT_EQ(transform.GetT(), FbxVector4(0, 5, 0, 0));
+        EXPECT_EQ(link.GetT(), FbxVector4(0, 6, 0, 0));
+        VkFbxMeshDisposeSkinContext(&skin);
+        VkFbxMeshDisposeClusterArray(&array);
+    }
+    VkFbxDisposeContext(&uninitialised);
 }
 
 TEST_F(SkinCalls, HandlesOfAnotherContextAreRefused) {
