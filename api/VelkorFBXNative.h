@@ -407,7 +407,8 @@ typedef void (*PFN_VkFbxMeshElementVertexColorAdd)(VkFbxMesh*, int32_t, float, f
 
 /* Creates a cluster array with room for pCount bones and no entries: every slot reads as
  * empty until clusters are appended. A pCount of 0 or less gives an array without room that
- * grows on the first append. Returns null only when memory runs out. Release it with
+ * grows on the first append; counts above 65536 reserve room for 65536, and the array grows
+ * beyond as clusters are appended. Returns null only when memory runs out. Release it with
  * VkFbxMeshDisposeClusterArray. */
 VKFBX_API VkFbxClusterArray* VkFbxMeshCreateClusterArray(int32_t pCount);
 typedef VkFbxClusterArray* (*PFN_VkFbxMeshCreateClusterArray)(int32_t);

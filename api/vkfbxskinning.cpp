@@ -23,6 +23,8 @@ using namespace vkfbx;
 namespace {
 
 constexpr const char* kClusterSuffix = "Cluster";
+// The room a cluster array reserves at most, as the material lists do.
+constexpr int32_t kMaxReservedClusterSlots = 1 << 16;
 
 bool HasScene(const VkFbxContext* pContext) {
     return pContext != nullptr && pContext->pScene != nullptr;
@@ -60,8 +62,11 @@ extern "C" {
 VKFBX_API VkFbxClusterArray* VkFbxMeshCreateClusterArray(int32_t pCount) {
     try {
         auto* array = new VkFbxClusterArray;
+        // The count is a hint: the array grows as clusters are appended, so a huge count
+        // commits no more than a bounded room (slots past it read as empty all the same).
         if (pCount > 0) {
-            array->slots.assign(static_cast<std::size_t>(pCount), nullptr);
+            array->slots.assign(
+                static_cast<std::size_t>(std::min(pCount, kMaxReservedClusterSlots)), nullptr);
         }
         return array;
     } catch (...) {

@@ -4,6 +4,7 @@
 // copies and edits, including what the calls refuse.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -94,6 +95,33 @@ TEST_F(SkinCalls, ClusterArraySlotsFollowTheAppends) {
     VkFbxClusterArray* negative = VkFbxMeshCreateClusterArray(-5);
     EXPECT_EQ(FbxClusterArray_HasItemAt(negative, 0), 0);
     VkFbxMeshDisposeClusterArray(&negative);
+}
+
+// The room asked for is a hint: a huge count reserves a bounded number of slots (100000000
+// took 784 MB, INT32_MAX would have taken 16 GiB), and the array grows past it as clusters
+// are appended, with the same answers as an array that had the room.
+TEST_F(SkinCalls, HugeClusterArrayCountsReserveBoundedRoom) {
+    VkFbxCluster* hips = VkFbxMeshCreateCluster(mContext, mHips);
+    for (const int32_t count : {65537, 100000000, INT32_MAX}) {
+        SCOPED_TRACE(count);
+        VkFbxClusterArray* array = VkFbxMeshCreateClusterArray(count);
+        ASSERT_NE(array, nullptr);
+        EXPECT_LE(array->slots.capacity(), 65536u);
+        EXPECT_EQ(FbxClusterArray_HasItemAt(array, 0), 0);
+        EXPECT_EQ(FbxClusterArray_HasItemAt(array, count - 1), 0);
+        VkFbxMeshDisposeClusterArray(&array);
+    }
+    VkFbxClusterArray* array = VkFbxMeshCreateClusterArray(100000000);
+    for (int i = 0; i < 70000; ++i) {
+        VkFbxMeshAddCluster(array, i % 7 == 0 ? hips : nullptr);
+    }
+    for (const int32_t slot : {0, 1, 65534, 65535, 65536, 69993, 69999, 70000}) {
+        EXPECT_EQ(FbxClusterArray_HasItemAt(array, slot), slot < 70000 && slot % 7 == 0 ? 1 : 0)
+            << slot;
+    }
+    VkFbxMeshSetBoneWeight(array, 69993, 2, 0.5f);
+    ASSERT_EQ(Cluster(hips)->GetControlPointIndicesCount(), 1);
+    VkFbxMeshDisposeClusterArray(&array);
 }
 
 TEST_F(SkinCalls, ClustersAreNamedAfterTheirBonesAndCollectWeights) {
