@@ -613,8 +613,10 @@ typedef void (*PFN_VkFbxAnimPrepareStackAndLayer)(VkFbxContext*, VkFbxAnimContex
  * in the current clip) its translation, rotation and scaling curves, X, Y and Z. New curves
  * start from the frame's current local values. Loading a frame again in the same clip adds
  * to the same curves. Without a current clip (VkFbxAnimPrepareStackAndLayer) the key calls
- * that follow do nothing. Does nothing when either argument is null or when the frame
- * belongs to another export context than the current clip. */
+ * that follow do nothing. The scene's root frame (VkFbxGetSceneRootNode) is no frame of the
+ * file: for it no curves are made and the key calls that follow do nothing. Does nothing when
+ * either argument is null or when the frame belongs to another export context than the
+ * current clip. */
 VKFBX_API void VkFbxAnimLoadCurves(VkFbxNode* pFrameNode, VkFbxAnimContext* pAnimContext);
 typedef void (*PFN_VkFbxAnimLoadCurves)(VkFbxNode*, VkFbxAnimContext*);
 

@@ -174,8 +174,9 @@ VKFBX_API void VkFbxMeshSkinAddCluster(VkFbxSkinContext* pSkinContext,
     try {
         FbxCluster* cluster = pClusterArray->At(pClusterIndex);
         // A bone matrix with a non-finite value gives no bind matrices to write.
-        if (cluster == nullptr || !std::all_of(pBoneMatrix, pBoneMatrix + 16,
-                                               [](float pValue) { return std::isfinite(pValue); })) {
+        if (cluster == nullptr || !std::all_of(pBoneMatrix, pBoneMatrix + 16, [](float pValue) {
+                return std::isfinite(pValue);
+            })) {
             return;
         }
         FbxSkin* skin = pSkinContext->pSkin;
