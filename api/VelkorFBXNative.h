@@ -105,8 +105,9 @@ VKFBX_API VkFbxNode* VkFbxGetSceneRootNode(VkFbxContext* pContext);
 typedef VkFbxNode* (*PFN_VkFbxGetSceneRootNode)(VkFbxContext*);
 
 /* Sets how many threads the exports of pContext use to compress large arrays of binary FBX 7
- * files: 1, the default, compresses on the calling thread and starts no thread; 0 uses one
- * thread per processor core; n above 1 uses up to n threads during each export. The written
+ * files and to format large arrays of ASCII FBX 7 files: 1, the default, works on the calling
+ * thread and starts no thread; 0 uses one thread per processor core; n above 1 uses up to n
+ * threads during each export (never more than an array has pieces to share out). The written
  * file is the same byte for byte whatever the count, so output stays reproducible across
  * machines. Returns true when the count was taken; false, changing nothing, for a null or
  * uninitialised pContext or a negative pThreadCount. */

@@ -44,14 +44,9 @@ std::array<FbxAnimCurve*, 9> TransformCurves(const VkFbxAnimContext& pContext) {
 // beyond the default third, no velocity. A key already at that exact time takes the value.
 // That is the attribute KeyAdd gives a key it adds or reuses, so only the value is set.
 void AddKey(FbxAnimCurve* pCurve, FbxTime pTime, float pValue) {
-    if (pCurve == nullptr) {
-        return;
+    if (pCurve != nullptr) {
+        pCurve->KeyAddValue(pTime, pValue);
     }
-    const int index = pCurve->KeyAdd(pTime);
-    if (index < 0) {
-        return;
-    }
-    pCurve->KeySetValue(index, pValue);
 }
 
 // Key times a file can hold: its tick counts (46,186,158,000 per second) must fit 64 bits,
