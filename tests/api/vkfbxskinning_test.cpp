@@ -179,6 +179,57 @@ TEST_F(SkinCalls, BindMatricesMakeTheBoneMatrixTheTransform) {
     VkFbxMeshDisposeSkinContext(nullptr);
 }
 
+TEST_F(SkinCalls, TheAssociateMatrixIsTheGlobalMatrixOfTheFrameHoldingTheSkeleton) {
+    VkFbxNode* root = VkFbxGetSceneRootNode(mContext);
+    // Stage > Rig (a null) > Pelvis (bone) > Chest (bone); Loose (bone) hangs from the root,
+    // and Tip, a null, from Chest.
+    VkFbxNode* stage =
+        VkFbxExportSingleFrame(mContext, root, "Stage", "Stage", 1, 2, 3, 0, 30, 0, 1, 1, 1);
+    VkFbxNode* rig =
+        VkFbxExportSingleFrame(mContext, stage, "Rig", "Rig", 0, 0, 4, 10, 0, 20, 2, 2, 2);
+    VkFbxNode* pelvis =
+        VkFbxExportSingleFrame(mContext, rig, "Pelvis", "Pelvis", 0, 1, 0, 0, 0, 0, 1, 1, 1);
+    VkFbxNode* chest =
+        VkFbxExportSingleFrame(mContext, pelvis, "Chest", "Chest", 0, 1, 0, 0, 0, 45, 1, 1, 1);
+    VkFbxNode* loose =
+        VkFbxExportSingleFrame(mContext, root, "Loose", "Loose", 5, 0, 0, 0, 0, 0, 1, 1, 1);
+    VkFbxNode* tip =
+        VkFbxExportSingleFrame(mContext, chest, "Tip", "Tip", 0, 1, 0, 0, 0, 0, 1, 1, 1);
+    VkFbxSetJointsNode_Generic(mContext, stage);
+    VkFbxSetJointsNode_Generic(mContext, rig);
+    for (VkFbxNode* bone : {pelvis, chest, loose}) {
+        VkFbxSetJointsNode_CastToBone(mContext, bone, 1.0f);
+    }
+    VkFbxSetJointsNode_Generic(mContext, tip);
+    const FbxAMatrix rigGlobal = FromHandle(rig)->EvaluateGlobalTransform();
+    ASSERT_FALSE(rigGlobal.IsIdentity(1e-6));
+    const struct {
+        VkFbxNode* mBone;
+        const FbxAMatrix mExpected;
+    } cases[] = {
+        {pelvis, rigGlobal},    // the bone's parent holds it
+        {chest, rigGlobal},     // up through the bones to the first null
+        {loose, FbxAMatrix()},  // the scene's root: identity
+        {tip, rigGlobal},       // a null linked as a bone: the search starts at its parent
+    };
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (const auto& c : cases) {
+        VkFbxCluster* cluster = VkFbxMeshCreateCluster(mContext, c.mBone);
+        VkFbxClusterArray* array = VkFbxMeshCreateClusterArray(1);
+        VkFbxMeshAddCluster(array, cluster);
+        VkFbxSkinContext* skin = VkFbxMeshCreateSkinContext(mContext, mBody);
+        VkFbxMeshSkinAddCluster(skin, array, 0, identity);
+        FbxAMatrix associate;
+        Cluster(cluster)->GetTransformAssociateModelMatrix(associate);
+        SCOPED_TRACE(Cluster(cluster)->GetName());
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_NEAR(associate.Buffer()[i], c.mExpected.Buffer()[i], 1e-9) << i;
+        }
+        VkFbxMeshDisposeSkinContext(&skin);
+        VkFbxMeshDisposeClusterArray(&array);
+    }
+}
+
 TEST_F(SkinCalls, AnEmptySkinIsNotADeformer) {
     VkFbxSkinContext* skin = VkFbxMeshCreateSkinContext(mContext, mBody);
     VkFbxMeshAddDeformer(skin, mMesh);
