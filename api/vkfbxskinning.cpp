@@ -46,22 +46,6 @@ FbxAMatrix WidenedMatrix(const float* pValues) {
     return matrix;
 }
 
-// The global matrix, in the frames' own values (no animation), of the frame that holds the
-// bone's skeleton: the bone's nearest ancestor that is not a bone itself. Readers that build
-// an armature at that frame bind the mesh relative to it; identity when the skeleton hangs
-// from the scene's root node.
-FbxAMatrix SkeletonHolderGlobalMatrix(const FbxNode& pBone) {
-    FbxNode* holder = pBone.GetParent();
-    while (holder != nullptr && holder->GetSkeleton() != nullptr) {
-        holder = holder->GetParent();
-    }
-    if (holder == nullptr || holder->GetParent() == nullptr) {
-        return FbxAMatrix();
-    }
-    return holder->EvaluateGlobalTransform(FbxTime::Infinite(), FbxNode::eSourcePivot, false,
-                                           false);
-}
-
 void Append(VkFbxClusterArray& pArray, FbxCluster* pCluster) {
     if (pArray.appended == pArray.slots.size()) {
         pArray.slots.resize(std::max<std::size_t>(1, pArray.slots.size() * 2), nullptr);
@@ -196,9 +180,6 @@ VKFBX_API void VkFbxMeshSkinAddCluster(VkFbxSkinContext* pSkinContext,
         const FbxAMatrix inverseBind = WidenedMatrix(pBoneMatrix);
         cluster->SetTransformMatrix(mesh);
         cluster->SetTransformLinkMatrix(mesh * inverseBind.Inverse());
-        if (const FbxNode* bone = cluster->GetLink()) {
-            cluster->SetTransformAssociateModelMatrix(SkeletonHolderGlobalMatrix(*bone));
-        }
         if (skin != nullptr) {
             skin->AddCluster(cluster);
         }

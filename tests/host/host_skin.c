@@ -1,7 +1,8 @@
 /*
  * A skinned mesh as a host binds it, its skeleton hanging under a translated, rotated and
  * scaled frame, and the same skeleton under the scene's root: written in every version and
- * both encodings and read back through fbxdump. Checked per cluster: "Transform" is the
+ * both encodings and read back through fbxdump (the moved rig's frames are made bones after
+ * the skin is bound, the other's before). Checked per cluster: "Transform" is the
  * host's bone matrix, "TransformLink" the bone's global matrix at binding, and
  * "TransformAssociateModel" the global matrix of the frame that holds the skeleton (identity
  * under the root).
@@ -176,7 +177,8 @@ static const float kWeights[POINTS][BONES] = {{1, 0},       {1, 0}, {0.5f, 0.5f}
                                               {0.5f, 0.5f}, {0, 1}, {0, 1}};
 
 typedef struct Rig {
-    int underRoot; /* the skeleton hangs from the root instead of "Rig" */
+    int underRoot;       /* the skeleton hangs from the root instead of "Rig" */
+    int jointsAfterSkin; /* the frames are made bones and nulls after the skin is bound */
     Mat global[FRAMES];
 } Rig;
 
@@ -204,6 +206,21 @@ static void bone_matrix(const Rig* rig, int bone, float out[16]) {
     }
 }
 
+/* Bones and nulls: what the frames are. */
+static void make_joints(VkFbxContext* context, VkFbxNode* const* nodes) {
+    int f;
+    for (f = 0; f < FRAMES; ++f) {
+        if (nodes[f] == NULL || f == BODY) {
+            continue;
+        }
+        if (kFrames[f].bone) {
+            castToBone(context, nodes[f], 1.0f);
+        } else {
+            makeGeneric(context, nodes[f]);
+        }
+    }
+}
+
 static void build_scene(VkFbxContext* context, const Rig* rig) {
     VkFbxNode* nodes[FRAMES] = {NULL};
     VkFbxMesh* mesh;
@@ -221,15 +238,8 @@ static void build_scene(VkFbxContext* context, const Rig* rig) {
                                d->r[2], d->s[0], d->s[1], d->s[2]);
         HT_CHECK(nodes[f] != NULL);
     }
-    for (f = 0; f < FRAMES; ++f) {
-        if (nodes[f] == NULL || f == BODY) {
-            continue;
-        }
-        if (kFrames[f].bone) {
-            castToBone(context, nodes[f], 1.0f);
-        } else {
-            makeGeneric(context, nodes[f]);
-        }
+    if (!rig->jointsAfterSkin) {
+        make_joints(context, nodes);
     }
     mesh = createMesh(context, nodes[BODY]);
     HT_CHECK(mesh != NULL);
@@ -259,6 +269,9 @@ static void build_scene(VkFbxContext* context, const Rig* rig) {
     addDeformer(skin, mesh);
     disposeSkinContext(&skin);
     disposeClusterArray(&clusters);
+    if (rig->jointsAfterSkin) {
+        make_joints(context, nodes);
+    }
 }
 
 /* ----------------------------------------------------------------------------------------
@@ -413,6 +426,8 @@ static void test_rig(const char* folder, const char* importers, int underRoot) {
     Rig rig;
     int v, ascii;
     rig.underRoot = underRoot;
+    /* Hosts may say what the frames are before or after binding. */
+    rig.jointsAfterSkin = !underRoot;
     compute_globals(&rig);
     for (v = 0; v < 6; ++v) {
         for (ascii = 0; ascii < 2; ++ascii) {
