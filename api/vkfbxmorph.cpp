@@ -132,7 +132,10 @@ VKFBX_API void VkFbxMorphAddBlendShapeChannelShape(VkFbxContext* pContext,
             return;
         }
         pMorphContext->pShape = shape;
-        if (InScene(pMorphContext->pChannel, pContext->pScene)) {
+        // A NaN or infinite full weight places the target nowhere on its channel: the shape
+        // is refused, yet stays the latest one, so that the calls filling it in do not
+        // change the target before it.
+        if (std::isfinite(pFullWeight) && InScene(pMorphContext->pChannel, pContext->pScene)) {
             pMorphContext->pChannel->AddTargetShape(shape, static_cast<double>(pFullWeight));
         }
     } catch (...) {

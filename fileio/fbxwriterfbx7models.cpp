@@ -6,6 +6,7 @@
 #include "core/fbxmatrix.h"
 #include "fileio/fbxio.h"
 #include "fileio/fbxmodelshadingfields.h"
+#include "fileio/fbxnodeattributerecords.h"
 #include "fileio/fbxtypeflags.h"
 #include "fileio/fbxwriterfbx7.h"
 #include "fileio/fbxwriterfbx7document.h"
@@ -19,14 +20,6 @@
 #include "scene/geometry/fbxshape.h"
 
 namespace vkfbx {
-namespace {
-
-bool IsKnownSkeletonType(int pType) {
-    return pType >= FbxSkeleton::eRoot && pType <= FbxSkeleton::eEffector;
-}
-
-}  // namespace
-
 void FbxWriterFbx7Document::WriteNodeAttribute(FbxNodeAttribute& pAttribute) {
     // An attribute of no known type is stored under its class name with its properties only.
     if (pAttribute.GetAttributeType() == FbxNodeAttribute::eUnknown) {
@@ -48,26 +41,9 @@ void FbxWriterFbx7Document::WriteNodeAttribute(FbxNodeAttribute& pAttribute) {
 }
 
 void FbxWriterFbx7Document::WriteNodeAttributeBody(const FbxNodeAttribute& pAttribute) {
-    const FbxNode* node = pAttribute.GetNodeCount() > 0 ? pAttribute.GetNode(0) : nullptr;
-    switch (pAttribute.GetAttributeType()) {
-        case FbxNodeAttribute::eNull:
-            FbxWriteTypeFlags(mStream, pAttribute.GetTypeFlags());
-            break;
-        case FbxNodeAttribute::eMarker:
-            if (node != nullptr) {
-                FbxWriteTypeFlags(mStream, node->GetTypeFlags());
-            }
-            break;
-        case FbxNodeAttribute::eSkeleton:
-            // A skeleton is flagged as the node that holds it sees it; one that no node holds
-            // has no flags.
-            if (node != nullptr &&
-                IsKnownSkeletonType(
-                    static_cast<const FbxSkeleton&>(pAttribute).GetSkeletonType())) {
-                FbxWriteTypeFlags(mStream, node->GetTypeFlags());
-            }
-            break;
-        case FbxNodeAttribute::eMesh:
+    FbxWriteAttributeTypeFlags(mStream, pAttribute);
+    switch (FbxNodeAttributeRecordOf(pAttribute.GetAttributeType()).mBody) {
+        case FbxNodeAttributeRecord::eMeshBody:
             if (pAttribute.Is<FbxMesh>()) {
                 const auto& mesh = static_cast<const FbxMesh&>(pAttribute);
                 FbxWriterFbx7Geometry(mStream, mWriter.GetProfile()).WriteMeshBody(mesh);
@@ -77,14 +53,13 @@ void FbxWriterFbx7Document::WriteNodeAttributeBody(const FbxNodeAttribute& pAttr
                 }
             }
             break;
-        case FbxNodeAttribute::eShape:
+        case FbxNodeAttributeRecord::eShapeBody:
             if (pAttribute.Is<FbxShape>()) {
                 FbxWriterFbx7Shapes(mStream).WriteShapeRecordBody(
                     static_cast<const FbxShape&>(pAttribute));
             }
             break;
-        // Cameras, lights, NURBS, patches and lines are not created by this library.
-        default:
+        case FbxNodeAttributeRecord::eNoBody:
             break;
     }
 }

@@ -10,7 +10,8 @@ cd "$(dirname "$0")/.."
 root=$PWD
 jobs=$(nproc 2>/dev/null || echo 2)
 
-packages=(cmake g++ make pkg-config binutils python3 zlib1g-dev libdeflate-dev libgtest-dev
+packages=(cmake g++ make pkg-config binutils python3 zlib1g-dev libdeflate-dev libisal-dev
+          libgtest-dev
           libgmock-dev libbenchmark-dev locales libtinygltf-dev clang libclang-rt-dev)
 "$root/tools/install_packages.sh" "${packages[@]}"
 
@@ -77,5 +78,4 @@ python3 tests/importers/check_fbx.py -j "$jobs" "$sample_out"/sample_fbx7*.fbx "
 # needs python3-numpy), converted to FBX 7.4 and re-imported next to the glTF by Blender.
 python3 tests/convert/compare_in_blender.py "$root/build/release/tools/vkfbx-convert/vkfbx-convert" \
   "$root/build/release/tests/convert/blender"
-
 echo "all tests passed"

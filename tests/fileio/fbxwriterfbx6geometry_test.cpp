@@ -207,20 +207,77 @@ TEST(FbxWriterFbx6Geometry, ElementsWithoutValuesStillWriteTheirLists) {
     EXPECT_TRUE(Child(uv, "UVIndex")->mValues.empty());
 }
 
-TEST(FbxWriterFbx6Geometry, AMeshWithoutNodeIsAGeometryOfItsOwnWithoutMaterials) {
+// A mesh that no node uses is shown by readers as a model of its own, which the host never
+// made: it stays out of the file, and the mesh of a node beside it is written as before.
+TEST(FbxWriterFbx6Geometry, AMeshWithoutNodeIsLeftOut) {
     ScratchFolder scratch;
     Fbx6Scene scene;
     AddQuadMesh(scene, nullptr, "Loose");
+    AddQuadMesh(scene, scene.AddNode("Body"), "BodyMesh");
     const reader::File file = scene.ExportAndRead(scratch.File("loose.fbx"));
     ExpectConsistentNames(file);
-    const Record* geometry = FindObject(file, "Geometry::Loose");
-    ASSERT_NE(geometry, nullptr);
-    EXPECT_EQ(geometry->mName, "Geometry");
-    EXPECT_EQ(geometry->mValues.at(1).Text(), "Mesh");
-    EXPECT_EQ(NumbersOf(geometry->Find("PolygonVertexIndex")), Doubles({0, 1, -3, 2, 1, -4}));
-    EXPECT_EQ(geometry->Find("LayerElementMaterial"), nullptr);
-    for (const Record* entry : Child(geometry, "Layer")->FindAll("LayerElement")) {
-        EXPECT_NE(TextOf(entry->Find("Type")), "LayerElementMaterial");
+    EXPECT_EQ(FindObject(file, "Geometry::Loose"), nullptr);
+    EXPECT_TRUE(file.Find("Objects")->FindAll("Geometry").empty());
+    const Record* body = FindObject(file, "Model::Body");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(NumbersOf(body->Find("PolygonVertexIndex")), Doubles({0, 1, -3, 2, 1, -4}));
+    // The mesh is left as it was for the next export.
+    EXPECT_TRUE(scene.Scene()->GetSrcObject<FbxMesh>(0)->GetObjectFlags(FbxObject::eSavable));
+}
+
+// Elements the form cannot hold get no record, and their layer does not list them: an entry
+// with a record number of another layer's element would hand importers the wrong values.
+TEST(FbxWriterFbx6Geometry, ElementsWithoutARecordAreNotListedInTheirLayer) {
+    ScratchFolder scratch;
+    Fbx6Scene scene;
+    FbxNode* node = scene.AddNode("Skipped");
+    FbxMesh* mesh = AddQuadMesh(scene, node, "SkippedMesh");
+    FbxLayer* second = mesh->GetLayer(mesh->CreateLayer());
+    auto* groups = static_cast<FbxLayerElementPolygonGroup*>(
+        second->CreateLayerElementOfType(Element::ePolygonGroup));
+    groups->SetMappingMode(Element::eByPolygon);
+    groups->SetReferenceMode(Element::eDirect);
+    FbxLayerElementVertexColor* colors = mesh->CreateElementVertexColor();
+    colors->SetMappingMode(Element::eByControlPoint);
+    colors->SetReferenceMode(Element::eIndex);
+    ASSERT_EQ(mesh->GetLayerCount(Element::eVertexColor), 2);
+
+    const reader::File file = scene.ExportAndRead(scratch.File("skipped.fbx"));
+    const Record* model = FindObject(file, "Model::Skipped");
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->Find("LayerElementPolygonGroup"), nullptr);
+    EXPECT_EQ(model->FindAll("LayerElementColor").size(), 1u);
+    const std::vector<const Record*> layers = model->FindAll("Layer");
+    ASSERT_EQ(layers.size(), 2u);
+    std::vector<std::string> entries;
+    for (const Record* layer : layers) {
+        for (const Record* entry : layer->FindAll("LayerElement")) {
+            entries.push_back(std::to_string(layer->mValues.at(0).mInt) + ":" +
+                              TextOf(Child(entry, "Type")) + ":" +
+                              std::to_string(Child(entry, "TypedIndex")->mValues.at(0).mInt));
+        }
+    }
+    EXPECT_EQ(entries, (std::vector<std::string>{"0:LayerElementNormal:0",
+                                                 "0:LayerElementMaterial:0",
+                                                 "0:LayerElementColor:0", "0:LayerElementUV:0"}));
+}
+
+// Points move by the pivot unless it is exactly the identity, as in FBX 7 files: a pivot a
+// hair away from it still moves them.
+TEST(FbxWriterFbx6Geometry, APivotCloseToTheIdentityStillMovesThePoints) {
+    ScratchFolder scratch;
+    Fbx6Scene scene;
+    FbxMesh* mesh = AddQuadMesh(scene, scene.AddNode("Moved"), "MovedMesh");
+    FbxAMatrix pivot;
+    pivot.SetT(FbxVector4(0.0, 0.0, 1e-7));
+    mesh->SetPivot(pivot);
+    const reader::File file = scene.ExportAndRead(scratch.File("pivot.fbx"));
+    const Record* model = FindObject(file, "Model::Moved");
+    ASSERT_NE(model, nullptr);
+    const std::vector<double> points = NumbersOf(model->Find("Vertices"));
+    ASSERT_EQ(points.size(), 12u);
+    for (std::size_t i = 2; i < points.size(); i += 3) {
+        EXPECT_DOUBLE_EQ(points[i], 0.5 + 1e-7) << i;
     }
 }
 

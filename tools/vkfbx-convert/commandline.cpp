@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
@@ -10,6 +11,9 @@ namespace {
 
 // Index i is the version the library writes for version index i.
 constexpr std::array<const char*, 6> kVersionNames = {"6.1", "7.1", "7.2", "7.3", "7.4", "7.5"};
+
+// Every frame of a clip is keyed: rates beyond this only multiply the keys (and the file).
+constexpr double kMaxFramesPerSecond = 1000;
 
 bool EndsWithFbx(std::string_view path) {
     if (path.size() < 5)
@@ -88,13 +92,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             result.options.versionIndex = index;
         } else if (name == "--fps") {
             if (!takeValue())
-                return UsageError("--fps needs a value: 30 or 60");
-            if (value == "30")
-                result.options.framesPerSecond = 30;
-            else if (value == "60")
-                result.options.framesPerSecond = 60;
-            else
-                return UsageError("unsupported frame rate '" + value + "': use 30 or 60");
+                return UsageError("--fps needs a value: frames per second, e.g. 24, 29.97 or 60");
+            // strtod reads the decimal point of the C locale, which the tool never changes.
+            char* end = nullptr;
+            double rate = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || !std::isfinite(rate) || rate <= 0 ||
+                rate > kMaxFramesPerSecond)
+                return UsageError("invalid frame rate '" + value +
+                                  "': use a number of frames per second above 0, up to 1000");
+            result.options.framesPerSecond = rate;
         } else if (name == "--threads") {
             if (!takeValue())
                 return UsageError("--threads needs a value: 0 (one per core) or more");
@@ -106,6 +112,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             result.options.threads = static_cast<int>(count);
         } else if (name == "--ascii" && !hasInlineValue) {
             result.options.ascii = true;
+        } else if (name == "--strict" && !hasInlineValue) {
+            result.options.strict = true;
         } else if (name == "--no-euler-filter" && !hasInlineValue) {
             result.options.eulerFilter = false;
         } else if (argument == "--") {
@@ -138,7 +146,10 @@ std::string HelpText() {
            "options:\n"
            "  --version V         FBX file version: 6.1, 7.1, 7.2, 7.3, 7.4 (default) or 7.5\n"
            "  --ascii             write the ASCII encoding (default: binary)\n"
-           "  --fps N             animation sampling rate and file frame rate: 30 (default) or 60\n"
+           "  --fps N             animation sampling rate and file frame rate, any rate above\n"
+           "                      0 up to 1000 (24, 25, 29.97, 30 (default), 60, ...)\n"
+           "  --strict            refuse a file whose images cannot be read (default: convert\n"
+           "                      without those textures and say so)\n"
            "  --no-euler-filter   keep sampled rotations as converted, without unrolling them\n"
            "  --threads N         threads compressing binary files: 0 one per core (default);\n"
            "                      the file is the same whatever the count\n"
