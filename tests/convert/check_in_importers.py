@@ -76,6 +76,8 @@ def bin_in_working_folder(folder, name):
 CASES = [
     Case("skeleton under a moved frame", gltf_case(lambda: fx.skinned_scene(True)),
          ["skin"], times=FIVE_TIMES),
+    Case("skeleton under a moved frame under another", gltf_case(lambda: fx.skinned_scene(True, True)),
+         ["skin"], times=FIVE_TIMES),
     Case("skeleton under the scene root", gltf_case(lambda: fx.skinned_scene(False)),
          ["skin"], times=FIVE_TIMES),
     Case("Blender-made rig moved", None, ["skin"], times=SIXTHS, blender_scene="moved_rig"),
@@ -90,6 +92,9 @@ CASES = [
          times=[0.0]),
     Case("24 fps clip", gltf_case(fx.clip_scene), ["clip"], ["--fps", "24"], FIVE_TIMES),
     Case("25 fps clip", gltf_case(fx.clip_scene), ["clip"], ["--fps", "25"], FIVE_TIMES),
+    # The clip's end (1 s) is no frame at this rate: compared at whole frames.
+    Case("29.97 fps clip", gltf_case(fx.clip_scene), ["clip"], ["--fps", "29.97"],
+         [k * 1001 / 30000 for k in (6, 12, 18, 24, 29)]),
     Case("30 fps clip", gltf_case(fx.clip_scene), ["clip"], [], FIVE_TIMES),
     Case("60 fps clip", gltf_case(fx.clip_scene), ["clip"], ["--fps", "60"], FIVE_TIMES),
     Case("unnamed nodes", gltf_case(fx.unnamed_scene), ["names"]),
@@ -104,7 +109,9 @@ class Report:
         self.worst = {}
 
     def near(self, what, difference, tolerance):
-        key = what.split(":")[0]
+        # "posed positions: assimp t=0.200" counts towards "posed positions (assimp)".
+        head, _, tail = what.partition(": ")
+        key = "%s (%s)" % (head, tail.split(" ")[0]) if tail else head
         self.worst[key] = max(self.worst.get(key, 0.0), difference)
         if not difference <= tolerance:
             self.problems.append("%s: off by %.3g (tolerance %g)" % (what, difference, tolerance))
@@ -296,9 +303,15 @@ def compare_blender(report, case, g, result, converted):
             report.near("morphed positions: Blender", set_distance(vertices, expected), POSITION)
     if "clip" in case.checks:
         fps = clip_rate(case)
-        report.near("frame rate: Blender", abs(result["fps"] - fps), 1e-6)
+        # Blender keeps fractional rates as a float base: about 1e-7 of the rate.
+        report.near("frame rate: Blender", abs(result["fps"] - fps), 1e-6 * fps)
+        # Blender 3.4 reads the rate of the time mode right but turns key times into frames
+        # with the rate rounded to a whole number (a fault of its importer): at 29.97 fps keys
+        # land on multiples of 30 / 29.97 frames, which is compared.
+        stretch = blender_stretch(fps)
         report.near("keys on whole frames: Blender",
-                    max((abs(f - round(f)) for f in result["key_frames"]), default=math.inf), FRAME)
+                    max((abs((f - 1) / stretch - round((f - 1) / stretch)) for f in result["key_frames"]),
+                        default=math.inf), FRAME)
         marker = [i for i, n in enumerate(g.nodes) if n.get("name") == "Marker"][0]
         for t, sample in zip(case.times, result["samples"]):
             matrix = sample["objects"].get("Marker")
@@ -320,6 +333,11 @@ def stem(name, converted):
     return base[len(prefix):] if base.startswith(prefix) else base
 
 
+def blender_stretch(fps):
+    """How much longer Blender 3.4 makes a clip of a fractional rate (see compare_blender)."""
+    return round(fps) / fps
+
+
 def first_frame_time(g, fps):
     """The converter keys a clip on whole frames from the frame of its first key."""
     animation = g.animation()
@@ -330,7 +348,12 @@ def first_frame_time(g, fps):
 
 
 def clip_rate(case):
-    return float(case.args[case.args.index("--fps") + 1]) if "--fps" in case.args else 30.0
+    """The rate a case asks for; the NTSC decimals stand for their exact rates."""
+    rate = float(case.args[case.args.index("--fps") + 1]) if "--fps" in case.args else 30.0
+    for ntsc in (24000 / 1001, 30000 / 1001, 60000 / 1001, 120000 / 1001):
+        if abs(rate - ntsc) < 0.001:
+            return ntsc
+    return rate
 
 
 # -- assimp ----------------------------------------------------------------------------------
@@ -649,7 +672,9 @@ def main():
             report.same("summary", converted.stdout.strip().endswith("1 missing image"), True)
         ascii_run = convert(converter, case, source, ascii_, cwd)
         runs[case.name] = (case, gltfeval.Gltf(source), binary, ascii_ if ascii_run.returncode == 0 else None)
-        probe_args += [binary, ",".join("%.9g" % t for t in case.times) or "-"]
+        # Blender shows file time t of a clip at t * round(rate) frames (see compare_blender).
+        stretch = blender_stretch(clip_rate(case)) if "clip" in case.checks else 1.0
+        probe_args += [binary, ",".join("%.9g" % (t * stretch) for t in case.times) or "-"]
     probes = {}
     if probe_args:
         probe_out = os.path.join(scratch, "blender.json")

@@ -309,11 +309,12 @@ def _ribbon(buf, place, rings=4, length=1.6, width=0.2):
             "indices": buf.accessor(indices, "SCALAR", UNSIGNED_SHORT)}
 
 
-def skinned_scene(holder=True):
+def skinned_scene(holder=True, outer=False):
     """Two joints (Hips, Spine) bound at rest to a ribbon mesh whose own node is moved (glTF
     ignores the transform of a skinned mesh's node). holder: the joints hang under a frame
-    that is translated, rotated and scaled; otherwise they sit at the scene root. The Spine
-    turns and the Hips move over one second (LINEAR keys)."""
+    that is translated, rotated and scaled; otherwise they sit at the scene root. outer: that
+    frame hangs under another moved frame. The Spine turns and the Hips move over one second
+    (LINEAR keys)."""
     import gltfmath as gm
     doc = new_document()
     buf = Buffer(doc)
@@ -324,15 +325,20 @@ def skinned_scene(holder=True):
              {"name": "Hips", "translation": [0, 1, 0], "children": [2]},
              {"name": "Spine", "translation": [0, 0.5, 0], "rotation": quaternion([0, 0, 1], 20)}]
     roots = [0]
+    outer_trs = {"translation": [0, 2, 0], "rotation": quaternion([0, 1, 0], -60)}
     if holder:
         nodes.append(dict({"name": "Holder", "children": [1]}, **holder_trs))
-        roots.append(3)
+        if outer:
+            nodes.append(dict({"name": "Outer", "children": [3]}, **outer_trs))
+        roots.append(len(nodes) - 1)
     else:
         roots.append(1)
     doc["nodes"] = nodes
     doc["scenes"][0]["nodes"] = roots
     holder_m = gm.trs(holder_trs["translation"], holder_trs["rotation"], holder_trs["scale"]) \
         if holder else gm.identity()
+    if outer:
+        holder_m = gm.multiply(gm.trs(outer_trs["translation"], outer_trs["rotation"]), holder_m)
     hips = gm.multiply(holder_m, gm.gltf_local(nodes[1]))
     spine = gm.multiply(hips, gm.gltf_local(nodes[2]))
     # Bound at rest: the ribbon lies along the bones in world space.

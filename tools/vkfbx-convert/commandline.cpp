@@ -15,6 +15,20 @@ constexpr std::array<const char*, 6> kVersionNames = {"6.1", "7.1", "7.2", "7.3"
 // Every frame of a clip is keyed: rates beyond this only multiply the keys (and the file).
 constexpr double kMaxFramesPerSecond = 1000;
 
+// The video rates that are whole rates slowed by 1000/1001, given as their usual decimals
+// (29.97): sampled at the exact rate, which is the one the file's time mode states, so that
+// keys stay on whole frames over long clips.
+constexpr std::array<double, 4> kNtscRates = {24000.0 / 1001, 30000.0 / 1001, 60000.0 / 1001,
+                                              120000.0 / 1001};
+constexpr double kNtscMatch = 0.001;
+
+double ExactRate(double rate) {
+    for (double ntsc : kNtscRates)
+        if (std::fabs(rate - ntsc) < kNtscMatch)
+            return ntsc;
+    return rate;
+}
+
 bool EndsWithFbx(std::string_view path) {
     if (path.size() < 5)
         return false;  // at least one character before ".fbx"
@@ -100,7 +114,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                 rate > kMaxFramesPerSecond)
                 return UsageError("invalid frame rate '" + value +
                                   "': use a number of frames per second above 0, up to 1000");
-            result.options.framesPerSecond = rate;
+            result.options.framesPerSecond = ExactRate(rate);
         } else if (name == "--threads") {
             if (!takeValue())
                 return UsageError("--threads needs a value: 0 (one per core) or more");

@@ -192,7 +192,7 @@ private:
             }
             mState.notes.Unsupported(
                 "texture transforms that differ between textures of one UV set (kept as "
-                "texture placement; rotation left out)",
+                "texture placement)",
                 where);
             it = bakes.erase(it);
         }
