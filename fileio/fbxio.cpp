@@ -15,7 +15,7 @@
 
 #include "core/fbxasciitext.h"
 #include "fileio/fbxasciinumber.h"
-#include "fileio/fbxasciitext.h"
+#include "fileio/fbxasciiencoding.h"
 #include "fileio/fbxchainedfile.h"
 #include "fileio/fbxfileid.h"
 #include "fileio/fbxiofieldzlibchunks.h"
