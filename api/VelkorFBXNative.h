@@ -545,8 +545,8 @@ typedef void (*PFN_VkFbxMorphAddBlendShapeChannelShape)(VkFbxContext*, VkFbxMorp
 VKFBX_API bool VkFbxMorphSetBlendShapeChannelDeformPercent(VkFbxContext* pContext,
                                                            VkFbxMorphContext* pMorphContext,
                                                            float pPercent);
-typedef bool (*PFN_VkFbxMorphSetBlendShapeChannelDeformPercent)(VkFbxContext*,
-                                                                VkFbxMorphContext*, float);
+typedef bool (*PFN_VkFbxMorphSetBlendShapeChannelDeformPercent)(VkFbxContext*, VkFbxMorphContext*,
+                                                                float);
 
 /* Gives the latest shape a copy of every control point of the mesh, in order. Does nothing
  * for a null pMorphContext or one without mesh or shape. */
