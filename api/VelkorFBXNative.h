@@ -105,8 +105,9 @@ VKFBX_API VkFbxNode* VkFbxGetSceneRootNode(VkFbxContext* pContext);
 typedef VkFbxNode* (*PFN_VkFbxGetSceneRootNode)(VkFbxContext*);
 
 /* Sets how many threads the exports of pContext use to compress large arrays of binary FBX 7
- * files: 1, the default, compresses on the calling thread and starts no thread; 0 uses one
- * thread per processor core; n above 1 uses up to n threads during each export. The written
+ * files and to format large arrays of ASCII FBX 7 files: 1, the default, works on the calling
+ * thread and starts no thread; 0 uses one thread per processor core; n above 1 uses up to n
+ * threads during each export (never more than an array has pieces to share out). The written
  * file is the same byte for byte whatever the count, so output stays reproducible across
  * machines. Returns true when the count was taken; false, changing nothing, for a null or
  * uninitialised pContext or a negative pThreadCount. */
@@ -322,7 +323,9 @@ typedef VkFbxMesh* (*PFN_VkFbxMeshCreateMesh)(VkFbxContext*, VkFbxNode*);
 
 /* Discards the mesh's control points and makes exactly pCount points at (0, 0, 0); 0 or a
  * negative count leaves none (a mesh without control points is written without geometry).
- * Triangles and elements stay. */
+ * Triangles and elements stay. A triangle with a corner at or past the count is left out of
+ * the files written while the mesh has fewer points than it names (with its material index);
+ * it stays in the mesh and is written again once the mesh has those points. */
 VKFBX_API void VkFbxMeshInitControlPoints(VkFbxMesh* pMesh, int32_t pCount);
 typedef void (*PFN_VkFbxMeshInitControlPoints)(VkFbxMesh*, int32_t);
 
@@ -405,7 +408,8 @@ typedef void (*PFN_VkFbxMeshElementVertexColorAdd)(VkFbxMesh*, int32_t, float, f
 
 /* Creates a cluster array with room for pCount bones and no entries: every slot reads as
  * empty until clusters are appended. A pCount of 0 or less gives an array without room that
- * grows on the first append. Returns null only when memory runs out. Release it with
+ * grows on the first append; counts above 65536 reserve room for 65536, and the array grows
+ * beyond as clusters are appended. Returns null only when memory runs out. Release it with
  * VkFbxMeshDisposeClusterArray. */
 VKFBX_API VkFbxClusterArray* VkFbxMeshCreateClusterArray(int32_t pCount);
 typedef VkFbxClusterArray* (*PFN_VkFbxMeshCreateClusterArray)(int32_t);
@@ -435,15 +439,19 @@ typedef int32_t (*PFN_FbxClusterArray_HasItemAt)(VkFbxClusterArray*, int32_t);
 /* Adds vertex pControlPointIndex with weight pWeight to the cluster in slot pClusterIndex.
  * Weights are stored as given (not normalised or clamped; a vertex added twice has two
  * entries). Does nothing for a null pClusterArray, an empty slot, a position outside the
- * array, a negative pControlPointIndex or a NaN or infinite pWeight. */
+ * array, a negative pControlPointIndex or a NaN or infinite pWeight. The mesh may get its
+ * control points later, so the index is checked when the file is written: a weight whose
+ * pControlPointIndex names no control point of the skinned mesh at export is left out of the
+ * file (as triangles with a corner past the control points are). */
 VKFBX_API void VkFbxMeshSetBoneWeight(VkFbxClusterArray* pClusterArray, int32_t pClusterIndex,
                                       int32_t pControlPointIndex, float pWeight);
 typedef void (*PFN_VkFbxMeshSetBoneWeight)(VkFbxClusterArray*, int32_t, int32_t, float);
 
 /* Opens a skin context: a new, empty skin in pContext's scene and the global matrix of the
  * mesh frame pFrameNode from its local values and those of its parents (identity when
- * pFrameNode is null or of another context). For a null or uninitialised pContext the
- * context holds no skin and the skin calls only set cluster matrices. Returns null only
+ * pFrameNode is null or of another context than an initialised pContext). For a null or
+ * uninitialised pContext the context holds no skin and the skin calls only set cluster
+ * matrices, relative to pFrameNode's global matrix all the same. Returns null only
  * when memory runs out. Release it with VkFbxMeshDisposeSkinContext. */
 VKFBX_API VkFbxSkinContext* VkFbxMeshCreateSkinContext(VkFbxContext* pContext,
                                                        VkFbxNode* pFrameNode);
@@ -537,8 +545,8 @@ typedef void (*PFN_VkFbxMorphAddBlendShapeChannelShape)(VkFbxContext*, VkFbxMorp
 VKFBX_API bool VkFbxMorphSetBlendShapeChannelDeformPercent(VkFbxContext* pContext,
                                                            VkFbxMorphContext* pMorphContext,
                                                            float pPercent);
-typedef bool (*PFN_VkFbxMorphSetBlendShapeChannelDeformPercent)(VkFbxContext*,
-                                                                VkFbxMorphContext*, float);
+typedef bool (*PFN_VkFbxMorphSetBlendShapeChannelDeformPercent)(VkFbxContext*, VkFbxMorphContext*,
+                                                                float);
 
 /* Gives the latest shape a copy of every control point of the mesh, in order. Does nothing
  * for a null pMorphContext or one without mesh or shape. */
@@ -606,8 +614,10 @@ typedef void (*PFN_VkFbxAnimPrepareStackAndLayer)(VkFbxContext*, VkFbxAnimContex
  * in the current clip) its translation, rotation and scaling curves, X, Y and Z. New curves
  * start from the frame's current local values. Loading a frame again in the same clip adds
  * to the same curves. Without a current clip (VkFbxAnimPrepareStackAndLayer) the key calls
- * that follow do nothing. Does nothing when either argument is null or when the frame
- * belongs to another export context than the current clip. */
+ * that follow do nothing. The scene's root frame (VkFbxGetSceneRootNode) is no frame of the
+ * file: for it no curves are made and the key calls that follow do nothing. Does nothing when
+ * either argument is null or when the frame belongs to another export context than the
+ * current clip. */
 VKFBX_API void VkFbxAnimLoadCurves(VkFbxNode* pFrameNode, VkFbxAnimContext* pAnimContext);
 typedef void (*PFN_VkFbxAnimLoadCurves)(VkFbxNode*, VkFbxAnimContext*);
 

@@ -44,14 +44,9 @@ std::array<FbxAnimCurve*, 9> TransformCurves(const VkFbxAnimContext& pContext) {
 // beyond the default third, no velocity. A key already at that exact time takes the value.
 // That is the attribute KeyAdd gives a key it adds or reuses, so only the value is set.
 void AddKey(FbxAnimCurve* pCurve, FbxTime pTime, float pValue) {
-    if (pCurve == nullptr) {
-        return;
+    if (pCurve != nullptr) {
+        pCurve->KeyAddValue(pTime, pValue);
     }
-    const int index = pCurve->KeyAdd(pTime);
-    if (index < 0) {
-        return;
-    }
-    pCurve->KeySetValue(index, pValue);
 }
 
 // Key times a file can hold: its tick counts (46,186,158,000 per second) must fit 64 bits,
@@ -143,6 +138,18 @@ VKFBX_API void VkFbxAnimLoadCurves(VkFbxNode* pFrameNode, VkFbxAnimContext* pAni
             return;
         }
         VkFbxAnimContext& c = *pAnimContext;
+        // The scene's root is no frame of the file (no model record holds it), so curves on
+        // it would link to nothing; the key calls after it change no curve either.
+        const FbxScene* scene = node->GetScene();
+        if (scene != nullptr && node == scene->GetRootNode()) {
+            for (FbxAnimCurve** curve :
+                 {&c.pScalingCurveX, &c.pScalingCurveY, &c.pScalingCurveZ, &c.pRotationCurveX,
+                  &c.pRotationCurveY, &c.pRotationCurveZ, &c.pTranslationCurveX,
+                  &c.pTranslationCurveY, &c.pTranslationCurveZ}) {
+                *curve = nullptr;
+            }
+            return;
+        }
         c.pScalingCurveX = LoadCurve(node->LclScaling, layer, "X");
         c.pScalingCurveY = LoadCurve(node->LclScaling, layer, "Y");
         c.pScalingCurveZ = LoadCurve(node->LclScaling, layer, "Z");

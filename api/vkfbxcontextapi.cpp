@@ -6,6 +6,7 @@
 #include "VelkorFBXNative.h"
 #include "api/vkfbxcontext.h"
 #include "api/vkfbxhandles.h"
+#include "api/vkfbxskeletonholder.h"
 #include "core/fbxmanager.h"
 #include "core/fbxsystemunit.h"
 #include "core/fbxtime.h"
@@ -185,6 +186,7 @@ VKFBX_API bool VkFbxExportScene(VkFbxContext* pContext) {
         return false;
     }
     try {
+        UpdateClusterAssociateModels(*pContext->pScene);
         return pContext->pExporter->Export(pContext->pScene, false);
     } catch (...) {
         // The exporter turns its own failures into a status; nothing may pass the wall.

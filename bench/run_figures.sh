@@ -163,13 +163,16 @@ if command -v valgrind > /dev/null; then
   for encoder in "${encoders[@]}"; do
     declare -A collected=()
     for side in stream reference; do
-      valgrind --tool=callgrind --toggle-collect='*WriteThroughStream*' \
-        --toggle-collect='*CompressAndWrite*' --callgrind-out-file="$counts/$encoder.$side" \
+      # The two functions by their full names: a pattern matching the lambdas inside them too
+      # would toggle the collection off again.
+      valgrind --tool=callgrind "--toggle-collect=(anonymous namespace)::WriteThroughStream(*" \
+        "--toggle-collect=(anonymous namespace)::CompressAndWrite(*" \
+        --callgrind-out-file="$counts/$encoder.$side" \
         "$build/bench/bench_arrays_vs_zlib" "binary-$side" 1 "$encoder" 2> "$counts/$encoder.$side.log"
       collected[$side]=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$counts/$encoder.$side.log")
     done
     awk -v e="$encoder" -v s="${collected[stream]}" -v r="${collected[reference]}" \
-      'BEGIN { printf "  %-10s field stream %14d  limit %14d  ratio %.3f\n", e, s, r, s / r }'
+      'BEGIN { printf "  %-10s field stream %14.0f  limit %14.0f  ratio %.3f\n", e, s, r, s / r }'
     unset collected
   done
   rm -rf "$counts"

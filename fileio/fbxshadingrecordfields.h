@@ -30,6 +30,9 @@ FbxVideoFileNames FbxBindVideoFileNames(const FbxIO& pStream, FbxVideo& pVideo);
 // Media are never embedded (the context turns embedding off), so no "Content" follows.
 void FbxWriteVideoFields(FbxIO& pStream, const FbxVideo& pVideo, const FbxVideoFileNames& pNames);
 
+// "Type", "Version" and "TextureName": the fields before a texture's property block.
+void FbxWriteTextureLeadFields(FbxIO& pStream, const FbxFileTexture& pTexture);
+
 // "Media", the file names, the UV placement, "Texture_Alpha_Source" and "Cropping": the fields
 // after a texture's property block.
 void FbxWriteTextureFields(FbxIO& pStream, const FbxFileTexture& pTexture);

@@ -8,8 +8,9 @@
 
 #include "fileio/fbxcreationtime.h"
 #include "fileio/fbxio.h"
+#include "fileio/fbxpolygonpreparation.h"
 #include "fileio/fbxsavablestate.h"
-#include "fileio/fbxstatus.h"
+#include "core/fbxstatus.h"
 
 namespace vkfbx {
 
@@ -137,6 +138,7 @@ private:
     FbxDocument* mDocument = nullptr;
     FbxScene* mScene = nullptr;
     FbxSavableState mSavableState;
+    FbxPolygonPreparation mPolygons;
 };
 
 }  // namespace vkfbx

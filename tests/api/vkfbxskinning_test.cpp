@@ -4,6 +4,7 @@
 // copies and edits, including what the calls refuse.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "api/vkfbxcontext.h"
 #include "api/vkfbxdeformercontexts.h"
 #include "api/vkfbxhandles.h"
+#include "api/vkfbxskeletonholder.h"
 #include "core/fbxamatrix.h"
 #include "scene/fbxnode.h"
 #include "scene/fbxscene.h"
@@ -94,6 +96,33 @@ TEST_F(SkinCalls, ClusterArraySlotsFollowTheAppends) {
     VkFbxClusterArray* negative = VkFbxMeshCreateClusterArray(-5);
     EXPECT_EQ(FbxClusterArray_HasItemAt(negative, 0), 0);
     VkFbxMeshDisposeClusterArray(&negative);
+}
+
+// The room asked for is a hint: a huge count reserves a bounded number of slots (100000000
+// took 784 MB, INT32_MAX would have taken 16 GiB), and the array grows past it as clusters
+// are appended, with the same answers as an array that had the room.
+TEST_F(SkinCalls, HugeClusterArrayCountsReserveBoundedRoom) {
+    VkFbxCluster* hips = VkFbxMeshCreateCluster(mContext, mHips);
+    for (const int32_t count : {65537, 100000000, INT32_MAX}) {
+        SCOPED_TRACE(count);
+        VkFbxClusterArray* array = VkFbxMeshCreateClusterArray(count);
+        ASSERT_NE(array, nullptr);
+        EXPECT_LE(array->slots.capacity(), 65536u);
+        EXPECT_EQ(FbxClusterArray_HasItemAt(array, 0), 0);
+        EXPECT_EQ(FbxClusterArray_HasItemAt(array, count - 1), 0);
+        VkFbxMeshDisposeClusterArray(&array);
+    }
+    VkFbxClusterArray* array = VkFbxMeshCreateClusterArray(100000000);
+    for (int i = 0; i < 70000; ++i) {
+        VkFbxMeshAddCluster(array, i % 7 == 0 ? hips : nullptr);
+    }
+    for (const int32_t slot : {0, 1, 65534, 65535, 65536, 69993, 69999, 70000}) {
+        EXPECT_EQ(FbxClusterArray_HasItemAt(array, slot), slot < 70000 && slot % 7 == 0 ? 1 : 0)
+            << slot;
+    }
+    VkFbxMeshSetBoneWeight(array, 69993, 2, 0.5f);
+    ASSERT_EQ(Cluster(hips)->GetControlPointIndicesCount(), 1);
+    VkFbxMeshDisposeClusterArray(&array);
 }
 
 TEST_F(SkinCalls, ClustersAreNamedAfterTheirBonesAndCollectWeights) {
@@ -179,6 +208,63 @@ TEST_F(SkinCalls, BindMatricesMakeTheBoneMatrixTheTransform) {
     VkFbxMeshDisposeSkinContext(nullptr);
 }
 
+TEST_F(SkinCalls, TheAssociateMatrixIsTheGlobalMatrixOfTheFrameHoldingTheSkeleton) {
+    VkFbxNode* root = VkFbxGetSceneRootNode(mContext);
+    // Stage > Rig (a null) > Pelvis (bone) > Chest (bone) > Tip (a null); Loose (bone) hangs
+    // from the root.
+    VkFbxNode* stage =
+        VkFbxExportSingleFrame(mContext, root, "Stage", "Stage", 1, 2, 3, 0, 30, 0, 1, 1, 1);
+    VkFbxNode* rig =
+        VkFbxExportSingleFrame(mContext, stage, "Rig", "Rig", 0, 0, 4, 10, 0, 20, 2, 2, 2);
+    VkFbxNode* pelvis =
+        VkFbxExportSingleFrame(mContext, rig, "Pelvis", "Pelvis", 0, 1, 0, 0, 0, 0, 1, 1, 1);
+    VkFbxNode* chest =
+        VkFbxExportSingleFrame(mContext, pelvis, "Chest", "Chest", 0, 1, 0, 0, 0, 45, 1, 1, 1);
+    VkFbxNode* loose =
+        VkFbxExportSingleFrame(mContext, root, "Loose", "Loose", 5, 0, 0, 0, 0, 0, 1, 1, 1);
+    VkFbxNode* tip =
+        VkFbxExportSingleFrame(mContext, chest, "Tip", "Tip", 0, 1, 0, 0, 0, 0, 1, 1, 1);
+    const FbxAMatrix rigGlobal = FromHandle(rig)->EvaluateGlobalTransform();
+    ASSERT_FALSE(rigGlobal.IsIdentity(1e-6));
+    const struct {
+        VkFbxNode* mBone;
+        const FbxAMatrix mExpected;
+    } cases[] = {
+        {pelvis, rigGlobal},    // the bone's parent holds it
+        {chest, rigGlobal},     // up through the bones to the first null
+        {loose, FbxAMatrix()},  // the scene's root: identity
+        {tip, rigGlobal},       // a null linked as a bone: the search starts at its parent
+    };
+    // The skins are bound before the frames are told what they are, as hosts may do.
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::vector<FbxCluster*> clusters;
+    for (const auto& c : cases) {
+        VkFbxCluster* cluster = VkFbxMeshCreateCluster(mContext, c.mBone);
+        VkFbxClusterArray* array = VkFbxMeshCreateClusterArray(1);
+        VkFbxMeshAddCluster(array, cluster);
+        VkFbxSkinContext* skin = VkFbxMeshCreateSkinContext(mContext, mBody);
+        VkFbxMeshSkinAddCluster(skin, array, 0, identity);
+        clusters.push_back(Cluster(cluster));
+        VkFbxMeshDisposeSkinContext(&skin);
+        VkFbxMeshDisposeClusterArray(&array);
+    }
+    VkFbxSetJointsNode_Generic(mContext, stage);
+    VkFbxSetJointsNode_Generic(mContext, rig);
+    for (VkFbxNode* bone : {pelvis, chest, loose}) {
+        VkFbxSetJointsNode_CastToBone(mContext, bone, 1.0f);
+    }
+    VkFbxSetJointsNode_Generic(mContext, tip);
+    UpdateClusterAssociateModels(*mContext->pScene);
+    for (std::size_t i = 0; i < clusters.size(); ++i) {
+        FbxAMatrix associate;
+        clusters[i]->GetTransformAssociateModelMatrix(associate);
+        SCOPED_TRACE(clusters[i]->GetName());
+        for (int k = 0; k < 16; ++k) {
+            EXPECT_NEAR(associate.Buffer()[k], cases[i].mExpected.Buffer()[k], 1e-9) << k;
+        }
+    }
+}
+
 TEST_F(SkinCalls, AnEmptySkinIsNotADeformer) {
     VkFbxSkinContext* skin = VkFbxMeshCreateSkinContext(mContext, mBody);
     VkFbxMeshAddDeformer(skin, mMesh);
@@ -186,12 +272,45 @@ TEST_F(SkinCalls, AnEmptySkinIsNotADeformer) {
     VkFbxMeshAddDeformer(nullptr, mMesh);
     EXPECT_EQ(Mesh()->GetDeformerCount(), 0);
     VkFbxMeshDisposeSkinContext(&skin);
-    // Without a usable context there is no skin, only the matrix.
+    // Without a usable context there is no skin, only the matrix: the mesh frame's global
+    // matrix all the same, and the identity without frame.
     VkFbxSkinContext* loose = VkFbxMeshCreateSkinContext(nullptr, mBody);
     ASSERT_NE(loose, nullptr);
     EXPECT_EQ(loose->pSkin, nullptr);
-    EXPECT_TRUE(loose->meshGlobalTransform.IsIdentity(0.0));
+    EXPECT_EQ(loose->meshGlobalTransform.GetT(), FbxVector4(0, 0, 5, 0));
+    EXPECT_NEAR(loose->meshGlobalTransform.GetS()[1], 2.0, 1e-12);
     VkFbxMeshDisposeSkinContext(&loose);
+    VkFbxSkinContext* bare = VkFbxMeshCreateSkinContext(nullptr, nullptr);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_TRUE(bare->meshGlobalTransform.IsIdentity(0.0));
+    VkFbxMeshDisposeSkinContext(&bare);
+}
+
+// A skin context made without export context (or with one not yet initialised) still binds
+// clusters relative to the mesh frame it was given: a frame at (0, 5, 0) and a bone matrix
+// moving by (0, -1, 0) link the bone to (0, 6, 0).
+TEST_F(SkinCalls, ASkinContextWithoutExportContextUsesItsMeshFrame) {
+    VkFbxNode* raised = VkFbxExportSingleFrame(mContext, VkFbxGetSceneRootNode(mContext), "Raised",
+                                               "Raised", 0, 5, 0, 0, 0, 0, 1, 1, 1);
+    VkFbxContext* uninitialised = VkFbxCreateContext();
+    for (VkFbxContext* owner : {static_cast<VkFbxContext*>(nullptr), uninitialised}) {
+        VkFbxCluster* hips = VkFbxMeshCreateCluster(mContext, mHips);
+        VkFbxClusterArray* array = VkFbxMeshCreateClusterArray(1);
+        VkFbxMeshAddCluster(array, hips);
+        VkFbxSkinContext* skin = VkFbxMeshCreateSkinContext(owner, raised);
+        ASSERT_NE(skin, nullptr);
+        const float down[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1};
+        VkFbxMeshSkinAddCluster(skin, array, 0, down);
+        FbxAMatrix transform;
+        FbxAMatrix link;
+        Cluster(hips)->GetTransformMatrix(transform);
+        Cluster(hips)->GetTransformLinkMatrix(link);
+        EXPECT_EQ(transform.GetT(), FbxVector4(0, 5, 0, 0));
+        EXPECT_EQ(link.GetT(), FbxVector4(0, 6, 0, 0));
+        VkFbxMeshDisposeSkinContext(&skin);
+        VkFbxMeshDisposeClusterArray(&array);
+    }
+    VkFbxDisposeContext(&uninitialised);
 }
 
 TEST_F(SkinCalls, HandlesOfAnotherContextAreRefused) {

@@ -227,17 +227,22 @@ TEST_F(KFCurveTest, KeyAddGivesTheAttributeOfACubicAutomaticKey) {
     for (const Case& c : cases) {
         FbxAnimCurve* full = NewCurve();
         FbxAnimCurve* valueOnly = NewCurve();
-        c.mBefore(*full);
-        c.mBefore(*valueOnly);
+        FbxAnimCurve* oneCall = NewCurve();
+        for (FbxAnimCurve* curve : {full, valueOnly, oneCall}) {
+            c.mBefore(*curve);
+        }
         const int fullIndex = AddWrapperKey(*full, Seconds(1.0), 7.0f);
         const int index = valueOnly->KeyAdd(Seconds(1.0));
         valueOnly->KeySetValue(index, 7.0f);
         ASSERT_EQ(index, fullIndex) << c.mName;
-        ASSERT_EQ(valueOnly->KeyGetCount(), full->KeyGetCount()) << c.mName;
-        EXPECT_EQ(valueOnly->KeyGetValue(index), 7.0f) << c.mName;
-        EXPECT_TRUE(valueOnly->GetKFCurve()->KeyGetAttr(index).SameContent(
-            full->GetKFCurve()->KeyGetAttr(fullIndex)))
-            << c.mName;
+        ASSERT_EQ(oneCall->KeyAddValue(Seconds(1.0), 7.0f), fullIndex) << c.mName;
+        for (const FbxAnimCurve* curve : {valueOnly, oneCall}) {
+            ASSERT_EQ(curve->KeyGetCount(), full->KeyGetCount()) << c.mName;
+            EXPECT_EQ(curve->KeyGetValue(fullIndex), 7.0f) << c.mName;
+            EXPECT_TRUE(curve->GetKFCurve()->KeyGetAttr(fullIndex).SameContent(
+                full->GetKFCurve()->KeyGetAttr(fullIndex)))
+                << c.mName;
+        }
     }
 }
 
