@@ -68,6 +68,9 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 # and ASCII, Blender binary only, three.js (under Node) the ASCII files and the binary files
 # that ask for it (the mesh compressed in chunks on several threads).
 tests/importers/install_importers.sh
+# fbxdump shows the files of other writers: Blender's and assimp's, written here and now.
+python3 tests/importers/check_fbxdump_foreign.py "$root/build/release/tools/fbxdump/fbxdump" \
+  "$root/build/release/fbxdump_foreign"
 # The harness first proves on its own broken files that it notices what it is there to notice.
 python3 tests/importers/selftest.py
 python3 tests/importers/check_fbx.py -j "$jobs" "$sample_out"/sample_fbx7*.fbx "$frames_out" \
