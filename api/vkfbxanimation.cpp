@@ -10,6 +10,7 @@
 #include "api/vkfbxanimcontext.h"
 #include "api/vkfbxcontext.h"
 #include "api/vkfbxhandles.h"
+#include "api/vkfbxwall.h"
 #include "core/fbxtime.h"
 #include "scene/animation/fbxanimcurve.h"
 #include "scene/animation/fbxanimcurvefilterunroll.h"
@@ -87,15 +88,13 @@ FbxAnimCurve* LoadCurve(FbxProperty& pProperty, FbxAnimLayer* pLayer, const char
 extern "C" {
 
 VKFBX_API VkFbxAnimContext* VkFbxAnimCreateContext(int32_t pUseEulerFilter) {
-    try {
+    return Guarded<VkFbxAnimContext*>(nullptr, [&]() -> VkFbxAnimContext* {
         auto* context = new (std::nothrow) VkFbxAnimContext;
         if (context != nullptr && pUseEulerFilter != 0) {
             context->pEulerFilter.reset(new (std::nothrow) FbxAnimCurveFilterUnroll);
         }
         return context;
-    } catch (...) {
-        return nullptr;
-    }
+    });
 }
 
 VKFBX_API void VkFbxAnimDisposeContext(VkFbxAnimContext** ppAnimContext) {
@@ -112,7 +111,7 @@ VKFBX_API void VkFbxAnimPrepareStackAndLayer(VkFbxContext* pContext, VkFbxAnimCo
         pContext->pScene == nullptr) {
         return;
     }
-    try {
+    Guarded([&] {
         FbxScene* scene = pContext->pScene;
         FbxAnimStack* stack = FbxAnimStack::Create(scene, pTakeName);
         FbxAnimLayer* layer = FbxAnimLayer::Create(scene, "Base Layer");
@@ -122,8 +121,7 @@ VKFBX_API void VkFbxAnimPrepareStackAndLayer(VkFbxContext* pContext, VkFbxAnimCo
         stack->AddMember(layer);
         pAnimContext->pAnimStack = stack;
         pAnimContext->pAnimLayer = layer;
-    } catch (...) {
-    }
+    });
 }
 
 VKFBX_API void VkFbxAnimLoadCurves(VkFbxNode* pFrameNode, VkFbxAnimContext* pAnimContext) {
@@ -131,7 +129,7 @@ VKFBX_API void VkFbxAnimLoadCurves(VkFbxNode* pFrameNode, VkFbxAnimContext* pAni
     if (node == nullptr || pAnimContext == nullptr) {
         return;
     }
-    try {
+    Guarded([&] {
         FbxAnimLayer* layer = pAnimContext->pAnimLayer;
         // Curves of a node of another scene would tie the objects of two managers together.
         if (layer != nullptr && node->GetScene() != layer->GetScene()) {
@@ -159,8 +157,7 @@ VKFBX_API void VkFbxAnimLoadCurves(VkFbxNode* pFrameNode, VkFbxAnimContext* pAni
         c.pTranslationCurveX = LoadCurve(node->LclTranslation, layer, "X");
         c.pTranslationCurveY = LoadCurve(node->LclTranslation, layer, "Y");
         c.pTranslationCurveZ = LoadCurve(node->LclTranslation, layer, "Z");
-    } catch (...) {
-    }
+    });
 }
 
 VKFBX_API void VkFbxAnimBeginKeyModify(VkFbxAnimContext* pAnimContext) {
@@ -178,14 +175,13 @@ VKFBX_API void VkFbxAnimEndKeyModify(VkFbxAnimContext* pAnimContext) {
     if (pAnimContext == nullptr) {
         return;
     }
-    try {
+    Guarded([&] {
         for (FbxAnimCurve* curve : TransformCurves(*pAnimContext)) {
             if (curve != nullptr) {
                 curve->KeyModifyEnd();
             }
         }
-    } catch (...) {
-    }
+    });
 }
 
 VKFBX_API void VkFbxAnimAddScalingKey(VkFbxAnimContext* pAnimContext, float pTime, float pX,
@@ -193,11 +189,10 @@ VKFBX_API void VkFbxAnimAddScalingKey(VkFbxAnimContext* pAnimContext, float pTim
     if (pAnimContext == nullptr) {
         return;
     }
-    try {
+    Guarded([&] {
         AddKeys(pAnimContext->pScalingCurveX, pAnimContext->pScalingCurveY,
                 pAnimContext->pScalingCurveZ, pTime, pX, pY, pZ);
-    } catch (...) {
-    }
+    });
 }
 
 VKFBX_API void VkFbxAnimAddRotationKey(VkFbxAnimContext* pAnimContext, float pTime, float pX,
@@ -205,11 +200,10 @@ VKFBX_API void VkFbxAnimAddRotationKey(VkFbxAnimContext* pAnimContext, float pTi
     if (pAnimContext == nullptr) {
         return;
     }
-    try {
+    Guarded([&] {
         AddKeys(pAnimContext->pRotationCurveX, pAnimContext->pRotationCurveY,
                 pAnimContext->pRotationCurveZ, pTime, pX, pY, pZ);
-    } catch (...) {
-    }
+    });
 }
 
 VKFBX_API void VkFbxAnimAddTranslationKey(VkFbxAnimContext* pAnimContext, float pTime, float pX,
@@ -217,26 +211,24 @@ VKFBX_API void VkFbxAnimAddTranslationKey(VkFbxAnimContext* pAnimContext, float 
     if (pAnimContext == nullptr) {
         return;
     }
-    try {
+    Guarded([&] {
         AddKeys(pAnimContext->pTranslationCurveX, pAnimContext->pTranslationCurveY,
                 pAnimContext->pTranslationCurveZ, pTime, pX, pY, pZ);
-    } catch (...) {
-    }
+    });
 }
 
 VKFBX_API void VkFbxAnimApplyEulerFilter(VkFbxAnimContext* pAnimContext, float pFilterPrecision) {
     if (pAnimContext == nullptr || pAnimContext->pEulerFilter == nullptr) {
         return;
     }
-    try {
+    Guarded([&] {
         FbxAnimCurve* curves[3] = {pAnimContext->pRotationCurveX, pAnimContext->pRotationCurveY,
                                    pAnimContext->pRotationCurveZ};
         FbxAnimCurveFilterUnroll& filter = *pAnimContext->pEulerFilter;
         filter.Reset();
         filter.SetQualityTolerance(static_cast<double>(pFilterPrecision));
         filter.Apply(curves, 3);
-    } catch (...) {
-    }
+    });
 }
 
 VKFBX_API int32_t VkFbxAnimGetCurrentBlendShapeChannelCount(VkFbxAnimContext* pAnimContext,
@@ -245,7 +237,7 @@ VKFBX_API int32_t VkFbxAnimGetCurrentBlendShapeChannelCount(VkFbxAnimContext* pA
     if (pAnimContext == nullptr || node == nullptr) {
         return 0;
     }
-    try {
+    return Guarded<int32_t>(0, [&]() -> int32_t {
         FbxMesh* mesh = node->GetMesh();
         pAnimContext->pBlendShapeMesh = mesh;
         // The channels asked about next are this mesh's: a blend shape of a frame queried
@@ -258,9 +250,7 @@ VKFBX_API int32_t VkFbxAnimGetCurrentBlendShapeChannelCount(VkFbxAnimContext* pA
             static_cast<FbxBlendShape*>(mesh->GetDeformer(0, FbxDeformer::eBlendShape));
         pAnimContext->pBlendShape = blendShape;
         return blendShape != nullptr ? blendShape->GetBlendShapeChannelCount() : 0;
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 VKFBX_API bool VkFbxAnimIsBlendShapeChannelMatch(VkFbxAnimContext* pAnimContext,
@@ -269,13 +259,11 @@ VKFBX_API bool VkFbxAnimIsBlendShapeChannelMatch(VkFbxAnimContext* pAnimContext,
         pChannelName == nullptr) {
         return false;
     }
-    try {
+    return Guarded<bool>(false, [&]() -> bool {
         const FbxBlendShapeChannel* channel =
             pAnimContext->pBlendShape->GetBlendShapeChannel(pChannelIndex);
         return channel != nullptr && channel->GetNameOnly() == pChannelName;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 VKFBX_API void VkFbxAnimBeginBlendShapeAnimCurve(VkFbxAnimContext* pAnimContext,
@@ -284,7 +272,7 @@ VKFBX_API void VkFbxAnimBeginBlendShapeAnimCurve(VkFbxAnimContext* pAnimContext,
         pAnimContext->pAnimLayer == nullptr) {
         return;
     }
-    try {
+    Guarded([&] {
         FbxMesh* mesh = pAnimContext->pBlendShapeMesh;
         FbxAnimLayer* layer = pAnimContext->pAnimLayer;
         FbxAnimCurve* curve = nullptr;
@@ -297,18 +285,14 @@ VKFBX_API void VkFbxAnimBeginBlendShapeAnimCurve(VkFbxAnimContext* pAnimContext,
         if (curve != nullptr) {
             curve->KeyModifyBegin();
         }
-    } catch (...) {
-    }
+    });
 }
 
 VKFBX_API void VkFbxAnimEndBlendShapeAnimCurve(VkFbxAnimContext* pAnimContext) {
     if (pAnimContext == nullptr || pAnimContext->pBlendShapeCurve == nullptr) {
         return;
     }
-    try {
-        pAnimContext->pBlendShapeCurve->KeyModifyEnd();
-    } catch (...) {
-    }
+    Guarded([&] { pAnimContext->pBlendShapeCurve->KeyModifyEnd(); });
 }
 
 VKFBX_API void VkFbxAnimAddBlendShapeKeyframe(VkFbxAnimContext* pAnimContext, float pTime,
@@ -317,15 +301,14 @@ VKFBX_API void VkFbxAnimAddBlendShapeKeyframe(VkFbxAnimContext* pAnimContext, fl
         !IsPlaceableKey(pTime, {pValue})) {
         return;
     }
-    try {
+    Guarded([&] {
         FbxAnimCurve* curve = pAnimContext->pBlendShapeCurve;
         const int index = curve->KeyAdd(TimeOf(pTime));
         if (index >= 0) {
             curve->KeySetValue(index, pValue);
             curve->KeySetInterpolation(index, FbxAnimCurve::eInterpolationCubic);
         }
-    } catch (...) {
-    }
+    });
 }
 
 }  // extern "C"

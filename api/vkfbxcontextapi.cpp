@@ -9,6 +9,7 @@
 #include "api/vkfbxhandles.h"
 #include "api/vkfbxskeletonholder.h"
 #include "api/vkfbxversionlist.h"
+#include "api/vkfbxwall.h"
 #include "core/fbxmanager.h"
 #include "core/fbxsystemunit.h"
 #include "core/fbxtime.h"
@@ -152,11 +153,7 @@ VkFbxContext::~VkFbxContext() {
 extern "C" {
 
 VKFBX_API VkFbxContext* VkFbxCreateContext(void) {
-    try {
-        return new VkFbxContext();
-    } catch (...) {
-        return nullptr;
-    }
+    return Guarded<VkFbxContext*>(nullptr, [&]() -> VkFbxContext* { return new VkFbxContext(); });
 }
 
 VKFBX_API bool VkFbxInitializeContext(VkFbxContext* pContext, const char* pFileName,
@@ -241,7 +238,7 @@ VKFBX_API bool VkFbxSetExportFrameRate(VkFbxContext* pContext, double pFramesPer
         pFramesPerSecond <= 0.0) {
         return false;
     }
-    try {
+    return Guarded<bool>(false, [&]() -> bool {
         FbxGlobalSettings* settings = pContext->pScene->GetGlobalSettings();
         if (settings == nullptr) {
             return false;
@@ -254,20 +251,15 @@ VKFBX_API bool VkFbxSetExportFrameRate(VkFbxContext* pContext, double pFramesPer
                                          ? pFramesPerSecond
                                          : FbxGlobalSettings::sDefaultCustomFrameRate);
         return true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 VKFBX_API VkFbxNode* VkFbxGetSceneRootNode(VkFbxContext* pContext) {
     if (pContext == nullptr || pContext->pScene == nullptr) {
         return nullptr;
     }
-    try {
-        return ToHandle(pContext->pScene->GetRootNode());
-    } catch (...) {
-        return nullptr;
-    }
+    return Guarded<VkFbxNode*>(
+        nullptr, [&]() -> VkFbxNode* { return ToHandle(pContext->pScene->GetRootNode()); });
 }
 
 }  // extern "C"

@@ -10,6 +10,7 @@
 #include "VelkorFBXNative.h"
 #include "api/vkfbxcontext.h"
 #include "api/vkfbxhandles.h"
+#include "api/vkfbxwall.h"
 #include "core/fbxmatrix.h"
 #include "core/fbxtime.h"
 #include "core/fbxvector4.h"
@@ -120,9 +121,8 @@ VKFBX_API VkFbxNode* VkFbxExportSingleFrame(VkFbxContext* pContext, VkFbxNode* p
                                             float pTranslationZ, float pRotationX, float pRotationY,
                                             float pRotationZ, float pScaleX, float pScaleY,
                                             float pScaleZ) {
-    if (!HasScene(pContext) ||
-        !AllFinite({pTranslationX, pTranslationY, pTranslationZ, pRotationX, pRotationY,
-                    pRotationZ, pScaleX, pScaleY, pScaleZ})) {
+    if (!HasScene(pContext) || !AllFinite({pTranslationX, pTranslationY, pTranslationZ, pRotationX,
+                                           pRotationY, pRotationZ, pScaleX, pScaleY, pScaleZ})) {
         return nullptr;
     }
     FbxNode* node = nullptr;
@@ -170,13 +170,12 @@ VKFBX_API void VkFbxSetJointsNode_CastToBone(VkFbxContext* pContext, VkFbxNode* 
     if (!HasScene(pContext) || !std::isfinite(pBoneSize)) {
         return;
     }
-    try {
+    Guarded([&] {
         FbxNode* node = NodeOf(*pContext, pNode);
         if (node != nullptr) {
             MakeBone(*pContext->pScene, *node, pBoneSize);
         }
-    } catch (...) {
-    }
+    });
 }
 
 VKFBX_API void VkFbxSetJointsNode_BoneInPath(VkFbxContext* pContext, VkFbxNode* pNode,
@@ -184,7 +183,7 @@ VKFBX_API void VkFbxSetJointsNode_BoneInPath(VkFbxContext* pContext, VkFbxNode* 
     if (!HasScene(pContext) || !std::isfinite(pBoneSize)) {
         return;
     }
-    try {
+    Guarded([&] {
         FbxNode* node = NodeOf(*pContext, pNode);
         if (node == nullptr) {
             return;
@@ -195,15 +194,14 @@ VKFBX_API void VkFbxSetJointsNode_BoneInPath(VkFbxContext* pContext, VkFbxNode* 
         if (FbxNode* parent = node->GetParent()) {
             MakeBone(*pContext->pScene, *parent, pBoneSize);
         }
-    } catch (...) {
-    }
+    });
 }
 
 VKFBX_API void VkFbxSetJointsNode_Generic(VkFbxContext* pContext, VkFbxNode* pNode) {
     if (!HasScene(pContext)) {
         return;
     }
-    try {
+    Guarded([&] {
         FbxNode* node = NodeOf(*pContext, pNode);
         if (node == nullptr) {
             return;
@@ -214,8 +212,7 @@ VKFBX_API void VkFbxSetJointsNode_Generic(VkFbxContext* pContext, VkFbxNode* pNo
             null->Look.Set(FbxNull::eNone);
         }
         node->SetNodeAttribute(null);
-    } catch (...) {
-    }
+    });
 }
 
 VKFBX_API void VkFbxSetFramePaths(VkFbxContext* pContext, const char* const* pFramePaths,
@@ -223,7 +220,7 @@ VKFBX_API void VkFbxSetFramePaths(VkFbxContext* pContext, const char* const* pFr
     if (pContext == nullptr || pFramePaths == nullptr || pFramePathCount <= 0) {
         return;
     }
-    try {
+    Guarded([&] {
         // The set is either extended by all the paths or left as it was: the new entries are
         // remembered (by address, which survives a rehash) in room reserved up front, so an
         // allocation failure part way can be undone.
@@ -244,8 +241,7 @@ VKFBX_API void VkFbxSetFramePaths(VkFbxContext* pContext, const char* const* pFr
                 pContext->framePaths.erase(pContext->framePaths.find(*path));
             }
         }
-    } catch (...) {
-    }
+    });
 }
 
 }  // extern "C"

@@ -9,6 +9,7 @@
 #include "VelkorFBXNative.h"
 #include "api/vkfbxcontext.h"
 #include "api/vkfbxhandles.h"
+#include "api/vkfbxwall.h"
 #include "scene/fbxnode.h"
 #include "scene/fbxscene.h"
 #include "scene/shading/fbxfiletexture.h"
@@ -75,10 +76,7 @@ void Record(std::vector<T*>* pList, T* pObject) {
     if (pList == nullptr) {
         return;
     }
-    try {
-        pList->push_back(pObject);
-    } catch (...) {
-    }
+    Guarded([&] { pList->push_back(pObject); });
 }
 
 // The values of a new texture, in the order the texture expects them: only "UseMaterial"
@@ -147,7 +145,7 @@ VKFBX_API void VkFbxLinkTexture(int32_t pSlot, VkFbxTexture* pTexture, VkFbxMate
     if (texture == nullptr || material == nullptr) {
         return;
     }
-    try {
+    Guarded([&] {
         if (!SameScene(*texture, *material)) {
             return;
         }
@@ -156,16 +154,17 @@ VKFBX_API void VkFbxLinkTexture(int32_t pSlot, VkFbxTexture* pTexture, VkFbxMate
         if (const char* channel = ChannelOfSlot(pSlot)) {
             material->FindProperty(channel).ConnectSrcObject(texture);
         }
-    } catch (...) {
-    }
+    });
 }
 
-VKFBX_API VkFbxMaterial* VkFbxCreateMaterial(
-    VkFbxContext* pContext, const char* pMaterialName, float pDiffuseR, float pDiffuseG,
-    float pDiffuseB, float pAmbientR, float pAmbientG, float pAmbientB, float pEmissiveR,
-    float pEmissiveG, float pEmissiveB, float pSpecularR, float pSpecularG, float pSpecularB,
-    float pReflectionR, float pReflectionG, float pReflectionB, float pShininess,
-    float pTransparency) {
+VKFBX_API VkFbxMaterial* VkFbxCreateMaterial(VkFbxContext* pContext, const char* pMaterialName,
+                                             float pDiffuseR, float pDiffuseG, float pDiffuseB,
+                                             float pAmbientR, float pAmbientG, float pAmbientB,
+                                             float pEmissiveR, float pEmissiveG, float pEmissiveB,
+                                             float pSpecularR, float pSpecularG, float pSpecularB,
+                                             float pReflectionR, float pReflectionG,
+                                             float pReflectionB, float pShininess,
+                                             float pTransparency) {
     if (!HasScene(pContext) || pMaterialName == nullptr) {
         return nullptr;
     }
@@ -217,14 +216,12 @@ VKFBX_API int32_t VkFbxAddMaterialToFrame(VkFbxNode* pFrameNode, VkFbxMaterial* 
     if (node == nullptr || material == nullptr) {
         return 0;
     }
-    try {
+    return Guarded<int32_t>(0, [&]() -> int32_t {
         if (!SameScene(*node, *material)) {
             return 0;
         }
         return node->AddMaterial(material);
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 VKFBX_API void VkFbxSetFrameShadingModeToTextureShading(VkFbxNode* pFrameNode) {
@@ -232,10 +229,7 @@ VKFBX_API void VkFbxSetFrameShadingModeToTextureShading(VkFbxNode* pFrameNode) {
     if (node == nullptr) {
         return;
     }
-    try {
-        node->SetShadingMode(FbxNode::eTextureShading);
-    } catch (...) {
-    }
+    Guarded([&] { node->SetShadingMode(FbxNode::eTextureShading); });
 }
 
 }  // extern "C"

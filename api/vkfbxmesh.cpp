@@ -12,6 +12,7 @@
 #include "VelkorFBXNative.h"
 #include "api/vkfbxcontext.h"
 #include "api/vkfbxhandles.h"
+#include "api/vkfbxwall.h"
 #include "scene/fbxnode.h"
 #include "scene/fbxscene.h"
 #include "scene/geometry/fbxmesh.h"
@@ -104,10 +105,7 @@ void WithMesh(VkFbxMesh* pMesh, TBody&& pBody) {
     if (mesh == nullptr) {
         return;
     }
-    try {
-        pBody(*mesh);
-    } catch (...) {
-    }
+    Guarded([&] { pBody(*mesh); });
 }
 
 }  // namespace
@@ -118,7 +116,7 @@ VKFBX_API VkFbxMesh* VkFbxMeshCreateMesh(VkFbxContext* pContext, VkFbxNode* pFra
     if (pContext == nullptr || pContext->pScene == nullptr) {
         return nullptr;
     }
-    try {
+    return Guarded<VkFbxMesh*>(nullptr, [&]() -> VkFbxMesh* {
         FbxNode* node = FromHandle(pFrameNode);
         // A frame of another context would tie the objects of two managers together.
         if (node == nullptr || node->GetScene() != pContext->pScene) {
@@ -130,9 +128,7 @@ VKFBX_API VkFbxMesh* VkFbxMeshCreateMesh(VkFbxContext* pContext, VkFbxNode* pFra
         }
         node->SetNodeAttribute(mesh);
         return ToHandle(mesh);
-    } catch (...) {
-        return nullptr;
-    }
+    });
 }
 
 VKFBX_API void VkFbxMeshInitControlPoints(VkFbxMesh* pMesh, int32_t pCount) {

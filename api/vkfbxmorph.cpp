@@ -8,6 +8,7 @@
 #include "api/vkfbxcontext.h"
 #include "api/vkfbxdeformercontexts.h"
 #include "api/vkfbxhandles.h"
+#include "api/vkfbxwall.h"
 #include "core/fbxvector4.h"
 #include "scene/fbxnode.h"
 #include "scene/fbxscene.h"
@@ -54,11 +55,8 @@ FbxVector4 Widened(float pX, float pY, float pZ) {
 extern "C" {
 
 VKFBX_API VkFbxMorphContext* VkFbxMorphCreateContext(void) {
-    try {
-        return new VkFbxMorphContext;
-    } catch (...) {
-        return nullptr;
-    }
+    return Guarded<VkFbxMorphContext*>(
+        nullptr, [&]() -> VkFbxMorphContext* { return new VkFbxMorphContext; });
 }
 
 VKFBX_API void VkFbxMorphInitializeContext(VkFbxContext* pContext, VkFbxMorphContext* pMorphContext,
@@ -66,7 +64,7 @@ VKFBX_API void VkFbxMorphInitializeContext(VkFbxContext* pContext, VkFbxMorphCon
     if (!HasScene(pContext) || pMorphContext == nullptr || pFrameNode == nullptr) {
         return;
     }
-    try {
+    Guarded([&] {
         FbxNode* frame = FromHandle(pFrameNode);
         if (!InScene(frame, pContext->pScene)) {
             return;
@@ -87,8 +85,7 @@ VKFBX_API void VkFbxMorphInitializeContext(VkFbxContext* pContext, VkFbxMorphCon
         // given before the next channel must not reach it with this mesh's points.
         pMorphContext->pChannel = nullptr;
         pMorphContext->pShape = nullptr;
-    } catch (...) {
-    }
+    });
 }
 
 VKFBX_API void VkFbxMorphDisposeContext(VkFbxMorphContext** ppMorphContext) {
@@ -105,7 +102,7 @@ VKFBX_API void VkFbxMorphAddBlendShapeChannel(VkFbxContext* pContext,
     if (!HasScene(pContext) || pMorphContext == nullptr || pChannelName == nullptr) {
         return;
     }
-    try {
+    Guarded([&] {
         FbxBlendShapeChannel* channel =
             FbxBlendShapeChannel::Create(pContext->pScene, pChannelName);
         if (channel == nullptr) {
@@ -115,8 +112,7 @@ VKFBX_API void VkFbxMorphAddBlendShapeChannel(VkFbxContext* pContext,
         if (InScene(pMorphContext->pBlendShape, pContext->pScene)) {
             pMorphContext->pBlendShape->AddBlendShapeChannel(channel);
         }
-    } catch (...) {
-    }
+    });
 }
 
 VKFBX_API void VkFbxMorphAddBlendShapeChannelShape(VkFbxContext* pContext,
@@ -125,7 +121,7 @@ VKFBX_API void VkFbxMorphAddBlendShapeChannelShape(VkFbxContext* pContext,
     if (!HasScene(pContext) || pMorphContext == nullptr) {
         return;
     }
-    try {
+    Guarded([&] {
         FbxShape* shape =
             FbxShape::Create(pContext->pScene, pShapeName != nullptr ? pShapeName : "");
         if (shape == nullptr) {
@@ -138,8 +134,7 @@ VKFBX_API void VkFbxMorphAddBlendShapeChannelShape(VkFbxContext* pContext,
         if (std::isfinite(pFullWeight) && InScene(pMorphContext->pChannel, pContext->pScene)) {
             pMorphContext->pChannel->AddTargetShape(shape, static_cast<double>(pFullWeight));
         }
-    } catch (...) {
-    }
+    });
 }
 
 VKFBX_API bool VkFbxMorphSetBlendShapeChannelDeformPercent(VkFbxContext* pContext,
@@ -150,16 +145,14 @@ VKFBX_API bool VkFbxMorphSetBlendShapeChannelDeformPercent(VkFbxContext* pContex
         !(pPercent <= 100.0f)) {
         return false;
     }
-    try {
+    return Guarded<bool>(false, [&]() -> bool {
         FbxBlendShapeChannel* channel = pMorphContext->pChannel;
         if (!InScene(channel, pContext->pScene)) {
             return false;
         }
         channel->DeformPercent.Set(static_cast<double>(pPercent));
         return true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 VKFBX_API void VkFbxMorphCopyBlendShapeControlPoints(VkFbxMorphContext* pMorphContext) {
@@ -167,7 +160,7 @@ VKFBX_API void VkFbxMorphCopyBlendShapeControlPoints(VkFbxMorphContext* pMorphCo
         pMorphContext->pShape == nullptr) {
         return;
     }
-    try {
+    Guarded([&] {
         const FbxMesh& mesh = *pMorphContext->pMesh;
         FbxShape& shape = *pMorphContext->pShape;
         const int count = mesh.GetControlPointsCount();
@@ -179,8 +172,7 @@ VKFBX_API void VkFbxMorphCopyBlendShapeControlPoints(VkFbxMorphContext* pMorphCo
                 to[i] = from[i];
             }
         }
-    } catch (...) {
-    }
+    });
 }
 
 VKFBX_API void VkFbxMorphSetBlendShapeVertex(VkFbxMorphContext* pMorphContext,
@@ -188,13 +180,12 @@ VKFBX_API void VkFbxMorphSetBlendShapeVertex(VkFbxMorphContext* pMorphContext,
     if (pMorphContext == nullptr || pMorphContext->pShape == nullptr) {
         return;
     }
-    try {
+    Guarded([&] {
         FbxShape& shape = *pMorphContext->pShape;
         if (IsShapePoint(shape, pVertexIndex) && AllFinite(pX, pY, pZ)) {
             shape.SetControlPointAt(Widened(pX, pY, pZ), static_cast<int>(pVertexIndex));
         }
-    } catch (...) {
-    }
+    });
 }
 
 VKFBX_API void VkFbxMorphCopyBlendShapeControlPointsNormal(VkFbxMorphContext* pMorphContext) {
@@ -202,10 +193,7 @@ VKFBX_API void VkFbxMorphCopyBlendShapeControlPointsNormal(VkFbxMorphContext* pM
         pMorphContext->pShape == nullptr) {
         return;
     }
-    try {
-        pMorphContext->pShape->InitNormals(pMorphContext->pMesh);
-    } catch (...) {
-    }
+    Guarded([&] { pMorphContext->pShape->InitNormals(pMorphContext->pMesh); });
 }
 
 VKFBX_API void VkFbxMorphSetBlendShapeVertexNormal(VkFbxMorphContext* pMorphContext,
@@ -214,14 +202,13 @@ VKFBX_API void VkFbxMorphSetBlendShapeVertexNormal(VkFbxMorphContext* pMorphCont
     if (pMorphContext == nullptr || pMorphContext->pShape == nullptr) {
         return;
     }
-    try {
+    Guarded([&] {
         FbxShape& shape = *pMorphContext->pShape;
         if (IsShapePoint(shape, pVertexIndex) && AllFinite(pX, pY, pZ)) {
             shape.SetControlPointNormalAt(Widened(pX, pY, pZ), static_cast<int>(pVertexIndex),
                                           false);
         }
-    } catch (...) {
-    }
+    });
 }
 
 }  // extern "C"

@@ -10,6 +10,7 @@
 #include "api/vkfbxcontext.h"
 #include "api/vkfbxdeformercontexts.h"
 #include "api/vkfbxhandles.h"
+#include "api/vkfbxwall.h"
 #include "core/fbxamatrix.h"
 #include "core/fbxtime.h"
 #include "scene/fbxnode.h"
@@ -60,7 +61,7 @@ void Append(VkFbxClusterArray& pArray, FbxCluster* pCluster) {
 extern "C" {
 
 VKFBX_API VkFbxClusterArray* VkFbxMeshCreateClusterArray(int32_t pCount) {
-    try {
+    return Guarded<VkFbxClusterArray*>(nullptr, [&]() -> VkFbxClusterArray* {
         auto* array = new VkFbxClusterArray;
         // The count is a hint: the array grows as clusters are appended, so a huge count
         // commits no more than a bounded room (slots past it read as empty all the same).
@@ -69,9 +70,7 @@ VKFBX_API VkFbxClusterArray* VkFbxMeshCreateClusterArray(int32_t pCount) {
                 static_cast<std::size_t>(std::min(pCount, kMaxReservedClusterSlots)), nullptr);
         }
         return array;
-    } catch (...) {
-        return nullptr;
-    }
+    });
 }
 
 VKFBX_API void VkFbxMeshDisposeClusterArray(VkFbxClusterArray** ppClusterArray) {
@@ -86,7 +85,7 @@ VKFBX_API VkFbxCluster* VkFbxMeshCreateCluster(VkFbxContext* pContext, VkFbxNode
     if (!HasScene(pContext)) {
         return nullptr;
     }
-    try {
+    return Guarded<VkFbxCluster*>(nullptr, [&]() -> VkFbxCluster* {
         FbxNode* bone = NodeOf(*pContext, pBoneNode);
         if (bone == nullptr) {
             return nullptr;
@@ -99,19 +98,14 @@ VKFBX_API VkFbxCluster* VkFbxMeshCreateCluster(VkFbxContext* pContext, VkFbxNode
         cluster->SetLink(bone);
         cluster->SetLinkMode(FbxCluster::eTotalOne);
         return ToHandle(cluster);
-    } catch (...) {
-        return nullptr;
-    }
+    });
 }
 
 VKFBX_API void VkFbxMeshAddCluster(VkFbxClusterArray* pClusterArray, VkFbxCluster* pCluster) {
     if (pClusterArray == nullptr) {
         return;
     }
-    try {
-        Append(*pClusterArray, FromHandle(pCluster));
-    } catch (...) {
-    }
+    Guarded([&] { Append(*pClusterArray, FromHandle(pCluster)); });
 }
 
 VKFBX_API int32_t FbxClusterArray_HasItemAt(VkFbxClusterArray* pClusterArray, int32_t pIndex) {
@@ -123,14 +117,13 @@ VKFBX_API void VkFbxMeshSetBoneWeight(VkFbxClusterArray* pClusterArray, int32_t 
     if (pClusterArray == nullptr) {
         return;
     }
-    try {
+    Guarded([&] {
         // A non-finite weight would reach the file as a number no reader can use.
         FbxCluster* cluster = pClusterArray->At(pClusterIndex);
         if (cluster != nullptr && std::isfinite(pWeight)) {
             cluster->AddControlPointIndex(pControlPointIndex, static_cast<double>(pWeight));
         }
-    } catch (...) {
-    }
+    });
 }
 
 VKFBX_API VkFbxSkinContext* VkFbxMeshCreateSkinContext(VkFbxContext* pContext,
@@ -171,7 +164,7 @@ VKFBX_API void VkFbxMeshSkinAddCluster(VkFbxSkinContext* pSkinContext,
     if (pSkinContext == nullptr || pClusterArray == nullptr || pBoneMatrix == nullptr) {
         return;
     }
-    try {
+    Guarded([&] {
         FbxCluster* cluster = pClusterArray->At(pClusterIndex);
         // A bone matrix with a non-finite value gives no bind matrices to write.
         if (cluster == nullptr || !std::all_of(pBoneMatrix, pBoneMatrix + 16, [](float pValue) {
@@ -193,15 +186,14 @@ VKFBX_API void VkFbxMeshSkinAddCluster(VkFbxSkinContext* pSkinContext,
         if (skin != nullptr) {
             skin->AddCluster(cluster);
         }
-    } catch (...) {
-    }
+    });
 }
 
 VKFBX_API void VkFbxMeshAddDeformer(VkFbxSkinContext* pSkinContext, VkFbxMesh* pMesh) {
     if (pSkinContext == nullptr || pSkinContext->pSkin == nullptr || pMesh == nullptr) {
         return;
     }
-    try {
+    Guarded([&] {
         FbxSkin* skin = pSkinContext->pSkin;
         FbxMesh* mesh = FromHandle(pMesh);
         // An empty skin would deform nothing; a mesh of another context cannot take it.
@@ -209,8 +201,7 @@ VKFBX_API void VkFbxMeshAddDeformer(VkFbxSkinContext* pSkinContext, VkFbxMesh* p
             return;
         }
         mesh->AddDeformer(skin);
-    } catch (...) {
-    }
+    });
 }
 
 }  // extern "C"
