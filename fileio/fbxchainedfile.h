@@ -22,8 +22,6 @@ public:
 
     static constexpr std::size_t kMinimumCacheBytes = std::size_t{1} << 20;
 
-    // The size of the cache in bytes.
-    std::size_t CacheBytes() const { return mBuffer.size(); }
 
     // Creates the file (through a temporary file, see FbxFile).
     bool Create(const std::string& pPath);
@@ -55,7 +53,6 @@ public:
 
     bool IsOpen() const { return mFile.IsOpen(); }
     const std::string& GetErrorText() const { return mFile.GetErrorText(); }
-    const FbxFile& GetFile() const { return mFile; }
 
 private:
     bool WriteSlow(const void* pData, std::size_t pSize);

@@ -39,11 +39,7 @@ public:
     // Why the last operation failed, e.g. "File too large".
     const std::string& GetErrorText() const { return mErrorText; }
 
-    // The file that Commit replaces (symbolic links resolved).
-    const std::string& GetTargetPath() const { return mTargetPath; }
 
-    // The temporary file the bytes go to while the file is open.
-    const std::string& GetTemporaryPath() const { return mTemporaryPath; }
 
 private:
     bool Fail(int pErrno);

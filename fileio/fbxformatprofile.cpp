@@ -85,47 +85,35 @@ constexpr std::array<FbxFormatProfile, 8> kFbx7Profiles{{
 constexpr std::size_t kFbx7Newest = 0;
 constexpr std::size_t kFbx7ForUnknown = 1;
 
-// 6.1 files hold animation as key lists; the other FBX 7 columns say what 7.1 would do.
+// 6.1 files hold animation as key lists; the other FBX 7 columns say what 7.1 would do. The
+// three releases differ in the property kinds they hold.
+constexpr FbxFormatProfile Fbx61(FbxWritableVersion pName, int pReleaseNumber,
+                                 bool pCompoundProperties, bool pSmallIntegerProperties) {
+    return {.mName = pName,
+            .mReleaseNumber = pReleaseNumber,
+            .mFileVersion = 6100,
+            .mAnimationKeyVersion = kKeyList,
+            .mProgressiveClampKeys = false,
+            .mVectorElementVersion = 101,
+            .mVectorWArrays = false,
+            .mTargetsInsideMeshes = true,
+            .mVisibilityInheritance = false,
+            .mShapeStyles = false,
+            .mSkinningType = false,
+            .mCompoundProperties = pCompoundProperties,
+            .mSmallIntegerProperties = pSmallIntegerProperties};
+}
+
 constexpr std::array<FbxFormatProfile, 3> kFbx6Profiles{{
-    {.mName = {"FBX201000", "FBX 2010",
-               "FBX 2010 (file version 6.1): for readers released in 2010 or later."},
-     .mReleaseNumber = 201000,
-     .mFileVersion = 6100,
-     .mAnimationKeyVersion = kKeyList,
-     .mProgressiveClampKeys = false,
-     .mVectorElementVersion = 101,
-     .mVectorWArrays = false,
-     .mTargetsInsideMeshes = true,
-     .mVisibilityInheritance = false,
-     .mShapeStyles = false,
-     .mSkinningType = false},
-    {.mName = {"FBX200900", "FBX 2009",
-               "FBX 2009 (file version 6.1): for readers released in 2009 or later."},
-     .mReleaseNumber = 200900,
-     .mFileVersion = 6100,
-     .mAnimationKeyVersion = kKeyList,
-     .mProgressiveClampKeys = false,
-     .mVectorElementVersion = 101,
-     .mVectorWArrays = false,
-     .mTargetsInsideMeshes = true,
-     .mVisibilityInheritance = false,
-     .mShapeStyles = false,
-     .mSkinningType = false,
-     .mSmallIntegerProperties = false},
-    {.mName = {"FBX200611", "FBX 2006",
-               "FBX 2006 (file version 6.1): for readers released in 2006 or later."},
-     .mReleaseNumber = 200611,
-     .mFileVersion = 6100,
-     .mAnimationKeyVersion = kKeyList,
-     .mProgressiveClampKeys = false,
-     .mVectorElementVersion = 101,
-     .mVectorWArrays = false,
-     .mTargetsInsideMeshes = true,
-     .mVisibilityInheritance = false,
-     .mShapeStyles = false,
-     .mSkinningType = false,
-     .mCompoundProperties = false,
-     .mSmallIntegerProperties = false},
+    Fbx61({"FBX201000", "FBX 2010",
+           "FBX 2010 (file version 6.1): for readers released in 2010 or later."},
+          201000, true, true),
+    Fbx61({"FBX200900", "FBX 2009",
+           "FBX 2009 (file version 6.1): for readers released in 2009 or later."},
+          200900, true, false),
+    Fbx61({"FBX200611", "FBX 2006",
+           "FBX 2006 (file version 6.1): for readers released in 2006 or later."},
+          200611, false, false),
 }};
 constexpr std::size_t kFbx6Default = 0;
 

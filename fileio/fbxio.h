@@ -83,7 +83,6 @@ public:
     void IOPluginWriter(bool pPlugin) { mPluginWriter = pPlugin; }
 
     bool IsBinary() const { return mBinary; }
-    bool IsEncrypted() const { return mEncrypted; }
     bool IsFileOpen() const;
     int GetFileVersionNumber() const { return mLayout->mFileVersion; }
     // How files of that version are laid out.
@@ -96,7 +95,6 @@ public:
     const std::string& GetFullPath() const { return mFullPath; }
     const std::string& GetFolder() const { return mFolder; }
     const std::string& GetFileName() const { return mFileName; }
-    const FbxWriter* GetWriter() const { return mWriter; }
 
     // --- Creation time -------------------------------------------------------------------
     // One creation time feeds "CreationTime", "CreationTimeStamp", "FileId" and the footer.

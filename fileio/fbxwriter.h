@@ -52,8 +52,6 @@ public:
     // the undo gives back what the savable state recorded.
     virtual bool PreprocessScene(FbxScene& pScene) = 0;
     virtual bool PostprocessScene(FbxScene& pScene);
-    // Writing to a caller's stream instead of a file is not offered.
-    virtual bool SupportsStreams() const { return false; }
 
     // The stream of the open file; null when no file is open.
     FbxIO* GetStream() const { return mStream.get(); }
@@ -69,9 +67,7 @@ public:
     const std::string& GetFileExportVersion() const { return mFileExportVersion; }
 
     void SetRenamingMode(int pMode) { mRenamingMode = pMode; }
-    int GetRenamingMode() const { return mRenamingMode; }
     void SetResamplingRate(double pRate) { mResamplingRate = pRate; }
-    double GetResamplingRate() const { return mResamplingRate; }
 
     // The option tree the writer reads its switches from; may be null (defaults apply).
     FbxIOSettings* GetIOSettings() const { return mIOSettings; }

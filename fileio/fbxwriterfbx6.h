@@ -33,7 +33,6 @@ public:
     bool PreprocessScene(FbxScene& pScene) override;
     bool PostprocessScene(FbxScene& pScene) override;
 
-    FbxExporter& GetExporter() const { return mExporter; }
     // The row of the version that FileCreate settled on; before FileCreate, the row of the
     // version string as it is (FbxFbx6ProfileOf: "FBX201000" when it is empty).
     const FbxFormatProfile& GetProfile() const;

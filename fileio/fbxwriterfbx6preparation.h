@@ -53,17 +53,12 @@ public:
     void Prepare(FbxScene& pScene, const FbxFormatProfile& pProfile);
     // Takes back every change of Prepare, newest first. Does nothing when nothing is pending.
     void Restore();
-    bool IsPending() const { return !mUndo.empty(); }
 
     // Records what the writer's link steps (FbxScene::ConnectMaterials and ConnectTextures,
     // which run after the preparation) change: the sources of the nodes and the material and
     // texture elements of the geometries with their reference modes and indices. Restore
     // takes it back.
     void SaveLinkedState(FbxScene& pScene);
-
-    // Undo steps for the record writers that change the scene while they write (temporary
-    // properties, connections); run by Restore with the others.
-    void AddUndo(std::function<void()> pUndo) { mUndo.push_back(std::move(pUndo)); }
 
     // Helpers that change an object and record the undo step.
     void SetName(FbxObject& pObject, const std::string& pName, const std::string& pNameSpace);

@@ -40,7 +40,6 @@ public:
     const FbxFormatProfile& GetProfile() const;
     // The file version number that FileCreate chose (7700 before).
     int GetFileVersion() const { return mProfile != nullptr ? mProfile->mFileVersion : 7700; }
-    FbxExporter& GetExporter() const { return mExporter; }
 
 protected:
     // A status that already holds an error ends the write.

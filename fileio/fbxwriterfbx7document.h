@@ -64,8 +64,6 @@ public:
 
     // What the last WriteSections counted and wrote.
     const KTypeDefinition& GetDefinitions() const { return mDefinitions; }
-    const FbxWrittenRecords& GetWrittenRecords() const { return mWritten; }
-    const FbxObjectIds& GetIds() const { return mIds; }
 
 private:
     // The record kinds of "Objects", in no particular order; the order of the section is that
