@@ -35,17 +35,17 @@ extern "C" {
 #endif
 
 /* Handles. Each is a pointer to a type the host never sees inside. */
-typedef struct VkFbxContext VkFbxContext; /* One export job: its scene, options and target. */
-typedef struct VkFbxNode VkFbxNode;       /* A frame (node) of the context's scene. */
+typedef struct VkFbxContext VkFbxContext;   /* One export job: its scene, options and target. */
+typedef struct VkFbxNode VkFbxNode;         /* A frame (node) of the context's scene. */
 typedef struct VkFbxMaterial VkFbxMaterial; /* A Phong material of the context's scene. */
 typedef struct VkFbxTexture VkFbxTexture;   /* An image file texture of the context's scene. */
-typedef struct VkFbxMesh VkFbxMesh;       /* A mesh attached to a frame. */
-typedef struct VkFbxCluster VkFbxCluster; /* The influence of one bone on a skinned mesh. */
+typedef struct VkFbxMesh VkFbxMesh;         /* A mesh attached to a frame. */
+typedef struct VkFbxCluster VkFbxCluster;   /* The influence of one bone on a skinned mesh. */
 /* Host-owned records of the skin and morph calls; each has its create and dispose call. */
 typedef struct VkFbxClusterArray VkFbxClusterArray; /* The clusters of a skin by bone number. */
 typedef struct VkFbxSkinContext VkFbxSkinContext;   /* A skin being filled, with its mesh matrix. */
 typedef struct VkFbxMorphContext VkFbxMorphContext; /* A mesh's blend shape being filled. */
-typedef struct VkFbxAnimContext VkFbxAnimContext; /* The state of the animation calls. */
+typedef struct VkFbxAnimContext VkFbxAnimContext;   /* The state of the animation calls. */
 
 /* ---------------------------------------------------------------------------------------
  * Export context. One context is one export job: create it, initialise it for one target
@@ -75,8 +75,8 @@ typedef VkFbxContext* (*PFN_VkFbxCreateContext)(void);
 VKFBX_API bool VkFbxInitializeContext(VkFbxContext* pContext, const char* pFileName,
                                       int32_t pVersionIndex, int32_t pIsAscii, int32_t pIs60Fps,
                                       const char** pErrorMessage, float pScaleFactor);
-typedef bool (*PFN_VkFbxInitializeContext)(VkFbxContext*, const char*, int32_t, int32_t,
-                                           int32_t, const char**, float);
+typedef bool (*PFN_VkFbxInitializeContext)(VkFbxContext*, const char*, int32_t, int32_t, int32_t,
+                                           const char**, float);
 
 /* Writes the context's current scene to its file. The file is written beside the target and
  * replaces it only when everything was written; on failure the file that was there before
@@ -176,12 +176,12 @@ typedef void (*PFN_VkFbxSetFramePaths)(VkFbxContext*, const char* const*, int32_
 VKFBX_API VkFbxNode* VkFbxExportSingleFrame(VkFbxContext* pContext, VkFbxNode* pParentNode,
                                             const char* pFramePath, const char* pFrameName,
                                             float pTranslationX, float pTranslationY,
-                                            float pTranslationZ, float pRotationX,
-                                            float pRotationY, float pRotationZ, float pScaleX,
-                                            float pScaleY, float pScaleZ);
+                                            float pTranslationZ, float pRotationX, float pRotationY,
+                                            float pRotationZ, float pScaleX, float pScaleY,
+                                            float pScaleZ);
 typedef VkFbxNode* (*PFN_VkFbxExportSingleFrame)(VkFbxContext*, VkFbxNode*, const char*,
-                                                 const char*, float, float, float, float,
-                                                 float, float, float, float, float);
+                                                 const char*, float, float, float, float, float,
+                                                 float, float, float, float);
 
 /* Makes pNode a bone: gives it a new limb-node skeleton of display size pBoneSize (100 is
  * the default and is not stored), replacing its former attribute. Does nothing for a null
@@ -244,8 +244,8 @@ typedef VkFbxTexture* (*PFN_VkFbxCreateTexture)(VkFbxContext*, const char*);
  * nothing when pTexture or pMaterial is null or when they belong to different contexts. */
 VKFBX_API void VkFbxLinkTexture(int32_t pSlot, VkFbxTexture* pTexture, VkFbxMaterial* pMaterial,
                                 float pOffsetU, float pOffsetV, float pScaleU, float pScaleV);
-typedef void (*PFN_VkFbxLinkTexture)(int32_t, VkFbxTexture*, VkFbxMaterial*, float, float,
-                                     float, float);
+typedef void (*PFN_VkFbxLinkTexture)(int32_t, VkFbxTexture*, VkFbxMaterial*, float, float, float,
+                                     float);
 
 /* Creates the Phong material pMaterialName (taken byte for byte; names need not be unique)
  * with the diffuse, ambient, emissive, specular and reflection colours (red, green, blue in
@@ -257,16 +257,17 @@ typedef void (*PFN_VkFbxLinkTexture)(int32_t, VkFbxTexture*, VkFbxMaterial*, flo
  * transparency is stored as 0 (refusing the material would shift the host's material
  * indices). Returns the new material; null for a null or
  * uninitialised pContext, a null pMaterialName, or when memory runs out. */
-VKFBX_API VkFbxMaterial* VkFbxCreateMaterial(
-    VkFbxContext* pContext, const char* pMaterialName, float pDiffuseR, float pDiffuseG,
-    float pDiffuseB, float pAmbientR, float pAmbientG, float pAmbientB, float pEmissiveR,
-    float pEmissiveG, float pEmissiveB, float pSpecularR, float pSpecularG, float pSpecularB,
-    float pReflectionR, float pReflectionG, float pReflectionB, float pShininess,
-    float pTransparency);
-typedef VkFbxMaterial* (*PFN_VkFbxCreateMaterial)(VkFbxContext*, const char*, float, float,
-                                                  float, float, float, float, float, float,
-                                                  float, float, float, float, float, float,
-                                                  float, float, float);
+VKFBX_API VkFbxMaterial* VkFbxCreateMaterial(VkFbxContext* pContext, const char* pMaterialName,
+                                             float pDiffuseR, float pDiffuseG, float pDiffuseB,
+                                             float pAmbientR, float pAmbientG, float pAmbientB,
+                                             float pEmissiveR, float pEmissiveG, float pEmissiveB,
+                                             float pSpecularR, float pSpecularG, float pSpecularB,
+                                             float pReflectionR, float pReflectionG,
+                                             float pReflectionB, float pShininess,
+                                             float pTransparency);
+typedef VkFbxMaterial* (*PFN_VkFbxCreateMaterial)(VkFbxContext*, const char*, float, float, float,
+                                                  float, float, float, float, float, float, float,
+                                                  float, float, float, float, float, float, float);
 
 /* Appends pMaterial to pFrameNode's material list (a material may be attached to several
  * frames, and twice to one). Returns its position in the list, the index that the frame's
@@ -291,9 +292,9 @@ typedef void (*PFN_VkFbxSetFrameShadingModeToTextureShading)(VkFbxNode*);
  * material element holds one index per triangle into the materials of the frame. Values are
  * widened to doubles; a NaN or infinite component of a position, normal, UV or tangent is
  * stored as 0 (a refused value would shift every later one onto the wrong control point),
- * and colours are clamped as their call says. A mesh handle belongs to its context and stays valid until the context
- * is disposed of; the host never frees it. Every call except VkFbxMeshCreateMesh does nothing
- * for a null pMesh.
+ * and colours are clamped as their call says. A mesh handle belongs to its context and stays valid
+ * until the context is disposed of; the host never frees it. Every call except VkFbxMeshCreateMesh
+ * does nothing for a null pMesh.
  *
  * The layers the elements land in follow from the order of the calls:
  * - Element calls of a kind put one element into every layer that lacks that kind (a new
@@ -392,8 +393,7 @@ typedef void (*PFN_VkFbxMeshElementTangentAdd)(VkFbxMesh*, int32_t, float, float
  * component clamped to 0 to 1 (NaN gives 0). Does nothing when there is no such element. */
 VKFBX_API void VkFbxMeshElementVertexColorAdd(VkFbxMesh* pMesh, int32_t pElementIndex, float pR,
                                               float pG, float pB, float pA);
-typedef void (*PFN_VkFbxMeshElementVertexColorAdd)(VkFbxMesh*, int32_t, float, float, float,
-                                                   float);
+typedef void (*PFN_VkFbxMeshElementVertexColorAdd)(VkFbxMesh*, int32_t, float, float, float, float);
 
 /* ---------------------------------------------------------------------------------------
  * Skins. A skinned mesh gets one cluster per bone: the host keeps a cluster array indexed by
@@ -521,8 +521,7 @@ typedef void (*PFN_VkFbxMorphDisposeContext)(VkFbxMorphContext**);
 VKFBX_API void VkFbxMorphAddBlendShapeChannel(VkFbxContext* pContext,
                                               VkFbxMorphContext* pMorphContext,
                                               const char* pChannelName);
-typedef void (*PFN_VkFbxMorphAddBlendShapeChannel)(VkFbxContext*, VkFbxMorphContext*,
-                                                   const char*);
+typedef void (*PFN_VkFbxMorphAddBlendShapeChannel)(VkFbxContext*, VkFbxMorphContext*, const char*);
 
 /* Creates the target shape pShapeName (null means the empty name) and adds it to the latest
  * channel with full weight pFullWeight (the channel weight, in percent, at which the target
@@ -558,8 +557,8 @@ typedef void (*PFN_VkFbxMorphCopyBlendShapeControlPoints)(VkFbxMorphContext*);
 /* Sets vertex pVertexIndex of the latest shape to the position (pX, pY, pZ). Does nothing
  * for a null pMorphContext, one without shape, or a pVertexIndex at or past the shape's
  * control point count (copy the mesh's points first), or a NaN or infinite coordinate. */
-VKFBX_API void VkFbxMorphSetBlendShapeVertex(VkFbxMorphContext* pMorphContext, uint32_t pVertexIndex,
-                                             float pX, float pY, float pZ);
+VKFBX_API void VkFbxMorphSetBlendShapeVertex(VkFbxMorphContext* pMorphContext,
+                                             uint32_t pVertexIndex, float pX, float pY, float pZ);
 typedef void (*PFN_VkFbxMorphSetBlendShapeVertex)(VkFbxMorphContext*, uint32_t, float, float,
                                                   float);
 
@@ -575,8 +574,8 @@ typedef void (*PFN_VkFbxMorphCopyBlendShapeControlPointsNormal)(VkFbxMorphContex
 VKFBX_API void VkFbxMorphSetBlendShapeVertexNormal(VkFbxMorphContext* pMorphContext,
                                                    uint32_t pVertexIndex, float pX, float pY,
                                                    float pZ);
-typedef void (*PFN_VkFbxMorphSetBlendShapeVertexNormal)(VkFbxMorphContext*, uint32_t, float,
-                                                        float, float);
+typedef void (*PFN_VkFbxMorphSetBlendShapeVertexNormal)(VkFbxMorphContext*, uint32_t, float, float,
+                                                        float);
 
 /* ---------------------------------------------------------------------------------------
  * Animation. Each clip becomes one animation stack (a take) with one layer "Base Layer".
@@ -606,11 +605,9 @@ typedef void (*PFN_VkFbxAnimDisposeContext)(VkFbxAnimContext**);
  * current ones of pAnimContext. Every call starts a further clip; earlier clips stay and are
  * exported as further takes (a clip named "Default" is not written as a take). Does nothing
  * when pContext, pAnimContext or pTakeName is null or pContext is uninitialised. */
-VKFBX_API void VkFbxAnimPrepareStackAndLayer(VkFbxContext* pContext,
-                                             VkFbxAnimContext* pAnimContext,
+VKFBX_API void VkFbxAnimPrepareStackAndLayer(VkFbxContext* pContext, VkFbxAnimContext* pAnimContext,
                                              const char* pTakeName);
-typedef void (*PFN_VkFbxAnimPrepareStackAndLayer)(VkFbxContext*, VkFbxAnimContext*,
-                                                  const char*);
+typedef void (*PFN_VkFbxAnimPrepareStackAndLayer)(VkFbxContext*, VkFbxAnimContext*, const char*);
 
 /* Makes pFrameNode the frame that the key calls animate: takes (creating them the first time
  * in the current clip) its translation, rotation and scaling curves, X, Y and Z. New curves
@@ -644,8 +641,8 @@ typedef void (*PFN_VkFbxAnimAddScalingKey)(VkFbxAnimContext*, float, float, floa
 VKFBX_API void VkFbxAnimAddRotationKey(VkFbxAnimContext* pAnimContext, float pTime, float pX,
                                        float pY, float pZ);
 typedef void (*PFN_VkFbxAnimAddRotationKey)(VkFbxAnimContext*, float, float, float, float);
-VKFBX_API void VkFbxAnimAddTranslationKey(VkFbxAnimContext* pAnimContext, float pTime,
-                                          float pX, float pY, float pZ);
+VKFBX_API void VkFbxAnimAddTranslationKey(VkFbxAnimContext* pAnimContext, float pTime, float pX,
+                                          float pY, float pZ);
 typedef void (*PFN_VkFbxAnimAddTranslationKey)(VkFbxAnimContext*, float, float, float, float);
 
 /* Runs the Euler filter over the loaded frame's rotation curves: each key's angles become

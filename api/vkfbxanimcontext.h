@@ -23,8 +23,8 @@ struct VkFbxAnimContext {
     VkFbxAnimContext& operator=(const VkFbxAnimContext&) = delete;
 
     std::unique_ptr<vkfbx::FbxAnimCurveFilterUnroll> pEulerFilter;  // null without the filter
-    vkfbx::FbxAnimStack* pAnimStack = nullptr;  // the current clip
-    vkfbx::FbxAnimLayer* pAnimLayer = nullptr;  // its "Base Layer"
+    vkfbx::FbxAnimStack* pAnimStack = nullptr;                      // the current clip
+    vkfbx::FbxAnimLayer* pAnimLayer = nullptr;                      // its "Base Layer"
     vkfbx::FbxAnimCurve* pScalingCurveX = nullptr;  // "Lcl Scaling" X of the loaded frame
     vkfbx::FbxAnimCurve* pScalingCurveY = nullptr;
     vkfbx::FbxAnimCurve* pScalingCurveZ = nullptr;
@@ -34,7 +34,7 @@ struct VkFbxAnimContext {
     vkfbx::FbxAnimCurve* pTranslationCurveX = nullptr;  // "Lcl Translation" X
     vkfbx::FbxAnimCurve* pTranslationCurveY = nullptr;
     vkfbx::FbxAnimCurve* pTranslationCurveZ = nullptr;
-    vkfbx::FbxMesh* pBlendShapeMesh = nullptr;       // mesh of the frame last queried
-    vkfbx::FbxBlendShape* pBlendShape = nullptr;     // its first blend shape deformer
-    vkfbx::FbxAnimCurve* pBlendShapeCurve = nullptr; // weight curve being keyed
+    vkfbx::FbxMesh* pBlendShapeMesh = nullptr;        // mesh of the frame last queried
+    vkfbx::FbxBlendShape* pBlendShape = nullptr;      // its first blend shape deformer
+    vkfbx::FbxAnimCurve* pBlendShapeCurve = nullptr;  // weight curve being keyed
 };

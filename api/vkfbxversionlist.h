@@ -7,7 +7,7 @@
 #define VKFBX_VERSION_INDEX_COUNT 6
 
 /* Every version index with both encodings: binary (ascii 0) first, then ASCII (ascii 1). */
-#define VKFBX_FOR_EACH_VERSION_AND_ENCODING(index, ascii)                \
+#define VKFBX_FOR_EACH_VERSION_AND_ENCODING(index, ascii)             \
     for ((index) = 0; (index) < VKFBX_VERSION_INDEX_COUNT; ++(index)) \
         for ((ascii) = 0; (ascii) <= 1; ++(ascii))
 

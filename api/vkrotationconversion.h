@@ -1,8 +1,7 @@
 // Conversions between XYZ Euler angles and quaternions in 32-bit floats, with the
 // conventions of every frame and animation call: degrees, rotate about X first, then Y,
 // then Z, about fixed axes.
-#ifndef VKFBX_API_VKROTATIONCONVERSION_H
-#define VKFBX_API_VKROTATIONCONVERSION_H
+#pragma once
 
 namespace vkfbx {
 
@@ -35,5 +34,3 @@ Vector3 QuaternionToEuler(const Quaternion& q) noexcept;
 Quaternion EulerToQuaternion(const Vector3& euler) noexcept;
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_API_VKROTATIONCONVERSION_H

@@ -44,8 +44,8 @@
 #include <thread>
 #include <vector>
 
-#include "fileio/fbxio.h"
 #include "core/fbxstatus.h"
+#include "fileio/fbxio.h"
 
 #include "bench/benchfolder.h"
 

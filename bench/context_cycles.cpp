@@ -49,8 +49,8 @@ bool Cycle(const std::string& pPath, long pCycle) {
         parent = node;
     }
     VkFbxPrepareMaterials(context, 1, 1);
-    VkFbxMaterial* material = VkFbxCreateMaterial(context, "m", 0.8f, 0.1f, 0.1f, 0.2f, 0.2f,
-                                                  0.2f, 0, 0, 0, 0.2f, 0.2f, 0.2f, 0, 0, 0, 20, 0);
+    VkFbxMaterial* material = VkFbxCreateMaterial(context, "m", 0.8f, 0.1f, 0.1f, 0.2f, 0.2f, 0.2f,
+                                                  0, 0, 0, 0.2f, 0.2f, 0.2f, 0, 0, 0, 20, 0);
     VkFbxLinkTexture(0, VkFbxCreateTexture(context, "tex/m.png"), material, 0, 0, 1, 1);
     VkFbxAddMaterialToFrame(parent, material);
     VkFbxMesh* mesh = VkFbxMeshCreateMesh(context, parent);
@@ -61,7 +61,8 @@ bool Cycle(const std::string& pPath, long pCycle) {
     for (int i = 0; i < 64; ++i) {
         VkFbxMeshSetControlPoint(mesh, i, static_cast<float>(i % 8), static_cast<float>(i / 8), 0);
         VkFbxMeshElementNormalAdd(mesh, 0, 0, 0, 1);
-        VkFbxMeshElementUVAdd(mesh, 0, static_cast<float>(i % 8) / 7, static_cast<float>(i / 8) / 7);
+        VkFbxMeshElementUVAdd(mesh, 0, static_cast<float>(i % 8) / 7,
+                              static_cast<float>(i / 8) / 7);
     }
     for (int i = 0; i + 9 < 64; ++i) {
         VkFbxMeshAddPolygon(mesh, 0, i, i + 1, i + 8);
@@ -71,8 +72,10 @@ bool Cycle(const std::string& pPath, long pCycle) {
     VkFbxAnimLoadCurves(parent, anim);
     VkFbxAnimBeginKeyModify(anim);
     for (int key = 0; key < 30; ++key) {
-        VkFbxAnimAddRotationKey(anim, static_cast<float>(key) / 30, static_cast<float>(key * 25), 0, 0);
-        VkFbxAnimAddTranslationKey(anim, static_cast<float>(key) / 30, static_cast<float>(key), 0, 0);
+        VkFbxAnimAddRotationKey(anim, static_cast<float>(key) / 30, static_cast<float>(key * 25), 0,
+                                0);
+        VkFbxAnimAddTranslationKey(anim, static_cast<float>(key) / 30, static_cast<float>(key), 0,
+                                   0);
     }
     VkFbxAnimEndKeyModify(anim);
     VkFbxAnimApplyEulerFilter(anim, 0.25f);

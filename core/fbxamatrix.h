@@ -1,7 +1,6 @@
 // An affine transform: rows 0 to 2 are the images of the X, Y and Z axes (rotation times
 // scale), row 3 holds the translation. Points are row vectors: p' = p * M.
-#ifndef VKFBX_CORE_FBXAMATRIX_H
-#define VKFBX_CORE_FBXAMATRIX_H
+#pragma once
 
 #include "core/fbxeuler.h"
 #include "core/fbxmatrixbase.h"
@@ -86,5 +85,3 @@ public:
 inline constexpr FbxAMatrix FbxIdentityMatrix;
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXAMATRIX_H

@@ -4,8 +4,7 @@
 // register saves. Storage comes from FbxBlockAllocator: big arrays grow by moving pages
 // rather than copying items, and their fresh room is known to read as zero, so AddZeroed
 // appends zero items there without writing them.
-#ifndef VKFBX_CORE_FBXAPPENDARRAY_H
-#define VKFBX_CORE_FBXAPPENDARRAY_H
+#pragma once
 
 #include <algorithm>
 #include <cstddef>
@@ -109,5 +108,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXAPPENDARRAY_H

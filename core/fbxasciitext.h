@@ -1,7 +1,6 @@
 // Small pieces of text handling that never consult the process locale: the classification,
 // comparison and number formatting that names and value texts need, for ASCII only.
-#ifndef VKFBX_CORE_FBXASCIITEXT_H
-#define VKFBX_CORE_FBXASCIITEXT_H
+#pragma once
 
 #include <charconv>
 #include <cstddef>
@@ -45,5 +44,3 @@ inline void FbxAppendZeroPadded(std::string& text, long long value, int minDigit
 }
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXASCIITEXT_H

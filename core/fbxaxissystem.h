@@ -1,6 +1,5 @@
 // The scene's axis convention: which axis points up, which to the front, and the handedness.
-#ifndef VKFBX_CORE_FBXAXISSYSTEM_H
-#define VKFBX_CORE_FBXAXISSYSTEM_H
+#pragma once
 
 namespace vkfbx {
 
@@ -99,5 +98,3 @@ inline constexpr FbxAxisSystem FbxAxisSystem::Lightwave{
     FbxAxisSystem::eYAxis, FbxAxisSystem::eParityOdd, FbxAxisSystem::eLeftHanded};
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXAXISSYSTEM_H

@@ -1,6 +1,5 @@
 // A block of bytes, the value of blob properties.
-#ifndef VKFBX_CORE_FBXBLOB_H
-#define VKFBX_CORE_FBXBLOB_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -24,5 +23,3 @@ struct FbxBlob {
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXBLOB_H

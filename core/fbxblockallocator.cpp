@@ -103,7 +103,8 @@ void* ShrinkLargeBlock(void* block, std::size_t oldBytes, std::size_t newBytes) 
 // Moves a block into a new block of the other kind (small to large or back), keeping the
 // bytes both sizes share.
 void* MoveBetweenKinds(void* block, std::size_t oldBytes, std::size_t newBytes) {
-    void* moved = FbxBlockAllocator::IsLarge(newBytes) ? NewLargeBlock(newBytes) : std::malloc(newBytes);
+    void* moved =
+        FbxBlockAllocator::IsLarge(newBytes) ? NewLargeBlock(newBytes) : std::malloc(newBytes);
     if (moved == nullptr) {
         return nullptr;
     }

@@ -10,8 +10,7 @@
 // by moving its pages (mremap), not by copying them, and the bytes it gains read as zero.
 // Nothing here changes a setting of the process: the marks belong to the library's own
 // mappings.
-#ifndef VKFBX_CORE_FBXBLOCKALLOCATOR_H
-#define VKFBX_CORE_FBXBLOCKALLOCATOR_H
+#pragma once
 
 #include <cstddef>
 
@@ -35,5 +34,3 @@ public:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXBLOCKALLOCATOR_H

@@ -1,6 +1,5 @@
 // Class handles of the object model: FbxClassId and the class record behind it.
-#ifndef VKFBX_CORE_FBXCLASSID_H
-#define VKFBX_CORE_FBXCLASSID_H
+#pragma once
 
 #include <atomic>
 #include <memory>
@@ -127,5 +126,3 @@ private:
 void FbxClassReleaseInstance(FbxClassIdInfo* info);
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXCLASSID_H

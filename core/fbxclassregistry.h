@@ -1,6 +1,5 @@
 // The process-wide class set: registration, lookup, and how C++ classes attach to it.
-#ifndef VKFBX_CORE_FBXCLASSREGISTRY_H
-#define VKFBX_CORE_FBXCLASSREGISTRY_H
+#pragma once
 
 #include "core/fbxclassid.h"
 #include "core/fbxclasstable.h"
@@ -67,5 +66,3 @@ public:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXCLASSREGISTRY_H

@@ -1,6 +1,5 @@
 // The classes that the first manager registers, with the names the writers store for them.
-#ifndef VKFBX_CORE_FBXCLASSTABLE_H
-#define VKFBX_CORE_FBXCLASSTABLE_H
+#pragma once
 
 #include <span>
 
@@ -72,5 +71,3 @@ std::span<const FbxClassTableRow> FbxGetClassTable();
 FbxClassId FbxGetBuiltInClassId(EFbxBuiltInClass builtIn);
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXCLASSTABLE_H

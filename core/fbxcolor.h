@@ -1,7 +1,6 @@
 // A colour of four doubles (red, green, blue, alpha), each kept within 0 to 1: every way of
 // giving it components clamps them, so a colour read back is always a valid one.
-#ifndef VKFBX_CORE_FBXCOLOR_H
-#define VKFBX_CORE_FBXCOLOR_H
+#pragma once
 
 #include "core/fbxvector4.h"
 #include "core/fbxvectortemplate.h"
@@ -59,5 +58,3 @@ public:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXCOLOR_H

@@ -1,6 +1,5 @@
 // The notification an object receives about a link being made or removed.
-#ifndef VKFBX_CORE_FBXCONNECTEVENT_H
-#define VKFBX_CORE_FBXCONNECTEVENT_H
+#pragma once
 
 #include "core/fbxproperty.h"
 
@@ -38,5 +37,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXCONNECTEVENT_H

@@ -1,6 +1,5 @@
 // The kinds of link between connection points.
-#ifndef VKFBX_CORE_FBXCONNECTION_H
-#define VKFBX_CORE_FBXCONNECTION_H
+#pragma once
 
 #include <cstdint>
 
@@ -38,5 +37,3 @@ constexpr FbxConnection::EType operator|(FbxConnection::EType a, FbxConnection::
 }
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXCONNECTION_H

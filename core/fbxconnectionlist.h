@@ -1,7 +1,6 @@
 // An ordered list of connection points: the source or destination list of a connection
 // point, or one of its filtered views.
-#ifndef VKFBX_CORE_FBXCONNECTIONLIST_H
-#define VKFBX_CORE_FBXCONNECTIONLIST_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -125,5 +124,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXCONNECTIONLIST_H

@@ -1,6 +1,5 @@
 // The link end of one property: its ordered source and destination lists.
-#ifndef VKFBX_CORE_FBXCONNECTIONPOINT_H
-#define VKFBX_CORE_FBXCONNECTIONPOINT_H
+#pragma once
 
 #include <cstdint>
 #include <memory>
@@ -115,5 +114,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXCONNECTIONPOINT_H

@@ -1,6 +1,5 @@
 // Filters over the sources and destinations of a connection point.
-#ifndef VKFBX_CORE_FBXCRITERIA_H
-#define VKFBX_CORE_FBXCRITERIA_H
+#pragma once
 
 #include <cstdint>
 #include <memory>
@@ -50,5 +49,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXCRITERIA_H

@@ -1,6 +1,5 @@
 // Registered data types: the named types of properties, whose names the writers store.
-#ifndef VKFBX_CORE_FBXDATATYPES_H
-#define VKFBX_CORE_FBXDATATYPES_H
+#pragma once
 
 #include "core/fbxpropertytypes.h"
 
@@ -69,5 +68,3 @@ extern FbxDataType FbxUndefinedDT;
 #undef VKFBX_DATA_TYPE
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXDATATYPES_H

@@ -1,6 +1,5 @@
 // A calendar date with a time of day to the millisecond, the value of date-time properties.
-#ifndef VKFBX_CORE_FBXDATETIME_H
-#define VKFBX_CORE_FBXDATETIME_H
+#pragma once
 
 #include <cstdint>
 #include <string>
@@ -56,5 +55,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXDATETIME_H

@@ -1,6 +1,5 @@
 // A length together with the name of its unit, the value of distance properties.
-#ifndef VKFBX_CORE_FBXDISTANCE_H
-#define VKFBX_CORE_FBXDISTANCE_H
+#pragma once
 
 #include <string>
 
@@ -14,5 +13,3 @@ struct FbxDistance {
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXDISTANCE_H

@@ -1,7 +1,6 @@
 // The element-wise comparison behind the Compare members of the vector, quaternion and
 // matrix classes.
-#ifndef VKFBX_CORE_FBXDOUBLECOMPARE_H
-#define VKFBX_CORE_FBXDOUBLECOMPARE_H
+#pragma once
 
 #include <cmath>
 #include <cstddef>
@@ -25,5 +24,3 @@ inline int FbxCompareDoubles(const double* a, const double* b, int count, double
 }
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXDOUBLECOMPARE_H

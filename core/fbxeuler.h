@@ -1,7 +1,6 @@
 // Euler rotation orders: their axis sequences and parities, and the threshold below which
 // an XYZ decomposition counts as gimbal-locked.
-#ifndef VKFBX_CORE_FBXEULER_H
-#define VKFBX_CORE_FBXEULER_H
+#pragma once
 
 namespace vkfbx {
 
@@ -56,5 +55,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXEULER_H

@@ -1,6 +1,5 @@
 // A 16-bit IEEE 754 binary16 floating-point value, the storage of half-float properties.
-#ifndef VKFBX_CORE_FBXHALFFLOAT_H
-#define VKFBX_CORE_FBXHALFFLOAT_H
+#pragma once
 
 #include <cstdint>
 
@@ -34,5 +33,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXHALFFLOAT_H

@@ -1,6 +1,5 @@
 // The manager: creates, owns and destroys the objects of the model.
-#ifndef VKFBX_CORE_FBXMANAGER_H
-#define VKFBX_CORE_FBXMANAGER_H
+#pragma once
 
 #include <cstdint>
 #include <memory>
@@ -198,5 +197,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXMANAGER_H

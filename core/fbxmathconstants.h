@@ -1,6 +1,5 @@
 // Constants shared by the vector, quaternion and matrix arithmetic.
-#ifndef VKFBX_CORE_FBXMATHCONSTANTS_H
-#define VKFBX_CORE_FBXMATHCONSTANTS_H
+#pragma once
 
 namespace vkfbx {
 
@@ -16,5 +15,3 @@ inline constexpr double kFbx360DivPi = 114.59155902616465;
 inline constexpr double kFbxDoubleEpsilon = 2.220446049250313e-16;
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXMATHCONSTANTS_H

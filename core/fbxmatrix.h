@@ -1,7 +1,6 @@
 // A general 4x4 matrix with the storage and product order of FbxAMatrix, used where a
 // transform need not be affine (bind poses keep their matrices in this type).
-#ifndef VKFBX_CORE_FBXMATRIX_H
-#define VKFBX_CORE_FBXMATRIX_H
+#pragma once
 
 #include "core/fbxamatrix.h"
 #include "core/fbxmatrixbase.h"
@@ -39,5 +38,3 @@ public:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXMATRIX_H

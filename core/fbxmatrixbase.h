@@ -1,7 +1,6 @@
 // The storage and the element-wise members that FbxAMatrix and FbxMatrix share: sixteen
 // doubles, row 0 first, with points as row vectors (p' = p * M) and row 3 the translation.
-#ifndef VKFBX_CORE_FBXMATRIXBASE_H
-#define VKFBX_CORE_FBXMATRIXBASE_H
+#pragma once
 
 #include "core/fbxdoublecompare.h"
 #include "core/fbxvector4.h"
@@ -91,5 +90,3 @@ protected:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXMATRIXBASE_H

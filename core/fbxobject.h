@@ -1,6 +1,5 @@
 // The base of every object of the model: identity, names, flags, properties and links.
-#ifndef VKFBX_CORE_FBXOBJECT_H
-#define VKFBX_CORE_FBXOBJECT_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -85,10 +84,10 @@ public:                                                                   \
 
 // The same for a class outside the built-in table that its records name otherwise than its
 // parent's: FileType and FileSubType are the record's type and sub-type names.
-#define VKFBX_OBJECT_IMPLEMENT_AS(Class, FileType, FileSubType)                          \
-    VKFBX_OBJECT_DEFINE(Class)                                                          \
-    static const ::vkfbx::FbxClassBindingRegistrar sFbxClassBinding_##Class(            \
-        ::vkfbx::FbxClassBinding{#Class, &Class::ClassId, &Class::Allocate,             \
+#define VKFBX_OBJECT_IMPLEMENT_AS(Class, FileType, FileSubType)              \
+    VKFBX_OBJECT_DEFINE(Class)                                               \
+    static const ::vkfbx::FbxClassBindingRegistrar sFbxClassBinding_##Class( \
+        ::vkfbx::FbxClassBinding{#Class, &Class::ClassId, &Class::Allocate,  \
                                  &Class::ParentClass::ClassId, FileType, FileSubType, nullptr})
 
 // `CreateNewObjectFromClassId(classId, name, null, null)` on the manager; null for a null
@@ -399,5 +398,3 @@ constexpr FbxObject::EObjectFlag operator|(FbxObject::EObjectFlag a, FbxObject::
 }
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXOBJECT_H

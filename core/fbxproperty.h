@@ -1,6 +1,5 @@
 // Named, typed, flagged values of objects, and the links between them.
-#ifndef VKFBX_CORE_FBXPROPERTY_H
-#define VKFBX_CORE_FBXPROPERTY_H
+#pragma once
 
 #include <string>
 
@@ -328,5 +327,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXPROPERTY_H

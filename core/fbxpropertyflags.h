@@ -1,6 +1,5 @@
 // The flag bits of a property and the ways a page item can be inherited.
-#ifndef VKFBX_CORE_FBXPROPERTYFLAGS_H
-#define VKFBX_CORE_FBXPROPERTYFLAGS_H
+#pragma once
 
 #include <cstdint>
 
@@ -50,5 +49,3 @@ constexpr FbxPropertyFlags::EFlags operator&(FbxPropertyFlags::EFlags a,
 }
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXPROPERTYFLAGS_H

@@ -1,6 +1,5 @@
 // The address of one property: a page and a property id on it.
-#ifndef VKFBX_CORE_FBXPROPERTYHANDLE_H
-#define VKFBX_CORE_FBXPROPERTYHANDLE_H
+#pragma once
 
 namespace vkfbx {
 
@@ -26,5 +25,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXPROPERTYHANDLE_H

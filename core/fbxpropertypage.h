@@ -1,6 +1,5 @@
 // Property storage: a page of property entries, optionally an instance of a parent page.
-#ifndef VKFBX_CORE_FBXPROPERTYPAGE_H
-#define VKFBX_CORE_FBXPROPERTYPAGE_H
+#pragma once
 
 #include <atomic>
 #include <cstdint>
@@ -230,5 +229,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXPROPERTYPAGE_H

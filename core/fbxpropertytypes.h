@@ -1,6 +1,5 @@
 // The storage types of property values (EFbxType) and the C++ type that holds each one.
-#ifndef VKFBX_CORE_FBXPROPERTYTYPES_H
-#define VKFBX_CORE_FBXPROPERTYTYPES_H
+#pragma once
 
 #include <cstdint>
 #include <string>
@@ -185,5 +184,3 @@ int FbxTypeComponentCount(EFbxType type);
 bool FbxTypeIsValid(EFbxType type);
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXPROPERTYTYPES_H

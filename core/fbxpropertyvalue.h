@@ -1,6 +1,5 @@
 // The stored value of one property: a value of one EFbxType, kept inline when small.
-#ifndef VKFBX_CORE_FBXPROPERTYVALUE_H
-#define VKFBX_CORE_FBXPROPERTYVALUE_H
+#pragma once
 
 #include <cstdint>
 
@@ -67,5 +66,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXPROPERTYVALUE_H

@@ -1,6 +1,5 @@
 // A quaternion x, y, z, w with w the scalar part, as used for rotations.
-#ifndef VKFBX_CORE_FBXQUATERNION_H
-#define VKFBX_CORE_FBXQUATERNION_H
+#pragma once
 
 #include <cmath>
 
@@ -123,5 +122,3 @@ inline FbxQuaternion FbxQuaternion::Slerp(const FbxQuaternion& q, double t) cons
 }
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXQUATERNION_H

@@ -1,6 +1,5 @@
 // Converts between per-axis Euler angles in a given rotation order and rotation matrices.
-#ifndef VKFBX_CORE_FBXROTATIONORDER_H
-#define VKFBX_CORE_FBXROTATIONORDER_H
+#pragma once
 
 #include "core/fbxamatrix.h"
 #include "core/fbxeuler.h"
@@ -34,5 +33,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXROTATIONORDER_H

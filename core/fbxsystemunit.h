@@ -1,6 +1,5 @@
 // The scene's unit of length: how many centimetres one unit is.
-#ifndef VKFBX_CORE_FBXSYSTEMUNIT_H
-#define VKFBX_CORE_FBXSYSTEMUNIT_H
+#pragma once
 
 #include <array>
 
@@ -61,5 +60,3 @@ inline constexpr std::array<FbxSystemUnit, 9> sPredefinedUnits = {
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXSYSTEMUNIT_H

@@ -1,6 +1,5 @@
 // A point in time as a signed count of ticks, and the table of frame-rate modes.
-#ifndef VKFBX_CORE_FBXTIME_H
-#define VKFBX_CORE_FBXTIME_H
+#pragma once
 
 #include <cstdint>
 #include <limits>
@@ -174,5 +173,3 @@ const char* FbxGetGlobalTimeModeString(FbxTime::EMode mode);
 bool FbxIsValidCustomFrameRate(double frameRate);
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXTIME_H

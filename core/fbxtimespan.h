@@ -1,6 +1,5 @@
 // An interval of time, from a start to a stop.
-#ifndef VKFBX_CORE_FBXTIMESPAN_H
-#define VKFBX_CORE_FBXTIMESPAN_H
+#pragma once
 
 #include "core/fbxtime.h"
 
@@ -40,5 +39,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXTIMESPAN_H

@@ -2,8 +2,7 @@
 //
 // A value is addressed by a pointer to an object of the C++ type of its EFbxType
 // (FbxTypeOf): a std::string for eFbxString, an FbxDouble3 for eFbxDouble3, and so on.
-#ifndef VKFBX_CORE_FBXTYPECONVERSION_H
-#define VKFBX_CORE_FBXTYPECONVERSION_H
+#pragma once
 
 #include "core/fbxpropertytypes.h"
 
@@ -30,5 +29,3 @@ bool FbxTypeCopy(void* dst, EFbxType dstType, const void* src, EFbxType srcType)
 bool FbxTypeEqual(const void* a, const void* b, EFbxType type);
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXTYPECONVERSION_H

@@ -1,6 +1,5 @@
 // A two-component vector of doubles (texture coordinates).
-#ifndef VKFBX_CORE_FBXVECTOR2_H
-#define VKFBX_CORE_FBXVECTOR2_H
+#pragma once
 
 #include <cmath>
 
@@ -49,5 +48,3 @@ public:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXVECTOR2_H

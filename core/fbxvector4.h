@@ -1,7 +1,6 @@
 // A four-component vector of doubles: points, directions and Euler angles, with w carried
 // along. Geometric operations use x, y and z only.
-#ifndef VKFBX_CORE_FBXVECTOR4_H
-#define VKFBX_CORE_FBXVECTOR4_H
+#pragma once
 
 #include <cmath>
 
@@ -101,5 +100,3 @@ public:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXVECTOR4_H

@@ -1,7 +1,6 @@
 // Small fixed-size tuples of plain values: the storage of vector, colour and matrix
 // properties. They carry no arithmetic; FbxVector4 and the matrix classes do that.
-#ifndef VKFBX_CORE_FBXVECTORTEMPLATE_H
-#define VKFBX_CORE_FBXVECTORTEMPLATE_H
+#pragma once
 
 namespace vkfbx {
 
@@ -54,5 +53,3 @@ using FbxDouble4 = FbxVectorTemplate4<double>;
 using FbxDouble4x4 = FbxVectorTemplate4<FbxDouble4>;
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_CORE_FBXVECTORTEMPLATE_H

@@ -53,8 +53,8 @@ void FbxAnimationPreparation::MoveBlendShapeWeights(FbxScene& pScene, FbxSavable
     for (FbxGeometry* geometry : geometries) {
         for (int b = 0, shapes = geometry->GetDeformerCount(FbxDeformer::eBlendShape); b < shapes;
              ++b) {
-            const auto* blendShape =
-                static_cast<const FbxBlendShape*>(geometry->GetDeformer(b, FbxDeformer::eBlendShape));
+            const auto* blendShape = static_cast<const FbxBlendShape*>(
+                geometry->GetDeformer(b, FbxDeformer::eBlendShape));
             for (int c = 0, channels = blendShape->GetBlendShapeChannelCount(); c < channels; ++c) {
                 FbxBlendShapeChannel* channel = blendShape->GetBlendShapeChannel(c);
                 const FbxShape* target = channel ? channel->GetTargetShape(0) : nullptr;

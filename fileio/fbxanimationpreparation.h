@@ -29,7 +29,6 @@ public:
     // Destroys what Prepare made; the stacks keep their other layers in order.
     void Restore();
 
-
 private:
     struct CreatedProperty {
         FbxObject* mObject;

@@ -14,9 +14,9 @@ class KFCurveNode;
 class FbxAnimCurveStore {
 public:
     // Key format versions.
-    static constexpr int kKeyVersionList = 4005;   // FBX 6.1 key list
-    static constexpr int kKeyVersion7100 = 4007;   // FBX 7.1 arrays
-    static constexpr int kKeyVersionLatest = 4009; // later FBX 7 arrays
+    static constexpr int kKeyVersionList = 4005;    // FBX 6.1 key list
+    static constexpr int kKeyVersion7100 = 4007;    // FBX 7.1 arrays
+    static constexpr int kKeyVersionLatest = 4009;  // later FBX 7 arrays
 
     // "Default"; with keys "KeyVer", the keys in the form of pKeyVersion (arrays from 4007
     // on, the key list below) and the extrapolation blocks that differ from constant; then

@@ -22,7 +22,6 @@ public:
 
     static constexpr std::size_t kMinimumCacheBytes = std::size_t{1} << 20;
 
-
     // Creates the file (through a temporary file, see FbxFile).
     bool Create(const std::string& pPath);
 

@@ -39,8 +39,6 @@ public:
     // Why the last operation failed, e.g. "File too large".
     const std::string& GetErrorText() const { return mErrorText; }
 
-
-
 private:
     bool Fail(int pErrno);
     bool Fail(const char* pText);

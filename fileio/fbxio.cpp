@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "core/fbxasciitext.h"
-#include "fileio/fbxasciinumber.h"
 #include "fileio/fbxasciiencoding.h"
+#include "fileio/fbxasciinumber.h"
 #include "fileio/fbxchainedfile.h"
 #include "fileio/fbxfileid.h"
 #include "fileio/fbxiofieldzlibchunks.h"

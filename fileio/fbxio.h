@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/fbxstatus.h"
 #include "core/fbxtime.h"
 #include "core/fbxtimespan.h"
 #include "fileio/fbxcreationtime.h"
@@ -25,7 +26,6 @@
 #include "fileio/fbxiofieldzlib.h"
 #include "fileio/fbxiofieldzlibchunks.h"
 #include "fileio/fbxiofileheaderinfo.h"
-#include "core/fbxstatus.h"
 
 namespace vkfbx {
 

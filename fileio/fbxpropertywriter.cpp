@@ -111,7 +111,7 @@ std::string FbxPropertyWriter::TypeName(const FbxProperty& pProperty) {
 std::string FbxPropertyWriter::Label(const FbxProperty& pProperty, const std::string& pTypeName) {
     const std::string_view dataTypeName = pProperty.GetPropertyDataType().GetName();
     return FbxEqualsIgnoringCase(dataTypeName, pTypeName) ? std::string()
-                                                           : std::string(dataTypeName);
+                                                          : std::string(dataTypeName);
 }
 
 bool FbxPropertyWriter::IsWritten(const FbxObject* pReference, const FbxProperty& pProperty,

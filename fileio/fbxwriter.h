@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "core/fbxstatus.h"
 #include "fileio/fbxcreationtime.h"
 #include "fileio/fbxio.h"
 #include "fileio/fbxpolygonpreparation.h"
 #include "fileio/fbxsavablestate.h"
-#include "core/fbxstatus.h"
 
 namespace vkfbx {
 

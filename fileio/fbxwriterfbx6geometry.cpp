@@ -173,7 +173,8 @@ private:
             return;
         }
         for (int i = 0, count = mMesh.GetLayerCount(pRow.mType); i < count; ++i) {
-            const Element* element = mMesh.GetLayer(i, pRow.mType)->GetLayerElementOfType(pRow.mType);
+            const Element* element =
+                mMesh.GetLayer(i, pRow.mType)->GetLayerElementOfType(pRow.mType);
             if (element == nullptr || !pRow.Writes(*element)) {
                 continue;
             }

@@ -20,8 +20,8 @@ namespace vkfbx {
 namespace {
 
 bool HasProgressiveClamp(const KFCurve& pCurve) {
-    constexpr std::uint32_t kProgressive =
-        KFCurveFlags::eTangentGenericTimeIndependent | KFCurveFlags::eTangentGenericClampProgressive;
+    constexpr std::uint32_t kProgressive = KFCurveFlags::eTangentGenericTimeIndependent |
+                                           KFCurveFlags::eTangentGenericClampProgressive;
     for (int i = 0; i < pCurve.KeyGetCount(); ++i) {
         if ((pCurve.KeyGetAttr(i).mFlags & kProgressive) == kProgressive) {
             return true;
@@ -33,8 +33,8 @@ bool HasProgressiveClamp(const KFCurve& pCurve) {
 // 7.1 readers do not know progressive clamping: such keys are written as user tangents with
 // the slopes the curve has there.
 void ConvertProgressiveClamp(const KFCurve& pSource, KFCurve& pCopy) {
-    constexpr std::uint32_t kProgressive =
-        KFCurveFlags::eTangentGenericTimeIndependent | KFCurveFlags::eTangentGenericClampProgressive;
+    constexpr std::uint32_t kProgressive = KFCurveFlags::eTangentGenericTimeIndependent |
+                                           KFCurveFlags::eTangentGenericClampProgressive;
     pCopy.CopyFrom(pSource);
     pCopy.KeyModifyBegin();
     for (int i = 0; i < pCopy.KeyGetCount(); ++i) {
@@ -83,7 +83,8 @@ bool HasCurveNodes(const FbxAnimStack& pStack) {
 
 std::string TakeFileName(const std::string& pName) {
     std::string file = pName + ".tak";
-    std::replace_if(file.begin(), file.end(), [](char c) { return c == ' ' || c == '\t'; }, '_');
+    std::replace_if(
+        file.begin(), file.end(), [](char c) { return c == ' ' || c == '\t'; }, '_');
     return file;
 }
 

@@ -17,13 +17,13 @@
 #include "scene/fbxnodeattribute.h"
 #include "scene/fbxpose.h"
 #include "scene/fbxscene.h"
-#include "scene/shading/fbxfiletexture.h"
-#include "scene/shading/fbxsurfacematerial.h"
-#include "scene/shading/fbxvideo.h"
 #include "scene/geometry/fbxblendshape.h"
 #include "scene/geometry/fbxblendshapechannel.h"
 #include "scene/geometry/fbxcluster.h"
 #include "scene/geometry/fbxskin.h"
+#include "scene/shading/fbxfiletexture.h"
+#include "scene/shading/fbxsurfacematerial.h"
+#include "scene/shading/fbxvideo.h"
 
 namespace vkfbx {
 namespace {

@@ -159,7 +159,8 @@ void FbxWriterFbx7Geometry::EndElement() {
 void FbxWriterFbx7Geometry::WriteElementsOfType(const FbxMesh& pMesh,
                                                 const FbxLayerElementRecord& pRow) {
     for (int i = 0, count = pMesh.GetLayerCount(pRow.mType); i < count; ++i) {
-        const FbxLayerElement* element = pMesh.GetLayer(i, pRow.mType)->GetLayerElementOfType(pRow.mType);
+        const FbxLayerElement* element =
+            pMesh.GetLayer(i, pRow.mType)->GetLayerElementOfType(pRow.mType);
         if (element != nullptr && pRow.Writes(*element)) {
             BeginElement(pRow.RecordName(), *element, i, pRow.Version(mProfile));
             WriteElementValues(*element, pRow);
@@ -250,14 +251,16 @@ void FbxWriterFbx7Geometry::WriteDirectElement(const FbxLayerElement& pElement,
     const void* values = direct->GetLocked();
     switch (direct->GetDataType()) {
         case eFbxInt:
-            mStream.FieldWriteArrayI(pArrayName, direct->GetCount(), static_cast<const int*>(values));
+            mStream.FieldWriteArrayI(pArrayName, direct->GetCount(),
+                                     static_cast<const int*>(values));
             break;
         case eFbxDouble:
             mStream.FieldWriteArrayD(pArrayName, direct->GetCount(),
                                      static_cast<const double*>(values));
             break;
         case eFbxBool:
-            mStream.FieldWriteArrayB(pArrayName, direct->GetCount(), static_cast<const bool*>(values));
+            mStream.FieldWriteArrayB(pArrayName, direct->GetCount(),
+                                     static_cast<const bool*>(values));
             break;
         default:
             break;

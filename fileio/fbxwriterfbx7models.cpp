@@ -47,8 +47,7 @@ void FbxWriterFbx7Document::WriteNodeAttributeBody(const FbxNodeAttribute& pAttr
             if (pAttribute.Is<FbxMesh>()) {
                 const auto& mesh = static_cast<const FbxMesh&>(pAttribute);
                 FbxWriterFbx7Geometry(mStream, mWriter.GetProfile()).WriteMeshBody(mesh);
-                if (mWriter.GetProfile().mTargetsInsideMeshes &&
-                    mesh.GetControlPointsCount() > 0) {
+                if (mWriter.GetProfile().mTargetsInsideMeshes && mesh.GetControlPointsCount() > 0) {
                     FbxWriterFbx7Shapes(mStream).WriteShapesInsideMesh(mesh);
                 }
             }

@@ -1,8 +1,7 @@
 // A camera attribute. Scenes keep their producer cameras (the default viewpoints of viewers)
 // as camera nodes outside the scene; nothing else creates cameras, and none is written, so
 // the class carries no camera data of its own yet.
-#ifndef VKFBX_SCENE_FBXCAMERA_H
-#define VKFBX_SCENE_FBXCAMERA_H
+#pragma once
 
 #include "scene/fbxnodeattribute.h"
 
@@ -18,5 +17,3 @@ protected:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_FBXCAMERA_H

@@ -1,6 +1,5 @@
 // An object that groups other objects: its members are its source objects.
-#ifndef VKFBX_SCENE_FBXCOLLECTION_H
-#define VKFBX_SCENE_FBXCOLLECTION_H
+#pragma once
 
 #include "core/fbxcriteria.h"
 #include "core/fbxobject.h"
@@ -29,5 +28,3 @@ protected:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_FBXCOLLECTION_H

@@ -1,7 +1,6 @@
 // A collection that files are written from: its members are the objects it contains, and
 // it owns a document information object describing it.
-#ifndef VKFBX_SCENE_FBXDOCUMENT_H
-#define VKFBX_SCENE_FBXDOCUMENT_H
+#pragma once
 
 #include "core/fbxproperty.h"
 #include "scene/fbxcollection.h"
@@ -47,5 +46,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_FBXDOCUMENT_H

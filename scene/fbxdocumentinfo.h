@@ -1,7 +1,6 @@
 // Information about a document: where it came from, which application made and last saved
 // it, and the free texts the FBX 7 writer stores as meta data.
-#ifndef VKFBX_SCENE_FBXDOCUMENTINFO_H
-#define VKFBX_SCENE_FBXDOCUMENTINFO_H
+#pragma once
 
 #include <string>
 
@@ -67,5 +66,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_FBXDOCUMENTINFO_H

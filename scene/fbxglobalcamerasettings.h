@@ -2,8 +2,7 @@
 // back, left, right, top, bottom) and which one is the default. The cameras are camera nodes
 // created on the manager, outside the scene, so no writer stores them; the settings own
 // them and destroy them with the scene.
-#ifndef VKFBX_SCENE_FBXGLOBALCAMERASETTINGS_H
-#define VKFBX_SCENE_FBXGLOBALCAMERASETTINGS_H
+#pragma once
 
 #include <array>
 #include <string>
@@ -55,5 +54,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_FBXGLOBALCAMERASETTINGS_H

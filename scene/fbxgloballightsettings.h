@@ -1,7 +1,6 @@
 // Scene-wide lighting switches (fog and shadows). A plain record of the scene; no writer of
 // this library stores it.
-#ifndef VKFBX_SCENE_FBXGLOBALLIGHTSETTINGS_H
-#define VKFBX_SCENE_FBXGLOBALLIGHTSETTINGS_H
+#pragma once
 
 #include "core/fbxvectortemplate.h"
 
@@ -21,5 +20,3 @@ struct FbxGlobalLightSettings {
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_FBXGLOBALLIGHTSETTINGS_H

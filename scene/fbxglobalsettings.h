@@ -1,7 +1,6 @@
 // The scene-wide settings the writers store in "GlobalSettings": axis system, unit, ambient
 // colour, default camera, time mode and protocol, and the default time span.
-#ifndef VKFBX_SCENE_FBXGLOBALSETTINGS_H
-#define VKFBX_SCENE_FBXGLOBALSETTINGS_H
+#pragma once
 
 #include <string>
 #include <vector>
@@ -112,5 +111,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_FBXGLOBALSETTINGS_H

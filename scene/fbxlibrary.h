@@ -1,7 +1,6 @@
 // A document that holds reusable objects. The manager keeps three ("Fbx Libraries" with
 // the system and user libraries inside it); nothing is ever put in them here.
-#ifndef VKFBX_SCENE_FBXLIBRARY_H
-#define VKFBX_SCENE_FBXLIBRARY_H
+#pragma once
 
 #include "scene/fbxdocument.h"
 
@@ -18,5 +17,3 @@ protected:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_FBXLIBRARY_H

@@ -1,6 +1,5 @@
 // Per-axis bounds on one transform channel (translation, rotation or scaling) of a node.
-#ifndef VKFBX_SCENE_FBXLIMITS_H
-#define VKFBX_SCENE_FBXLIMITS_H
+#pragma once
 
 #include "core/fbxvector4.h"
 
@@ -54,5 +53,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_FBXLIMITS_H

@@ -369,7 +369,8 @@ FbxMesh* FbxNode::GetMesh() const {
         return mesh;
     }
     for (int i = 0, count = GetNodeAttributeCount(); i < count; ++i) {
-        if (FbxMesh* mesh = AttributeAs<FbxMesh>(GetNodeAttributeByIndex(i), FbxNodeAttribute::eMesh)) {
+        if (FbxMesh* mesh =
+                AttributeAs<FbxMesh>(GetNodeAttributeByIndex(i), FbxNodeAttribute::eMesh)) {
             return mesh;
         }
     }
@@ -378,8 +379,9 @@ FbxMesh* FbxNode::GetMesh() const {
 
 FbxGeometry* FbxNode::GetGeometry() const {
     FbxNodeAttribute* attribute = GetNodeAttribute();
-    return attribute != nullptr && attribute->Is<FbxGeometry>() ? static_cast<FbxGeometry*>(attribute)
-                                                                : nullptr;
+    return attribute != nullptr && attribute->Is<FbxGeometry>()
+               ? static_cast<FbxGeometry*>(attribute)
+               : nullptr;
 }
 
 FbxNodeAttribute* FbxNode::SetNodeAttribute(FbxNodeAttribute* attribute) {

@@ -1,8 +1,7 @@
 // An element of the transform hierarchy (a frame): its local transform properties, pivots
 // and limits, its parent and children, its node attributes and materials, and the
 // evaluation of its global matrix.
-#ifndef VKFBX_SCENE_FBXNODE_H
-#define VKFBX_SCENE_FBXNODE_H
+#pragma once
 
 #include <memory>
 #include <string>
@@ -363,5 +362,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_FBXNODE_H

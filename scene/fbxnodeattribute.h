@@ -1,7 +1,6 @@
 // What a node is: the base of skeletons, nulls, meshes and the other attribute kinds. An
 // attribute is a source object of the nodes that use it; several nodes may share one.
-#ifndef VKFBX_SCENE_FBXNODEATTRIBUTE_H
-#define VKFBX_SCENE_FBXNODEATTRIBUTE_H
+#pragma once
 
 #include "core/fbxobject.h"
 #include "core/fbxproperty.h"
@@ -58,5 +57,3 @@ protected:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_FBXNODEATTRIBUTE_H

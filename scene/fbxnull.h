@@ -1,6 +1,5 @@
 // A plain transform: the node attribute of frames that are neither bones nor geometry.
-#ifndef VKFBX_SCENE_FBXNULL_H
-#define VKFBX_SCENE_FBXNULL_H
+#pragma once
 
 #include <string>
 #include <vector>
@@ -39,5 +38,3 @@ protected:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_FBXNULL_H

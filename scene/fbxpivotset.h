@@ -1,8 +1,7 @@
 // One set of a node's pivot data: offsets, pivots, pre- and post-rotation, geometric
 // transform, rotation order and the related switches. A node keeps two such sets (source and
 // destination); each is absent until something is written to it.
-#ifndef VKFBX_SCENE_FBXPIVOTSET_H
-#define VKFBX_SCENE_FBXPIVOTSET_H
+#pragma once
 
 #include <optional>
 
@@ -66,5 +65,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_FBXPIVOTSET_H

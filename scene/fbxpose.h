@@ -1,6 +1,5 @@
 // A list of node matrices: a bind pose (the matrices a skin was bound with) or a rest pose.
-#ifndef VKFBX_SCENE_FBXPOSE_H
-#define VKFBX_SCENE_FBXPOSE_H
+#pragma once
 
 #include <unordered_map>
 #include <vector>
@@ -79,5 +78,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_FBXPOSE_H

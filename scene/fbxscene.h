@@ -1,7 +1,6 @@
 // The document the writers serialise: the root of the node tree, the global settings, the
 // poses, and every object created with the scene as container (its members).
-#ifndef VKFBX_SCENE_FBXSCENE_H
-#define VKFBX_SCENE_FBXSCENE_H
+#pragma once
 
 #include <memory>
 
@@ -126,5 +125,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_FBXSCENE_H

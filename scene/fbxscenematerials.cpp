@@ -76,8 +76,8 @@ void FbxScene::ConnectMaterials() {
             for (FbxNode* node : nodes) {
                 // The element's values are the node's materials, and any it references itself.
                 const auto& direct = element->GetDirectArray();
-                SwitchToIndexToDirect(*element, direct.GetCount() > 0 ? direct.GetCount()
-                                                                      : node->GetMaterialCount());
+                SwitchToIndexToDirect(
+                    *element, direct.GetCount() > 0 ? direct.GetCount() : node->GetMaterialCount());
                 if (element->GetReferenceMode() == FbxLayerElement::eIndexToDirect) {
                     for (int i = 0, count = direct.GetCount(); i < count; ++i) {
                         ConnectOnce(*node, direct.GetAt(i));

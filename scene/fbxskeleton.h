@@ -1,6 +1,5 @@
 // A bone: the node attribute of the joints of a skeleton.
-#ifndef VKFBX_SCENE_FBXSKELETON_H
-#define VKFBX_SCENE_FBXSKELETON_H
+#pragma once
 
 #include <string>
 #include <vector>
@@ -73,5 +72,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_FBXSKELETON_H

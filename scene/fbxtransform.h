@@ -1,8 +1,7 @@
 // The transform state of a node that is not held in its properties: how it inherits its
 // parent's transform, its pivots and offsets, its limits and its rotation space, and the
 // arithmetic that turns local translation, rotation and scaling into a global matrix.
-#ifndef VKFBX_SCENE_FBXTRANSFORM_H
-#define VKFBX_SCENE_FBXTRANSFORM_H
+#pragma once
 
 #include "core/fbxamatrix.h"
 #include "core/fbxeuler.h"
@@ -128,5 +127,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_FBXTRANSFORM_H

@@ -12,8 +12,11 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 packages=(cmake g++ make pkg-config binutils python3 zlib1g-dev libdeflate-dev libisal-dev
           libgtest-dev
-          libgmock-dev libbenchmark-dev locales libtinygltf-dev clang libclang-rt-dev)
+          libgmock-dev libbenchmark-dev locales libtinygltf-dev clang libclang-rt-dev
+          clang-format-14)
 "$root/tools/install_packages.sh" "${packages[@]}"
+# Sources formatted with the pinned clang-format (a second's check).
+tools/check_format.sh
 
 configure_and_build() {
   local dir=$1; shift

@@ -1,8 +1,7 @@
 // A keyed animation curve. The class is registered with the allocator of its keyed
 // implementation (FbxAnimCurveKFCurve), so FbxAnimCurve::Create makes one of those; both
 // names stand for one class, written as "AnimationCurve".
-#ifndef VKFBX_SCENE_ANIMATION_FBXANIMCURVE_H
-#define VKFBX_SCENE_ANIMATION_FBXANIMCURVE_H
+#pragma once
 
 #include <cstdint>
 
@@ -88,5 +87,3 @@ protected:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_ANIMATION_FBXANIMCURVE_H

@@ -1,6 +1,5 @@
 // The base of animation curves: what every kind of curve answers, whatever holds its keys.
-#ifndef VKFBX_SCENE_ANIMATION_FBXANIMCURVEBASE_H
-#define VKFBX_SCENE_ANIMATION_FBXANIMCURVEBASE_H
+#pragma once
 
 #include "core/fbxobject.h"
 #include "core/fbxtime.h"
@@ -23,5 +22,3 @@ protected:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_ANIMATION_FBXANIMCURVEBASE_H

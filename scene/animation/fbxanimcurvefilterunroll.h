@@ -2,8 +2,7 @@
 // key, so that each key's Euler triple is the equivalent triple closest to the previous
 // key's, which takes out the 360-degree jumps and Euler flips that make interpolated
 // rotations spin the wrong way. Key times, interpolations and tangents stay.
-#ifndef VKFBX_SCENE_ANIMATION_FBXANIMCURVEFILTERUNROLL_H
-#define VKFBX_SCENE_ANIMATION_FBXANIMCURVEFILTERUNROLL_H
+#pragma once
 
 #include <string>
 
@@ -44,7 +43,9 @@ public:
     void SetRotationOrder(int order);
     int GetRotationOrder() const { return mRotationOrder; }
 
-    bool NeedApply(FbxAnimCurve** curves, int count) const { return curves != nullptr && count == 3; }
+    bool NeedApply(FbxAnimCurve** curves, int count) const {
+        return curves != nullptr && count == 3;
+    }
     // Unrolls the three curves (X, Y, Z) in place. False on failure, with the reason in
     // `error` when one is given: "Number of animation curves is not 3", "Not enough
     // animation curves found", "No keys", "No key to be filtered". The inputs are only
@@ -68,5 +69,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_ANIMATION_FBXANIMCURVEFILTERUNROLL_H

@@ -1,6 +1,5 @@
 // The keyed curve: an FbxAnimCurve whose keys live in a KFCurve it owns.
-#ifndef VKFBX_SCENE_ANIMATION_FBXANIMCURVEKFCURVE_H
-#define VKFBX_SCENE_ANIMATION_FBXANIMCURVEKFCURVE_H
+#pragma once
 
 #include <memory>
 
@@ -59,5 +58,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_ANIMATION_FBXANIMCURVEKFCURVE_H

@@ -1,8 +1,7 @@
 // The animation of one property in one layer: a channel per component of the property (the
 // children of the compound "d": d|X, d|Y, d|Z, or one channel named like a scalar property),
 // each driven by the curves connected to it.
-#ifndef VKFBX_SCENE_ANIMATION_FBXANIMCURVENODE_H
-#define VKFBX_SCENE_ANIMATION_FBXANIMCURVENODE_H
+#pragma once
 
 #include <memory>
 #include <string>
@@ -103,5 +102,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_ANIMATION_FBXANIMCURVENODE_H

@@ -1,8 +1,7 @@
 // The evaluator that scenes create ("FbxSceneEvaluator"). It is never written to files. At a
 // finite time it plays the scene's current animation stack: the curves of its layers
 // override the node's local translation, rotation and scaling.
-#ifndef VKFBX_SCENE_ANIMATION_FBXANIMEVALCLASSIC_H
-#define VKFBX_SCENE_ANIMATION_FBXANIMEVALCLASSIC_H
+#pragma once
 
 #include "scene/animation/fbxanimevaluator.h"
 
@@ -19,5 +18,3 @@ protected:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_ANIMATION_FBXANIMEVALCLASSIC_H

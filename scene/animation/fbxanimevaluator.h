@@ -1,7 +1,6 @@
 // Evaluates node transforms and keeps the results: one evaluation state (a time) per
 // evaluator, and per node the last global matrix with what it was computed from.
-#ifndef VKFBX_SCENE_ANIMATION_FBXANIMEVALUATOR_H
-#define VKFBX_SCENE_ANIMATION_FBXANIMEVALUATOR_H
+#pragma once
 
 #include <vector>
 
@@ -69,5 +68,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_ANIMATION_FBXANIMEVALUATOR_H

@@ -1,7 +1,6 @@
 // A layer of a take: a collection of curve nodes, one per animated property, with the
 // blending settings of the layer.
-#ifndef VKFBX_SCENE_ANIMATION_FBXANIMLAYER_H
-#define VKFBX_SCENE_ANIMATION_FBXANIMLAYER_H
+#pragma once
 
 #include "scene/fbxcollection.h"
 
@@ -51,5 +50,3 @@ protected:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_ANIMATION_FBXANIMLAYER_H

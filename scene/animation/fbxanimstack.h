@@ -1,6 +1,5 @@
 // One take: a collection of animation layers with its local and reference time spans.
-#ifndef VKFBX_SCENE_ANIMATION_FBXANIMSTACK_H
-#define VKFBX_SCENE_ANIMATION_FBXANIMSTACK_H
+#pragma once
 
 #include "core/fbxtimespan.h"
 #include "scene/fbxcollection.h"
@@ -36,5 +35,3 @@ protected:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_ANIMATION_FBXANIMSTACK_H

@@ -1,8 +1,7 @@
 // The key engine of animation curves: a sorted list of keys (time, value, shared attribute)
 // held in blocks of 64, with editing brackets that merge equal attributes, and evaluation.
 // The writers read the keys and attribute records directly.
-#ifndef VKFBX_SCENE_ANIMATION_KFCURVE_H
-#define VKFBX_SCENE_ANIMATION_KFCURVE_H
+#pragma once
 
 #include <cstdint>
 #include <vector>
@@ -178,5 +177,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_ANIMATION_KFCURVE_H

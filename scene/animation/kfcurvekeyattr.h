@@ -1,8 +1,7 @@
 // The shared attribute of animation keys: interpolation and tangent flags, tangent data,
 // weights and velocities. Keys refer to an attribute record; keys with equal attributes may
 // share one record, which the writers store as one run.
-#ifndef VKFBX_SCENE_ANIMATION_KFCURVEKEYATTR_H
-#define VKFBX_SCENE_ANIMATION_KFCURVEKEYATTR_H
+#pragma once
 
 #include <cstdint>
 #include <cstring>
@@ -92,5 +91,3 @@ struct KFCurveKeyAttr {
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_ANIMATION_KFCURVEKEYATTR_H

@@ -2,8 +2,7 @@
 // in the form that FBX 6.1 files store animation ("Channel" blocks). Built on demand from an
 // FbxAnimCurveNode (GetKFCurveNode); curves of the animation curves are borrowed, curves made
 // for channels without one are owned by the view.
-#ifndef VKFBX_SCENE_ANIMATION_KFCURVENODE_H
-#define VKFBX_SCENE_ANIMATION_KFCURVENODE_H
+#pragma once
 
 #include <memory>
 #include <string>
@@ -37,7 +36,9 @@ public:
     bool OwnsCurve() const { return mOwnsCurve; }
 
     int GetChildCount() const { return static_cast<int>(mChildren.size()); }
-    KFCurveNode* GetChild(int index) const { return mChildren[static_cast<std::size_t>(index)].get(); }
+    KFCurveNode* GetChild(int index) const {
+        return mChildren[static_cast<std::size_t>(index)].get();
+    }
     KFCurveNode& AddChild(std::string name, EDataType dataType, int layerType = 0);
 
     // Drops the children and the curve: borrowed curves are let go, owned ones freed.
@@ -54,5 +55,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_ANIMATION_KFCURVENODE_H

@@ -5,8 +5,7 @@
 // Curves of different managers may be edited on different threads at once, so both pools
 // are safe across threads: each thread keeps a small cache of free entries and only refills
 // or drains it under the pool's lock, which keeps the lock off the path of a key insertion.
-#ifndef VKFBX_SCENE_ANIMATION_KFCURVEPOOL_H
-#define VKFBX_SCENE_ANIMATION_KFCURVEPOOL_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -63,5 +62,3 @@ public:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_ANIMATION_KFCURVEPOOL_H

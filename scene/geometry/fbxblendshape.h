@@ -1,7 +1,6 @@
 // A blend shape: morphs the control points of a geometry towards target shapes, one channel
 // per morph target.
-#ifndef VKFBX_SCENE_GEOMETRY_FBXBLENDSHAPE_H
-#define VKFBX_SCENE_GEOMETRY_FBXBLENDSHAPE_H
+#pragma once
 
 #include "scene/geometry/fbxdeformer.h"
 
@@ -29,5 +28,3 @@ protected:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_GEOMETRY_FBXBLENDSHAPE_H

@@ -1,7 +1,6 @@
 // A blend shape channel: one morph target of a blend shape, reached through one or more
 // target shapes, with an animatable weight.
-#ifndef VKFBX_SCENE_GEOMETRY_FBXBLENDSHAPECHANNEL_H
-#define VKFBX_SCENE_GEOMETRY_FBXBLENDSHAPECHANNEL_H
+#pragma once
 
 #include <vector>
 
@@ -46,5 +45,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_GEOMETRY_FBXBLENDSHAPECHANNEL_H

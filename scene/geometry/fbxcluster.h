@@ -1,7 +1,6 @@
 // A cluster: the influence of one bone on the control points of a skinned geometry, with the
 // matrices of the two at binding time.
-#ifndef VKFBX_SCENE_GEOMETRY_FBXCLUSTER_H
-#define VKFBX_SCENE_GEOMETRY_FBXCLUSTER_H
+#pragma once
 
 #include <string>
 #include <vector>
@@ -84,5 +83,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_GEOMETRY_FBXCLUSTER_H

@@ -1,8 +1,7 @@
 // The base of the objects that change a geometry's control points (skins, blend shapes). A
 // deformer is a source object of the geometries it deforms; its type code tells the kinds
 // apart without a class test.
-#ifndef VKFBX_SCENE_GEOMETRY_FBXDEFORMER_H
-#define VKFBX_SCENE_GEOMETRY_FBXDEFORMER_H
+#pragma once
 
 #include "core/fbxobject.h"
 
@@ -28,5 +27,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_GEOMETRY_FBXDEFORMER_H

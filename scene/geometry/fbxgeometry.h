@@ -1,8 +1,7 @@
 // A geometry that deformers act on: its deformers (skins, blend shapes) are source objects of
 // it, in the order they were added. It also keeps the pivot matrix that writers apply to its
 // control points.
-#ifndef VKFBX_SCENE_GEOMETRY_FBXGEOMETRY_H
-#define VKFBX_SCENE_GEOMETRY_FBXGEOMETRY_H
+#pragma once
 
 #include <string>
 
@@ -57,5 +56,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_GEOMETRY_FBXGEOMETRY_H

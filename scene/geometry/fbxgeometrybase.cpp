@@ -172,8 +172,8 @@ int FbxGeometryBase::GetElementUVCount(FbxLayerElement::EType channel) const {
         return GetLayerCount(channel, true);
     }
     int count = 0;
-    for (int c = FbxLayerElement::sTypeTextureStartIndex; c <= FbxLayerElement::sTypeTextureEndIndex;
-         ++c) {
+    for (int c = FbxLayerElement::sTypeTextureStartIndex;
+         c <= FbxLayerElement::sTypeTextureEndIndex; ++c) {
         count += GetLayerCount(static_cast<FbxLayerElement::EType>(c), true);
     }
     return count;
@@ -200,7 +200,8 @@ void FbxGeometryBase::InitNormals(const FbxGeometryBase* source) {
         return;
     }
     const FbxLayer* sourceLayer = source->GetLayer(0);
-    const FbxLayerElementNormal* from = sourceLayer != nullptr ? sourceLayer->GetNormals() : nullptr;
+    const FbxLayerElementNormal* from =
+        sourceLayer != nullptr ? sourceLayer->GetNormals() : nullptr;
     if (from == nullptr) {
         return;
     }

@@ -1,7 +1,6 @@
 // A geometry's control points and the creation and lookup of its layer elements. Meshes and
 // blend shape targets (shapes) derive from it.
-#ifndef VKFBX_SCENE_GEOMETRY_FBXGEOMETRYBASE_H
-#define VKFBX_SCENE_GEOMETRY_FBXGEOMETRYBASE_H
+#pragma once
 
 #include <cstdint>
 #include <string_view>
@@ -58,8 +57,8 @@ class FbxGeometryBase : public FbxLayerContainer {
     // name or a channel outside 14 to 30. Otherwise puts an unnamed UV set into every layer
     // whose slot of the channel is empty (or a new layer when there is none), names the one
     // in the highest of them and returns it.
-    FbxLayerElementUV* CreateElementUV(const char* name,
-                                       FbxLayerElement::EType channel = FbxLayerElement::eTextureDiffuse);
+    FbxLayerElementUV* CreateElementUV(
+        const char* name, FbxLayerElement::EType channel = FbxLayerElement::eTextureDiffuse);
 
     // --- Element lookup ---
     // The index-th element of the kind, counting only the layers that hold one, in layer
@@ -76,13 +75,15 @@ class FbxGeometryBase : public FbxLayerContainer {
     int GetElementTangentCount() const { return GetLayerCount(FbxLayerElement::eTangent); }
     int GetElementVertexColorCount() const { return GetLayerCount(FbxLayerElement::eVertexColor); }
     int GetElementMaterialCount() const { return GetLayerCount(FbxLayerElement::eMaterial); }
-    int GetElementPolygonGroupCount() const { return GetLayerCount(FbxLayerElement::ePolygonGroup); }
+    int GetElementPolygonGroupCount() const {
+        return GetLayerCount(FbxLayerElement::ePolygonGroup);
+    }
     // The first UV set, in layer order and within a layer in channel order 14 to 30, whose
     // name equals `name` exactly; null when none does or for a null name.
     FbxLayerElementUV* GetElementUV(const char* name) const;
     // The index-th UV set of a channel, counting the layers holding one; null when fewer.
-    FbxLayerElementUV* GetElementUV(int index = 0,
-                                    FbxLayerElement::EType channel = FbxLayerElement::eTextureDiffuse) const;
+    FbxLayerElementUV* GetElementUV(
+        int index = 0, FbxLayerElement::EType channel = FbxLayerElement::eTextureDiffuse) const;
     // UV sets of one channel, or of all channels for eUnknown.
     int GetElementUVCount(FbxLayerElement::EType channel = FbxLayerElement::eUnknown) const;
 
@@ -171,5 +172,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_GEOMETRY_FBXGEOMETRYBASE_H

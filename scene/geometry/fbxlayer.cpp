@@ -33,7 +33,8 @@ bool FbxLayer::SetLayerElementOfType(FbxLayerElement* element, FbxLayerElement::
 }
 
 bool FbxLayer::StoreInSlot(FbxLayerElement* element, FbxLayerElement::EType type, bool isUV) {
-    const bool uvSlot = type == FbxLayerElement::eUV || (isUV && FbxLayerElement::IsTextureChannel(type));
+    const bool uvSlot =
+        type == FbxLayerElement::eUV || (isUV && FbxLayerElement::IsTextureChannel(type));
     if (uvSlot) {
         if (element != nullptr && element->GetType() != FbxLayerElement::eUV) {
             return false;
@@ -57,7 +58,8 @@ bool FbxLayer::StoreInSlot(FbxLayerElement* element, FbxLayerElement::EType type
 }
 
 FbxLayerElement* FbxLayer::CreateLayerElementOfType(FbxLayerElement::EType type, bool isUV) {
-    const bool uvSlot = type == FbxLayerElement::eUV || (isUV && FbxLayerElement::IsTextureChannel(type));
+    const bool uvSlot =
+        type == FbxLayerElement::eUV || (isUV && FbxLayerElement::IsTextureChannel(type));
     if (!IsNonTexture(type) && !FbxLayerElement::IsTextureChannel(type)) {
         return nullptr;
     }

@@ -2,8 +2,7 @@
 // texture slot per texture channel (14 to 30). The elements belong to the layer's
 // container; the layer only points at them. The generic UV slot (eUV) and the diffuse UV
 // slot are one slot.
-#ifndef VKFBX_SCENE_GEOMETRY_FBXLAYER_H
-#define VKFBX_SCENE_GEOMETRY_FBXLAYER_H
+#pragma once
 
 #include <string_view>
 
@@ -54,7 +53,8 @@ public:
         return static_cast<FbxLayerElementCrease*>(Slot(FbxLayerElement::eEdgeCrease));
     }
     // The UV set of a texture channel (14 to 30); null outside.
-    FbxLayerElementUV* GetUVs(FbxLayerElement::EType channel = FbxLayerElement::eTextureDiffuse) const;
+    FbxLayerElementUV* GetUVs(
+        FbxLayerElement::EType channel = FbxLayerElement::eTextureDiffuse) const;
     // The texture element of a channel (14 to 30); null outside.
     FbxLayerElementTexture* GetTextures(FbxLayerElement::EType channel) const {
         return FbxLayerElement::IsTextureChannel(channel)
@@ -109,5 +109,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_GEOMETRY_FBXLAYER_H

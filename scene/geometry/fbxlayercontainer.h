@@ -1,8 +1,7 @@
 // The node attribute that holds layers: an ordered list of FbxLayer, created on demand and
 // never reordered, and every layer element made for them. The container owns both and frees
 // them with itself.
-#ifndef VKFBX_SCENE_GEOMETRY_FBXLAYERCONTAINER_H
-#define VKFBX_SCENE_GEOMETRY_FBXLAYERCONTAINER_H
+#pragma once
 
 #include <cstdint>
 #include <memory>
@@ -59,5 +58,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_GEOMETRY_FBXLAYERCONTAINER_H

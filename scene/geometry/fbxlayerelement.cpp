@@ -7,10 +7,10 @@
 namespace vkfbx {
 
 const char* const FbxLayerElement::sNonTextureNames[sTypeNonTextureCount] = {
-    "LayerElementNormal",       "LayerElementBinormal",     "LayerElementTangent",
-    "LayerElementMaterial",     "LayerElementPolygonGroup", "LayerElementUV",
-    "LayerElementColor",        "LayerElementSmoothing",    "LayerElementVertexCrease",
-    "LayerElementEdgeCrease",   "LayerElementHole",         "LayerElementUserData",
+    "LayerElementNormal",     "LayerElementBinormal",     "LayerElementTangent",
+    "LayerElementMaterial",   "LayerElementPolygonGroup", "LayerElementUV",
+    "LayerElementColor",      "LayerElementSmoothing",    "LayerElementVertexCrease",
+    "LayerElementEdgeCrease", "LayerElementHole",         "LayerElementUserData",
     "LayerElementVisibility",
 };
 
@@ -55,10 +55,22 @@ const char* const FbxLayerElement::sTextureNames[sTypeTextureCount] = {
 };
 
 const char* const FbxLayerElement::sTextureChannelNames[sTypeTextureCount] = {
-    "DiffuseColor",     "DiffuseFactor",      "EmissiveColor",   "EmissiveFactor",
-    "AmbientColor",     "AmbientFactor",      "SpecularColor",   "SpecularFactor",
-    "ShininessExponent", "NormalMap",         "Bump",            "TransparentColor",
-    "TransparencyFactor", "ReflectionColor",  "ReflectionFactor", "DisplacementColor",
+    "DiffuseColor",
+    "DiffuseFactor",
+    "EmissiveColor",
+    "EmissiveFactor",
+    "AmbientColor",
+    "AmbientFactor",
+    "SpecularColor",
+    "SpecularFactor",
+    "ShininessExponent",
+    "NormalMap",
+    "Bump",
+    "TransparentColor",
+    "TransparencyFactor",
+    "ReflectionColor",
+    "ReflectionFactor",
+    "DisplacementColor",
     "VectorDisplacementColor",
 };
 

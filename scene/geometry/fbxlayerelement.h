@@ -2,8 +2,7 @@
 // mode) and how they are referenced (reference mode), its name, its owner and its two arrays,
 // the direct array of values and the index array into it. The words that files use for the
 // types and modes live here too.
-#ifndef VKFBX_SCENE_GEOMETRY_FBXLAYERELEMENT_H
-#define VKFBX_SCENE_GEOMETRY_FBXLAYERELEMENT_H
+#pragma once
 
 #include <memory>
 #include <string>
@@ -133,5 +132,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_GEOMETRY_FBXLAYERELEMENT_H

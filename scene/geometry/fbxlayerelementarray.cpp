@@ -14,7 +14,8 @@ FbxLayerElementArray::~FbxLayerElementArray() {
 }
 
 bool FbxLayerElementArray::Reallocate(int capacity) {
-    const std::size_t bytes = static_cast<std::size_t>(capacity) * static_cast<std::size_t>(mItemSize);
+    const std::size_t bytes =
+        static_cast<std::size_t>(capacity) * static_cast<std::size_t>(mItemSize);
     // Keeps the items; big blocks grow by moving their pages rather than copying them.
     void* data = FbxBlockAllocator::Resize(mData, CapacityBytes(), bytes);
     if (data == nullptr) {

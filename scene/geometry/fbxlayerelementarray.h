@@ -1,8 +1,7 @@
 // The value arrays behind layer elements: a growable block of fixed-size items of one
 // EFbxType. Appending one item at a time stays cheap because the capacity doubles when the
 // array is full; the writers read the items as one block.
-#ifndef VKFBX_SCENE_GEOMETRY_FBXLAYERELEMENTARRAY_H
-#define VKFBX_SCENE_GEOMETRY_FBXLAYERELEMENTARRAY_H
+#pragma once
 
 #include <cstddef>
 #include <cstring>
@@ -147,7 +146,9 @@ public:
     }
     // Add without growing: false, storing nothing, when the array is full.
     bool TryAdd(const T& item) { return AddWithinCapacity<sizeof(T)>(&item, kType); }
-    bool SetAt(int index, const T& item) { return FbxLayerElementArray::SetAt(index, &item, kType); }
+    bool SetAt(int index, const T& item) {
+        return FbxLayerElementArray::SetAt(index, &item, kType);
+    }
     // Item `index`; a value-initialised T outside the items.
     T GetAt(int index) const {
         T item{};
@@ -160,5 +161,3 @@ public:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_GEOMETRY_FBXLAYERELEMENTARRAY_H

@@ -1,8 +1,7 @@
 // The material assignment of a geometry: its index array says, per polygon (or for the whole
 // mesh), which of the node's materials applies. The direct array would reference the
 // materials themselves; the node holds them instead, so writers store only the indices.
-#ifndef VKFBX_SCENE_GEOMETRY_FBXLAYERELEMENTMATERIAL_H
-#define VKFBX_SCENE_GEOMETRY_FBXLAYERELEMENTMATERIAL_H
+#pragma once
 
 #include "scene/geometry/fbxlayerelementtemplate.h"
 
@@ -16,5 +15,3 @@ public:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_GEOMETRY_FBXLAYERELEMENTMATERIAL_H

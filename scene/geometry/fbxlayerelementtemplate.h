@@ -2,8 +2,7 @@
 // per-vertex and per-polygon data: normals, binormals and tangents (FbxVector4), UV sets
 // (FbxVector2), vertex colours (FbxColor), polygon groups and smoothing (int), creases
 // (double), holes and visibility (bool). Each is only its type and value type.
-#ifndef VKFBX_SCENE_GEOMETRY_FBXLAYERELEMENTTEMPLATE_H
-#define VKFBX_SCENE_GEOMETRY_FBXLAYERELEMENTTEMPLATE_H
+#pragma once
 
 #include <memory>
 
@@ -17,17 +16,19 @@ public:
     using ValueType = T;
 
     // The values; throws std::runtime_error when the element has no direct array.
-    FbxLayerElementArrayTemplate<T>& GetDirectArray() const { return this->template DirectArrayAs<T>(); }
+    FbxLayerElementArrayTemplate<T>& GetDirectArray() const {
+        return this->template DirectArrayAs<T>();
+    }
 
 protected:
     FbxLayerElementTemplate(EType type, FbxLayerContainer* owner)
         : FbxLayerElement(type, owner, std::make_unique<FbxLayerElementArrayTemplate<T>>()) {}
 };
 
-#define VKFBX_LAYER_ELEMENT_CLASS(Class, Value, Type)                                    \
-    class Class final : public FbxLayerElementTemplate<Value> {                          \
-    public:                                                                              \
-        static constexpr EType kType = Type;                                             \
+#define VKFBX_LAYER_ELEMENT_CLASS(Class, Value, Type)                                      \
+    class Class final : public FbxLayerElementTemplate<Value> {                            \
+    public:                                                                                \
+        static constexpr EType kType = Type;                                               \
         explicit Class(FbxLayerContainer* owner) : FbxLayerElementTemplate(Type, owner) {} \
     }
 
@@ -60,5 +61,3 @@ public:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_GEOMETRY_FBXLAYERELEMENTTEMPLATE_H

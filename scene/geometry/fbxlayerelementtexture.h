@@ -1,7 +1,6 @@
 // The textures of one channel of a layer: references to texture objects, with how they blend
 // over the layers below and their alpha. Only the FBX 6.1 scene preparation fills them.
-#ifndef VKFBX_SCENE_GEOMETRY_FBXLAYERELEMENTTEXTURE_H
-#define VKFBX_SCENE_GEOMETRY_FBXLAYERELEMENTTEXTURE_H
+#pragma once
 
 #include "scene/geometry/fbxlayerelementtemplate.h"
 
@@ -63,5 +62,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_GEOMETRY_FBXLAYERELEMENTTEXTURE_H

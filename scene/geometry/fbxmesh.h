@@ -7,8 +7,7 @@
 // are simply 0, 3, 6, ... and no table of them is kept; the first polygon begun after one of
 // another size writes the table out. Groups are kept the same way: none are stored until a
 // polygon has one. A big triangle mesh thus stores its corners and nothing per polygon.
-#ifndef VKFBX_SCENE_GEOMETRY_FBXMESH_H
-#define VKFBX_SCENE_GEOMETRY_FBXMESH_H
+#pragma once
 
 #include <utility>
 #include <vector>
@@ -194,5 +193,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_GEOMETRY_FBXMESH_H

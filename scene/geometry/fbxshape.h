@@ -1,7 +1,6 @@
 // A blend shape target: a full copy of its mesh's control points (and, when asked, normals)
 // with some of them moved. Writers turn the positions into offsets from the mesh.
-#ifndef VKFBX_SCENE_GEOMETRY_FBXSHAPE_H
-#define VKFBX_SCENE_GEOMETRY_FBXSHAPE_H
+#pragma once
 
 #include <vector>
 
@@ -49,5 +48,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_GEOMETRY_FBXSHAPE_H

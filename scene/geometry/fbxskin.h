@@ -1,6 +1,5 @@
 // A skin: binds the control points of a geometry to bones, one cluster per bone.
-#ifndef VKFBX_SCENE_GEOMETRY_FBXSKIN_H
-#define VKFBX_SCENE_GEOMETRY_FBXSKIN_H
+#pragma once
 
 #include <vector>
 
@@ -53,5 +52,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_GEOMETRY_FBXSKIN_H

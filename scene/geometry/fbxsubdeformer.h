@@ -1,7 +1,6 @@
 // The base of the parts of a deformer: the clusters of a skin and the channels of a blend
 // shape.
-#ifndef VKFBX_SCENE_GEOMETRY_FBXSUBDEFORMER_H
-#define VKFBX_SCENE_GEOMETRY_FBXSUBDEFORMER_H
+#pragma once
 
 #include "core/fbxobject.h"
 
@@ -28,5 +27,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_GEOMETRY_FBXSUBDEFORMER_H

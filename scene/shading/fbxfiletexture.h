@@ -1,7 +1,6 @@
 // A texture read from an image file. Its file names follow the video that is connected as its
 // source (the writers create one per image), so that both always name the same file.
-#ifndef VKFBX_SCENE_SHADING_FBXFILETEXTURE_H
-#define VKFBX_SCENE_SHADING_FBXFILETEXTURE_H
+#pragma once
 
 #include <string>
 
@@ -54,5 +53,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_SHADING_FBXFILETEXTURE_H

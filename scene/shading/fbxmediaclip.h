@@ -1,7 +1,6 @@
 // The base of media objects that hold a file: its path, the path relative to the file being
 // written, and play settings that nothing on the export road changes.
-#ifndef VKFBX_SCENE_SHADING_FBXMEDIACLIP_H
-#define VKFBX_SCENE_SHADING_FBXMEDIACLIP_H
+#pragma once
 
 #include <string>
 
@@ -24,17 +23,17 @@ class FbxMediaClip : public FbxObject {
     std::string GetRelativeFileName() const { return RelPath.Get(); }
 
     // None animatable; all eStatic.
-    FbxPropertyT<FbxString> Path;        // "Path" ("XRefUrl"): ""
-    FbxPropertyT<FbxString> RelPath;     // "RelPath" ("XRefUrl"): ""
-    FbxPropertyT<FbxDouble3> Color;      // "Color" ("Color"): 0.8, 0.8, 0.8
-    FbxPropertyT<FbxTime> ClipIn;        // "ClipIn" ("Time"): 0
-    FbxPropertyT<FbxTime> ClipOut;       // "ClipOut" ("Time"): 0
-    FbxPropertyT<FbxTime> Offset;        // "Offset" ("Time"): 0
-    FbxPropertyT<FbxDouble> PlaySpeed;   // "PlaySpeed" ("Number"): 0
-    FbxPropertyT<FbxBool> FreeRunning;   // "FreeRunning" ("Bool"): false
-    FbxPropertyT<FbxBool> Loop;          // "Loop" ("Bool"): false
-    FbxPropertyT<FbxBool> Mute;          // "Mute" ("Bool"): false
-    FbxPropertyT<FbxEnum> AccessMode;    // "AccessMode" ("Enum"; "Disk", "Memory", "DiskAsync"): 0
+    FbxPropertyT<FbxString> Path;       // "Path" ("XRefUrl"): ""
+    FbxPropertyT<FbxString> RelPath;    // "RelPath" ("XRefUrl"): ""
+    FbxPropertyT<FbxDouble3> Color;     // "Color" ("Color"): 0.8, 0.8, 0.8
+    FbxPropertyT<FbxTime> ClipIn;       // "ClipIn" ("Time"): 0
+    FbxPropertyT<FbxTime> ClipOut;      // "ClipOut" ("Time"): 0
+    FbxPropertyT<FbxTime> Offset;       // "Offset" ("Time"): 0
+    FbxPropertyT<FbxDouble> PlaySpeed;  // "PlaySpeed" ("Number"): 0
+    FbxPropertyT<FbxBool> FreeRunning;  // "FreeRunning" ("Bool"): false
+    FbxPropertyT<FbxBool> Loop;         // "Loop" ("Bool"): false
+    FbxPropertyT<FbxBool> Mute;         // "Mute" ("Bool"): false
+    FbxPropertyT<FbxEnum> AccessMode;   // "AccessMode" ("Enum"; "Disk", "Memory", "DiskAsync"): 0
 
 protected:
     FbxMediaClip(FbxManager& manager, const char* name) : FbxObject(manager, name) {}
@@ -42,5 +41,3 @@ protected:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_SHADING_FBXMEDIACLIP_H

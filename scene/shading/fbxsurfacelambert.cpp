@@ -8,8 +8,8 @@ void FbxSurfaceLambert::ConstructProperties(bool forceSet) {
     ParentClass::ConstructProperties(forceSet);
     constexpr auto kAnimatable = FbxPropertyFlags::eAnimatable;
     Emissive.StaticInit(this, sEmissive, FbxColor3DT, sEmissiveDefault, forceSet, kAnimatable);
-    EmissiveFactor.StaticInit(this, sEmissiveFactor, FbxDoubleDT, sEmissiveFactorDefault,
-                              forceSet, kAnimatable);
+    EmissiveFactor.StaticInit(this, sEmissiveFactor, FbxDoubleDT, sEmissiveFactorDefault, forceSet,
+                              kAnimatable);
     Ambient.StaticInit(this, sAmbient, FbxColor3DT, sAmbientDefault, forceSet, kAnimatable);
     AmbientFactor.StaticInit(this, sAmbientFactor, FbxDoubleDT, sAmbientFactorDefault, forceSet,
                              kAnimatable);
@@ -19,8 +19,8 @@ void FbxSurfaceLambert::ConstructProperties(bool forceSet) {
     Bump.StaticInit(this, sBump, FbxDouble3DT, sBumpDefault, forceSet);
     NormalMap.StaticInit(this, sNormalMap, FbxDouble3DT, sNormalMapDefault, forceSet);
     BumpFactor.StaticInit(this, sBumpFactor, FbxDoubleDT, sBumpFactorDefault, forceSet);
-    TransparentColor.StaticInit(this, sTransparentColor, FbxColor3DT, sTransparentDefault,
-                                forceSet, kAnimatable);
+    TransparentColor.StaticInit(this, sTransparentColor, FbxColor3DT, sTransparentDefault, forceSet,
+                                kAnimatable);
     TransparencyFactor.StaticInit(this, sTransparencyFactor, FbxDoubleDT,
                                   sTransparencyFactorDefault, forceSet, kAnimatable);
     DisplacementColor.StaticInit(this, sDisplacementColor, FbxColor3DT, sDisplacementDefault,

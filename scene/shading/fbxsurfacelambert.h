@@ -1,7 +1,6 @@
 // A diffuse material: emissive, ambient and diffuse colours with their factors, bump and
 // normal maps, transparency and displacement.
-#ifndef VKFBX_SCENE_SHADING_FBXSURFACELAMBERT_H
-#define VKFBX_SCENE_SHADING_FBXSURFACELAMBERT_H
+#pragma once
 
 #include "core/fbxvectortemplate.h"
 #include "scene/shading/fbxsurfacematerial.h"
@@ -29,21 +28,21 @@ class FbxSurfaceLambert : public FbxSurfaceMaterial {
 
     // Colours are "Color" and factors "Number" unless said otherwise; "A" marks the
     // animatable ones. All are eStatic.
-    FbxPropertyT<FbxDouble3> Emissive;                  // "EmissiveColor", A: 0, 0, 0
-    FbxPropertyT<FbxDouble> EmissiveFactor;             // "EmissiveFactor", A: 1
-    FbxPropertyT<FbxDouble3> Ambient;                   // "AmbientColor", A: 0.2, 0.2, 0.2
-    FbxPropertyT<FbxDouble> AmbientFactor;              // "AmbientFactor", A: 1
-    FbxPropertyT<FbxDouble3> Diffuse;                   // "DiffuseColor", A: 0.8, 0.8, 0.8
-    FbxPropertyT<FbxDouble> DiffuseFactor;              // "DiffuseFactor", A: 1
-    FbxPropertyT<FbxDouble3> Bump;                      // "Bump" ("Vector"): 0, 0, 0
-    FbxPropertyT<FbxDouble3> NormalMap;                 // "NormalMap" ("Vector"): 0, 0, 0
-    FbxPropertyT<FbxDouble> BumpFactor;                 // "BumpFactor": 1
-    FbxPropertyT<FbxDouble3> TransparentColor;          // "TransparentColor", A: 0, 0, 0
-    FbxPropertyT<FbxDouble> TransparencyFactor;         // "TransparencyFactor", A: 0
-    FbxPropertyT<FbxDouble3> DisplacementColor;         // "DisplacementColor": 0, 0, 0
-    FbxPropertyT<FbxDouble> DisplacementFactor;         // "DisplacementFactor": 1
-    FbxPropertyT<FbxDouble3> VectorDisplacementColor;   // "VectorDisplacementColor": 0, 0, 0
-    FbxPropertyT<FbxDouble> VectorDisplacementFactor;   // "VectorDisplacementFactor": 1
+    FbxPropertyT<FbxDouble3> Emissive;                 // "EmissiveColor", A: 0, 0, 0
+    FbxPropertyT<FbxDouble> EmissiveFactor;            // "EmissiveFactor", A: 1
+    FbxPropertyT<FbxDouble3> Ambient;                  // "AmbientColor", A: 0.2, 0.2, 0.2
+    FbxPropertyT<FbxDouble> AmbientFactor;             // "AmbientFactor", A: 1
+    FbxPropertyT<FbxDouble3> Diffuse;                  // "DiffuseColor", A: 0.8, 0.8, 0.8
+    FbxPropertyT<FbxDouble> DiffuseFactor;             // "DiffuseFactor", A: 1
+    FbxPropertyT<FbxDouble3> Bump;                     // "Bump" ("Vector"): 0, 0, 0
+    FbxPropertyT<FbxDouble3> NormalMap;                // "NormalMap" ("Vector"): 0, 0, 0
+    FbxPropertyT<FbxDouble> BumpFactor;                // "BumpFactor": 1
+    FbxPropertyT<FbxDouble3> TransparentColor;         // "TransparentColor", A: 0, 0, 0
+    FbxPropertyT<FbxDouble> TransparencyFactor;        // "TransparencyFactor", A: 0
+    FbxPropertyT<FbxDouble3> DisplacementColor;        // "DisplacementColor": 0, 0, 0
+    FbxPropertyT<FbxDouble> DisplacementFactor;        // "DisplacementFactor": 1
+    FbxPropertyT<FbxDouble3> VectorDisplacementColor;  // "VectorDisplacementColor": 0, 0, 0
+    FbxPropertyT<FbxDouble> VectorDisplacementFactor;  // "VectorDisplacementFactor": 1
 
 protected:
     FbxSurfaceLambert(FbxManager& manager, const char* name) : FbxSurfaceMaterial(manager, name) {}
@@ -51,5 +50,3 @@ protected:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_SHADING_FBXSURFACELAMBERT_H

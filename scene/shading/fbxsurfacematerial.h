@@ -1,8 +1,7 @@
 // The base of every surface material: the shading model name and the multi-layer flag. The
 // names of the channel properties of the derived classes live here too, so that code which
 // links textures to channels needs only this header.
-#ifndef VKFBX_SCENE_SHADING_FBXSURFACEMATERIAL_H
-#define VKFBX_SCENE_SHADING_FBXSURFACEMATERIAL_H
+#pragma once
 
 #include "core/fbxobject.h"
 
@@ -50,5 +49,3 @@ protected:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_SHADING_FBXSURFACEMATERIAL_H

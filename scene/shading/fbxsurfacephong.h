@@ -1,7 +1,6 @@
 // A Lambert material with specular highlights and reflection: the kind of material every
 // material of the C interface is.
-#ifndef VKFBX_SCENE_SHADING_FBXSURFACEPHONG_H
-#define VKFBX_SCENE_SHADING_FBXSURFACEPHONG_H
+#pragma once
 
 #include "scene/shading/fbxsurfacelambert.h"
 
@@ -29,5 +28,3 @@ protected:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_SHADING_FBXSURFACEPHONG_H

@@ -9,9 +9,12 @@ namespace {
 // "TextureTypeUse" index of each ETextureUse, in the enumeration's order.
 constexpr FbxEnum kTextureUseIndex[] = {0, 3, 4, 1, 2, 5};
 constexpr FbxTexture::ETextureUse kUseOfIndex[] = {
-    FbxTexture::eStandard,           FbxTexture::eSphericalReflectionMap,
-    FbxTexture::eSphereReflectionMap, FbxTexture::eShadowMap,
-    FbxTexture::eLightMap,           FbxTexture::eBumpNormalMap,
+    FbxTexture::eStandard,
+    FbxTexture::eSphericalReflectionMap,
+    FbxTexture::eSphereReflectionMap,
+    FbxTexture::eShadowMap,
+    FbxTexture::eLightMap,
+    FbxTexture::eBumpNormalMap,
 };
 
 // "CurrentMappingType" index (into "None", "UV", "Z", "X", "Y", "Spherical", ...) of a mapping.
@@ -93,9 +96,8 @@ void FbxTexture::ConstructProperties(bool forceSet) {
     if (forceSet) {
         AddEnumValues(TextureTypeUse, {"Color", "Spherical Reflection Map", "Sphere Map",
                                        "Shadow Map", "Light Map", "Bump Map (NormalMap)"});
-        AddEnumValues(CurrentMappingType, {"None", "UV", "Z", "X", "Y", "Spherical",
-                                           "Cylindrical", "Environment", "Projection", "Box",
-                                           "Face"});
+        AddEnumValues(CurrentMappingType, {"None", "UV", "Z", "X", "Y", "Spherical", "Cylindrical",
+                                           "Environment", "Projection", "Box", "Face"});
         AddEnumValues(WrapModeU, {"Repeat", "Clamp"});
         AddEnumValues(WrapModeV, {"Repeat", "Clamp"});
         AddEnumValues(CurrentTextureBlendMode,

@@ -1,8 +1,7 @@
 // The base of every texture: how the image is used and mapped, its UV placement, wrapping and
 // blending. The values the writers store outside the property block (alpha source, cropping,
 // model UV placement) are plain members that nothing on the export road changes.
-#ifndef VKFBX_SCENE_SHADING_FBXTEXTURE_H
-#define VKFBX_SCENE_SHADING_FBXTEXTURE_H
+#pragma once
 
 #include "core/fbxobject.h"
 #include "core/fbxvectortemplate.h"
@@ -82,20 +81,20 @@ class FbxTexture : public FbxObject {
     int GetCroppingBottom() const { return mCropping[3]; }
 
     // All eStatic; "A" marks the animatable ones.
-    FbxPropertyT<FbxEnum> TextureTypeUse;          // "TextureTypeUse" ("Enum"): 0
-    FbxPropertyT<FbxDouble> Alpha;                 // "Texture alpha" ("Number"), A: 1
-    FbxPropertyT<FbxEnum> CurrentMappingType;      // "CurrentMappingType" ("Enum"): 0
-    FbxPropertyT<FbxEnum> WrapModeU;               // "WrapModeU" ("Enum"): 0, repeat
-    FbxPropertyT<FbxEnum> WrapModeV;               // "WrapModeV" ("Enum"): 0, repeat
-    FbxPropertyT<FbxBool> UVSwap;                  // "UVSwap" ("Bool"): false
-    FbxPropertyT<FbxBool> PremultiplyAlpha;        // "PremultiplyAlpha" ("Bool"): true
-    FbxPropertyT<FbxDouble3> Translation;          // "Translation" ("Vector"), A: 0, 0, 0
-    FbxPropertyT<FbxDouble3> Rotation;             // "Rotation" ("Vector"), A: 0, 0, 0
-    FbxPropertyT<FbxDouble3> Scaling;              // "Scaling" ("Vector"), A: 1, 1, 1
-    FbxPropertyT<FbxDouble3> RotationPivot;        // "TextureRotationPivot" ("Vector"): 0
-    FbxPropertyT<FbxDouble3> ScalingPivot;         // "TextureScalingPivot" ("Vector"): 0
-    FbxPropertyT<FbxEnum> CurrentTextureBlendMode; // "CurrentTextureBlendMode" ("Enum"): 1
-    FbxPropertyT<FbxString> UVSet;                 // "UVSet" ("KString"): "default"
+    FbxPropertyT<FbxEnum> TextureTypeUse;           // "TextureTypeUse" ("Enum"): 0
+    FbxPropertyT<FbxDouble> Alpha;                  // "Texture alpha" ("Number"), A: 1
+    FbxPropertyT<FbxEnum> CurrentMappingType;       // "CurrentMappingType" ("Enum"): 0
+    FbxPropertyT<FbxEnum> WrapModeU;                // "WrapModeU" ("Enum"): 0, repeat
+    FbxPropertyT<FbxEnum> WrapModeV;                // "WrapModeV" ("Enum"): 0, repeat
+    FbxPropertyT<FbxBool> UVSwap;                   // "UVSwap" ("Bool"): false
+    FbxPropertyT<FbxBool> PremultiplyAlpha;         // "PremultiplyAlpha" ("Bool"): true
+    FbxPropertyT<FbxDouble3> Translation;           // "Translation" ("Vector"), A: 0, 0, 0
+    FbxPropertyT<FbxDouble3> Rotation;              // "Rotation" ("Vector"), A: 0, 0, 0
+    FbxPropertyT<FbxDouble3> Scaling;               // "Scaling" ("Vector"), A: 1, 1, 1
+    FbxPropertyT<FbxDouble3> RotationPivot;         // "TextureRotationPivot" ("Vector"): 0
+    FbxPropertyT<FbxDouble3> ScalingPivot;          // "TextureScalingPivot" ("Vector"): 0
+    FbxPropertyT<FbxEnum> CurrentTextureBlendMode;  // "CurrentTextureBlendMode" ("Enum"): 1
+    FbxPropertyT<FbxString> UVSet;                  // "UVSet" ("KString"): "default"
 
     // A store of "CurrentMappingType" sets the mapping type back from the index.
     bool PropertyNotify(EPropertyNotifyType pType, FbxProperty& pProperty) override;
@@ -114,5 +113,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_SHADING_FBXTEXTURE_H

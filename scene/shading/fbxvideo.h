@@ -1,8 +1,7 @@
 // A media clip holding an image (or an image sequence) that file textures show. Its file
 // names are passed on to the first file texture it is a source of, and a texture it is
 // connected to takes its names, so texture and video always name the same file.
-#ifndef VKFBX_SCENE_SHADING_FBXVIDEO_H
-#define VKFBX_SCENE_SHADING_FBXVIDEO_H
+#pragma once
 
 #include "scene/shading/fbxmediaclip.h"
 
@@ -48,5 +47,3 @@ private:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_SCENE_SHADING_FBXVIDEO_H

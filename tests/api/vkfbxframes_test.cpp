@@ -243,9 +243,9 @@ TEST_F(FramesTest, NonFiniteBoneSizeLeavesTheFrameAsItWas) {
     VkFbxSetJointsNode_Generic(mContext, child);
     FbxNodeAttribute* before = Node(child).GetNodeAttribute();
     ASSERT_NE(before, nullptr);
-    for (const float bad : {std::numeric_limits<float>::quiet_NaN(),
-                            std::numeric_limits<float>::infinity(),
-                            -std::numeric_limits<float>::infinity()}) {
+    for (const float bad :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+          -std::numeric_limits<float>::infinity()}) {
         VkFbxSetJointsNode_CastToBone(mContext, child, bad);
         VkFbxSetJointsNode_BoneInPath(mContext, child, bad);
     }

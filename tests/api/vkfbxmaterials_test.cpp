@@ -32,12 +32,12 @@ protected:
     void TearDown() override { VkFbxDisposeContext(&mContext); }
 
     VkFbxMaterial* Material(const char* pName, float pDiffuse = 1.0f) {
-        return VkFbxCreateMaterial(mContext, pName, pDiffuse, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                   0, 0, 20.0f, 0.0f);
+        return VkFbxCreateMaterial(mContext, pName, pDiffuse, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                   0, 20.0f, 0.0f);
     }
     VkFbxNode* Frame(const char* pName) {
-        return VkFbxExportSingleFrame(mContext, VkFbxGetSceneRootNode(mContext), pName, pName, 0,
-                                      0, 0, 0, 0, 0, 1, 1, 1);
+        return VkFbxExportSingleFrame(mContext, VkFbxGetSceneRootNode(mContext), pName, pName, 0, 0,
+                                      0, 0, 0, 0, 1, 1, 1);
     }
 
     VkFbxContext* mContext = nullptr;
@@ -68,9 +68,9 @@ TEST_F(MaterialCalls, CreateMaterialStoresWhatDiffersFromTheDefaults) {
     EXPECT_EQ(red->GetScene(), mContext->pScene);
 
     // Every parameter lands in its own channel, widened from float.
-    FbxSurfacePhong* all = FromHandle(VkFbxCreateMaterial(
-        mContext, "rig:Body Skin", 0.8f, 0.7f, 0.6f, 0.2f, 0.1f, 0.05f, 0.3f, 0.4f, 0.5f, 0.9f,
-        0.25f, 0.125f, 0.5f, 0.75f, 1.0f, 64.0f, 0.25f));
+    FbxSurfacePhong* all = FromHandle(
+        VkFbxCreateMaterial(mContext, "rig:Body Skin", 0.8f, 0.7f, 0.6f, 0.2f, 0.1f, 0.05f, 0.3f,
+                            0.4f, 0.5f, 0.9f, 0.25f, 0.125f, 0.5f, 0.75f, 1.0f, 64.0f, 0.25f));
     ASSERT_NE(all, nullptr);
     EXPECT_STREQ(all->GetName(), "rig:Body Skin");
     EXPECT_EQ(all->Diffuse.Get(), FbxDouble3(0.8f, 0.7f, 0.6f));
@@ -119,8 +119,8 @@ TEST_F(MaterialCalls, LinkTextureConnectsTheSlotsChannelAndSetsThePlacement) {
         int mSlot;
         const char* mChannel;  // null: no link
     } cases[] = {
-        {0, "DiffuseColor"}, {1, "NormalMap"}, {2, "SpecularColor"}, {3, "Bump"},
-        {4, "EmissiveColor"}, {5, nullptr},    {7, nullptr},          {-1, nullptr},
+        {0, "DiffuseColor"},  {1, "NormalMap"}, {2, "SpecularColor"}, {3, "Bump"},
+        {4, "EmissiveColor"}, {5, nullptr},     {7, nullptr},         {-1, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mSlot);
@@ -185,8 +185,8 @@ TEST_F(MaterialCalls, MaterialsAttachToFramesInOrder) {
 
 TEST_F(MaterialCalls, HandlesOfAnotherContextAreNotLinked) {
     VkFbxContext* other = OpenContext();
-    VkFbxMaterial* foreignMaterial = VkFbxCreateMaterial(other, "F", 1, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                         0, 0, 0, 0, 0, 0, 20, 0);
+    VkFbxMaterial* foreignMaterial =
+        VkFbxCreateMaterial(other, "F", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 20, 0);
     VkFbxTexture* foreignTexture = VkFbxCreateTexture(other, "/f.png");
     VkFbxNode* frame = Frame("Mesh");
     VkFbxMaterial* own = Material("Own");
@@ -202,12 +202,11 @@ TEST_F(MaterialCalls, HandlesOfAnotherContextAreNotLinked) {
 }
 
 TEST_F(MaterialCalls, NullAndUninitialisedContextsCreateNothing) {
-    EXPECT_EQ(VkFbxCreateMaterial(nullptr, "M", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 20,
-                                  0),
+    EXPECT_EQ(VkFbxCreateMaterial(nullptr, "M", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 20, 0),
               nullptr);
-    EXPECT_EQ(VkFbxCreateMaterial(mContext, nullptr, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                  20, 0),
-              nullptr);
+    EXPECT_EQ(
+        VkFbxCreateMaterial(mContext, nullptr, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 20, 0),
+        nullptr);
     EXPECT_EQ(VkFbxCreateTexture(nullptr, "/t.png"), nullptr);
     VkFbxContext* blank = VkFbxCreateContext();
     EXPECT_EQ(VkFbxCreateTexture(blank, "/t.png"), nullptr);

@@ -56,8 +56,8 @@ TEST(FbxBlockAllocator, EveryResizeKeepsTheSharedBytes) {
     // Each step resizes the block to the next size; the bytes both sizes share must survive,
     // and the block is then filled to its new size for the next step.
     const std::vector<std::size_t> sizes = {
-        100,           1000,       kLarge - 1,     kLarge,    kLarge + 1, 3 * kLarge + 12345,
-        3 * kLarge,    kLarge + 5, kLarge - 4096,  64,        5 * kLarge, 2 * kLarge + 4096,
+        100,        1000,       kLarge - 1,    kLarge, kLarge + 1, 3 * kLarge + 12345,
+        3 * kLarge, kLarge + 5, kLarge - 4096, 64,     5 * kLarge, 2 * kLarge + 4096,
     };
     void* block = nullptr;
     std::size_t bytes = 0;
@@ -108,9 +108,9 @@ TEST(FbxBlockAllocator, SizesBeyondTheAddressSpaceFailAndKeepTheBlock) {
     void* block = FbxBlockAllocator::Resize(nullptr, 0, kLarge);
     ASSERT_NE(block, nullptr);
     Fill(block, 0, kLarge);
-    for (const std::size_t size : {std::numeric_limits<std::size_t>::max(),
-                                   std::numeric_limits<std::size_t>::max() - 4095,
-                                   std::numeric_limits<std::size_t>::max() / 2}) {
+    for (const std::size_t size :
+         {std::numeric_limits<std::size_t>::max(), std::numeric_limits<std::size_t>::max() - 4095,
+          std::numeric_limits<std::size_t>::max() / 2}) {
         EXPECT_EQ(FbxBlockAllocator::Resize(block, kLarge, size), nullptr) << size;
         EXPECT_EQ(FbxBlockAllocator::Resize(nullptr, 0, size), nullptr) << size;
     }

@@ -1,8 +1,7 @@
 // Object classes for the object model tests. Each is registered at run time below a class
 // of the built-in table, so the rules that name those classes (documents, scenes, nodes,
 // deformers) apply to it.
-#ifndef VKFBX_TESTS_CORE_MODELTESTCLASSES_H
-#define VKFBX_TESTS_CORE_MODELTESTCLASSES_H
+#pragma once
 
 #include <atomic>
 #include <string>
@@ -25,7 +24,7 @@ struct LiveToken {
 };
 
 #define VKFBX_TEST_OBJECT(Class)                                                        \
-    VKFBX_OBJECT_DECLARE(Class, ::vkfbx::FbxObject)                                    \
+    VKFBX_OBJECT_DECLARE(Class, ::vkfbx::FbxObject)                                     \
 protected:                                                                              \
     Class(::vkfbx::FbxManager& manager, const char* name) : FbxObject(manager, name) {} \
                                                                                         \
@@ -138,5 +137,3 @@ FbxObject* CreateObject(FbxManager& manager, const FbxClassId& classId, const ch
                         FbxObject* container = nullptr);
 
 }  // namespace vkfbx::test
-
-#endif  // VKFBX_TESTS_CORE_MODELTESTCLASSES_H

@@ -1,7 +1,6 @@
 // A manager with the test classes registered, created and destroyed around each test of the
 // object model; teardown checks that destroying the manager left no test object alive.
-#ifndef VKFBX_TESTS_CORE_MODELTESTFIXTURE_H
-#define VKFBX_TESTS_CORE_MODELTESTFIXTURE_H
+#pragma once
 
 #include <gtest/gtest.h>
 
@@ -29,5 +28,3 @@ protected:
 };
 
 }  // namespace vkfbx::test
-
-#endif  // VKFBX_TESTS_CORE_MODELTESTFIXTURE_H

@@ -1,8 +1,7 @@
 // Reference rotation arithmetic for the tests, written independently of the library in the
 // textbook column-vector convention (v' = M * v). The library stores the transpose: row r
 // of its matrices is the image of axis r, which is column r here.
-#ifndef VKFBX_TESTS_CORE_ROTATIONREFERENCE_H
-#define VKFBX_TESTS_CORE_ROTATIONREFERENCE_H
+#pragma once
 
 #include <gtest/gtest.h>
 
@@ -118,5 +117,3 @@ inline void ExpectElements(const Matrix& m, const Mat4& expected, double toleran
 }
 
 }  // namespace vkfbx::reference
-
-#endif  // VKFBX_TESTS_CORE_ROTATIONREFERENCE_H

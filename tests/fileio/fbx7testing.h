@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "core/fbxobject.h"
+#include "core/fbxstatus.h"
 #include "exporttesting.h"
 #include "fbxreader.h"
 #include "fileio/fbxcreationtime.h"
 #include "fileio/fbxexporter.h"
 #include "fileio/fbxio.h"
 #include "fileio/fbxiosettings.h"
-#include "core/fbxstatus.h"
 #include "scene/fbxscene.h"
 
 namespace vkfbx::testing {

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "core/fbxstatus.h"
 #include "exporttesting.h"
 #include "fileio/fbxiosettings.h"
-#include "core/fbxstatus.h"
 #include "scene/fbxdocumentinfo.h"
 #include "scene/fbxscene.h"
 

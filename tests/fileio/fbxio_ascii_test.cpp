@@ -8,8 +8,8 @@
 
 #include "fbxiotesting.h"
 #include "fbxreader.h"
-#include "fileio/fbxasciinumber.h"
 #include "fileio/fbxasciiencoding.h"
+#include "fileio/fbxasciinumber.h"
 #include "fileio/fbxlibraryinfo.h"
 
 namespace vkfbx {

@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "fileio/fbxio.h"
 #include "core/fbxstatus.h"
+#include "fileio/fbxio.h"
 #include "scratchfolder.h"
 
 namespace vkfbx::testing {

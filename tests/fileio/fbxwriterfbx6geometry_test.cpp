@@ -257,9 +257,9 @@ TEST(FbxWriterFbx6Geometry, ElementsWithoutARecordAreNotListedInTheirLayer) {
                               std::to_string(Child(entry, "TypedIndex")->mValues.at(0).mInt));
         }
     }
-    EXPECT_EQ(entries, (std::vector<std::string>{"0:LayerElementNormal:0",
-                                                 "0:LayerElementMaterial:0",
-                                                 "0:LayerElementColor:0", "0:LayerElementUV:0"}));
+    EXPECT_EQ(entries,
+              (std::vector<std::string>{"0:LayerElementNormal:0", "0:LayerElementMaterial:0",
+                                        "0:LayerElementColor:0", "0:LayerElementUV:0"}));
 }
 
 // Points move by the pivot unless it is exactly the identity, as in FBX 7 files: a pivot a

@@ -51,8 +51,8 @@ protected:
 
 TEST_F(FbxWriterFbx7Test, VersionStringsMapToFileVersions) {
     const std::pair<const char*, int> cases[] = {
-        {"FBX201100", 7100}, {"FBX201200", 7200}, {"FBX201300", 7300}, {"FBX201400", 7400},
-        {"FBX201600", 7500}, {"FBX201800", 7500}, {"FBX201900", 7700}, {"FBX202000", 7700},
+        {"FBX201100", 7100}, {"FBX201200", 7200}, {"FBX201300", 7300},  {"FBX201400", 7400},
+        {"FBX201600", 7500}, {"FBX201800", 7500}, {"FBX201900", 7700},  {"FBX202000", 7700},
         {"", 7700},          {"FBX201000", 7700}, {"FBX60_MB60", 7700}, {"FBX209900", 7700},
     };
     for (const auto& [version, fileVersion] : cases) {

@@ -78,8 +78,10 @@ TEST(FbxWriterFbx7AnimationTest, DataWordsAreStoredUnchangedInEveryForm) {
         std::int64_t mKeyVer;
         char mArrayType;  // binary type code, or '*' for ASCII arrays
     };
-    const Case cases[] = {{"FBX201100", 0, 4007, 'f'}, {"FBX201100", 1, 4007, '*'},
-                          {"FBX201400", 0, 4009, 'f'}, {"FBX201400", 1, 4009, '*'},
+    const Case cases[] = {{"FBX201100", 0, 4007, 'f'},
+                          {"FBX201100", 1, 4007, '*'},
+                          {"FBX201400", 0, 4009, 'f'},
+                          {"FBX201400", 1, 4009, '*'},
                           {"FBX201600", 0, 4009, 'f'}};
     ScratchFolder folder;
     AnimatedScene scene;
@@ -105,8 +107,7 @@ TEST(FbxWriterFbx7AnimationTest, DataWordsAreStoredUnchangedInEveryForm) {
         }
         EXPECT_EQ(curve.Find("KeyAttrFlags")->mValues[0].mReals,
                   (std::vector<double>{8456, 8456, 8456}));
-        EXPECT_EQ(curve.Find("KeyAttrRefCount")->mValues[0].mReals,
-                  (std::vector<double>{1, 1, 1}));
+        EXPECT_EQ(curve.Find("KeyAttrRefCount")->mValues[0].mReals, (std::vector<double>{1, 1, 1}));
         EXPECT_EQ(curve.Find("KeyTime")->mValues[0].mReals,
                   (std::vector<double>{0, 46186158000.0, 92372316000.0}));
         EXPECT_EQ(curve.Find("Pre-Extrapolation"), nullptr);
@@ -118,7 +119,8 @@ TEST(FbxWriterFbx7AnimationTest, DefaultIsTheChannelsValueWhenTheCurveWasMade) {
     ScratchFolder folder;
     AnimatedScene scene;
     scene.mNode->LclRotation.Set(FbxDouble3(10.0, 20.0, 30.0));
-    FbxAnimCurve* curve = scene.mNode->LclRotation.GetCurve(scene.mLayer, "Lcl Rotation", "Y", true);
+    FbxAnimCurve* curve =
+        scene.mNode->LclRotation.GetCurve(scene.mLayer, "Lcl Rotation", "Y", true);
     ASSERT_NE(curve, nullptr);
     for (int i = 0; i < 2; ++i) {
         const int index = curve->KeyAdd(Seconds(i));
@@ -128,7 +130,8 @@ TEST(FbxWriterFbx7AnimationTest, DefaultIsTheChannelsValueWhenTheCurveWasMade) {
     scene.mNode->LclRotation.Set(FbxDouble3(0.0, 0.0, 0.0));
     for (const int writer : {0, 1}) {
         SCOPED_TRACE(writer ? "ascii" : "binary");
-        const reader::File file = scene.ExportAndRead(folder.File("default.fbx"), "FBX201400", writer);
+        const reader::File file =
+            scene.ExportAndRead(folder.File("default.fbx"), "FBX201400", writer);
         std::vector<double> defaults;
         for (const Record* record : Objects(file, "AnimationCurve")) {
             defaults.push_back(record->Find("Default")->mValues.at(0).mReal);
@@ -168,8 +171,8 @@ TEST(FbxWriterFbx7AnimationTest, AnimationRecordsFollowTheirOrderAndSkipEmptyCur
     EXPECT_EQ(testing::PNames(*Objects(file, "AnimationCurveNode")[0]),
               (std::vector<std::string>{"d|X", "d|Y", "d|Z"}));
     // A curve made but never keyed: no record, and no link naming it.
-    FbxAnimCurve* empty = scene.mNode->LclTranslation.GetCurve(scene.mLayer, "Lcl Translation",
-                                                               "Y", true);
+    FbxAnimCurve* empty =
+        scene.mNode->LclTranslation.GetCurve(scene.mLayer, "Lcl Translation", "Y", true);
     ASSERT_NE(empty, nullptr);
     const reader::File again = scene.ExportAndRead(folder.File("order.fbx"), "FBX201400", 0);
     EXPECT_EQ(Objects(again, "AnimationCurve").size(), 1u);

@@ -149,9 +149,9 @@ TEST(FbxWriterFbx7Materials, PhongMaterialsCarryTheirFieldsAndLegacyValues) {
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->mName, "Material");
         EXPECT_EQ(Texts(record).at(2), "");
-        EXPECT_EQ(testing::ChildNames(*record),
-                  (std::vector<std::string>{"Version", "ShadingModel", "MultiLayer",
-                                            "Properties70"}));
+        EXPECT_EQ(
+            testing::ChildNames(*record),
+            (std::vector<std::string>{"Version", "ShadingModel", "MultiLayer", "Properties70"}));
         EXPECT_EQ(record->Find("Version")->mValues.at(0).mInt, 102);
         EXPECT_EQ(Text(record->Find("ShadingModel")), "phong");
         EXPECT_EQ(record->Find("MultiLayer")->mValues.at(0).mInt, 0);
@@ -295,11 +295,11 @@ TEST(FbxWriterFbx7Materials, TexturesGetAVideoEachAndRelativeFileNames) {
         const Record* record = objects.Named("Texture::" + image);
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->mName, "Texture");
-        EXPECT_EQ(testing::ChildNames(*record),
-                  (std::vector<std::string>{"Type", "Version", "TextureName", "Properties70",
-                                            "Media", "FileName", "RelativeFilename",
-                                            "ModelUVTranslation", "ModelUVScaling",
-                                            "Texture_Alpha_Source", "Cropping"}));
+        EXPECT_EQ(
+            testing::ChildNames(*record),
+            (std::vector<std::string>{"Type", "Version", "TextureName", "Properties70", "Media",
+                                      "FileName", "RelativeFilename", "ModelUVTranslation",
+                                      "ModelUVScaling", "Texture_Alpha_Source", "Cropping"}));
         EXPECT_EQ(Text(record->Find("Type")), "TextureVideoClip");
         EXPECT_EQ(record->Find("Version")->mValues.at(0).mInt, 202);
         EXPECT_EQ(Text(record->Find("TextureName")), "Texture::" + image);
@@ -314,9 +314,8 @@ TEST(FbxWriterFbx7Materials, TexturesGetAVideoEachAndRelativeFileNames) {
 
         // Videos come before the textures that show them, and each links to its texture.
         EXPECT_EQ(objects.Records().front(), video);
-        EXPECT_EQ(LinksOf(file),
-                  (std::vector<Link>{{"OO", objects.IdOf("Video::" + image),
-                                      objects.IdOf("Texture::" + image), ""}}));
+        EXPECT_EQ(LinksOf(file), (std::vector<Link>{{"OO", objects.IdOf("Video::" + image),
+                                                     objects.IdOf("Texture::" + image), ""}}));
     }
 }
 

@@ -132,27 +132,59 @@ public:
         switch (mIn.ConsumeIntegralInRange<int>(0, 21)) {
             case 13:
             case 14:
-            case 15: Mesh(); break;
+            case 15:
+                Mesh();
+                break;
             case 16:
-            case 17: Materials(); break;
+            case 17:
+                Materials();
+                break;
             case 18:
-            case 19: Animation(); break;
+            case 19:
+                Animation();
+                break;
             case 20:
-            case 21: mIn.ConsumeBool() ? Skinning() : Morphing(); break;
-            case 0: Create(); break;
-            case 1: Initialise(); break;
-            case 2: Export(); break;
-            case 3: Root(); break;
+            case 21:
+                mIn.ConsumeBool() ? Skinning() : Morphing();
+                break;
+            case 0:
+                Create();
+                break;
+            case 1:
+                Initialise();
+                break;
+            case 2:
+                Export();
+                break;
+            case 3:
+                Root();
+                break;
             case 4:
             case 5:
-            case 6: Frame(); break;
-            case 7: FramePaths(); break;
-            case 8: Joint(); break;
-            case 9: Dispose(); break;
-            case 10: ErrorText(); break;
-            case 11: Rotation(); break;
-            case 12: NullCalls(); break;
-            default: Frame(); break;
+            case 6:
+                Frame();
+                break;
+            case 7:
+                FramePaths();
+                break;
+            case 8:
+                Joint();
+                break;
+            case 9:
+                Dispose();
+                break;
+            case 10:
+                ErrorText();
+                break;
+            case 11:
+                Rotation();
+                break;
+            case 12:
+                NullCalls();
+                break;
+            default:
+                Frame();
+                break;
         }
     }
 
@@ -285,7 +317,8 @@ private:
                     break;
                 }
                 if (!other.mNodes.empty()) {
-                    return other.mNodes[mIn.ConsumeIntegralInRange<std::size_t>(0, other.mNodes.size() - 1)];
+                    return other.mNodes[mIn.ConsumeIntegralInRange<std::size_t>(
+                        0, other.mNodes.size() - 1)];
                 }
                 return other.mRoot;
             }
@@ -320,13 +353,20 @@ private:
         const std::string& folder = vkfbx::fuzz::ScratchFolder();
         const std::string stem = folder + "/slot" + std::to_string(SlotIndex(pSlot));
         switch (mIn.ConsumeIntegralInRange<int>(0, 6)) {
-            case 0: return {stem + ".fbx", stem + ".fbx"};
-            case 1: return {stem + "_plain", stem + "_plain.fbx"};
-            case 2: return {stem + ".FBX", stem + ".FBX"};
-            case 3: return {folder + "/folder.fbx", ""};
-            case 4: return {folder + "/missing/scene.fbx", ""};
-            case 5: return {"", ""};
-            default: return {stem + ".tmp", stem + ".tmp"};
+            case 0:
+                return {stem + ".fbx", stem + ".fbx"};
+            case 1:
+                return {stem + "_plain", stem + "_plain.fbx"};
+            case 2:
+                return {stem + ".FBX", stem + ".FBX"};
+            case 3:
+                return {folder + "/folder.fbx", ""};
+            case 4:
+                return {folder + "/missing/scene.fbx", ""};
+            case 5:
+                return {"", ""};
+            default:
+                return {stem + ".tmp", stem + ".tmp"};
         }
     }
 
@@ -343,9 +383,9 @@ private:
         const float scale = mIn.ConsumeBool() ? 1.0f : Float();
         const bool wantError = mIn.ConsumeBool();
         const char* error = nullptr;
-        const bool ready = VkFbxInitializeContext(slot.mContext, nullName ? nullptr : fileName.c_str(),
-                                                  versionIndex, ascii, fps60,
-                                                  wantError ? &error : nullptr, scale);
+        const bool ready =
+            VkFbxInitializeContext(slot.mContext, nullName ? nullptr : fileName.c_str(),
+                                   versionIndex, ascii, fps60, wantError ? &error : nullptr, scale);
         const bool mustBeReady = slot.mContext != nullptr && !nullName && versionIndex >= 0 &&
                                  versionIndex <= 5 && IsFinite(scale) && scale > 0.0f &&
                                  !slot.mInitialised;
@@ -386,8 +426,8 @@ public:
         const int versionIndex = mIn.ConsumeIntegralInRange<int>(0, 5);
         const bool ascii = mIn.ConsumeBool();
         const std::string path = vkfbx::fuzz::ScratchFolder() + "/slot0.fbx";
-        VKFBX_FUZZ_CHECK(VkFbxInitializeContext(slot.mContext, path.c_str(), versionIndex, ascii,
-                                                0, nullptr, 1.0f),
+        VKFBX_FUZZ_CHECK(VkFbxInitializeContext(slot.mContext, path.c_str(), versionIndex, ascii, 0,
+                                                nullptr, 1.0f),
                          "initialisation");
         slot.mInitialised = true;
         slot.mVersionIndex = versionIndex;
@@ -404,15 +444,15 @@ public:
     }
 
 private:
-
     void Export() {
         Slot& slot = PickSlot();
         const bool exported = VkFbxExportScene(slot.mContext);
         ++gStats.mExports;
         const bool mustExport = slot.mInitialised && !slot.mWrittenPath.empty();
-        VKFBX_FUZZ_CHECK(exported == mustExport,
-                         std::string("export result; error text: ") +
-                             (slot.mContext != nullptr ? VkFbxGetExportErrorText(slot.mContext) : ""));
+        VKFBX_FUZZ_CHECK(
+            exported == mustExport,
+            std::string("export result; error text: ") +
+                (slot.mContext != nullptr ? VkFbxGetExportErrorText(slot.mContext) : ""));
         VKFBX_FUZZ_CHECK(vkfbx::fuzz::LeftoverTemporaryFile(vkfbx::fuzz::ScratchFolder()).empty(),
                          "temporary file left behind");
         if (slot.mContext == nullptr) {
@@ -438,7 +478,8 @@ private:
         VKFBX_FUZZ_CHECK(file.mEncoding == (pSlot.mAscii ? vkfbx::reader::EEncoding::eAscii
                                                          : vkfbx::reader::EEncoding::eBinary),
                          "encoding");
-        VKFBX_FUZZ_CHECK(file.mVersion == static_cast<std::uint32_t>(VkFbxFileVersionOfIndex(pSlot.mVersionIndex)),
+        VKFBX_FUZZ_CHECK(file.mVersion == static_cast<std::uint32_t>(
+                                              VkFbxFileVersionOfIndex(pSlot.mVersionIndex)),
                          "version");
         ++gStats.mFilesChecked;
         // Every number the file holds is finite: the calls refuse or replace what is not.
@@ -541,8 +582,9 @@ private:
         }
         VkFbxMesh* mesh = PickFrom(slot.mMeshes);
         const auto index = [&] {
-            return mIn.ConsumeIntegralInRange<int>(0, 9) == 0 ? mIn.ConsumeIntegral<int32_t>()
-                                                              : mIn.ConsumeIntegralInRange<int32_t>(-2, 40);
+            return mIn.ConsumeIntegralInRange<int>(0, 9) == 0
+                       ? mIn.ConsumeIntegral<int32_t>()
+                       : mIn.ConsumeIntegralInRange<int32_t>(-2, 40);
         };
         switch (call) {
             case 1: {
@@ -555,20 +597,38 @@ private:
                 VkFbxMeshInitControlPoints(mesh, count);
                 break;
             }
-            case 2: VkFbxMeshSetControlPoint(mesh, index(), Float(), Float(), Float()); break;
+            case 2:
+                VkFbxMeshSetControlPoint(mesh, index(), Float(), Float(), Float());
+                break;
             case 3: {
                 const int32_t material = index(), a = index(), b = index(), c = index();
                 VkFbxMeshAddPolygon(mesh, material, a, b, c);
                 break;
             }
-            case 4: VkFbxMeshCreateElementNormal(mesh); break;
-            case 5: VkFbxMeshCreateDiffuseUV(mesh, index()); break;
-            case 6: VkFbxMeshCreateNormalMapUV(mesh, index()); break;
-            case 7: VkFbxMeshCreateElementTangent(mesh); break;
-            case 8: VkFbxMeshCreateElementVertexColor(mesh); break;
-            case 9: VkFbxMeshCreateElementMaterial(mesh); break;
-            case 10: VkFbxMeshElementNormalAdd(mesh, index(), Float(), Float(), Float()); break;
-            case 11: VkFbxMeshElementUVAdd(mesh, index(), Float(), Float()); break;
+            case 4:
+                VkFbxMeshCreateElementNormal(mesh);
+                break;
+            case 5:
+                VkFbxMeshCreateDiffuseUV(mesh, index());
+                break;
+            case 6:
+                VkFbxMeshCreateNormalMapUV(mesh, index());
+                break;
+            case 7:
+                VkFbxMeshCreateElementTangent(mesh);
+                break;
+            case 8:
+                VkFbxMeshCreateElementVertexColor(mesh);
+                break;
+            case 9:
+                VkFbxMeshCreateElementMaterial(mesh);
+                break;
+            case 10:
+                VkFbxMeshElementNormalAdd(mesh, index(), Float(), Float(), Float());
+                break;
+            case 11:
+                VkFbxMeshElementUVAdd(mesh, index(), Float(), Float());
+                break;
             case 12:
                 VkFbxMeshElementTangentAdd(mesh, index(), Float(), Float(), Float(), Float());
                 break;
@@ -660,7 +720,8 @@ private:
     // context, frames of any context.
     void Animation() {
         Anim& anim = mState.mAnims[mIn.ConsumeIntegralInRange<int>(0, 1)];
-        VkFbxAnimContext* context = mIn.ConsumeIntegralInRange<int>(0, 15) == 0 ? nullptr : anim.mContext;
+        VkFbxAnimContext* context =
+            mIn.ConsumeIntegralInRange<int>(0, 15) == 0 ? nullptr : anim.mContext;
         switch (mIn.ConsumeIntegralInRange<int>(0, 15)) {
             case 0:
                 VkFbxAnimDisposeContext(&anim.mContext);
@@ -687,13 +748,25 @@ private:
                 VkFbxAnimLoadCurves(PickNode(PickSlot(), valid), context);
                 break;
             }
-            case 4: VkFbxAnimBeginKeyModify(context); break;
-            case 5: VkFbxAnimEndKeyModify(context); break;
-            case 6: VkFbxAnimAddScalingKey(context, Time(), Float(), Float(), Float()); break;
+            case 4:
+                VkFbxAnimBeginKeyModify(context);
+                break;
+            case 5:
+                VkFbxAnimEndKeyModify(context);
+                break;
+            case 6:
+                VkFbxAnimAddScalingKey(context, Time(), Float(), Float(), Float());
+                break;
             case 7:
-            case 8: VkFbxAnimAddRotationKey(context, Time(), Float(), Float(), Float()); break;
-            case 9: VkFbxAnimAddTranslationKey(context, Time(), Float(), Float(), Float()); break;
-            case 10: VkFbxAnimApplyEulerFilter(context, Float()); break;
+            case 8:
+                VkFbxAnimAddRotationKey(context, Time(), Float(), Float(), Float());
+                break;
+            case 9:
+                VkFbxAnimAddTranslationKey(context, Time(), Float(), Float(), Float());
+                break;
+            case 10:
+                VkFbxAnimApplyEulerFilter(context, Float());
+                break;
             case 11: {
                 bool valid = false;
                 const int32_t count =
@@ -703,19 +776,28 @@ private:
             }
             case 12: {
                 const Name name = MakeName();
-                VkFbxAnimIsBlendShapeChannelMatch(context, mIn.ConsumeIntegral<int32_t>(), name.Get());
+                VkFbxAnimIsBlendShapeChannelMatch(context, mIn.ConsumeIntegral<int32_t>(),
+                                                  name.Get());
                 break;
             }
-            case 13: VkFbxAnimBeginBlendShapeAnimCurve(context, mIn.ConsumeIntegralInRange<int32_t>(-2, 5)); break;
-            case 14: VkFbxAnimEndBlendShapeAnimCurve(context); break;
-            default: VkFbxAnimAddBlendShapeKeyframe(context, Time(), Float()); break;
+            case 13:
+                VkFbxAnimBeginBlendShapeAnimCurve(context,
+                                                  mIn.ConsumeIntegralInRange<int32_t>(-2, 5));
+                break;
+            case 14:
+                VkFbxAnimEndBlendShapeAnimCurve(context);
+                break;
+            default:
+                VkFbxAnimAddBlendShapeKeyframe(context, Time(), Float());
+                break;
         }
     }
 
     // Slot indices as hosts get them wrong: mostly near the array, sometimes anything.
     int32_t ClusterIndex() {
-        return mIn.ConsumeIntegralInRange<int>(0, 9) == 0 ? mIn.ConsumeIntegral<int32_t>()
-                                                          : mIn.ConsumeIntegralInRange<int32_t>(-2, 10);
+        return mIn.ConsumeIntegralInRange<int>(0, 9) == 0
+                   ? mIn.ConsumeIntegral<int32_t>()
+                   : mIn.ConsumeIntegralInRange<int32_t>(-2, 10);
     }
 
     // A bone matrix: mostly ordinary, sometimes with any floats in it.
@@ -724,7 +806,8 @@ private:
         const bool hostile = mIn.ConsumeIntegralInRange<int>(0, 3) == 0;
         for (int i = 0; i < 16; ++i) {
             matrix[static_cast<std::size_t>(i)] =
-                hostile && mIn.ConsumeBool() ? Float() : (i % 5 == 0 ? 1.0f : (i >= 12 ? 0.5f * i : 0.0f));
+                hostile && mIn.ConsumeBool() ? Float()
+                                             : (i % 5 == 0 ? 1.0f : (i >= 12 ? 0.5f * i : 0.0f));
         }
         return matrix;
     }
@@ -743,7 +826,8 @@ private:
                 array = ClusterArray{};
                 int32_t count = mIn.ConsumeIntegralInRange<int32_t>(-3, 12);
                 if (mIn.ConsumeIntegralInRange<int>(0, 15) == 0) {
-                    count = -mIn.ConsumeIntegralInRange<int32_t>(0, std::numeric_limits<int32_t>::max());
+                    count = -mIn.ConsumeIntegralInRange<int32_t>(
+                        0, std::numeric_limits<int32_t>::max());
                 }
                 array.mArray = VkFbxMeshCreateClusterArray(count);
                 VKFBX_FUZZ_CHECK(array.mArray != nullptr, "cluster array");
@@ -751,7 +835,8 @@ private:
             }
             case 1:
                 VkFbxMeshDisposeClusterArray(&array.mArray);
-                VKFBX_FUZZ_CHECK(array.mArray == nullptr, "cluster array dispose clears the pointer");
+                VKFBX_FUZZ_CHECK(array.mArray == nullptr,
+                                 "cluster array dispose clears the pointer");
                 array = ClusterArray{};
                 VkFbxMeshDisposeClusterArray(nullptr);
                 break;
@@ -759,7 +844,8 @@ private:
                 bool valid = false;
                 VkFbxNode* bone = PickNode(slot, valid);
                 VkFbxCluster* cluster = VkFbxMeshCreateCluster(slot.mContext, bone);
-                VKFBX_FUZZ_CHECK((cluster != nullptr) == (slot.mInitialised && valid), "cluster creation");
+                VKFBX_FUZZ_CHECK((cluster != nullptr) == (slot.mInitialised && valid),
+                                 "cluster creation");
                 if (cluster != nullptr) {
                     slot.mClusters.push_back(cluster);
                 }
@@ -809,20 +895,23 @@ private:
             }
             case 8:
                 VkFbxMeshDisposeSkinContext(&skin.mContext);
-                VKFBX_FUZZ_CHECK(skin.mContext == nullptr, "skin context dispose clears the pointer");
+                VKFBX_FUZZ_CHECK(skin.mContext == nullptr,
+                                 "skin context dispose clears the pointer");
                 skin = Skin{};
                 VkFbxMeshDisposeSkinContext(nullptr);
                 break;
             case 9: {
                 const std::array<float, 16> matrix = BoneMatrix();
                 const bool nullMatrix = mIn.ConsumeIntegralInRange<int>(0, 15) == 0;
-                VkFbxMeshSkinAddCluster(mIn.ConsumeIntegralInRange<int>(0, 15) == 0 ? nullptr : skin.mContext,
-                                        handle, ClusterIndex(), nullMatrix ? nullptr : matrix.data());
+                VkFbxMeshSkinAddCluster(
+                    mIn.ConsumeIntegralInRange<int>(0, 15) == 0 ? nullptr : skin.mContext, handle,
+                    ClusterIndex(), nullMatrix ? nullptr : matrix.data());
                 break;
             }
             default:
-                VkFbxMeshAddDeformer(mIn.ConsumeIntegralInRange<int>(0, 15) == 0 ? nullptr : skin.mContext,
-                                     PickFrom(slot.mMeshes));
+                VkFbxMeshAddDeformer(
+                    mIn.ConsumeIntegralInRange<int>(0, 15) == 0 ? nullptr : skin.mContext,
+                    PickFrom(slot.mMeshes));
                 break;
         }
     }
@@ -831,11 +920,13 @@ private:
     // weights and vertex indices, disposal at any point.
     void Morphing() {
         Morph& morph = mState.mMorphs[mIn.ConsumeIntegralInRange<int>(0, 1)];
-        VkFbxMorphContext* context = mIn.ConsumeIntegralInRange<int>(0, 15) == 0 ? nullptr : morph.mContext;
+        VkFbxMorphContext* context =
+            mIn.ConsumeIntegralInRange<int>(0, 15) == 0 ? nullptr : morph.mContext;
         Slot& slot = PickSlot();
         const auto vertex = [&] {
-            return mIn.ConsumeIntegralInRange<int>(0, 9) == 0 ? mIn.ConsumeIntegral<uint32_t>()
-                                                              : mIn.ConsumeIntegralInRange<uint32_t>(0, 40);
+            return mIn.ConsumeIntegralInRange<int>(0, 9) == 0
+                       ? mIn.ConsumeIntegral<uint32_t>()
+                       : mIn.ConsumeIntegralInRange<uint32_t>(0, 40);
         };
         // A call that takes an export context may tie the morph context to its objects.
         const auto owns = [&] {
@@ -875,10 +966,16 @@ private:
                 owns();
                 break;
             }
-            case 5: VkFbxMorphCopyBlendShapeControlPoints(context); break;
+            case 5:
+                VkFbxMorphCopyBlendShapeControlPoints(context);
+                break;
             case 6:
-            case 7: VkFbxMorphSetBlendShapeVertex(context, vertex(), Float(), Float(), Float()); break;
-            case 8: VkFbxMorphCopyBlendShapeControlPointsNormal(context); break;
+            case 7:
+                VkFbxMorphSetBlendShapeVertex(context, vertex(), Float(), Float(), Float());
+                break;
+            case 8:
+                VkFbxMorphCopyBlendShapeControlPointsNormal(context);
+                break;
             case 9: {
                 // Whether the morph context has a channel of this context is not tracked;
                 // what holds whatever the state is that bad values are refused.
@@ -915,15 +1012,14 @@ private:
         float values[9];
         for (int i = 0; i < 9; ++i) {
             // Mostly ordinary transforms, so that frames get created and nested.
-            values[i] = mIn.ConsumeIntegralInRange<int>(0, 3) == 0 ? Float()
-                                                                    : (i >= 6 ? 1.0f : 0.5f * i);
+            values[i] =
+                mIn.ConsumeIntegralInRange<int>(0, 3) == 0 ? Float() : (i >= 6 ? 1.0f : 0.5f * i);
         }
-        VkFbxNode* node = VkFbxExportSingleFrame(slot.mContext, parent, path.Get(), name.Get(),
-                                                 values[0], values[1], values[2], values[3],
-                                                 values[4], values[5], values[6], values[7],
-                                                 values[8]);
-        const bool passes = slot.mFramePaths.empty() ||
-                            (!path.mNull && slot.mFramePaths.contains(path.mText));
+        VkFbxNode* node = VkFbxExportSingleFrame(
+            slot.mContext, parent, path.Get(), name.Get(), values[0], values[1], values[2],
+            values[3], values[4], values[5], values[6], values[7], values[8]);
+        const bool passes =
+            slot.mFramePaths.empty() || (!path.mNull && slot.mFramePaths.contains(path.mText));
         const bool finite = std::all_of(std::begin(values), std::end(values), IsFinite);
         const bool mustCreate = slot.mInitialised && parentValid && passes && finite;
         VKFBX_FUZZ_CHECK((node != nullptr) == mustCreate, "frame creation");
@@ -969,9 +1065,15 @@ private:
         VkFbxNode* node = PickNode(slot, valid);
         const float size = mIn.ConsumeBool() ? 100.0f : Float();
         switch (mIn.ConsumeIntegralInRange<int>(0, 2)) {
-            case 0: VkFbxSetJointsNode_CastToBone(slot.mContext, node, size); break;
-            case 1: VkFbxSetJointsNode_BoneInPath(slot.mContext, node, size); break;
-            default: VkFbxSetJointsNode_Generic(slot.mContext, node); break;
+            case 0:
+                VkFbxSetJointsNode_CastToBone(slot.mContext, node, size);
+                break;
+            case 1:
+                VkFbxSetJointsNode_BoneInPath(slot.mContext, node, size);
+                break;
+            default:
+                VkFbxSetJointsNode_Generic(slot.mContext, node);
+                break;
         }
     }
 
@@ -997,8 +1099,9 @@ private:
             VkUtilQuaternionToEuler(nulls ? nullptr : &out[0], &out[1], nulls ? nullptr : &out[2],
                                     a, b, c, d);
             if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c) || !std::isfinite(d)) {
-                VKFBX_FUZZ_CHECK(std::isnan(out[1]) && (nulls || (std::isnan(out[0]) && std::isnan(out[2]))),
-                                 "non-finite quaternion gives NaN angles");
+                VKFBX_FUZZ_CHECK(
+                    std::isnan(out[1]) && (nulls || (std::isnan(out[0]) && std::isnan(out[2]))),
+                    "non-finite quaternion gives NaN angles");
                 return;
             }
             VKFBX_FUZZ_CHECK(nulls || (out[0] >= -180.0f && out[0] <= 180.0f), "euler x");
@@ -1012,9 +1115,9 @@ private:
                                  "non-finite angles give a NaN quaternion");
                 return;
             }
-            const double length = std::sqrt(double{out[0]} * out[0] + double{out[2]} * out[2] +
-                                            double{out[3]} * out[3] +
-                                            (nulls ? 0.0 : double{out[1]} * out[1]));
+            const double length =
+                std::sqrt(double{out[0]} * out[0] + double{out[2]} * out[2] +
+                          double{out[3]} * out[3] + (nulls ? 0.0 : double{out[1]} * out[1]));
             VKFBX_FUZZ_CHECK(nulls ? length <= 1.0 + 1e-5 : std::fabs(length - 1.0) <= 1e-5,
                              "unit quaternion");
         }

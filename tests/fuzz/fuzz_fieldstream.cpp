@@ -26,14 +26,14 @@ namespace {
 
 struct ModelValue {
     enum EKind { eInteger, eCharacter, eFloat, eDouble, eString, eRaw, eArray } mKind = eInteger;
-    char mCode = 0;                // Binary type code.
-    std::int64_t mInteger = 0;     // eInteger.
-    double mReal = 0.0;            // eFloat, eDouble.
-    std::string mBytes;            // eString (as given), eRaw.
-    char mElementKind = 'i';       // eArray: 'i' integer, 'f' float, 'd' double.
-    std::vector<double> mReals;    // eArray elements.
+    char mCode = 0;              // Binary type code.
+    std::int64_t mInteger = 0;   // eInteger.
+    double mReal = 0.0;          // eFloat, eDouble.
+    std::string mBytes;          // eString (as given), eRaw.
+    char mElementKind = 'i';     // eArray: 'i' integer, 'f' float, 'd' double.
+    std::vector<double> mReals;  // eArray elements.
     std::vector<std::int64_t> mInts;
-    bool mIntsKnown = true;        // eArray: every element reads back as an integer.
+    bool mIntsKnown = true;  // eArray: every element reads back as an integer.
 };
 
 struct ModelRecord {
@@ -46,8 +46,8 @@ struct ModelRecord {
 struct Model {
     bool mBinary = true;
     bool mFbx7 = false;
-    int mFileVersion = 0;          // The normalised file version of the header.
-    bool mError = false;           // The stream must be failing from now on.
+    int mFileVersion = 0;  // The normalised file version of the header.
+    bool mError = false;   // The stream must be failing from now on.
     std::vector<std::vector<ModelRecord>> mSections{1};
     // The open records: the path of indices from the current section's top level.
     std::vector<ModelRecord*> mOpen;
@@ -127,8 +127,7 @@ bool SameReal(double pActual, double pExpected, double pRelative, double pAbsolu
     if (std::isinf(pExpected)) {
         return pActual == pExpected;
     }
-    return std::fabs(pActual - pExpected) <=
-           std::max(pAbsolute, pRelative * std::fabs(pExpected));
+    return std::fabs(pActual - pExpected) <= std::max(pAbsolute, pRelative * std::fabs(pExpected));
 }
 
 // The bytes a binary integer of this code stores: 1 for 'Z', 2 for 'Y', 4 for 'I', 8 for 'L'.
@@ -162,10 +161,12 @@ void CompareValue(const reader::Value& pActual, const ModelValue& pExpected, boo
             break;
         case ModelValue::eCharacter:
             // Binary: a 'C' value; ASCII: the character as a bare word.
-            VKFBX_FUZZ_CHECK(pBinary ? pActual.mInt == pExpected.mInteger
-                                     : pActual.mType == 'W' &&
-                                           pActual.mBytes == std::string(1, static_cast<char>(pExpected.mInteger)),
-                             where);
+            VKFBX_FUZZ_CHECK(
+                pBinary
+                    ? pActual.mInt == pExpected.mInteger
+                    : pActual.mType == 'W' &&
+                          pActual.mBytes == std::string(1, static_cast<char>(pExpected.mInteger)),
+                where);
             break;
         case ModelValue::eFloat:
             // ASCII floats carry 6 decimals.
@@ -186,8 +187,8 @@ void CompareValue(const reader::Value& pActual, const ModelValue& pExpected, boo
             break;
         case ModelValue::eRaw:
             VKFBX_FUZZ_CHECK(pActual.mType == (pBinary ? 'R' : 'S'), where);
-            VKFBX_FUZZ_CHECK(pActual.mBytes == (pBinary ? pExpected.mBytes : Base64(pExpected.mBytes)),
-                             where);
+            VKFBX_FUZZ_CHECK(
+                pActual.mBytes == (pBinary ? pExpected.mBytes : Base64(pExpected.mBytes)), where);
             break;
         case ModelValue::eArray: {
             VKFBX_FUZZ_CHECK(pActual.IsArray(), where);
@@ -205,9 +206,9 @@ void CompareValue(const reader::Value& pActual, const ModelValue& pExpected, boo
                         break;
                     case 'f':
                         // Floats print in their shortest form, which reads back exactly.
-                        VKFBX_FUZZ_CHECK(SameReal(static_cast<float>(pActual.mReals[i]),
-                                                  expected, 0.0, 0.0),
-                                         where);
+                        VKFBX_FUZZ_CHECK(
+                            SameReal(static_cast<float>(pActual.mReals[i]), expected, 0.0, 0.0),
+                            where);
                         break;
                     default:
                         VKFBX_FUZZ_CHECK(SameReal(pActual.mReals[i], expected,
@@ -247,23 +248,57 @@ public:
 
     void Step() {
         switch (mIn.ConsumeIntegralInRange<int>(0, 16)) {
-            case 0: Begin(); break;
-            case 1: End(); break;
-            case 2: BlockBegin(); break;
-            case 3: BlockEnd(); break;
-            case 4: Integer(); break;
-            case 5: Float(); break;
-            case 6: Double(); break;
-            case 7: String(); break;
-            case 8: Raw(); break;
-            case 9: Array(); break;
-            case 10: Comment(); break;
-            case 11: Time(); break;
-            case 12: OneValueRecord(); break;
-            case 13: ExtensionSection(); break;
-            case 14: Array(); break;
-            case 15: Begin(); break;
-            default: End(); break;
+            case 0:
+                Begin();
+                break;
+            case 1:
+                End();
+                break;
+            case 2:
+                BlockBegin();
+                break;
+            case 3:
+                BlockEnd();
+                break;
+            case 4:
+                Integer();
+                break;
+            case 5:
+                Float();
+                break;
+            case 6:
+                Double();
+                break;
+            case 7:
+                String();
+                break;
+            case 8:
+                Raw();
+                break;
+            case 9:
+                Array();
+                break;
+            case 10:
+                Comment();
+                break;
+            case 11:
+                Time();
+                break;
+            case 12:
+                OneValueRecord();
+                break;
+            case 13:
+                ExtensionSection();
+                break;
+            case 14:
+                Array();
+                break;
+            case 15:
+                Begin();
+                break;
+            default:
+                End();
+                break;
         }
     }
 
@@ -292,10 +327,18 @@ private:
     std::string Text() {
         std::string text = mIn.ConsumeRandomLengthString(64);
         switch (mIn.ConsumeIntegralInRange<int>(0, 15)) {
-            case 0: text += "::"; text += mIn.ConsumeRandomLengthString(8); break;
-            case 1: text.append(mIn.ConsumeIntegralInRange<std::size_t>(0, 70000), '"'); break;
-            case 2: text += std::string("\0\1\n\r\"&quot;&lf;", 14); break;
-            default: break;
+            case 0:
+                text += "::";
+                text += mIn.ConsumeRandomLengthString(8);
+                break;
+            case 1:
+                text.append(mIn.ConsumeIntegralInRange<std::size_t>(0, 70000), '"');
+                break;
+            case 2:
+                text += std::string("\0\1\n\r\"&quot;&lf;", 14);
+                break;
+            default:
+                break;
         }
         return text;
     }
@@ -395,20 +438,72 @@ private:
         ModelValue value;
         value.mKind = ModelValue::eInteger;
         switch (mIn.ConsumeIntegralInRange<int>(0, 9)) {
-            case 0: { const auto v = mIn.ConsumeIntegral<std::int8_t>(); mIO.FieldWriteByte(v); value.mCode = 'Z'; value.mInteger = v; break; }
-            case 1: { const auto v = mIn.ConsumeIntegral<std::uint8_t>(); mIO.FieldWriteUByte(v); value.mCode = 'Z'; value.mInteger = v; break; }
-            case 2: { const auto v = mIn.ConsumeIntegral<std::int16_t>(); mIO.FieldWriteShort(v); value.mCode = 'Y'; value.mInteger = v; break; }
-            case 3: { const auto v = mIn.ConsumeIntegral<std::uint16_t>(); mIO.FieldWriteUShort(v); value.mCode = 'Y'; value.mInteger = v; break; }
-            case 4: { const auto v = mIn.ConsumeIntegral<std::int32_t>(); mIO.FieldWriteI(v); value.mCode = 'I'; value.mInteger = v; break; }
-            case 5: { const auto v = mIn.ConsumeIntegral<std::uint32_t>(); mIO.FieldWriteUI(v); value.mCode = 'I'; value.mInteger = static_cast<std::int64_t>(v); break; }
-            case 6: { const bool v = mIn.ConsumeBool(); mIO.FieldWriteB(v); value.mCode = 'I'; value.mInteger = v ? 1 : 0; break; }
-            case 7: { const auto v = mIn.ConsumeIntegral<std::int64_t>(); mIO.FieldWriteLL(v); value.mCode = 'L'; value.mInteger = v; break; }
+            case 0: {
+                const auto v = mIn.ConsumeIntegral<std::int8_t>();
+                mIO.FieldWriteByte(v);
+                value.mCode = 'Z';
+                value.mInteger = v;
+                break;
+            }
+            case 1: {
+                const auto v = mIn.ConsumeIntegral<std::uint8_t>();
+                mIO.FieldWriteUByte(v);
+                value.mCode = 'Z';
+                value.mInteger = v;
+                break;
+            }
+            case 2: {
+                const auto v = mIn.ConsumeIntegral<std::int16_t>();
+                mIO.FieldWriteShort(v);
+                value.mCode = 'Y';
+                value.mInteger = v;
+                break;
+            }
+            case 3: {
+                const auto v = mIn.ConsumeIntegral<std::uint16_t>();
+                mIO.FieldWriteUShort(v);
+                value.mCode = 'Y';
+                value.mInteger = v;
+                break;
+            }
+            case 4: {
+                const auto v = mIn.ConsumeIntegral<std::int32_t>();
+                mIO.FieldWriteI(v);
+                value.mCode = 'I';
+                value.mInteger = v;
+                break;
+            }
+            case 5: {
+                const auto v = mIn.ConsumeIntegral<std::uint32_t>();
+                mIO.FieldWriteUI(v);
+                value.mCode = 'I';
+                value.mInteger = static_cast<std::int64_t>(v);
+                break;
+            }
+            case 6: {
+                const bool v = mIn.ConsumeBool();
+                mIO.FieldWriteB(v);
+                value.mCode = 'I';
+                value.mInteger = v ? 1 : 0;
+                break;
+            }
+            case 7: {
+                const auto v = mIn.ConsumeIntegral<std::int64_t>();
+                mIO.FieldWriteLL(v);
+                value.mCode = 'L';
+                value.mInteger = v;
+                break;
+            }
             case 8: {
                 // Unsigned 64-bit values above the signed range read back as their bit
                 // pattern in binary; ASCII prints them unsigned, which the reader cannot
                 // hold, so they stay in range here.
-                const auto v = mIn.ConsumeIntegralInRange<std::uint64_t>(0, std::numeric_limits<std::int64_t>::max());
-                mIO.FieldWriteULL(v); value.mCode = 'L'; value.mInteger = static_cast<std::int64_t>(v); break;
+                const auto v = mIn.ConsumeIntegralInRange<std::uint64_t>(
+                    0, std::numeric_limits<std::int64_t>::max());
+                mIO.FieldWriteULL(v);
+                value.mCode = 'L';
+                value.mInteger = static_cast<std::int64_t>(v);
+                break;
             }
             default: {
                 // Characters are written as they stand in ASCII: the writers use letters.
@@ -607,7 +702,8 @@ private:
             } else {
                 // ASCII prints each element as its own type.
                 if constexpr (std::is_same_v<T, std::uint64_t>) {
-                    if (element > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+                    if (element >
+                        static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
                         value.mIntsKnown = false;
                         value.mInts.push_back(0);
                         value.mReals.push_back(static_cast<double>(element));
@@ -624,23 +720,43 @@ private:
 
     void Array() {
         switch (mIn.ConsumeIntegralInRange<int>(0, 10)) {
-            case 0: TypedArray<double>('d', 'd'); break;
-            case 1: TypedArray<float>('f', 'f'); break;
-            case 2: TypedArray<std::int32_t>('i', 'i'); break;
-            case 3: TypedArray<std::uint32_t>('i', 'i'); break;
-            case 4: TypedArray<std::int64_t>('l', 'i'); break;
-            case 5: TypedArray<std::uint64_t>('l', 'i'); break;
-            case 6: TypedArray<bool>('b', 'i'); break;
-            case 7: TypedArray<std::uint8_t>('c', 'i'); break;
-            case 8: TypedArray<std::int8_t>('c', 'i'); break;
-            case 9: TypedArray<std::int16_t>('h', 'i'); break;
-            default: TypedArray<std::uint16_t>('h', 'i'); break;
+            case 0:
+                TypedArray<double>('d', 'd');
+                break;
+            case 1:
+                TypedArray<float>('f', 'f');
+                break;
+            case 2:
+                TypedArray<std::int32_t>('i', 'i');
+                break;
+            case 3:
+                TypedArray<std::uint32_t>('i', 'i');
+                break;
+            case 4:
+                TypedArray<std::int64_t>('l', 'i');
+                break;
+            case 5:
+                TypedArray<std::uint64_t>('l', 'i');
+                break;
+            case 6:
+                TypedArray<bool>('b', 'i');
+                break;
+            case 7:
+                TypedArray<std::uint8_t>('c', 'i');
+                break;
+            case 8:
+                TypedArray<std::int8_t>('c', 'i');
+                break;
+            case 9:
+                TypedArray<std::int16_t>('h', 'i');
+                break;
+            default:
+                TypedArray<std::uint16_t>('h', 'i');
+                break;
         }
     }
 
-    void Comment() {
-        mIO.WriteComments(Text());
-    }
+    void Comment() { mIO.WriteComments(Text()); }
 
     void Time() {
         static const std::int64_t kTimes[] = {0,
@@ -651,8 +767,9 @@ private:
                                               std::numeric_limits<std::int64_t>::min(),
                                               std::numeric_limits<std::int64_t>::min() + 1};
         const std::int64_t ticks =
-            mIn.ConsumeBool() ? kTimes[mIn.ConsumeIntegralInRange<std::size_t>(0, std::size(kTimes) - 1)]
-                              : mIn.ConsumeIntegral<std::int64_t>();
+            mIn.ConsumeBool()
+                ? kTimes[mIn.ConsumeIntegralInRange<std::size_t>(0, std::size(kTimes) - 1)]
+                : mIn.ConsumeIntegral<std::int64_t>();
         mIO.FieldWriteT(ticks);
         ModelValue value;
         value.mKind = ModelValue::eInteger;
@@ -683,7 +800,8 @@ private:
 
     void ExtensionSection() {
         const bool closed = mIO.ProjectCloseSection();
-        if (!mModel.mError && mModel.mSectionOpen && (!mModel.mOpen.empty() || mModel.mBlockDepth != 0)) {
+        if (!mModel.mError && mModel.mSectionOpen &&
+            (!mModel.mOpen.empty() || mModel.mBlockDepth != 0)) {
             mModel.mError = true;
         }
         VKFBX_FUZZ_CHECK(closed == !mModel.mError, "close section result");
@@ -717,9 +835,10 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t pSize) {
     FuzzedDataProvider in(pData, pSize);
     // 5800, which the writers never use, is stored as 3000 in the binary header.
-    static const int kVersions[] = {6100, 7000, 7099, 7100, 7200, 7300,
-                                    7400, 7500, 7600, 7700, 0,    -1,   99999};
-    const int version = kVersions[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kVersions) - 1)];
+    static const int kVersions[] = {6100, 7000, 7099, 7100, 7200, 7300, 7400,
+                                    7500, 7600, 7700, 0,    -1,   99999};
+    const int version =
+        kVersions[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kVersions) - 1)];
     const int fileVersion = NormalisedVersion(version);
     const bool binary = in.ConsumeBool();
 
@@ -757,9 +876,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t pSi
     int steps = 0;
     while (in.remaining_bytes() > 0 && steps++ < 400 && !driver.mStop) {
         driver.Step();
-        VKFBX_FUZZ_CHECK(status.Error() == model.mError,
-                         std::string("status after step ") + std::to_string(steps) + ": " +
-                             status.GetErrorString());
+        VKFBX_FUZZ_CHECK(status.Error() == model.mError, std::string("status after step ") +
+                                                             std::to_string(steps) + ": " +
+                                                             status.GetErrorString());
     }
     const bool complete = model.mOpen.empty() && model.mBlockDepth == 0;
     const bool closed = io.ProjectClose();
@@ -779,8 +898,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t pSi
     reader::File file;
     std::string error;
     VKFBX_FUZZ_CHECK(reader::Parse(*written, file, error), "reader: " + error);
-    VKFBX_FUZZ_CHECK(file.mEncoding == (binary ? reader::EEncoding::eBinary : reader::EEncoding::eAscii),
-                     "encoding");
+    VKFBX_FUZZ_CHECK(
+        file.mEncoding == (binary ? reader::EEncoding::eBinary : reader::EEncoding::eAscii),
+        "encoding");
     VKFBX_FUZZ_CHECK(file.mVersion == static_cast<std::uint32_t>(fileVersion), "version");
     VKFBX_FUZZ_CHECK(file.mSections.size() == model.mSections.size(), "section count");
     for (std::size_t s = 0; s < model.mSections.size(); ++s) {

@@ -33,11 +33,11 @@ inline std::string& FileUnderCheck() {
     std::abort();
 }
 
-#define VKFBX_FUZZ_CHECK(cond, what)                                                  \
-    do {                                                                              \
-        if (!(cond)) {                                                                \
-            ::vkfbx::fuzz::Fault(std::string(#cond " -- ") + std::string(what));      \
-        }                                                                             \
+#define VKFBX_FUZZ_CHECK(cond, what)                                             \
+    do {                                                                         \
+        if (!(cond)) {                                                           \
+            ::vkfbx::fuzz::Fault(std::string(#cond " -- ") + std::string(what)); \
+        }                                                                        \
     } while (false)
 
 // A folder of this process under the temporary folder, removed when the process ends.

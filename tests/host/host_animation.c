@@ -148,8 +148,8 @@ static void build_face(VkFbxContext* context, VkFbxNode* parent, Rig* rig) {
 }
 
 static void build_rig(VkFbxContext* context, Rig* rig) {
-    VkFbxNode* root = exportFrame(context, sceneRootNode(context), NULL, "Rig", 0, 0, 0, 0, 0, 0,
-                                  1, 1, 1);
+    VkFbxNode* root =
+        exportFrame(context, sceneRootNode(context), NULL, "Rig", 0, 0, 0, 0, 0, 0, 1, 1, 1);
     int n, clip, key;
     VkFbxAnimContext* anim = animCreate(1);
     HT_CHECK(root != NULL && anim != NULL);
@@ -357,11 +357,14 @@ static void check_curve(const HtDump* dump, const HtRecord* curve, int version, 
         return;
     }
     node = model ? node_index(ht_string(model, 1)) : -1;
-    axis = strcmp(channel, "d|X") == 0 ? 0 : strcmp(channel, "d|Y") == 0 ? 1
-           : strcmp(channel, "d|Z") == 0 ? 2 : -1;
+    axis = strcmp(channel, "d|X") == 0   ? 0
+           : strcmp(channel, "d|Y") == 0 ? 1
+           : strcmp(channel, "d|Z") == 0 ? 2
+                                         : -1;
     kind = strcmp(property, "Lcl Translation") == 0 ? KEYED_T
-           : strcmp(property, "Lcl Rotation") == 0 ? KEYED_R
-           : strcmp(property, "Lcl Scaling") == 0 ? KEYED_S : 0;
+           : strcmp(property, "Lcl Rotation") == 0  ? KEYED_R
+           : strcmp(property, "Lcl Scaling") == 0   ? KEYED_S
+                                                    : 0;
     HT_CHECK(node >= 0 && clip >= 0 && axis >= 0 && kind != 0);
     if (node < 0 || clip < 0 || axis < 0 || kind == 0) {
         return;
@@ -472,7 +475,8 @@ static void check_rig_file(const char* path, int version, int binary) {
     for (clip = 0; clip < CLIP_COUNT; ++clip) {
         for (n = 0; n < NODE_COUNT; ++n) {
             const int keyed = kNodes[n].keyed;
-            const int perClip = 3 * (!!(keyed & KEYED_T) + !!(keyed & KEYED_R) + !!(keyed & KEYED_S));
+            const int perClip =
+                3 * (!!(keyed & KEYED_T) + !!(keyed & KEYED_R) + !!(keyed & KEYED_S));
             HT_CHECK(found[clip][n] == perClip);
             expectedCurves += perClip;
         }
@@ -526,9 +530,10 @@ static int write_expected(const char* fbxPath, int version) {
     }
     fprintf(out, "{\n  \"tolerance\": 1e-4,\n  \"nodes\": [\n");
     fprintf(out, "    {\"name\": \"Rig\", \"parent\": null, \"type\": \"null\"},\n");
-    fprintf(out, "    {\"name\": \"Face\", \"parent\": \"Rig\", \"type\": \"mesh\", "
-                 "\"translation\": [0, 150, 0], \"mesh\": {\"vertices\": 4, \"polygons\": 2, "
-                 "\"triangles\": 2%s}},\n",
+    fprintf(out,
+            "    {\"name\": \"Face\", \"parent\": \"Rig\", \"type\": \"mesh\", "
+            "\"translation\": [0, 150, 0], \"mesh\": {\"vertices\": 4, \"polygons\": 2, "
+            "\"triangles\": 2%s}},\n",
             shapes ? ", \"shapes\": [\"Smile\"]" : "");
     for (n = 0; n < NODE_COUNT; ++n) {
         const RigNode* d = &kNodes[n];
@@ -545,8 +550,8 @@ static int write_expected(const char* fbxPath, int version) {
     for (clip = 0; clip < CLIP_COUNT; ++clip) {
         /* Every key of every animated frame; the clips last from their first key to their
          * last. */
-        fprintf(out, "    {\"stack\": \"%s\", \"length\": %.9g, \"samples\": [\n",
-                kClipNames[clip], (double)key_time(clip, 59));
+        fprintf(out, "    {\"stack\": \"%s\", \"length\": %.9g, \"samples\": [\n", kClipNames[clip],
+                (double)key_time(clip, 59));
         for (key = 0; key < 60; ++key) {
             int first = 1;
             fprintf(out, "      {\"time\": %.9g, \"nodes\": {", (double)key_time(clip, key));
@@ -592,8 +597,8 @@ static void test_walking_rig(void) {
         for (ascii = 0; ascii <= 1; ++ascii) {
             Rig rig;
             VkFbxContext* context;
-            snprintf(path, sizeof path, "%s/walking_rig_%d_%s.fbx", folder, VkFbxFileVersionOfIndex(index),
-                     ascii ? "ascii" : "binary");
+            snprintf(path, sizeof path, "%s/walking_rig_%d_%s.fbx", folder,
+                     VkFbxFileVersionOfIndex(index), ascii ? "ascii" : "binary");
             context = ht_open_context(path, index, ascii);
             build_rig(context, &rig);
             HT_CHECK(exportScene(context));
@@ -732,7 +737,10 @@ static void test_euler_filter_cases(void) {
         float expected[4][3];
     } FilterCase;
     static const FilterCase cases[] = {
-        {"Wrap", 3, {{170, 0, 0}, {-170, 0, 0}, {170, 0, 0}}, {{170, 0, 0}, {190, 0, 0}, {170, 0, 0}}},
+        {"Wrap",
+         3,
+         {{170, 0, 0}, {-170, 0, 0}, {170, 0, 0}},
+         {{170, 0, 0}, {190, 0, 0}, {170, 0, 0}}},
         {"Flip", 2, {{0, 0, 0}, {180, 0, 180}}, {{0, 0, 0}, {0, 180, 0}}},
         {"FirstKey", 2, {{370, 0, 0}, {371, 0, 0}}, {{10, 0, 0}, {11, 0, 0}}},
         {"NearTurn", 2, {{0, 0, 350}, {0, 0, 355}}, {{0, 0, -10}, {0, 0, -5}}},
@@ -757,8 +765,8 @@ static void test_euler_filter_cases(void) {
         prepareStack(context, anim, "Filter");
         for (c = 0; c <= caseCount; ++c) {
             const char* name = c < caseCount ? cases[c].name : "Spin";
-            VkFbxNode* frame = exportFrame(context, sceneRootNode(context), NULL, name, 0, 0, 0, 0,
-                                           0, 0, 1, 1, 1);
+            VkFbxNode* frame =
+                exportFrame(context, sceneRootNode(context), NULL, name, 0, 0, 0, 0, 0, 0, 1, 1, 1);
             loadCurves(frame, anim);
             beginModify(anim);
             if (c < caseCount) {
@@ -793,7 +801,8 @@ static void test_euler_filter_cases(void) {
             }
         }
         {
-            const HtValue* spin = curve_values(&dump, model_id(&dump, "Spin"), "Lcl Rotation", "d|Z");
+            const HtValue* spin =
+                curve_values(&dump, model_id(&dump, "Spin"), "Lcl Rotation", "d|Z");
             HT_CHECK(spin != NULL && (int)spin->count == spinKeys);
             for (k = 0; spin != NULL && k < (int)spin->count; ++k) {
                 HT_CHECK_NEAR(spin->reals[k], 7.0 * k, 1e-3);

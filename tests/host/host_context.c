@@ -177,12 +177,12 @@ static size_t check_record_list(const Bytes* file, size_t start, int offsetWidth
      * record, so a null record of the other layout's size would not fit here. A last record
      * with a block ends with its own null record, whose size the block walk checks. */
     if (last != 0) {
-        const size_t header = (size_t)offsetWidth * 3 + 1 + file->data[last + 3 * (size_t)offsetWidth];
-        const size_t properties = (size_t)little_endian(file->data + last + 2 * offsetWidth,
-                                                        offsetWidth);
+        const size_t header =
+            (size_t)offsetWidth * 3 + 1 + file->data[last + 3 * (size_t)offsetWidth];
+        const size_t properties =
+            (size_t)little_endian(file->data + last + 2 * offsetWidth, offsetWidth);
         const int hasBlock = last + header + properties < p;
-        HT_CHECK(hasBlock ? all_zero(file->data + p - nullSize, nullSize)
-                          : file->data[p - 1] != 0);
+        HT_CHECK(hasBlock ? all_zero(file->data + p - nullSize, nullSize) : file->data[p - 1] != 0);
     }
     HT_CHECK(p > start);
     return p + nullSize;
@@ -192,14 +192,21 @@ static void check_binary_file(const char* path, int version) {
     static const char kMagic[23] = "Kaydara FBX Binary  \0\x1a";
     /* FBX 6.1 files go on with their own sections. */
     static const char* const kMainRecords[] = {
-        "FBXHeaderExtension", "FileId",      "CreationTime", "Creator", "Document",
-        "References",         "Definitions", "Objects",      "Connections", "Takes",
-        "Version5",           NULL};
+        "FBXHeaderExtension", "FileId",  "CreationTime", "Creator", "Document", "References",
+        "Definitions",        "Objects", "Connections",  "Takes",   "Version5", NULL};
     /* FBX 7 files go on with the document's sections. */
-    static const char* const kFbx7Records[] = {
-        "FBXHeaderExtension", "FileId",      "CreationTime", "Creator", "GlobalSettings",
-        "Documents",          "References",  "Definitions",  "Objects", "Connections",
-        "Takes",              NULL};
+    static const char* const kFbx7Records[] = {"FBXHeaderExtension",
+                                               "FileId",
+                                               "CreationTime",
+                                               "Creator",
+                                               "GlobalSettings",
+                                               "Documents",
+                                               "References",
+                                               "Definitions",
+                                               "Objects",
+                                               "Connections",
+                                               "Takes",
+                                               NULL};
     static const char* const kExtensionRecords[] = {"FileId", "CreationTime", "Creator", "Summary",
                                                     NULL};
     const int offsetWidth = version >= 7500 ? 8 : 4;

@@ -517,8 +517,8 @@ static void test_character_scene(void) {
         for (ascii = 0; ascii <= 1; ++ascii) {
             Scene scene;
             VkFbxContext* context;
-            snprintf(path, sizeof path, "%s/frames_%d_%s.fbx", folder, VkFbxFileVersionOfIndex(index),
-                     ascii ? "ascii" : "binary");
+            snprintf(path, sizeof path, "%s/frames_%d_%s.fbx", folder,
+                     VkFbxFileVersionOfIndex(index), ascii ? "ascii" : "binary");
             context = ht_open_context(path, index, ascii);
             build_scene(&scene, context);
             export_and_close(context);

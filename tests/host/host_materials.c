@@ -144,8 +144,7 @@ static void build_mesh(VkFbxContext* context, VkFbxNode* frame, const Mesh* mesh
     HT_CHECK(m != NULL);
     initControlPoints(m, mesh->points);
     for (i = 0; i < mesh->points; ++i) {
-        setControlPoint(m, i, mesh->positions[i][0], mesh->positions[i][1],
-                        mesh->positions[i][2]);
+        setControlPoint(m, i, mesh->positions[i][0], mesh->positions[i][1], mesh->positions[i][2]);
     }
     createElementNormal(m);
     createElementMaterial(m);
@@ -233,8 +232,8 @@ static int count_links(const HtDump* dump, const char* kind, int64_t source, int
 }
 
 /* The material sources of a model, in link order. */
-static int materials_of(const HtDump* dump, int64_t model, const int64_t* materialIds,
-                        int* out, int max) {
+static int materials_of(const HtDump* dump, int64_t model, const int64_t* materialIds, int* out,
+                        int max) {
     const HtRecord* connections = ht_find(&dump->root, "Connections");
     const HtRecord* c = NULL;
     int n = 0, m;
@@ -286,8 +285,7 @@ static void check_material(const HtDump* dump, const Material* m) {
     HT_CHECK_NEAR(ht_real(p, 4), m->shininess, 1e-12);
     HT_CHECK_NEAR(ht_real(ht_property(record, "Shininess"), 4), m->shininess, 1e-12);
     /* Transparent through a white colour, so the opacity is what the host asked for. */
-    HT_CHECK_NEAR(ht_real(ht_property(record, "Opacity"), 4), 1.0 - (double)m->transparency,
-                  1e-12);
+    HT_CHECK_NEAR(ht_real(ht_property(record, "Opacity"), 4), 1.0 - (double)m->transparency, 1e-12);
     HT_CHECK_NEAR(ht_real(ht_property(record, "Reflectivity"), 4),
                   ((double)m->reflection[0] + m->reflection[1] + m->reflection[2]) / 3.0, 1e-12);
     /* A black reflection colour reflects nothing whatever the factor: the factor is 0 then,
@@ -372,8 +370,8 @@ static void check_file(const char* fbxPath, const char* folder, int versionNumbe
         for (slot = 0; slot < CHANNELS; ++slot) {
             int t;
             for (t = 0; t < TEXTURES; ++t) {
-                const int links = count_links(&dump, "OP", textureIds[t], materialIds[i],
-                                              kChannelProperty[slot]);
+                const int links =
+                    count_links(&dump, "OP", textureIds[t], materialIds[i], kChannelProperty[slot]);
                 HT_CHECK(links == (kMaterials[i].textures[slot] == t ? 1 : 0));
             }
         }
@@ -419,8 +417,7 @@ static void check_file(const char* fbxPath, const char* folder, int versionNumbe
 /* Colours as the file stores them: the floats widened, printed with every digit a double
  * needs, so that the 1e-6 comparison is against what the host sent. */
 static void json_color(FILE* out, const char* key, const float* v) {
-    fprintf(out, ", \"%s\": [%.17g, %.17g, %.17g]", key, (double)v[0], (double)v[1],
-            (double)v[2]);
+    fprintf(out, ", \"%s\": [%.17g, %.17g, %.17g]", key, (double)v[0], (double)v[1], (double)v[2]);
 }
 
 static int write_expected(const char* fbxPath) {
@@ -512,9 +509,8 @@ static int same_value(const HtValue* a, const HtValue* b) {
 /* Whole record trees equal: names, values, children. */
 static int same_record(const HtRecord* a, const HtRecord* b) {
     size_t i;
-    if (a == NULL || b == NULL || strcmp(a->name, b->name) != 0 ||
-        a->valueCount != b->valueCount || a->childCount != b->childCount ||
-        a->hasBlock != b->hasBlock) {
+    if (a == NULL || b == NULL || strcmp(a->name, b->name) != 0 || a->valueCount != b->valueCount ||
+        a->childCount != b->childCount || a->hasBlock != b->hasBlock) {
         return 0;
     }
     for (i = 0; i < a->valueCount; ++i) {
@@ -544,8 +540,8 @@ static void test_textured_scene(void) {
             VkFbxContext* context;
             HtDump first, second;
             int readFirst, readSecond;
-            snprintf(path, sizeof path, "%s/textured_%d.%s.fbx", folder, VkFbxFileVersionOfIndex(index),
-                     ascii ? "ascii" : "bin");
+            snprintf(path, sizeof path, "%s/textured_%d.%s.fbx", folder,
+                     VkFbxFileVersionOfIndex(index), ascii ? "ascii" : "bin");
             context = ht_open_context(path, index, ascii);
             build_scene(context, folder);
             if (export_once(context)) {

@@ -39,7 +39,8 @@ typedef struct Cube {
 
 /* Face f: its normal axis and sign, and the two axes its square spans. */
 static void build_cube(Cube* cube) {
-    static const int axes[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}};
+    static const int axes[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0},
+                                   {1, 0, 2}, {2, 0, 1}, {2, 1, 0}};
     static const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     const float half = 1.25f;
     int f, k, v = 0;
@@ -108,10 +109,10 @@ static void send_cube(VkFbxContext* context, const Cube* cube) {
     int v, t, m;
     HT_CHECK(mesh != NULL);
     for (m = 0; m < 2; ++m) {
-        VkFbxMaterial* material = createMaterial(
-            context, kMaterialNames[m], kMaterialDiffuse[m][0], kMaterialDiffuse[m][1],
-            kMaterialDiffuse[m][2], 0.2f, 0.2f, 0.2f, 0, 0, 0, 0.2f, 0.2f, 0.2f, 0, 0, 0, 20.0f,
-            0.0f);
+        VkFbxMaterial* material =
+            createMaterial(context, kMaterialNames[m], kMaterialDiffuse[m][0],
+                           kMaterialDiffuse[m][1], kMaterialDiffuse[m][2], 0.2f, 0.2f, 0.2f, 0, 0,
+                           0, 0.2f, 0.2f, 0.2f, 0, 0, 0, 20.0f, 0.0f);
         HT_CHECK(addMaterialToFrame(frame, material) == m);
     }
     initControlPoints(mesh, VERTICES);
@@ -196,8 +197,8 @@ static void check_cube_file(const char* path, const Cube* cube, int wArrays) {
         ht_dump_free(&dump);
         return;
     }
-    check_values(array_of(geometry, "Vertices", 3 * VERTICES), &cube->position[0][0], VERTICES,
-                 3, 3);
+    check_values(array_of(geometry, "Vertices", 3 * VERTICES), &cube->position[0][0], VERTICES, 3,
+                 3);
     values = array_of(geometry, "PolygonVertexIndex", 3 * TRIANGLES);
     for (t = 0; values != NULL && t < TRIANGLES; ++t) {
         for (c = 0; c < 3; ++c) {
@@ -213,8 +214,8 @@ static void check_cube_file(const char* path, const Cube* cube, int wArrays) {
         int uvSet;
         check_values(array_of(normals, "Normals", 3 * VERTICES), &cube->normal[0][0], VERTICES, 3,
                      3);
-        check_values(array_of(tangents, "Tangents", 3 * VERTICES), &cube->tangent[0][0],
-                     VERTICES, 4, 3);
+        check_values(array_of(tangents, "Tangents", 3 * VERTICES), &cube->tangent[0][0], VERTICES,
+                     4, 3);
         if (wArrays) {
             check_values(array_of(tangents, "TangentsW", VERTICES), &cube->tangent[0][3], VERTICES,
                          4, 1);
@@ -232,8 +233,7 @@ static void check_cube_file(const char* path, const Cube* cube, int wArrays) {
             char name[8];
             snprintf(name, sizeof name, "UV%d", uvSet);
             HT_CHECK(uv != NULL && strcmp(ht_string(ht_find(uv, "Name"), 0), name) == 0);
-            check_values(array_of(uv, "UV", 2 * VERTICES), &cube->uv[uvSet][0][0], VERTICES, 2,
-                         2);
+            check_values(array_of(uv, "UV", 2 * VERTICES), &cube->uv[uvSet][0][0], VERTICES, 2, 2);
         }
         HT_CHECK(ht_count(geometry, "Layer") == 2);
     }
@@ -266,8 +266,8 @@ static int write_expected(const char* fbxPath, const Cube* cube) {
     fprintf(out, "    \"translation\": [%.9g, %.9g, %.9g], \"rotation\": [%.9g, %.9g, %.9g],\n",
             kCubeTranslation[0], kCubeTranslation[1], kCubeTranslation[2], kCubeRotation[0],
             kCubeRotation[1], kCubeRotation[2]);
-    fprintf(out, "    \"mesh\": {\"vertices\": %d, \"polygons\": %d, \"triangles\": %d,\n", VERTICES,
-            TRIANGLES, TRIANGLES);
+    fprintf(out, "    \"mesh\": {\"vertices\": %d, \"polygons\": %d, \"triangles\": %d,\n",
+            VERTICES, TRIANGLES, TRIANGLES);
     fprintf(out, "      \"uv_sets\": [\"UV0\", \"UV1\"], \"normals\": true, \"color_sets\": 1,\n");
     fprintf(out, "      \"materials\": [\"%s\", \"%s\"],\n", kMaterialNames[0], kMaterialNames[1]);
     fprintf(out, "      \"bounds\": [[-1.25, -1.25, -1.25], [1.25, 1.25, 1.25]],\n");

@@ -48,8 +48,8 @@ static void build_scene(VkFbxContext* context) {
 
     prepareMaterials(context, 1, 0);
     /* Diffuse (NaN, 0.5, inf) becomes (0, 0.5, 0); shininess NaN and transparency inf 0. */
-    material = createMaterial(context, "Odd", nan, 0.5f, inf, 0.2f, 0.2f, 0.2f, 0, 0, 0, 0.2f,
-                              0.2f, -inf, 0, 0, 0, nan, inf);
+    material = createMaterial(context, "Odd", nan, 0.5f, inf, 0.2f, 0.2f, 0.2f, 0, 0, 0, 0.2f, 0.2f,
+                              -inf, 0, 0, 0, nan, inf);
     HT_CHECK(material != NULL);
     HT_CHECK(addMaterialToFrame(tetra, material) == 0);
 

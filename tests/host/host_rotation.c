@@ -172,7 +172,9 @@ static double NextUniform(void) {
     return (double)((rngState * 2685821657736338717ull) >> 11) / 9007199254740992.0;
 }
 
-static double NextSigned(void) { return NextUniform() * 2 - 1; }
+static double NextSigned(void) {
+    return NextUniform() * 2 - 1;
+}
 
 /* Random rotations: quaternion -> Euler -> quaternion must keep the rotation, and the
  * angles must describe the quaternion's rotation by themselves. */

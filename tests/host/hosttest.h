@@ -7,8 +7,7 @@
  * with the HT_CHECK macros and returns ht_finish(). Argument 1 is the library path,
  * argument 2 a scratch folder for files the test writes.
  */
-#ifndef VKFBX_HOSTTEST_H
-#define VKFBX_HOSTTEST_H
+#pragma once
 
 #include <dlfcn.h>
 #include <errno.h>
@@ -234,5 +233,3 @@ static int ht_finish(void) {
     fprintf(stderr, "%d checks, %d failed\n", ht.checks, ht.failures);
     return ht.failures == 0 ? 0 : 1;
 }
-
-#endif /* VKFBX_HOSTTEST_H */

@@ -12,8 +12,7 @@
  *
  * It uses popen: the including file defines _POSIX_C_SOURCE 200809L before any include.
  */
-#ifndef VKFBX_HTDUMP_H
-#define VKFBX_HTDUMP_H
+#pragma once
 
 #include <math.h>
 #include <stdint.h>
@@ -449,5 +448,3 @@ static inline const HtRecord* ht_property(const HtRecord* object, const char* pr
     }
     return NULL;
 }
-
-#endif /* VKFBX_HTDUMP_H */

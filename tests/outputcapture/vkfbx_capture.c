@@ -41,7 +41,7 @@ int clock_gettime(clockid_t pClock, struct timespec* pTime) {
         RealClockGettime = (int (*)(clockid_t, struct timespec*))dlsym(RTLD_NEXT, "clock_gettime");
     }
     if (pClock == CLOCK_REALTIME && !FromSystemLibrary(__builtin_return_address(0))) {
-        pTime->tv_sec = 1742000000; // 2025-03-15
+        pTime->tv_sec = 1742000000;  // 2025-03-15
         pTime->tv_nsec = 123000000;
         return 0;
     }

@@ -67,9 +67,9 @@ TEST_F(AnimGraphTest, GetCurveBuildsTheCurveNodeWithTheNodesValues) {
 }
 
 TEST_F(AnimGraphTest, GetCurveRefusesBadArguments) {
-    EXPECT_EQ(mNode->LclRotation.GetCurve(static_cast<FbxAnimLayer*>(nullptr), "Lcl Rotation",
-                                          "X", true),
-              nullptr);
+    EXPECT_EQ(
+        mNode->LclRotation.GetCurve(static_cast<FbxAnimLayer*>(nullptr), "Lcl Rotation", "X", true),
+        nullptr);
     EXPECT_EQ(mNode->LclRotation.GetCurve(mLayer, "", "X", true), nullptr);
     EXPECT_EQ(mNode->LclRotation.GetCurve(mLayer, nullptr, "X", true), nullptr);
     EXPECT_EQ(mLayer->GetCurveNodeCount(), 0);

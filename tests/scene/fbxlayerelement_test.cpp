@@ -54,7 +54,8 @@ TEST(FbxLayerElementArray, SetCountZeroFillsEvenWhereItemsWereBefore) {
     }
     ASSERT_TRUE(array.SetCount(2));
     ASSERT_TRUE(array.SetCount(4));
-    EXPECT_EQ((std::vector<int>(array.GetData(), array.GetData() + 4)), (std::vector<int>{1, 2, 0, 0}));
+    EXPECT_EQ((std::vector<int>(array.GetData(), array.GetData() + 4)),
+              (std::vector<int>{1, 2, 0, 0}));
     EXPECT_FALSE(array.SetAt(4, 9));
     EXPECT_FALSE(array.SetAt(-1, 9));
     EXPECT_TRUE(array.SetAt(3, 9));
@@ -72,8 +73,13 @@ TEST(FbxColor, EveryWayOfSettingClampsToTheUnitRange) {
         double mIn;
         double mOut;
     };
-    const Case cases[] = {{1.5, 1.0},  {-0.25, 0.0}, {0.5, 0.5}, {1.0, 1.0},
-                          {0.0, 0.0},  {1e300, 1.0}, {-1e300, 0.0},
+    const Case cases[] = {{1.5, 1.0},
+                          {-0.25, 0.0},
+                          {0.5, 0.5},
+                          {1.0, 1.0},
+                          {0.0, 0.0},
+                          {1e300, 1.0},
+                          {-1e300, 0.0},
                           {std::numeric_limits<double>::quiet_NaN(), 0.0},
                           {std::numeric_limits<double>::infinity(), 1.0}};
     for (const Case& c : cases) {
@@ -97,9 +103,8 @@ TEST(FbxColor, EveryWayOfSettingClampsToTheUnitRange) {
 }
 
 TEST(FbxLayerElement, ModeWordsOfFiles) {
-    const std::vector<std::string> mapping = {"NoMappingInformation", "ByVertice",
-                                              "ByPolygonVertex",      "ByPolygon",
-                                              "ByEdge",               "AllSame"};
+    const std::vector<std::string> mapping = {
+        "NoMappingInformation", "ByVertice", "ByPolygonVertex", "ByPolygon", "ByEdge", "AllSame"};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(FbxLayerElement::GetMappingModeName(i), mapping[static_cast<std::size_t>(i)]);
     }

@@ -54,7 +54,8 @@ TEST_F(SceneTest, MeshIsANodeAttributeOfTypeMeshWithGeometryProperties) {
     EXPECT_TRUE(mesh->Is<FbxGeometry>() && mesh->Is<FbxGeometryBase>() &&
                 mesh->Is<FbxLayerContainer>() && mesh->Is<FbxNodeAttribute>());
     EXPECT_EQ(FbxGeometry::Create(mScene, "")->GetAttributeType(), FbxNodeAttribute::eUnknown);
-    EXPECT_EQ(FbxLayerContainer::Create(mScene, "")->GetAttributeType(), FbxNodeAttribute::eUnknown);
+    EXPECT_EQ(FbxLayerContainer::Create(mScene, "")->GetAttributeType(),
+              FbxNodeAttribute::eUnknown);
 
     std::vector<std::string> names;
     for (FbxProperty p = mesh->GetFirstProperty(); p.IsValid(); p = mesh->GetNextProperty(p)) {
@@ -438,7 +439,8 @@ TEST_F(SceneTest, PolygonsReadBackAsSentInEveryMixOfSizesAndGroups) {
             for (const Step& step : steps) {
                 const int material = static_cast<int>(sent.size()) % 3;
                 if (step.mKind == 'T') {
-                    mesh->AddTriangle(material, step.mCorners[0], step.mCorners[1], step.mCorners[2]);
+                    mesh->AddTriangle(material, step.mCorners[0], step.mCorners[1],
+                                      step.mCorners[2]);
                     sent.push_back({step.mCorners, -1, material});
                 } else if (step.mKind == 'P') {
                     mesh->BeginPolygon(material, -1, step.mGroup);
@@ -462,7 +464,8 @@ TEST_F(SceneTest, PolygonsReadBackAsSentInEveryMixOfSizesAndGroups) {
                 EXPECT_EQ(mesh->GetPolygonSize(p), size) << label << ", polygon " << p;
                 EXPECT_EQ(mesh->GetPolygonGroup(p), polygon.mGroup) << label << ", polygon " << p;
                 for (int c = 0; c < size; ++c) {
-                    EXPECT_EQ(mesh->GetPolygonVertex(p, c), polygon.mCorners[static_cast<std::size_t>(c)])
+                    EXPECT_EQ(mesh->GetPolygonVertex(p, c),
+                              polygon.mCorners[static_cast<std::size_t>(c)])
                         << label << ", polygon " << p << ", corner " << c;
                 }
                 EXPECT_EQ(mesh->GetPolygonVertex(p, size), -1) << label << ", polygon " << p;
@@ -569,7 +572,7 @@ TEST_F(SceneTest, NodeFindsItsMeshAmongItsAttributes) {
     FbxNode* other = FbxNode::Create(mScene, "Other");
     other->SetNodeAttribute(FbxNull::Create(mScene, ""));
     other->AddNodeAttribute(mesh);
-    EXPECT_EQ(other->GetMesh(), mesh);      // searched among all attributes
+    EXPECT_EQ(other->GetMesh(), mesh);         // searched among all attributes
     EXPECT_EQ(other->GetGeometry(), nullptr);  // the default attribute is the null
 }
 

@@ -2,8 +2,7 @@
 // library's matrix classes: ordinary column-vector 4x4 matrices (p' = M * p, translation in
 // the last column). The library stores the transpose (row 3 is the translation), so its
 // element [r][c] is element [c][r] here.
-#ifndef VKFBX_TESTS_SCENE_REFMATRIX_H
-#define VKFBX_TESTS_SCENE_REFMATRIX_H
+#pragma once
 
 #include <array>
 #include <cmath>
@@ -128,5 +127,3 @@ inline Mat4 Inverse(const Mat4& a) {
 }
 
 }  // namespace reftest
-
-#endif  // VKFBX_TESTS_SCENE_REFMATRIX_H

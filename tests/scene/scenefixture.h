@@ -1,6 +1,5 @@
 // A manager with one scene, created and destroyed around each test.
-#ifndef VKFBX_TESTS_SCENE_SCENEFIXTURE_H
-#define VKFBX_TESTS_SCENE_SCENEFIXTURE_H
+#pragma once
 
 #include <gtest/gtest.h>
 
@@ -40,5 +39,3 @@ protected:
 };
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_TESTS_SCENE_SCENEFIXTURE_H

@@ -311,8 +311,8 @@ TEST_F(ShadingTest, ConnectMaterialsDropsElementsOfUnusedMeshes) {
     ASSERT_NE(unused->CreateElementMaterial(), nullptr);
     FbxLayer* layer = unused->GetLayer(0);
     layer->SetTextures(FbxLayerElement::eTextureDiffuse,
-                       static_cast<FbxLayerElementTexture*>(layer->CreateLayerElementOfType(
-                           FbxLayerElement::eTextureDiffuse)));
+                       static_cast<FbxLayerElementTexture*>(
+                           layer->CreateLayerElementOfType(FbxLayerElement::eTextureDiffuse)));
     ASSERT_NE(layer->GetTextures(FbxLayerElement::eTextureDiffuse), nullptr);
     mScene->ConnectMaterials();
     EXPECT_EQ(layer->GetMaterials(), nullptr);

@@ -2,8 +2,7 @@
 // matrices worked out with the reference arithmetic of refmatrix.h: each local matrix as the
 // product T * Roff * Rp * Rpre * R * Rpost^-1 * Rp^-1 * Soff * Sp * S * Sp^-1, and the
 // inherit types as the products they stand for. Shared by the transform and node tests.
-#ifndef VKFBX_TESTS_SCENE_TRANSFORMCASES_H
-#define VKFBX_TESTS_SCENE_TRANSFORMCASES_H
+#pragma once
 
 #include <algorithm>
 #include <array>
@@ -327,5 +326,3 @@ inline std::vector<ChainCase> TransformCases() {
 }
 
 }  // namespace reftest
-
-#endif  // VKFBX_TESTS_SCENE_TRANSFORMCASES_H

@@ -1,8 +1,7 @@
 // The reference cases of transformcases.h in the library's own types, and the comparison of
 // a library matrix (row vectors) with a reference matrix (column vectors). Shared by the
 // transform and node tests.
-#ifndef VKFBX_TESTS_SCENE_TRANSFORMCHECKS_H
-#define VKFBX_TESTS_SCENE_TRANSFORMCHECKS_H
+#pragma once
 
 #include <gtest/gtest.h>
 
@@ -46,5 +45,3 @@ inline void ExpectMatrixNear(const FbxAMatrix& actual, const reftest::Mat4& expe
 }
 
 }  // namespace vkfbx
-
-#endif  // VKFBX_TESTS_SCENE_TRANSFORMCHECKS_H
