@@ -81,4 +81,10 @@ python3 tests/importers/check_fbx.py -j "$jobs" "$sample_out"/sample_fbx7*.fbx "
 # needs python3-numpy), converted to FBX 7.4 and re-imported next to the glTF by Blender.
 python3 tests/convert/compare_in_blender.py "$root/build/release/tools/vkfbx-convert/vkfbx-convert" \
   "$root/build/release/tests/convert/blender"
+# vkfbx-convert on a table of glTF cases the tests write (skins under moved frames, texture
+# transforms, emission, flat shading, default morph weights, frame rates, names, missing
+# files), opened in Blender, assimp and three.js and compared with what the glTF describes.
+python3 tests/convert/check_in_importers.py "$root/build/release/tools/vkfbx-convert/vkfbx-convert" \
+  "$root/build/release/tools/fbxdump/fbxdump" "$root/build/release/tests/convert/importer_cases"
+
 echo "all tests passed"
