@@ -22,22 +22,23 @@ configure_and_build() {
 }
 
 configure_and_build release -DCMAKE_BUILD_TYPE=RelWithDebInfo
-# Files the importer checks read at the end: written afresh by this run's tests.
+# Files the importer checks read at the end: written afresh by this run's tests. Each folder
+# is named once here; a new one is a new line.
 sample_out=$root/build/release/examples/sample_out
-frames_out=$root/build/release/tests/host/host_frames.out/importers
-mesh_out=$root/build/release/tests/host/host_mesh.out/importers
-materials_out=$root/build/release/tests/host/host_materials.out/importers
-character_out=$root/build/release/tests/api/character
-animation_out=$root/build/release/tests/host/host_animation.out/importers
-nonfinite_out=$root/build/release/tests/host/host_nonfinite.out/importers
-threaded_out=$root/build/release/tests/host/host_threaded_mesh.out/importers
-weights_out=$root/build/release/tests/api/animation_importers
-frame_rate_out=$root/build/release/tests/host/host_frame_rate.out/importers
-skin_out=$root/build/release/tests/host/host_skin.out/importers
-morph_out=$root/build/release/tests/host/host_morph.out/importers
-rm -rf "$sample_out" "$frames_out" "$mesh_out" "$materials_out" "$character_out" \
-  "$animation_out" "$weights_out" "$nonfinite_out" "$threaded_out" "$frame_rate_out" \
-  "$skin_out" "$morph_out"
+importer_folders=(
+  "$root/build/release/tests/host/host_frames.out/importers"
+  "$root/build/release/tests/host/host_mesh.out/importers"
+  "$root/build/release/tests/host/host_materials.out/importers"
+  "$root/build/release/tests/api/character"
+  "$root/build/release/tests/host/host_animation.out/importers"
+  "$root/build/release/tests/api/animation_importers"
+  "$root/build/release/tests/host/host_nonfinite.out/importers"
+  "$root/build/release/tests/host/host_threaded_mesh.out/importers"
+  "$root/build/release/tests/host/host_frame_rate.out/importers"
+  "$root/build/release/tests/host/host_skin.out/importers"
+  "$root/build/release/tests/host/host_morph.out/importers"
+)
+rm -rf "$sample_out" "${importer_folders[@]}"
 ctest --test-dir "$root/build/release" --output-on-failure --parallel "$jobs" --timeout 900
 
 configure_and_build sanitize -DCMAKE_BUILD_TYPE=Debug "-DVKFBX_SANITIZE=address;undefined" \
@@ -73,9 +74,8 @@ python3 tests/importers/check_fbxdump_foreign.py "$root/build/release/tools/fbxd
   "$root/build/release/fbxdump_foreign"
 # The harness first proves on its own broken files that it notices what it is there to notice.
 python3 tests/importers/selftest.py
-python3 tests/importers/check_fbx.py -j "$jobs" "$sample_out"/sample_fbx7*.fbx "$frames_out" \
-  "$mesh_out" "$materials_out" "$character_out" "$animation_out" "$weights_out" \
-  "$nonfinite_out" "$threaded_out" "$frame_rate_out" "$skin_out" "$morph_out"
+python3 tests/importers/check_fbx.py -j "$jobs" "$sample_out"/sample_fbx7*.fbx \
+  "${importer_folders[@]}"
 
 # vkfbx-convert end to end: glTF scenes written by Blender's own glTF exporter (whose add-on
 # needs python3-numpy), converted to FBX 7.4 and re-imported next to the glTF by Blender.

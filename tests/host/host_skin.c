@@ -23,6 +23,7 @@
 
 #include "hosttest.h"
 #include "htdump.h"
+#include "vkfbxversionlist.h"
 
 static PFN_VkFbxSetJointsNode_CastToBone castToBone;
 static PFN_VkFbxSetJointsNode_Generic makeGeneric;
@@ -441,7 +442,7 @@ static void test_rig(const char* folder, const char* importers, int underRoot) {
     /* Hosts may say what the frames are before or after binding. */
     rig.jointsAfterSkin = !underRoot;
     compute_globals(&rig);
-    for (v = 0; v < 6; ++v) {
+    for (v = 0; v < VKFBX_VERSION_INDEX_COUNT; ++v) {
         for (ascii = 0; ascii < 2; ++ascii) {
             char path[2048];
             VkFbxContext* context;
