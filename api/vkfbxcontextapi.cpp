@@ -38,10 +38,11 @@ struct BoolOption {
     const char* mPath;
     bool mValue;
 };
+constexpr const char* kEmbedOption = "Export|AdvOptGrp|Fbx|EMBEDDED";
 constexpr std::array<BoolOption, 7> kContextOptions{{
     {"Export|AdvOptGrp|Fbx|Material", true},
     {"Export|AdvOptGrp|Fbx|Texture", true},
-    {"Export|AdvOptGrp|Fbx|EMBEDDED", false},
+    {kEmbedOption, false},
     {"Export|AdvOptGrp|Fbx|Shape", true},
     {"Export|AdvOptGrp|Fbx|Gobo", true},
     {"Export|AdvOptGrp|Fbx|Animation", true},
@@ -161,6 +162,7 @@ VKFBX_API bool VkFbxExportScene(VkFbxContext* pContext) {
         return false;
     }
     try {
+        PrepareExportPoses(*pContext);
         return pContext->pExporter->Export(pContext->pScene, false);
     } catch (...) {
         // The exporter turns its own failures into a status; nothing may pass the wall.
@@ -198,6 +200,26 @@ VKFBX_API bool VkFbxSetExportCompressor(VkFbxContext* pContext, int32_t pCompres
     }
     pContext->pExporter->SetCompressor(static_cast<vkfbx::EFbxIOFieldCompressor>(pCompressor));
     return true;
+}
+
+VKFBX_API bool VkFbxSetExportBindPose(VkFbxContext* pContext, int32_t pEnable) {
+    if (pContext == nullptr || pContext->pExporter == nullptr) {
+        return false;
+    }
+    pContext->exportBindPose = pEnable != 0;
+    return true;
+}
+
+VKFBX_API bool VkFbxSetExportEmbedImages(VkFbxContext* pContext, int32_t pEnable) {
+    if (pContext == nullptr || pContext->pExporter == nullptr || pContext->pManager == nullptr) {
+        return false;
+    }
+    try {
+        pContext->pManager->GetIOSettings()->SetBoolProp(kEmbedOption, pEnable != 0);
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 VKFBX_API VkFbxNode* VkFbxGetSceneRootNode(VkFbxContext* pContext) {

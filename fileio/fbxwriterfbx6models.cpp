@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "core/fbxmatrix.h"
+#include "fileio/fbxcameralightfields.h"
 #include "fileio/fbxio.h"
 #include "fileio/fbxmodelshadingfields.h"
 #include "fileio/fbxtypeflags.h"
 #include "fileio/fbxwriterfbx6document.h"
+#include "scene/fbxcamera.h"
+#include "scene/fbxlight.h"
 #include "scene/fbxnode.h"
 #include "scene/fbxnodeattribute.h"
 #include "scene/fbxpose.h"
@@ -81,11 +84,17 @@ void FbxWriterFbx6Document::WriteInlineAttribute(const FbxNodeAttribute& pAttrib
                 named = false;
             }
             break;
+        case FbxNodeAttribute::eCamera:
+            FbxWriteCameraFields(mStream, static_cast<const FbxCamera&>(pAttribute));
+            break;
+        case FbxNodeAttribute::eLight:
+            FbxWriteLightFields(mStream, static_cast<const FbxLight&>(pAttribute));
+            break;
         case FbxNodeAttribute::eShape:
         case FbxNodeAttribute::eLODGroup:
             break;
         default:
-            // Cameras, lights, NURBS and the other kinds are not created by this library;
+            // NURBS and the other kinds are not created by this library;
             // an attribute of no known kind is written as a null.
             if (!mModelOption) {
                 FbxWriteTypeFlags(mStream, {"Null"});

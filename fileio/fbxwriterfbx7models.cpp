@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/fbxmatrix.h"
+#include "fileio/fbxcameralightfields.h"
 #include "fileio/fbxio.h"
 #include "fileio/fbxmodelshadingfields.h"
 #include "fileio/fbxtypeflags.h"
@@ -11,6 +12,8 @@
 #include "fileio/fbxwriterfbx7document.h"
 #include "fileio/fbxwriterfbx7geometry.h"
 #include "fileio/fbxwriterfbx7shapes.h"
+#include "scene/fbxcamera.h"
+#include "scene/fbxlight.h"
 #include "scene/fbxnode.h"
 #include "scene/fbxnodeattribute.h"
 #include "scene/fbxpose.h"
@@ -41,7 +44,11 @@ void FbxWriterFbx7Document::WriteNodeAttribute(FbxNodeAttribute& pAttribute) {
     }
     WriteObjectHeader(pAttribute, pAttribute.GetTypeName());
     mStream.FieldWriteBlockBegin();
-    WriteObjectPropertyBlock(pAttribute);
+    if (FbxWritesAllProperties(pAttribute)) {
+        mPropertyWriter.WriteObjectProperties(pAttribute, false);
+    } else {
+        WriteObjectPropertyBlock(pAttribute);
+    }
     // Objects of this library keep their content in memory: there is nothing to load before
     // the body or to unload after it.
     WriteNodeAttributeBody(pAttribute);
@@ -86,7 +93,17 @@ void FbxWriterFbx7Document::WriteNodeAttributeBody(const FbxNodeAttribute& pAttr
                     static_cast<const FbxShape&>(pAttribute));
             }
             break;
-        // Cameras, lights, NURBS, patches and lines are not created by this library.
+        case FbxNodeAttribute::eCamera:
+            if (pAttribute.Is<FbxCamera>()) {
+                FbxWriteCameraFields(mStream, static_cast<const FbxCamera&>(pAttribute));
+            }
+            break;
+        case FbxNodeAttribute::eLight:
+            if (pAttribute.Is<FbxLight>()) {
+                FbxWriteLightFields(mStream, static_cast<const FbxLight&>(pAttribute));
+            }
+            break;
+        // NURBS, patches and lines are not created by this library.
         default:
             break;
     }

@@ -1,0 +1,54 @@
+#include "scene/fbxlight.h"
+
+#include "core/fbxmanager.h"
+
+namespace vkfbx {
+
+// Not a class of the built-in table: registered below FbxNodeAttribute with the names a
+// light record carries.
+FbxClassId FbxLight::ClassId;
+
+FbxLight* FbxLight::Create(FbxManager* manager, const char* name) {
+    return static_cast<FbxLight*>(FbxCreateObject(manager, ClassId, name));
+}
+
+FbxLight* FbxLight::Create(FbxObject* container, const char* name) {
+    return static_cast<FbxLight*>(FbxCreateObjectIn(container, ClassId, name));
+}
+
+FbxObject* FbxLight::Allocate(FbxManager& manager, const char* name, const FbxObject* cloneSource) {
+    return FinishAllocation(new FbxLight(manager, name), cloneSource);
+}
+
+void FbxLight::ConstructProperties(bool forceSet) {
+    ParentClass::ConstructProperties(forceSet);
+    constexpr auto kAnimatable = FbxPropertyFlags::eAnimatable;
+    LightType.StaticInit(this, "LightType", FbxEnumDT, ePoint, forceSet);
+    CastLight.StaticInit(this, "CastLight", FbxBoolDT, true, forceSet);
+    Intensity.StaticInit(this, "Intensity", FbxDoubleDT, 100.0, forceSet, kAnimatable);
+    InnerAngle.StaticInit(this, "InnerAngle", FbxDoubleDT, 0.0, forceSet, kAnimatable);
+    OuterAngle.StaticInit(this, "OuterAngle", FbxDoubleDT, 45.0, forceSet, kAnimatable);
+    DecayType.StaticInit(this, "DecayType", FbxEnumDT, eNone, forceSet);
+    DecayStart.StaticInit(this, "DecayStart", FbxDoubleDT, 1.0, forceSet);
+    CastShadows.StaticInit(this, "CastShadows", FbxBoolDT, true, forceSet);
+    if (forceSet) {
+        for (const char* type : {"Point", "Directional", "Spot"}) {
+            LightType.AddEnumValue(type);
+        }
+        for (const char* decay : {"None", "Linear", "Quadratic", "Cubic"}) {
+            DecayType.AddEnumValue(decay);
+        }
+    }
+}
+
+void FbxLight::Construct(const FbxObject* cloneSource) {
+    ParentClass::Construct(cloneSource);
+    // A light is white unless told otherwise; the attribute's grey is a drawing colour.
+    Color.Set(FbxDouble3(1.0, 1.0, 1.0));
+}
+
+static const FbxClassBindingRegistrar sFbxClassBinding_FbxLight(FbxClassBinding{
+    "FbxLight", &FbxLight::ClassId, &FbxLight::Allocate, &FbxNodeAttribute::ClassId,
+    "NodeAttribute", "Light", nullptr});
+
+}  // namespace vkfbx
