@@ -50,7 +50,7 @@ std::string FormatG(double pValue) {
 }
 
 bool TimesNeedConversion(const FbxIO& pStream) {
-    return pStream.GetFileVersionNumber() != 7600 && FbxTCGetDefinition() == kFbxTCDefinitionLegacy;
+    return !pStream.GetLayout().mTimesAsStored && FbxTCGetDefinition() == kFbxTCDefinitionLegacy;
 }
 
 std::string FlagsText(const KFCurveKeyAttrValues& pAttr) {

@@ -44,30 +44,6 @@ constexpr const char* kFieldNotOpened = "Write field error : Field not opened";
 constexpr const char* kTooManyEntries =
     "Write Array Error : Attempt to write too many entries in the array";
 
-int NormaliseVersion(int pVersion) {
-    if (pVersion == 5800 || pVersion == 6100) {
-        return pVersion;
-    }
-    if (pVersion >= 7100 && pVersion <= 7700 && pVersion % 100 == 0) {
-        return pVersion;
-    }
-    if (pVersion == 7000 || pVersion == 7099) {
-        return 7100;
-    }
-    return 7700;
-}
-
-std::string AsciiHeaderTitle(int pVersion) {
-    std::string title = " FBX ";
-    title += FbxFormatInteger(pVersion / 1000).View();
-    title += '.';
-    title += FbxFormatInteger((pVersion % 1000) / 100).View();
-    title += '.';
-    title += FbxFormatInteger(pVersion % 100).View();
-    title += " project file";
-    return title;
-}
-
 // Text of one array value in ASCII: integers as their type, bytes and booleans as numbers.
 template <typename T>
 char* WriteAsciiValue(T pValue, char* pOut) {
@@ -185,7 +161,7 @@ void ProduceBytes(const FbxIOArrayProducer<T>& pProduce, std::size_t pComponents
 }  // namespace
 
 FbxIO::EBinaryType FbxIO::BinaryTypeForVersion(int pFileVersion) {
-    return pFileVersion >= 7500 ? eBinary64 : eBinary32;
+    return FbxRecordLayoutOf(pFileVersion).m64BitRecords ? eBinary64 : eBinary32;
 }
 
 FbxIO::FbxIO(EBinaryType pBinaryType, FbxStatus& pStatus)
@@ -342,7 +318,7 @@ bool FbxIO::ProjectCreateEmpty(const std::string& pPath, const FbxWriter* pWrite
     mBinary = pBinary || pEncrypted;
     mEncrypted = pEncrypted;
     mWriter = pWriter;
-    mFileVersion = NormaliseVersion(pFileVersion);
+    mLayout = &FbxRecordLayoutOf(pFileVersion);
 
     std::string path = pPath;
     if (pEncrypted) {
@@ -401,16 +377,15 @@ bool FbxIO::ProjectWrite_BeginFileHeader() {
     if (mStatus.Error()) {
         return false;
     }
-    mSections.assign(1, Section{0, mFileVersion});
+    mSections.assign(1, Section{0, mLayout->mFileVersion});
     mCurrentSection = 0;
     mSectionOpen = true;
     if (mBinary) {
-        const std::uint32_t version =
-            mFileVersion < 6000 ? 3000u : static_cast<std::uint32_t>(mFileVersion);
         Put(kBinaryMagic, sizeof kBinaryMagic - 1) &&
-            Put(kBinaryMagicTail, sizeof kBinaryMagicTail) && PutLittleEndian(version);
+            Put(kBinaryMagicTail, sizeof kBinaryMagicTail) &&
+            PutLittleEndian(mLayout->mBinaryHeaderVersion);
     } else {
-        WriteComments(AsciiHeaderTitle(mFileVersion));
+        WriteComments(mLayout->mAsciiTitle);
         WriteComments(" ----------------------------------------------------");
         WriteComments("");
     }
@@ -424,8 +399,8 @@ bool FbxIO::ProjectWrite_BeginExtendedHeader() {
 }
 
 bool FbxIO::ProjectWrite_WriteExtendedHeader(const FbxIOFileHeaderInfo* pHeaderInfo) {
-    FieldWriteI("FBXHeaderVersion", mFileVersion >= 7700 ? 1004 : 1003);
-    FieldWriteI("FBXVersion", mFileVersion);
+    FieldWriteI("FBXHeaderVersion", mLayout->mHeaderExtensionVersion);
+    FieldWriteI("FBXVersion", mLayout->mFileVersion);
     if (mBinary) {
         FieldWriteI("EncryptionType", mEncrypted ? 1 : 0);
     }
@@ -454,10 +429,10 @@ bool FbxIO::ProjectWrite_WriteExtendedHeader(const FbxIOFileHeaderInfo* pHeaderI
     FieldWriteBlockEnd();
     FieldWriteEnd();
     FieldWriteS("Creator", FbxCreatorText());
-    if (mFileVersion >= 7700 || mPluginWriter) {
+    if (mLayout->mTimeDefinition || mPluginWriter) {
         FieldWriteBegin("OtherFlags");
         FieldWriteBlockBegin();
-        if (mFileVersion >= 7700) {
+        if (mLayout->mTimeDefinition) {
             FieldWriteI("TCDefinition", mTCDefinition);
         }
         if (mPluginWriter) {
@@ -480,11 +455,11 @@ bool FbxIO::ProjectWrite_EndFileHeader() {
         return false;
     }
     if (mSections.empty()) {
-        mSections.assign(1, Section{0, mFileVersion});
+        mSections.assign(1, Section{0, mLayout->mFileVersion});
         mCurrentSection = 0;
         mSectionOpen = true;
     }
-    mSections[0] = Section{mFile->Tell(), mFileVersion};
+    mSections[0] = Section{mFile->Tell(), mLayout->mFileVersion};
     if (mBinary) {
         PutSectionHeader();
     }
@@ -542,7 +517,7 @@ bool FbxIO::ProjectCreateExtensionSection(bool /*pOverwriteLastExtensionSection*
     if (!mBinary || !CanWrite() || mSectionOpen) {
         return false;
     }
-    mSections.push_back(Section{mFile->Tell(), mFileVersion});
+    mSections.push_back(Section{mFile->Tell(), mLayout->mFileVersion});
     mCurrentSection = static_cast<int>(mSections.size()) - 1;
     mSectionOpen = true;
     return PutSectionHeader();
@@ -846,11 +821,7 @@ void FbxIO::FieldWriteR(const void* pData, std::size_t pSize) {
 }
 
 void FbxIO::FieldWriteT(std::int64_t pTicks) {
-    if (CurrentSectionVersion() < 2001) {
-        FieldWriteD(static_cast<double>(pTicks) / static_cast<double>(kFbxInternalTicksPerSecond));
-        return;
-    }
-    const bool convert = mFileVersion != 7600 && mTCDefinition == kFbxTCDefinitionLegacy;
+    const bool convert = !mLayout->mTimesAsStored && mTCDefinition == kFbxTCDefinitionLegacy;
     FieldWriteLL(convert ? FbxTCToLegacy(pTicks) : pTicks);
 }
 
@@ -869,11 +840,6 @@ void FbxIO::FieldWriteDn(const double* pValues, int pCount) {
     for (int i = 0; i < pCount; ++i) {
         FieldWriteD(pValues[i]);
     }
-}
-
-int FbxIO::CurrentSectionVersion() const {
-    return mCurrentSection >= 0 ? mSections[static_cast<std::size_t>(mCurrentSection)].mVersion
-                                : mFileVersion;
 }
 
 // --- Arrays --------------------------------------------------------------------------------

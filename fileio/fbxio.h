@@ -18,6 +18,7 @@
 #include "core/fbxtime.h"
 #include "core/fbxtimespan.h"
 #include "fileio/fbxcreationtime.h"
+#include "fileio/fbxformatprofile.h"
 #include "fileio/fbxioarrayproducer.h"
 #include "fileio/fbxiofieldcompressor.h"
 #include "fileio/fbxiofieldlibdeflate.h"
@@ -81,7 +82,9 @@ public:
     bool IsBinary() const { return mBinary; }
     bool IsEncrypted() const { return mEncrypted; }
     bool IsFileOpen() const;
-    int GetFileVersionNumber() const { return mFileVersion; }
+    int GetFileVersionNumber() const { return mLayout->mFileVersion; }
+    // How files of that version are laid out.
+    const FbxRecordLayout& GetLayout() const { return *mLayout; }
     // The version of section pIndex; -1 when there is no such section.
     int ProjectGetSectionVersion(int pIndex) const;
     EBinaryType GetBinaryType() const { return mBinaryType; }
@@ -330,7 +333,6 @@ private:
                             std::size_t pCounted);
     bool PutSectionHeader();
     bool PutFooter(const Section& pSection);
-    int CurrentSectionVersion() const;
     std::size_t AsciiLineBase() const;
 
     FbxStatus& mStatus;
@@ -353,7 +355,7 @@ private:
     const FbxWriter* mWriter = nullptr;
     bool mBinary = true;
     bool mEncrypted = false;
-    int mFileVersion = 7700;
+    const FbxRecordLayout* mLayout = &FbxRecordLayoutOf(7700);
     FbxCreationTime mCreationTime;
     std::string mFullPath;
     std::string mFolder;

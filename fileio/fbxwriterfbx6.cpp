@@ -5,6 +5,7 @@
 
 #include "fileio/fbxexporter.h"
 #include "fileio/fbxfileversion.h"
+#include "fileio/fbxformatprofile.h"
 #include "fileio/fbxio.h"
 #include "fileio/fbxiosettings.h"
 #include "fileio/fbxwriterfbx6document.h"
@@ -45,8 +46,9 @@ std::unique_ptr<FbxWriter> FbxWriterFbx6::Create(FbxManager& pManager, FbxExport
 bool FbxWriterFbx6::FileCreate(const char* pFileName) {
     FbxIO& stream = PrepareStream(FbxIO::eBinary32);
 
+    mProfile = &FbxFbx6ProfileOf(GetFileExportVersion());
     FbxIOFileHeaderInfo& headerInfo = mExporter.GetFileHeaderInfo();
-    headerInfo.mFileVersion = kFileVersion;
+    headerInfo.mFileVersion = mProfile->mFileVersion;
 
     // The stream binds a relative name to the working folder and says why a file cannot be
     // created.
@@ -61,9 +63,13 @@ bool FbxWriterFbx6::FileCreate(const char* pFileName) {
     return true;
 }
 
+const FbxFormatProfile& FbxWriterFbx6::GetProfile() const {
+    return mProfile != nullptr ? *mProfile : FbxFbx6ProfileOf(GetFileExportVersion());
+}
+
 bool FbxWriterFbx6::BeginWrite() {
     if (GetFileExportVersion().empty()) {
-        SetFileExportVersion(kDefaultVersion);
+        SetFileExportVersion(GetProfile().mName.mVersion);
     }
     return true;
 }
@@ -84,9 +90,7 @@ bool FbxWriterFbx6::WriteDocument(FbxDocument& pDocument, FbxIO& pStream) {
 }
 
 bool FbxWriterFbx6::PreprocessScene(FbxScene& pScene) {
-    const std::string& version = GetFileExportVersion();
-    mPreparation.Prepare(pScene,
-                         FbxFileVersionStrToInt(version.empty() ? kDefaultVersion : version));
+    mPreparation.Prepare(pScene, GetProfile());
     return true;
 }
 

@@ -12,13 +12,10 @@
 namespace vkfbx {
 
 class FbxExporter;
+struct FbxFormatProfile;
 
 class FbxWriterFbx6 : public FbxWriter {
 public:
-    // The version string written when none was given.
-    static constexpr const char* kDefaultVersion = "FBX201000";
-    static constexpr int kFileVersion = 6100;
-
     // pExporter supplies the option tree and the file header info and outlives the writer.
     FbxWriterFbx6(FbxManager& pManager, FbxExporter& pExporter, EExportMode pMode, int pID,
                   FbxStatus& pStatus);
@@ -37,13 +34,16 @@ public:
     bool PostprocessScene(FbxScene& pScene) override;
 
     FbxExporter& GetExporter() const { return mExporter; }
+    // The row of the version that FileCreate settled on; before FileCreate, the row of the
+    // version string as it is (FbxFbx6ProfileOf: "FBX201000" when it is empty).
+    const FbxFormatProfile& GetProfile() const;
 
     // What the running write changed in the scene. Held by the writer, so exports of other
     // contexts never see it.
     FbxWriterFbx6Preparation& GetPreparation() { return mPreparation; }
 
 protected:
-    // Settles on kDefaultVersion when no version was given.
+    // Settles on the default version ("FBX201000") when no version was given.
     bool BeginWrite() override;
     // The document's sections (FbxWriterFbx6Document), the closing null record and footer,
     // and for binary scenes the extension section.
@@ -52,6 +52,7 @@ protected:
 private:
     FbxExporter& mExporter;
     FbxWriterFbx6Preparation mPreparation;
+    const FbxFormatProfile* mProfile = nullptr;
 };
 
 }  // namespace vkfbx

@@ -1,5 +1,7 @@
 #include "fileio/fbxwriterfbx6preparation.h"
 
+#include "fileio/fbxformatprofile.h"
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -30,10 +32,6 @@ namespace vkfbx {
 namespace {
 
 using E = EFbxBuiltInClass;
-
-// Versions before these cannot hold the property kinds named.
-constexpr int kFirstVersionWithCompounds = 200900;
-constexpr int kFirstVersionWithSmallIntegers = 201000;
 
 bool IsOf(const FbxObject& pObject, E pClass) {
     const FbxClassId classId = FbxGetBuiltInClassId(pClass);
@@ -164,13 +162,13 @@ void FbxWriterFbx6Preparation::ExcludeProperty(FbxObject& pObject, const char* p
     });
 }
 
-void FbxWriterFbx6Preparation::Prepare(FbxScene& pScene, int pVersionNumber) {
+void FbxWriterFbx6Preparation::Prepare(FbxScene& pScene, const FbxFormatProfile& pProfile) {
     Restore();
     ConnectVideos(pScene);
     ConvertShapeWeights(pScene);
     HideUnwritableObjects(pScene);
     NameNamelessObjects(pScene);
-    ReplaceUnsupportedProperties(pScene, pVersionNumber);
+    ReplaceUnsupportedProperties(pScene, pProfile);
     AssignTexturesToLayerElements(pScene);
     MakeNamesUnique(pScene);
 }
@@ -393,7 +391,8 @@ void FbxWriterFbx6Preparation::NameNamelessObjects(FbxScene& pScene) {
     }
 }
 
-void FbxWriterFbx6Preparation::ReplaceUnsupportedProperties(FbxScene& pScene, int pVersionNumber) {
+void FbxWriterFbx6Preparation::ReplaceUnsupportedProperties(FbxScene& pScene,
+                                                            const FbxFormatProfile& pProfile) {
     for (FbxObject* object : MembersOf(pScene)) {
         for (FbxProperty property = object->GetFirstProperty(); property.IsValid();
              property = object->GetNextProperty(property)) {
@@ -402,9 +401,8 @@ void FbxWriterFbx6Preparation::ReplaceUnsupportedProperties(FbxScene& pScene, in
             const bool smallInteger = type >= eFbxChar && type <= eFbxHalfFloat;
             const bool newerKind = type == eFbxDouble2 || type == eFbxBlob ||
                                    type == eFbxDistance || type == eFbxDateTime;
-            if ((compound && pVersionNumber < kFirstVersionWithCompounds) ||
-                (smallInteger && pVersionNumber < kFirstVersionWithSmallIntegers) ||
-                (newerKind && pVersionNumber < kFirstVersionWithCompounds)) {
+            if (((compound || newerKind) && !pProfile.mCompoundProperties) ||
+                (smallInteger && !pProfile.mSmallIntegerProperties)) {
                 ExcludeProperty(*object, property.GetHierarchicalName().c_str());
             }
         }

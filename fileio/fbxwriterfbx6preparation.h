@@ -36,6 +36,7 @@ class FbxNode;
 class FbxObject;
 class FbxScene;
 class FbxTexture;
+struct FbxFormatProfile;
 
 class FbxWriterFbx6Preparation {
 public:
@@ -47,9 +48,9 @@ public:
     FbxWriterFbx6Preparation(const FbxWriterFbx6Preparation&) = delete;
     FbxWriterFbx6Preparation& operator=(const FbxWriterFbx6Preparation&) = delete;
 
-    // Adapts pScene for a file of version string pVersion ("FBX201000" on the export road);
-    // a preparation still pending is undone first.
-    void Prepare(FbxScene& pScene, int pVersionNumber);
+    // Adapts pScene for a file of the version pProfile describes; a preparation still
+    // pending is undone first.
+    void Prepare(FbxScene& pScene, const FbxFormatProfile& pProfile);
     // Takes back every change of Prepare, newest first. Does nothing when nothing is pending.
     void Restore();
     bool IsPending() const { return !mUndo.empty(); }
@@ -76,7 +77,7 @@ private:
     void CopyWeightCurve(FbxAnimLayer& pLayer, const FbxProperty& pSource, FbxProperty& pWeight,
                          const std::string& pName);
     void HideUnwritableObjects(FbxScene& pScene);
-    void ReplaceUnsupportedProperties(FbxScene& pScene, int pVersionNumber);
+    void ReplaceUnsupportedProperties(FbxScene& pScene, const FbxFormatProfile& pProfile);
     void NameNamelessObjects(FbxScene& pScene);
     // Gives file textures their videos first, so that videos are prepared (properties,
     // names) like every other object whether an earlier export made them or this one does;

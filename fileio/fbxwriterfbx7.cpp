@@ -4,6 +4,7 @@
 
 #include "fileio/fbxexporter.h"
 #include "fileio/fbxfileversion.h"
+#include "fileio/fbxformatprofile.h"
 #include "fileio/fbxio.h"
 #include "fileio/fbxiosettings.h"
 #include "fileio/fbxwriterfbx7document.h"
@@ -18,16 +19,6 @@ constexpr std::array<const char*, 3> kDescriptions{
     "FBX ascii (*.fbx)",
     "FBX encrypted (*.fbx)",
 };
-
-// The version written when the caller chose none: the newest this writer knows.
-constexpr const char* kNewestVersion = "FBX202000";
-
-// Versions up to this one have no "Visibility Inheritance" in their node records, and keep
-// blend shape targets inside their mesh.
-constexpr int kLastVersionWithoutVisibilityInheritance = 201100;
-constexpr int kLastVersionWithLegacyTargets = 201100;
-// Versions up to this one know no shape styles.
-constexpr int kLastVersionWithoutShapeStyles = 201800;
 
 }  // namespace
 
@@ -52,43 +43,30 @@ std::unique_ptr<FbxWriter> FbxWriterFbx7::Create(FbxManager& pManager, FbxExport
     return std::make_unique<FbxWriterFbx7>(pManager, pExporter, *mode, pID, pStatus);
 }
 
-int FbxWriterFbx7::FileVersionForVersionNumber(int pVersionNumber) {
-    switch (pVersionNumber) {
-        case 201100:
-            return 7100;
-        case 201200:
-            return 7200;
-        case 201300:
-            return 7300;
-        case 201400:
-            return 7400;
-        case 201600:
-        case 201800:
-            return 7500;
-        default:
-            return 7700;
-    }
-}
-
 bool FbxWriterFbx7::FileCreate(const char* pFileName) {
+    mProfile = &FbxFbx7ProfileOf(GetFileExportVersion());
     if (GetFileExportVersion().empty()) {
-        SetFileExportVersion(kNewestVersion);
+        SetFileExportVersion(mProfile->mName.mVersion);
     }
-    mVersionNumber = FbxFileVersionStrToInt(GetFileExportVersion());
-    mFileVersion = FileVersionForVersionNumber(mVersionNumber);
 
     // The layout depends on the version, so a stream left from another version is replaced.
-    FbxIO& stream = PrepareStream(FbxIO::BinaryTypeForVersion(mFileVersion));
+    FbxIO& stream = PrepareStream(FbxIO::BinaryTypeForVersion(mProfile->mFileVersion));
 
     // The stream binds a relative name to the working folder and says why a file cannot be
     // created.
     const std::string path = pFileName != nullptr ? pFileName : "";
     stream.Fbx7Support(true);
-    if (!stream.ProjectCreateEmpty(path, this, mFileVersion, IsBinaryMode(), IsEncryptedMode())) {
+    if (!stream.ProjectCreateEmpty(path, this, mProfile->mFileVersion, IsBinaryMode(),
+                                   IsEncryptedMode())) {
         DropStream();
         return false;
     }
     return true;
+}
+
+const FbxFormatProfile& FbxWriterFbx7::GetProfile() const {
+    // Before FileCreate the row follows the version string (empty stands for the newest).
+    return mProfile != nullptr ? *mProfile : FbxFbx7ProfileOf(GetFileExportVersion());
 }
 
 bool FbxWriterFbx7::BeginWrite() {
@@ -130,25 +108,21 @@ bool FbxWriterFbx7::WriteFileHeader(FbxIO& pStream, FbxWriterFbx7Document& pDocu
 }
 
 bool FbxWriterFbx7::PreprocessScene(FbxScene& pScene) {
-    // Before FileCreate the version string may still be empty, which stands for the newest.
-    const int version = mVersionNumber >= 0 ? mVersionNumber
-                        : GetFileExportVersion().empty()
-                            ? FbxFileVersionStrToInt(kNewestVersion)
-                            : FbxFileVersionStrToInt(GetFileExportVersion());
-    if (version <= kLastVersionWithLegacyTargets) {
+    const FbxFormatProfile& profile = GetProfile();
+    if (profile.mTargetsInsideMeshes) {
         mBlendShapes.PrepareLegacyTargets(pScene, GetSavableState());
     }
-    if (version <= kLastVersionWithoutVisibilityInheritance) {
+    if (!profile.mVisibilityInheritance) {
         for (int i = 0, count = pScene.GetNodeCount(); i < count; ++i) {
             GetSavableState().ExcludeProperty(*pScene.GetNode(i), "Visibility Inheritance");
         }
     }
-    if (version <= kLastVersionWithoutShapeStyles) {
+    if (!profile.mShapeStyles) {
         FbxBlendShapePreparation::ExcludeShapeStyles(pScene, GetSavableState());
     }
     mAnimationPreparation.Prepare(pScene, GetSavableState(),
                                   GetBoolOption("Export|AdvOptGrp|Fbx|Animation", true),
-                                  version <= kLastVersionWithLegacyTargets);
+                                  profile.mTargetsInsideMeshes);
     return true;
 }
 

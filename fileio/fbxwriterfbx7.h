@@ -9,6 +9,7 @@
 
 #include "fileio/fbxanimationpreparation.h"
 #include "fileio/fbxblendshapepreparation.h"
+#include "fileio/fbxformatprofile.h"
 #include "fileio/fbxiopluginregistry.h"
 #include "fileio/fbxwriter.h"
 
@@ -30,18 +31,15 @@ public:
     static std::unique_ptr<FbxWriter> Create(FbxManager& pManager, FbxExporter& pExporter,
                                              int pSubID, int pID, FbxStatus& pStatus);
 
-    // The file version number of a version integer (FbxFileVersionStrToInt): 201100 to
-    // 201400 give 7100 to 7400, 201600 and 201800 give 7500, everything else 7700.
-    static int FileVersionForVersionNumber(int pVersionNumber);
-
     bool FileCreate(const char* pFileName) override;
     bool PreprocessScene(FbxScene& pScene) override;
     bool PostprocessScene(FbxScene& pScene) override;
 
+    // The row of the version that FileCreate settled on; before FileCreate, the row of the
+    // version string as it is (FbxFbx7ProfileOf).
+    const FbxFormatProfile& GetProfile() const;
     // The file version number that FileCreate chose (7700 before).
-    int GetFileVersion() const { return mFileVersion; }
-    // The integer of the version string that FileCreate settled on (-1 before).
-    int GetVersionNumber() const { return mVersionNumber; }
+    int GetFileVersion() const { return mProfile != nullptr ? mProfile->mFileVersion : 7700; }
     FbxExporter& GetExporter() const { return mExporter; }
 
 protected:
@@ -58,8 +56,7 @@ private:
     FbxExporter& mExporter;
     FbxAnimationPreparation mAnimationPreparation;
     FbxBlendShapePreparation mBlendShapes;
-    int mFileVersion = 7700;
-    int mVersionNumber = -1;
+    const FbxFormatProfile* mProfile = nullptr;
 };
 
 }  // namespace vkfbx

@@ -114,17 +114,13 @@ void FbxWriterFbx7Document::WriteAnimCurve(const FbxObject& pObject) {
     mStream.FieldWriteBlockBegin();
     WriteObjectPropertyBlock(pObject);
     if (keys != nullptr) {
-        if (mStream.GetFileVersionNumber() <= 7100) {
-            if (HasProgressiveClamp(*keys)) {
-                KFCurve converted;
-                ConvertProgressiveClamp(*keys, converted);
-                FbxAnimCurveStore::Store(mStream, converted, FbxAnimCurveStore::kKeyVersion7100,
-                                         false);
-            } else {
-                FbxAnimCurveStore::Store(mStream, *keys, FbxAnimCurveStore::kKeyVersion7100, false);
-            }
+        const FbxFormatProfile& profile = mWriter.GetProfile();
+        if (!profile.mProgressiveClampKeys && HasProgressiveClamp(*keys)) {
+            KFCurve converted;
+            ConvertProgressiveClamp(*keys, converted);
+            FbxAnimCurveStore::Store(mStream, converted, profile.mAnimationKeyVersion, false);
         } else {
-            FbxAnimCurveStore::Store(mStream, *keys, FbxAnimCurveStore::kKeyVersionLatest, false);
+            FbxAnimCurveStore::Store(mStream, *keys, profile.mAnimationKeyVersion, false);
         }
     }
     mStream.FieldWriteBlockEnd();

@@ -17,9 +17,6 @@
 namespace vkfbx {
 namespace {
 
-// Versions after this one carry the skinning type and the skin's own blend weights.
-constexpr int kLastVersionWithoutSkinningType = 201100;
-
 const char* SkinningTypeText(FbxSkin::EType pType) {
     switch (pType) {
         case FbxSkin::eLinear:
@@ -46,7 +43,7 @@ void FbxWriterFbx7Document::WriteSkin(const FbxSkin& pSkin) {
     WriteDeformerHeader(pSkin, 101);
     // The field name is misspelt in every file of the format; readers look for it so.
     mStream.FieldWriteD("Link_DeformAcuracy", pSkin.GetDeformAccuracy());
-    if (mWriter.GetVersionNumber() > kLastVersionWithoutSkinningType) {
+    if (mWriter.GetProfile().mSkinningType) {
         if (const char* type = SkinningTypeText(pSkin.GetSkinningType())) {
             mStream.FieldWriteS("SkinningType", type);
         }

@@ -116,8 +116,7 @@ void FbxWriterFbx7Document::WriteDocumentInfo(const FbxDocumentInfo& pInfo) {
 }
 
 void FbxWriterFbx7Document::WriteGlobalSettings() {
-    // Files of a major version alone (7000) would keep it for later; the stream writes none.
-    if (mScene == nullptr || mStream.GetFileVersionNumber() % 1000 == 0) {
+    if (mScene == nullptr) {
         return;
     }
     FbxGlobalSettings* settings = mScene->GetGlobalSettings();

@@ -11,8 +11,6 @@ namespace {
 
 using E = FbxLayerElement;
 
-// From this version on normals, binormals and tangents carry their w components.
-constexpr int kFirstVersionWithWArrays = 201400;
 constexpr int kGeometryVersion = 124;
 constexpr int kLayerVersion = 100;
 constexpr int kElementVersion = 101;
@@ -70,8 +68,8 @@ void MarkedCorners(const FbxMesh& pMesh, int pFirst, int pCount, std::int32_t* p
 
 }  // namespace
 
-FbxWriterFbx7Geometry::FbxWriterFbx7Geometry(FbxIO& pStream, int pVersionNumber)
-    : mStream(pStream), mVersionNumber(pVersionNumber) {}
+FbxWriterFbx7Geometry::FbxWriterFbx7Geometry(FbxIO& pStream, const FbxFormatProfile& pProfile)
+    : mStream(pStream), mProfile(pProfile) {}
 
 void FbxWriterFbx7Geometry::WriteMeshBody(const FbxMesh& pMesh) {
     if (pMesh.GetControlPointsCount() == 0) {
@@ -178,7 +176,7 @@ void FbxWriterFbx7Geometry::WriteElementsOfType(const FbxMesh& pMesh, int pType)
 bool FbxWriterFbx7Geometry::WriteElement(const FbxLayerElement& pElement, int pRecordIndex) {
     const char* name = E::sNonTextureNames[pElement.GetType() - 1];
     const E::EReferenceMode reference = pElement.GetReferenceMode();
-    const int vectorVersion = mVersionNumber >= kFirstVersionWithWArrays ? 102 : 101;
+    const int vectorVersion = mProfile.mVectorElementVersion;
     switch (pElement.GetType()) {
         case E::eNormal:
             BeginElement(name, pElement, pRecordIndex, vectorVersion);
@@ -253,7 +251,7 @@ void FbxWriterFbx7Geometry::WriteVectorElement(const FbxLayerElement& pElement,
     if (count > 0) {
         const double* values = DirectDoubles(pElement);
         mStream.FieldWriteArrayD(pArrayName, count, values, 3, sizeof(FbxVector4));
-        if (mVersionNumber >= kFirstVersionWithWArrays) {
+        if (mProfile.mVectorWArrays) {
             mStream.FieldWriteArrayD(pWName, count, values + 3, 1, sizeof(FbxVector4));
         }
     }

@@ -1,7 +1,7 @@
 // The bodies of mesh "Geometry" records in FBX 7 files: what follows "Properties70" -- the
 // control points, the polygon corners, the layer element records and the "Layer" records
-// that tell importers which elements belong together. The forms depend on the version
-// number of the file (201100 for 7.1 up to 201600 for 7.5).
+// that tell importers which elements belong together. The forms depend on the file's
+// version (its FbxFormatProfile).
 #pragma once
 
 #include <unordered_map>
@@ -12,10 +12,11 @@ class FbxIO;
 class FbxLayer;
 class FbxLayerElement;
 class FbxMesh;
+struct FbxFormatProfile;
 
 class FbxWriterFbx7Geometry {
 public:
-    FbxWriterFbx7Geometry(FbxIO& pStream, int pVersionNumber);
+    FbxWriterFbx7Geometry(FbxIO& pStream, const FbxFormatProfile& pProfile);
 
     // Nothing at all for a mesh without control points.
     void WriteMeshBody(const FbxMesh& pMesh);
@@ -46,7 +47,7 @@ private:
     void WriteLayerEntry(const FbxLayerElement& pElement, const char* pRecordName);
 
     FbxIO& mStream;
-    int mVersionNumber;
+    const FbxFormatProfile& mProfile;
     // The record number of every element written for the current mesh; a "Layer" entry is
     // written only for these, since an entry without its record would name another layer's.
     std::unordered_map<const FbxLayerElement*, int> mRecordIndex;

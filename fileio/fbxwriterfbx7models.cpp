@@ -24,8 +24,6 @@
 namespace vkfbx {
 namespace {
 
-constexpr int kVersionWithTargetsInsideMeshes = 201100;
-
 bool IsKnownSkeletonType(int pType) {
     return pType >= FbxSkeleton::eRoot && pType <= FbxSkeleton::eEffector;
 }
@@ -79,9 +77,8 @@ void FbxWriterFbx7Document::WriteNodeAttributeBody(const FbxNodeAttribute& pAttr
         case FbxNodeAttribute::eMesh:
             if (pAttribute.Is<FbxMesh>()) {
                 const auto& mesh = static_cast<const FbxMesh&>(pAttribute);
-                FbxWriterFbx7Geometry(mStream, mWriter.GetVersionNumber()).WriteMeshBody(mesh);
-                // 7.1 keeps the blend shape targets inside their mesh's body.
-                if (mWriter.GetVersionNumber() == kVersionWithTargetsInsideMeshes &&
+                FbxWriterFbx7Geometry(mStream, mWriter.GetProfile()).WriteMeshBody(mesh);
+                if (mWriter.GetProfile().mTargetsInsideMeshes &&
                     mesh.GetControlPointsCount() > 0) {
                     FbxWriterFbx7Shapes(mStream).WriteShapesInsideMesh(mesh);
                 }

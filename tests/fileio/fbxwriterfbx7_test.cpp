@@ -49,14 +49,14 @@ protected:
     std::vector<FbxNode*> mNodes;
 };
 
-TEST_F(FbxWriterFbx7Test, VersionNumbersMapToFileVersions) {
-    const std::pair<int, int> cases[] = {
-        {201100, 7100}, {201200, 7200}, {201300, 7300}, {201400, 7400},
-        {201600, 7500}, {201800, 7500}, {201900, 7700}, {202000, 7700},
-        {-1, 7700},     {201000, 7700}, {6000, 7700},
+TEST_F(FbxWriterFbx7Test, VersionStringsMapToFileVersions) {
+    const std::pair<const char*, int> cases[] = {
+        {"FBX201100", 7100}, {"FBX201200", 7200}, {"FBX201300", 7300}, {"FBX201400", 7400},
+        {"FBX201600", 7500}, {"FBX201800", 7500}, {"FBX201900", 7700}, {"FBX202000", 7700},
+        {"", 7700},          {"FBX201000", 7700}, {"FBX60_MB60", 7700}, {"FBX209900", 7700},
     };
-    for (const auto& [number, fileVersion] : cases) {
-        EXPECT_EQ(FbxWriterFbx7::FileVersionForVersionNumber(number), fileVersion) << number;
+    for (const auto& [version, fileVersion] : cases) {
+        EXPECT_EQ(FbxFbx7ProfileOf(version).mFileVersion, fileVersion) << version;
     }
 }
 
@@ -140,7 +140,7 @@ TEST_F(FbxWriterFbx7Test, Fbx6WriterStoresItsVersionInTheHeaderInfo) {
     EXPECT_EQ(writer.GetStream()->GetBinaryType(), FbxIO::eBinary32);
     EXPECT_FALSE(writer.GetStream()->Fbx7Support());
     ASSERT_TRUE(writer.Write(mScene));
-    EXPECT_EQ(writer.GetFileExportVersion(), FbxWriterFbx6::kDefaultVersion);
+    EXPECT_EQ(writer.GetFileExportVersion(), "FBX201000");
     EXPECT_TRUE(writer.FileClose());
     const reader::File file = testing::ReadBack(folder.File("six.fbx"));
     EXPECT_EQ(file.mVersion, 6100u);
