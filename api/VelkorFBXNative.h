@@ -245,7 +245,9 @@ typedef bool (*PFN_VkFbxSetFrameCameraPerspective)(VkFbxContext*, VkFbxNode*, fl
 
 /* Makes pFrameNode a perspective camera of focal length pFocalLength and film pFilmWidth by
  * pFilmHeight (millimetres, each above 0; the aspect ratio is the film's), with the clip
- * planes as VkFbxSetFrameCameraPerspective takes them. Returns as that call does. */
+ * planes as VkFbxSetFrameCameraPerspective takes them. Returns as that call does. three.js
+ * takes the view from the focal length on a film whose larger side is 35 mm whatever the
+ * film written, so its view matches only for such a film. */
 VKFBX_API bool VkFbxSetFrameCameraFocalLength(VkFbxContext* pContext, VkFbxNode* pFrameNode,
                                               float pFocalLength, float pFilmWidth,
                                               float pFilmHeight, float pNearPlane, float pFarPlane);
