@@ -152,6 +152,20 @@ typedef bool (*PFN_VkFbxSetExportBindPose)(VkFbxContext*, int32_t);
 VKFBX_API bool VkFbxSetExportEmbedImages(VkFbxContext* pContext, int32_t pEnable);
 typedef bool (*PFN_VkFbxSetExportEmbedImages)(VkFbxContext*, int32_t);
 
+/* Sets the frame rate the scene of pContext is written with, in frames per second. A rate of
+ * the standard time modes (120, 100, 60, 50, 48, 30, 29.97, 25, 24, 23.976, 96, 72, 59.94,
+ * 119.88 and 1000, each matched within 0.001, so that the fractional rates may be given as
+ * these decimals) selects that mode; 29.97 selects the full-frame mode (frames are counted
+ * whole, without drop-frame time codes). Any other positive rate is written as a custom rate.
+ * Key times are not changed by it: keys given at whole frames of the rate land on whole
+ * frames in readers. Without this call the file keeps the time mode that VkFbxInitializeContext
+ * chose (60 frames per second for pIs60Fps, else the default mode); the later of the two
+ * wins, and a later call of this one replaces an earlier one. Returns true when the rate was
+ * taken; false, changing nothing, for a null or uninitialised pContext or a rate that is NaN,
+ * infinite, zero or negative. */
+VKFBX_API bool VkFbxSetExportFrameRate(VkFbxContext* pContext, double pFramesPerSecond);
+typedef bool (*PFN_VkFbxSetExportFrameRate)(VkFbxContext*, double);
+
 /* ---------------------------------------------------------------------------------------
  * Frames. The host hands over its frame hierarchy one frame at a time, parents before
  * children, starting under VkFbxGetSceneRootNode. Each frame records its global matrix in
@@ -286,7 +300,7 @@ typedef bool (*PFN_VkFbxSetFrameLight)(VkFbxContext*, VkFbxNode*, int32_t, float
 /* ---------------------------------------------------------------------------------------
  * Materials and textures. Every material is a Phong material and every texture an image
  * file; each create call makes a new object (nothing is looked up by name). Textures are
- * linked to four material channels, and materials are attached to frames in the order the
+ * linked to five material channels, and materials are attached to frames in the order the
  * frame's mesh refers to them by its per-triangle material indices. Material and texture
  * handles belong to the context and stay valid until it is disposed of; handles of two
  * different contexts are never linked together.
@@ -312,7 +326,8 @@ VKFBX_API VkFbxTexture* VkFbxCreateTexture(VkFbxContext* pContext, const char* p
 typedef VkFbxTexture* (*PFN_VkFbxCreateTexture)(VkFbxContext*, const char*);
 
 /* Sets pTexture's UV offset (pOffsetU, pOffsetV) and scale (pScaleU, pScaleV), then links it
- * to a channel of pMaterial: pSlot 0 diffuse colour, 1 normal map, 2 specular colour, 3 bump.
+ * to a channel of pMaterial: pSlot 0 diffuse colour, 1 normal map, 2 specular colour, 3 bump,
+ * 4 emissive colour (the texture gives the colour the surface emits).
  * The offset and scale belong to the texture, so a texture linked several times keeps the
  * values of the last call; any other pSlot only sets them. A NaN or infinite offset is
  * stored as 0 and such a scale as 1. Each call makes a new link. Does
@@ -592,13 +607,28 @@ typedef void (*PFN_VkFbxMorphAddBlendShapeChannel)(VkFbxContext*, VkFbxMorphCont
 /* Creates the target shape pShapeName (null means the empty name) and adds it to the latest
  * channel with full weight pFullWeight (the channel weight, in percent, at which the target
  * is fully applied; several targets of a channel are in-betweens). It becomes the latest
- * shape, also when there is no channel yet (it is then never written). Does nothing for a
- * null pContext or pMorphContext or an uninitialised pContext. */
+ * shape, also when there is no channel yet (it is then never written). A NaN or infinite
+ * pFullWeight is refused: the shape becomes the latest shape all the same (so that the calls
+ * filling it in leave the earlier targets alone) but joins no channel and is never written.
+ * Does nothing for a null pContext or pMorphContext or an uninitialised pContext. */
 VKFBX_API void VkFbxMorphAddBlendShapeChannelShape(VkFbxContext* pContext,
                                                    VkFbxMorphContext* pMorphContext,
                                                    const char* pShapeName, float pFullWeight);
 typedef void (*PFN_VkFbxMorphAddBlendShapeChannelShape)(VkFbxContext*, VkFbxMorphContext*,
                                                         const char*, float);
+
+/* Sets the weight of the latest channel in the rest pose, in percent (0 to 100): 0, the
+ * weight of a new channel, leaves the mesh as it is, 100 applies the channel fully. Readers
+ * show it where no animation drives the channel; keys of the channel's weight override it
+ * while a clip plays. Returns true when the weight was taken; false, changing nothing, for a
+ * null pContext or pMorphContext, an uninitialised pContext, a morph context without channel
+ * (or one whose channel belongs to another context) and a pPercent that is NaN, infinite or
+ * outside 0 to 100. */
+VKFBX_API bool VkFbxMorphSetBlendShapeChannelDeformPercent(VkFbxContext* pContext,
+                                                           VkFbxMorphContext* pMorphContext,
+                                                           float pPercent);
+typedef bool (*PFN_VkFbxMorphSetBlendShapeChannelDeformPercent)(VkFbxContext*,
+                                                                VkFbxMorphContext*, float);
 
 /* Gives the latest shape a copy of every control point of the mesh, in order. Does nothing
  * for a null pMorphContext or one without mesh or shape. */

@@ -49,6 +49,30 @@ constexpr std::array<BoolOption, 7> kContextOptions{{
     {"Export|AdvOptGrp|Fbx|Global_Settings", true},
 }};
 
+// The time modes a frame rate may select, in the order they are tried. The drop-frame mode
+// of 29.97 is left out: a rate alone asks for frames counted whole, not for time codes that
+// skip frame numbers.
+constexpr std::array<FbxTime::EMode, 15> kStandardRateModes{
+    FbxTime::eFrames120, FbxTime::eFrames100,     FbxTime::eFrames60,       FbxTime::eFrames50,
+    FbxTime::eFrames48,  FbxTime::eFrames30,      FbxTime::eNTSCFullFrame,  FbxTime::ePAL,
+    FbxTime::eFrames24,  FbxTime::eFrames1000,    FbxTime::eFilmFullFrame,  FbxTime::eFrames96,
+    FbxTime::eFrames72,  FbxTime::eFrames59dot94, FbxTime::eFrames119dot88,
+};
+
+// Wide enough for the fractional rates given as the usual decimals (29.97 lies 3e-5 from
+// 30000/1001), far below the 0.03 between the nearest two rates of the table.
+constexpr double kFrameRateTolerance = 0.001;
+
+// The standard mode of a rate; eCustom when no mode has that rate.
+FbxTime::EMode TimeModeOfRate(double pFramesPerSecond) {
+    for (FbxTime::EMode mode : kStandardRateModes) {
+        if (std::fabs(FbxTime::GetFrameRate(mode) - pFramesPerSecond) <= kFrameRateTolerance) {
+            return mode;
+        }
+    }
+    return FbxTime::eCustom;
+}
+
 bool Fail(const char** pErrorMessage, const char* pText) {
     if (pErrorMessage != nullptr) {
         *pErrorMessage = pText;
@@ -216,6 +240,29 @@ VKFBX_API bool VkFbxSetExportEmbedImages(VkFbxContext* pContext, int32_t pEnable
     }
     try {
         pContext->pManager->GetIOSettings()->SetBoolProp(kEmbedOption, pEnable != 0);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+VKFBX_API bool VkFbxSetExportFrameRate(VkFbxContext* pContext, double pFramesPerSecond) {
+    if (pContext == nullptr || pContext->pScene == nullptr || !std::isfinite(pFramesPerSecond) ||
+        pFramesPerSecond <= 0.0) {
+        return false;
+    }
+    try {
+        FbxGlobalSettings* settings = pContext->pScene->GetGlobalSettings();
+        if (settings == nullptr) {
+            return false;
+        }
+        const FbxTime::EMode mode = TimeModeOfRate(pFramesPerSecond);
+        settings->SetTimeMode(mode);
+        // A standard mode carries its own rate; the custom rate goes back to the default
+        // that files without a custom mode hold, so that the last call alone decides.
+        settings->SetCustomFrameRate(mode == FbxTime::eCustom
+                                         ? pFramesPerSecond
+                                         : FbxGlobalSettings::sDefaultCustomFrameRate);
         return true;
     } catch (...) {
         return false;

@@ -1,5 +1,5 @@
 // The material and texture calls: Phong materials with their colours, image file textures
-// linked to four material channels, the context's lists of both, and the attachment of
+// linked to five material channels, the context's lists of both, and the attachment of
 // materials to frames.
 #include <algorithm>
 #include <cmath>
@@ -50,6 +50,8 @@ const char* ChannelOfSlot(int32_t pSlot) {
             return FbxSurfaceMaterial::sSpecular;
         case 3:
             return FbxSurfaceMaterial::sBump;
+        case 4:
+            return FbxSurfaceMaterial::sEmissive;
         default:
             return nullptr;
     }

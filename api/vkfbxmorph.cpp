@@ -132,10 +132,33 @@ VKFBX_API void VkFbxMorphAddBlendShapeChannelShape(VkFbxContext* pContext,
             return;
         }
         pMorphContext->pShape = shape;
-        if (InScene(pMorphContext->pChannel, pContext->pScene)) {
+        // A NaN or infinite full weight places the target nowhere on its channel: the shape
+        // is refused, yet stays the latest one, so that the calls filling it in do not
+        // change the target before it.
+        if (std::isfinite(pFullWeight) && InScene(pMorphContext->pChannel, pContext->pScene)) {
             pMorphContext->pChannel->AddTargetShape(shape, static_cast<double>(pFullWeight));
         }
     } catch (...) {
+    }
+}
+
+VKFBX_API bool VkFbxMorphSetBlendShapeChannelDeformPercent(VkFbxContext* pContext,
+                                                           VkFbxMorphContext* pMorphContext,
+                                                           float pPercent) {
+    // The negated test refuses NaN with the values outside the range.
+    if (!HasScene(pContext) || pMorphContext == nullptr || !(pPercent >= 0.0f) ||
+        !(pPercent <= 100.0f)) {
+        return false;
+    }
+    try {
+        FbxBlendShapeChannel* channel = pMorphContext->pChannel;
+        if (!InScene(channel, pContext->pScene)) {
+            return false;
+        }
+        channel->DeformPercent.Set(static_cast<double>(pPercent));
+        return true;
+    } catch (...) {
+        return false;
     }
 }
 

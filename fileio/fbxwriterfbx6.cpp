@@ -8,6 +8,7 @@
 #include "fileio/fbxformatprofile.h"
 #include "fileio/fbxio.h"
 #include "fileio/fbxiosettings.h"
+#include "fileio/fbxunusedobjects.h"
 #include "fileio/fbxwriterfbx6document.h"
 #include "scene/fbxscene.h"
 
@@ -90,6 +91,7 @@ bool FbxWriterFbx6::WriteDocument(FbxDocument& pDocument, FbxIO& pStream) {
 }
 
 bool FbxWriterFbx6::PreprocessScene(FbxScene& pScene) {
+    FbxUnusedObjects::Exclude(pScene, GetSavableState());
     mPreparation.Prepare(pScene, GetProfile());
     return true;
 }

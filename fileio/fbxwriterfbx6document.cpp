@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <string>
 
 #include "core/fbxclasstable.h"
@@ -541,11 +542,28 @@ void FbxWriterFbx6Document::WriteVersion5Section() {
     mStream.FieldWriteEnd();
 }
 
+namespace {
+
+// The short rate text of the scene's time mode; a custom mode prints the scene's own rate (as
+// printf's "%g" would, without the process locale), which the process-wide table does not hold.
+std::string FrameRateText(const FbxGlobalSettings& pSettings) {
+    const FbxTime::EMode mode = pSettings.GetTimeMode();
+    if (mode != FbxTime::eCustom || !(pSettings.GetCustomFrameRate() > 0.0)) {
+        return FbxGetGlobalFrameRateString(mode);
+    }
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, pSettings.GetCustomFrameRate(),
+                                      std::chars_format::general, 6);
+    return std::string(text, result.ptr);
+}
+
+}  // namespace
+
 void FbxWriterFbx6Document::WriteSettings() {
     const FbxGlobalSettings& settings = *mScene->GetGlobalSettings();
     mStream.FieldWriteBegin("Settings");
     mStream.FieldWriteBlockBegin();
-    mStream.FieldWriteS("FrameRate", FbxGetGlobalFrameRateString(settings.GetTimeMode()));
+    mStream.FieldWriteS("FrameRate", FrameRateText(settings));
     mStream.FieldWriteI("TimeFormat", static_cast<int>(settings.GetTimeProtocol()));
     mStream.FieldWriteI("SnapOnFrames", static_cast<int>(settings.GetSnapOnFrameMode()));
     mStream.FieldWriteI("ReferenceTimeIndex", settings.GetCurrentTimeMarker());

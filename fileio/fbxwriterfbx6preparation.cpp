@@ -27,6 +27,8 @@
 #include "scene/geometry/fbxlayerelementmaterial.h"
 #include "scene/geometry/fbxlayerelementtexture.h"
 #include "scene/geometry/fbxshape.h"
+#include "scene/shading/fbxfiletexture.h"
+#include "scene/shading/fbxvideo.h"
 
 namespace vkfbx {
 namespace {
@@ -453,6 +455,29 @@ void FbxWriterFbx6Preparation::MakeNamesUnique(FbxScene& pScene) {
         const std::size_t colon = name.rfind(':');
         SetName(*object, name,
                 colon != std::string::npos ? name.substr(0, colon) : object->GetNameSpaceOnly());
+    }
+    PointMediaAtVideos(members);
+}
+
+void FbxWriterFbx6Preparation::PointMediaAtVideos(const std::vector<FbxObject*>& pMembers) {
+    // A texture names its video in "Media" by a copy of the name taken when the two were
+    // linked; a video renamed since would leave the texture naming nothing.
+    for (FbxObject* object : pMembers) {
+        if (!object->Is<FbxFileTexture>()) {
+            continue;
+        }
+        auto& texture = static_cast<FbxFileTexture&>(*object);
+        const FbxVideo* video = texture.GetVideo();
+        if (video == nullptr) {
+            continue;
+        }
+        const std::string media = video->GetNameWithNameSpacePrefix();
+        const std::string previous = texture.GetMediaName();
+        if (media == previous) {
+            continue;
+        }
+        texture.SetMediaName(media.c_str());
+        mUndo.push_back([&texture, previous] { texture.SetMediaName(previous.c_str()); });
     }
 }
 

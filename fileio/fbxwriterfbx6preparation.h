@@ -84,6 +84,8 @@ private:
     // the videos made here are destroyed again by Restore.
     void ConnectVideos(FbxScene& pScene);
     void MakeNamesUnique(FbxScene& pScene);
+    // Gives every texture with a video the video's present name as its media name.
+    void PointMediaAtVideos(const std::vector<FbxObject*>& pMembers);
 
     // The texture move (fbxwriterfbx6textures.cpp).
     void AssignTexturesToLayerElements(FbxScene& pScene);

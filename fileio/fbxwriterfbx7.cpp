@@ -7,6 +7,7 @@
 #include "fileio/fbxformatprofile.h"
 #include "fileio/fbxio.h"
 #include "fileio/fbxiosettings.h"
+#include "fileio/fbxunusedobjects.h"
 #include "fileio/fbxwriterfbx7document.h"
 #include "scene/fbxnode.h"
 #include "scene/fbxscene.h"
@@ -109,6 +110,7 @@ bool FbxWriterFbx7::WriteFileHeader(FbxIO& pStream, FbxWriterFbx7Document& pDocu
 
 bool FbxWriterFbx7::PreprocessScene(FbxScene& pScene) {
     const FbxFormatProfile& profile = GetProfile();
+    FbxUnusedObjects::Exclude(pScene, GetSavableState());
     if (profile.mTargetsInsideMeshes) {
         mBlendShapes.PrepareLegacyTargets(pScene, GetSavableState());
     }

@@ -20,7 +20,7 @@ constexpr int kDefaultTimeProtocol = FbxTime::eDefaultProtocol;
 constexpr int kDefaultSnapOnFrameMode = FbxGlobalSettings::eNoSnap;
 constexpr FbxTime kDefaultTimeSpanStart{0};
 constexpr FbxTime kDefaultTimeSpanStop{kFbxTicksPerSecond};
-constexpr double kDefaultCustomFrameRate = -1.0;
+constexpr double kDefaultCustomFrameRate = FbxGlobalSettings::sDefaultCustomFrameRate;
 constexpr int kDefaultCurrentTimeMarker = -1;
 
 // One name per mode value 0 to 18, as the files store them; mode 18 (119.88 fps) came after

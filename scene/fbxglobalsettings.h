@@ -21,6 +21,9 @@ class FbxGlobalSettings : public FbxObject {
     // How frame positions snap and play; the values are those of "SnapOnFrameMode".
     enum ESnapOnFrameMode { eNoSnap, eSnapOnFrame, ePlayOnFrame, eSnapAndPlayOnFrame };
 
+    // "CustomFrameRate" of a scene without custom time mode: no rate.
+    static constexpr double sDefaultCustomFrameRate = -1.0;
+
     // A named time on the timeline. Kept by the settings object only, not as properties.
     struct TimeMarker {
         std::string mName;

@@ -33,9 +33,10 @@ threaded_out=$root/build/release/tests/host/host_threaded_mesh.out/importers
 weights_out=$root/build/release/tests/api/animation_importers
 cameras_out=$root/build/release/tests/host/host_cameras.out/importers
 options_out=$root/build/release/tests/host/host_export_options.out/importers
+frame_rate_out=$root/build/release/tests/host/host_frame_rate.out/importers
 rm -rf "$sample_out" "$frames_out" "$mesh_out" "$materials_out" "$character_out" \
-  "$animation_out" "$weights_out" "$nonfinite_out" "$threaded_out" "$cameras_out" \
-  "$options_out"
+  "$animation_out" "$weights_out" "$nonfinite_out" "$threaded_out" "$frame_rate_out" \
+  "$cameras_out" "$options_out"
 ctest --test-dir "$root/build/release" --output-on-failure --parallel "$jobs" --timeout 900
 
 configure_and_build sanitize -DCMAKE_BUILD_TYPE=Debug "-DVKFBX_SANITIZE=address;undefined" \
@@ -70,7 +71,7 @@ tests/importers/install_importers.sh
 python3 tests/importers/selftest.py
 python3 tests/importers/check_fbx.py -j "$jobs" "$sample_out"/sample_fbx7*.fbx "$frames_out" \
   "$mesh_out" "$materials_out" "$character_out" "$animation_out" "$weights_out" \
-  "$nonfinite_out" "$threaded_out" "$cameras_out" \
+  "$nonfinite_out" "$threaded_out" "$frame_rate_out" "$cameras_out" \
   "$options_out"
 
 # vkfbx-convert end to end: glTF scenes written by Blender's own glTF exporter (whose add-on

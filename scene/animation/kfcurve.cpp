@@ -43,7 +43,8 @@ void KFCurve::ReleaseAttr(KFCurveKeyAttr* attr) {
 }
 
 bool KFCurve::Reserve(int count) {
-    const std::size_t needed = (static_cast<std::size_t>(count) + kKeysPerBlock - 1) / kKeysPerBlock;
+    const std::size_t needed =
+        (static_cast<std::size_t>(count) + kKeysPerBlock - 1) / kKeysPerBlock;
     while (mBlocks.size() < needed) {
         void* block = KFCurvePool::AllocateBlock();
         if (block == nullptr) {
@@ -72,11 +73,13 @@ double KFCurve::KeyFind(FbxTime time, int* hint) const {
     const FbxLongLong t = time.Get();
     const int last = mKeyCount - 1;
     if (t < Key(0).mTime) {
-        if (hint) *hint = 0;
+        if (hint)
+            *hint = 0;
         return -0.5;
     }
     if (t > Key(last).mTime) {
-        if (hint) *hint = last;
+        if (hint)
+            *hint = last;
         return mKeyCount - 0.5;
     }
     int index = std::clamp(hint ? *hint : mLastSearchIndex, 0, last);
@@ -111,7 +114,8 @@ double KFCurve::KeyFind(FbxTime time, int* hint) const {
             index = low;
         }
     }
-    if (hint) *hint = index;
+    if (hint)
+        *hint = index;
     mLastSearchIndex = index;
     const FbxLongLong keyTime = Key(index).mTime;
     if (keyTime == t || index == last) {
@@ -134,10 +138,14 @@ int KFCurve::KeyAdd(FbxTime time, float value, const KFCurveKeyAttrValues& attr,
             key.mValue = value;
             KeyAttrSet(hint, attr);
             RecordChange(eChangeValue, hint, hint);
-            if (outIndex) *outIndex = hint;
+            if (outIndex)
+                *outIndex = hint;
             return hint;
         }
-        index = found < 0.0 ? 0 : static_cast<int>(std::ceil(found));
+        // The new key goes after the key the search stopped at (the last one at or before
+        // the time). The fractional index cannot say so: a time just after a key whose next
+        // neighbour is far away gives a fraction below the double's resolution, whole again.
+        index = found < 0.0 ? 0 : hint + 1;
     }
     if (!Reserve(mKeyCount + 1)) {
         return -1;
@@ -153,7 +161,8 @@ int KFCurve::KeyAdd(FbxTime time, float value, const KFCurveKeyAttrValues& attr,
     KeyAttrSet(index, attr);
     RecordChange(eChangeKeyAdded, index, index == mKeyCount - 1 ? index : mKeyCount - 1);
     mLastSearchIndex = index;
-    if (outIndex) *outIndex = index;
+    if (outIndex)
+        *outIndex = index;
     return index;
 }
 
@@ -183,8 +192,8 @@ void KFCurve::KeyAttrSet(int index, const KFCurveKeyAttrValues& attr) {
 
 bool KFCurve::KeySet(int index, FbxTime time, float value, std::uint32_t interpolation,
                      std::uint32_t tangentMode, float data0, float data1,
-                     std::uint32_t weightedMode, double weight0, double weight1,
-                     double velocity0, double velocity1) {
+                     std::uint32_t weightedMode, double weight0, double weight1, double velocity0,
+                     double velocity1) {
     namespace F = KFCurveFlags;
     if (index < 0 || index >= mKeyCount) {
         return false;
@@ -397,7 +406,8 @@ void KFCurve::Replace(const KFCurve& source, FbxTime start, FbxTime stop) {
     for (int i = 0; i < source.mKeyCount; ++i) {
         const FbxLongLong t = source.Key(i).mTime;
         if (t >= start.Get() && t <= stop.Get()) {
-            if (first < 0) first = i;
+            if (first < 0)
+                first = i;
             last = i;
         }
     }
@@ -473,8 +483,8 @@ void KFCurve::KeyGetDerivatives(int index, double& left, double& right) const {
     if (index < 0 || index >= mKeyCount) {
         return;
     }
-    const std::uint32_t tangent = KeyGetTangentMode(index) & (F::eTangentUser | F::eTangentTCB |
-                                                              F::eTangentAuto);
+    const std::uint32_t tangent =
+        KeyGetTangentMode(index) & (F::eTangentUser | F::eTangentTCB | F::eTangentAuto);
     if (tangent == F::eTangentUser) {
         right = KeyGetAttr(index).mData[0];
         left = index > 0 ? KeyGetAttr(index - 1).mData[1] : right;
@@ -506,7 +516,8 @@ float KFCurve::Evaluate(FbxTime time) const {
     if (interpolation == F::eInterpolationConstant) {
         return (key.mAttr->mValues.mFlags & F::eConstantNext) != 0 ? next.mValue : key.mValue;
     }
-    const double u = static_cast<double>(t - key.mTime) / static_cast<double>(next.mTime - key.mTime);
+    const double u =
+        static_cast<double>(t - key.mTime) / static_cast<double>(next.mTime - key.mTime);
     if (interpolation != F::eInterpolationCubic) {
         return static_cast<float>(key.mValue + (next.mValue - key.mValue) * u);
     }
@@ -519,8 +530,9 @@ float KFCurve::Evaluate(FbxTime time) const {
     const double span = TicksToSeconds(next.mTime - key.mTime);
     const double u2 = u * u;
     const double u3 = u2 * u;
-    const double value = (2 * u3 - 3 * u2 + 1) * key.mValue + (u3 - 2 * u2 + u) * span * rightSlope +
-                         (-2 * u3 + 3 * u2) * next.mValue + (u3 - u2) * span * nextLeftSlope;
+    const double value = (2 * u3 - 3 * u2 + 1) * key.mValue +
+                         (u3 - 2 * u2 + u) * span * rightSlope + (-2 * u3 + 3 * u2) * next.mValue +
+                         (u3 - u2) * span * nextLeftSlope;
     return static_cast<float>(value);
 }
 

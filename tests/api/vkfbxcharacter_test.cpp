@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -638,6 +639,74 @@ INSTANTIATE_TEST_SUITE_P(EveryVersion, CharacterFiles,
                              return std::string(std::get<0>(pInfo.param).mLabel) +
                                     (std::get<1>(pInfo.param) ? "_inbetween" : "_single");
                          });
+
+// A frame made a bone in the path of a child loses its mesh: the mesh, its skin with the
+// clusters and its blend shape with the channels and targets are then used by no model, and
+// no file holds them (they would be records that connect to nothing, or in 6.1 a geometry of
+// its own).
+TEST(CharacterExports, AMeshReplacedByABoneLeavesNoRecordsBehind) {
+    const Character character = MakeCharacter();
+    ScratchFolder scratch;
+    std::vector<Version> versions(std::begin(kVersions), std::end(kVersions));
+    versions.push_back({0, false, "6100_bin"});
+    versions.push_back({0, true, "6100_ascii"});
+    for (const Version& version : versions) {
+        SCOPED_TRACE(version.mLabel);
+        const std::string path = scratch.File(std::string("replaced_") + version.mLabel + ".fbx");
+        VkFbxContext* context = VkFbxCreateContext();
+        ASSERT_TRUE(VkFbxInitializeContext(context, path.c_str(), version.mIndex,
+                                           version.mAscii ? 1 : 0, 0, nullptr, 1.0f));
+        VkFbxNode* body = BuildCharacter(context, character);
+        AnimateWeights(context, body);
+        VkFbxNode* tip =
+            VkFbxExportSingleFrame(context, body, "Tip", "Tip", 0, 1, 0, 0, 0, 0, 1, 1, 1);
+        VkFbxSetJointsNode_BoneInPath(context, tip, 2.0f);
+        ASSERT_TRUE(VkFbxExportScene(context)) << VkFbxGetExportErrorText(context);
+        VkFbxDisposeContext(&context);
+
+        reader::File file;
+        std::string error;
+        ASSERT_TRUE(reader::ReadFile(path, file, error)) << error;
+        const Record* objects = file.Find("Objects");
+        ASSERT_NE(objects, nullptr);
+        std::map<std::string, int> kinds;
+        for (const Record& record : objects->mChildren) {
+            ++kinds[record.mName];
+        }
+        EXPECT_EQ(kinds.count("Geometry"), 0u);
+        EXPECT_EQ(kinds.count("Deformer"), 0u);
+        // No object type is defined for what is not written.
+        const Record* definitions = file.Find("Definitions");
+        ASSERT_NE(definitions, nullptr);
+        for (const Record* type : definitions->FindAll("ObjectType")) {
+            EXPECT_NE(type->mValues.at(0).Text(), "Geometry");
+            EXPECT_NE(type->mValues.at(0).Text(), "Deformer");
+        }
+        if (version.mIndex == 0) {
+            continue;
+        }
+        // Every object of an FBX 7 file but the pose, the stack and the null that Body lost
+        // to its mesh (attributes other than geometry stay when replaced) is linked to
+        // something, and every link ends at a written object or the root.
+        std::set<std::int64_t> written{0};
+        for (const Record& record : objects->mChildren) {
+            written.insert(record.mValues.at(0).mInt);
+        }
+        std::set<std::int64_t> sources;
+        for (const Record& c : file.Find("Connections")->mChildren) {
+            sources.insert(c.mValues.at(1).mInt);
+            EXPECT_EQ(written.count(c.mValues.at(1).mInt), 1u) << c.mValues.at(1).mInt;
+            EXPECT_EQ(written.count(c.mValues.at(2).mInt), 1u) << c.mValues.at(2).mInt;
+        }
+        for (const Record& record : objects->mChildren) {
+            if (record.mName != "Pose" && record.mName != "AnimationStack" &&
+                record.mName != "NodeAttribute") {
+                EXPECT_EQ(sources.count(record.mValues.at(0).mInt), 1u)
+                    << record.mName << " " << record.mValues.at(1).Text() << " links to nothing";
+            }
+        }
+    }
+}
 
 // The curve nodes of a file with the property each animates ("C" "OP" records).
 std::map<std::string, std::vector<double>> AnimatedProperties(const reader::File& pFile,

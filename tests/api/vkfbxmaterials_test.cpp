@@ -115,8 +115,8 @@ TEST_F(MaterialCalls, LinkTextureConnectsTheSlotsChannelAndSetsThePlacement) {
         int mSlot;
         const char* mChannel;  // null: no link
     } cases[] = {
-        {0, "DiffuseColor"}, {1, "NormalMap"}, {2, "SpecularColor"},
-        {3, "Bump"},         {7, nullptr},     {-1, nullptr},
+        {0, "DiffuseColor"}, {1, "NormalMap"}, {2, "SpecularColor"}, {3, "Bump"},
+        {4, "EmissiveColor"}, {5, nullptr},    {7, nullptr},          {-1, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mSlot);

@@ -5,6 +5,7 @@
 
 #include <system_error>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -17,6 +18,7 @@
 #include "api/vkfbxhandles.h"
 #include "fbxreader.h"
 #include "scene/fbxscene.h"
+#include "scene/geometry/fbxblendshapechannel.h"
 #include "scene/geometry/fbxcluster.h"
 #include "scene/geometry/fbxshape.h"
 #include "scene/geometry/fbxskin.h"
@@ -132,8 +134,8 @@ void CollectReals(const reader::Record& pFrom, std::vector<double>& pReals) {
 TEST_F(NonFiniteTest, MorphAndSkinValuesThatAreNotFiniteAreIgnored) {
     VkFbxNode* frame = VkFbxExportSingleFrame(mContext, VkFbxGetSceneRootNode(mContext), nullptr,
                                               "body", 0, 0, 0, 0, 0, 0, 1, 1, 1);
-    VkFbxNode* bone = VkFbxExportSingleFrame(mContext, frame, nullptr, "bone", 0, 1, 0, 0, 0, 0,
-                                             1, 1, 1);
+    VkFbxNode* bone =
+        VkFbxExportSingleFrame(mContext, frame, nullptr, "bone", 0, 1, 0, 0, 0, 0, 1, 1, 1);
     VkFbxMesh* mesh = VkFbxMeshCreateMesh(mContext, frame);
     VkFbxMeshInitControlPoints(mesh, 3);
     VkFbxMeshCreateElementNormal(mesh);
@@ -189,6 +191,74 @@ TEST_F(NonFiniteTest, MorphAndSkinValuesThatAreNotFiniteAreIgnored) {
     }
 }
 
+// A target's full weight places it on its channel, so a target with a NaN or infinite one is
+// refused: it becomes the latest shape (the vertex calls after it change it, not the target
+// before), but no channel holds it and no file has it. Both encodings, 7 and 6.1 (where the
+// weights are the shape's "FullWeights" and the target sits in its geometry).
+TEST_F(NonFiniteTest, TargetsWithNonFiniteFullWeightsAreRefused) {
+    struct Case {
+        int mVersionIndex;
+        int mAscii;
+    };
+    for (const Case& format : {Case{4, 0}, Case{4, 1}, Case{0, 0}, Case{0, 1}}) {
+        SCOPED_TRACE(std::to_string(format.mVersionIndex) + (format.mAscii ? " ascii" : " binary"));
+        VkFbxDisposeContext(&mContext);
+        mContext = VkFbxCreateContext();
+        ASSERT_TRUE(VkFbxInitializeContext(mContext, mPath.c_str(), format.mVersionIndex,
+                                           format.mAscii, 0, nullptr, 1.0f));
+        VkFbxNode* frame = VkFbxExportSingleFrame(mContext, VkFbxGetSceneRootNode(mContext),
+                                                  nullptr, "face", 0, 0, 0, 0, 0, 0, 1, 1, 1);
+        VkFbxMesh* mesh = VkFbxMeshCreateMesh(mContext, frame);
+        VkFbxMeshInitControlPoints(mesh, 3);
+        for (int i = 0; i < 3; ++i) {
+            VkFbxMeshSetControlPoint(mesh, i, static_cast<float>(i), 0, 0);
+        }
+        VkFbxMeshAddPolygon(mesh, -1, 0, 1, 2);
+        VkFbxMorphContext* morph = VkFbxMorphCreateContext();
+        VkFbxMorphInitializeContext(mContext, morph, frame);
+        VkFbxMorphAddBlendShapeChannel(mContext, morph, "Smile");
+        VkFbxMorphAddBlendShapeChannelShape(mContext, morph, "Half", 50.0f);
+        VkFbxMorphCopyBlendShapeControlPoints(morph);
+        VkFbxMorphSetBlendShapeVertex(morph, 1, 1, 2.5f, 0);
+        const FbxShape* half = morph->pShape;
+        for (const float bad : {kNaN, kInf, -kInf}) {
+            VkFbxMorphAddBlendShapeChannelShape(mContext, morph, "Bad", bad);
+            EXPECT_NE(morph->pShape, half);
+            VkFbxMorphCopyBlendShapeControlPoints(morph);
+            VkFbxMorphSetBlendShapeVertex(morph, 1, 1, 9.25f, 0);
+        }
+        VkFbxMorphAddBlendShapeChannelShape(mContext, morph, "Full", 100.0f);
+        VkFbxMorphCopyBlendShapeControlPoints(morph);
+        VkFbxMorphSetBlendShapeVertex(morph, 1, 1, 4.75f, 0);
+        const FbxBlendShapeChannel& channel = *morph->pChannel;
+        ASSERT_EQ(channel.GetTargetShapeCount(), 2);
+        ASSERT_EQ(channel.GetTargetShapeFullWeightsCount(), 2);
+        EXPECT_EQ(channel.GetTargetShapeFullWeights()[0], 50.0);
+        EXPECT_EQ(channel.GetTargetShapeFullWeights()[1], 100.0);
+        EXPECT_EQ(channel.GetTargetShape(0), half);
+        EXPECT_EQ(half->GetControlPointAt(1), FbxVector4(1, 2.5, 0, 0));
+        VkFbxMorphDisposeContext(&morph);
+        ASSERT_TRUE(VkFbxExportScene(mContext)) << VkFbxGetExportErrorText(mContext);
+
+        reader::File file;
+        std::string error;
+        ASSERT_TRUE(reader::ReadFile(mPath, file, error)) << error;
+        std::vector<double> reals;
+        CollectReals(*file.Find("Objects"), reals);
+        for (const double value : reals) {
+            EXPECT_TRUE(std::isfinite(value)) << value;
+        }
+        // The refused targets' moves (y 9.25) are nowhere in the file; in FBX 7 both
+        // targets' are, with their weights.
+        EXPECT_EQ(std::count(reals.begin(), reals.end(), 9.25), 0);
+        if (format.mVersionIndex != 0) {
+            EXPECT_EQ(Array(file, "FullWeights"), (std::vector<double>{50.0, 100.0}));
+            EXPECT_EQ(std::count(reals.begin(), reals.end(), 2.5), 1);
+            EXPECT_EQ(std::count(reals.begin(), reals.end(), 4.75), 1);
+        }
+    }
+}
+
 TEST_F(NonFiniteTest, MaterialAndTextureValuesStoreZeroOrTheUnitScale) {
     VkFbxPrepareMaterials(mContext, std::numeric_limits<int32_t>::max(),
                           std::numeric_limits<int32_t>::max());
@@ -236,7 +306,7 @@ TEST_F(NonFiniteTest, KeysWithNonFiniteTimesOrValuesAreRefused) {
         // A valued key at the same time as an existing one must not take a bad value either.
         VkFbxAnimAddTranslationKey(anim, 1.0f, bad, bad, bad);
     }
-    VkFbxAnimAddTranslationKey(anim, 1e9f, 7, 8, 9);   // Beyond a file's time range.
+    VkFbxAnimAddTranslationKey(anim, 1e9f, 7, 8, 9);  // Beyond a file's time range.
     VkFbxAnimAddTranslationKey(anim, -1e9f, 7, 8, 9);
     VkFbxAnimEndKeyModify(anim);
     ASSERT_TRUE(VkFbxExportScene(mContext)) << VkFbxGetExportErrorText(mContext);

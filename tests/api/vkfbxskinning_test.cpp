@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "VelkorFBXNative.h"
@@ -244,6 +245,64 @@ TEST_F(SkinCalls, MorphContextBuildsBlendShapeChannelsAndTargets) {
     VkFbxMorphDisposeContext(&morph);
     EXPECT_EQ(morph, nullptr);
     VkFbxMorphDisposeContext(nullptr);
+}
+
+TEST_F(SkinCalls, MorphChannelDeformPercentTakesOnlyWeightsInRange) {
+    VkFbxMorphContext* morph = VkFbxMorphCreateContext();
+    VkFbxMorphInitializeContext(mContext, morph, mBody);
+    // No channel yet: nothing to set.
+    EXPECT_FALSE(VkFbxMorphSetBlendShapeChannelDeformPercent(mContext, morph, 50.0f));
+    VkFbxMorphAddBlendShapeChannel(mContext, morph, "Smile");
+    FbxBlendShapeChannel* smile = morph->pChannel;
+    ASSERT_NE(smile, nullptr);
+    EXPECT_EQ(smile->DeformPercent.Get(), 0.0);
+    EXPECT_FALSE(smile->DeformPercent.Modified());
+    const struct {
+        float mPercent;
+        bool mTaken;
+    } cases[] = {
+        {50.0f, true},
+        {0.0f, true},
+        {100.0f, true},
+        {12.5f, true},
+        {-0.001f, false},
+        {100.001f, false},
+        {-1.0f, false},
+        {1e30f, false},
+        {std::numeric_limits<float>::quiet_NaN(), false},
+        {std::numeric_limits<float>::infinity(), false},
+        {-std::numeric_limits<float>::infinity(), false},
+    };
+    double current = 0.0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mPercent);
+        EXPECT_EQ(VkFbxMorphSetBlendShapeChannelDeformPercent(mContext, morph, c.mPercent),
+                  c.mTaken);
+        if (c.mTaken) {
+            current = static_cast<double>(c.mPercent);
+        }
+        EXPECT_EQ(smile->DeformPercent.Get(), current);
+    }
+    // The latest channel takes the weight; the earlier one keeps its own.
+    VkFbxMorphAddBlendShapeChannel(mContext, morph, "Frown");
+    EXPECT_TRUE(VkFbxMorphSetBlendShapeChannelDeformPercent(mContext, morph, 75.0f));
+    EXPECT_EQ(morph->pChannel->DeformPercent.Get(), 75.0);
+    EXPECT_EQ(smile->DeformPercent.Get(), current);
+    // Null handles and an uninitialised context change nothing.
+    VkFbxContext* bare = VkFbxCreateContext();
+    EXPECT_FALSE(VkFbxMorphSetBlendShapeChannelDeformPercent(nullptr, morph, 10.0f));
+    EXPECT_FALSE(VkFbxMorphSetBlendShapeChannelDeformPercent(mContext, nullptr, 10.0f));
+    EXPECT_FALSE(VkFbxMorphSetBlendShapeChannelDeformPercent(bare, morph, 10.0f));
+    EXPECT_EQ(morph->pChannel->DeformPercent.Get(), 75.0);
+    // A channel of another context is not this context's to set.
+    VkFbxContext* other = VkFbxCreateContext();
+    const char* error = nullptr;
+    ASSERT_TRUE(VkFbxInitializeContext(other, "other.fbx", 4, 0, 0, &error, 1.0f));
+    EXPECT_FALSE(VkFbxMorphSetBlendShapeChannelDeformPercent(other, morph, 10.0f));
+    EXPECT_EQ(morph->pChannel->DeformPercent.Get(), 75.0);
+    VkFbxDisposeContext(&other);
+    VkFbxDisposeContext(&bare);
+    VkFbxMorphDisposeContext(&morph);
 }
 
 TEST_F(SkinCalls, MorphVertexPositionsOutsideTheShapeAreIgnored) {

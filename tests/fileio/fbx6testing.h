@@ -129,7 +129,8 @@ inline std::multiset<std::string> ObjectNames(const reader::File& pFile) {
 }
 
 // Every name that a record of the file refers to: both ends of each "Connect", each pose
-// entry's "Node". Each must name an object of "Objects", or the root "Model::Scene".
+// entry's "Node", each texture's "Media" (its video), each object a take animates. Each must
+// name an object of "Objects", or the root "Model::Scene".
 inline std::vector<std::string> ReferencedNames(const reader::File& pFile) {
     std::vector<std::string> names;
     if (const Record* connections = pFile.Find("Connections")) {
@@ -150,6 +151,13 @@ inline std::vector<std::string> ReferencedNames(const reader::File& pFile) {
     }
     if (const Record* objects = pFile.Find("Objects")) {
         for (const Record& record : objects->mChildren) {
+            if (record.mName == "Texture") {
+                const Record* media = record.Find("Media");
+                EXPECT_NE(media, nullptr);
+                if (media != nullptr && !media->mValues.at(0).Text().empty()) {
+                    names.push_back(media->mValues.at(0).Text());
+                }
+            }
             if (record.mName != "Pose") {
                 continue;
             }
@@ -162,11 +170,54 @@ inline std::vector<std::string> ReferencedNames(const reader::File& pFile) {
             }
         }
     }
+    if (const Record* takes = pFile.Find("Takes")) {
+        for (const Record* take : takes->FindAll("Take")) {
+            for (const Record& entry : take->mChildren) {
+                if (entry.mName == "Model" || entry.mName == "Texture" ||
+                    entry.mName == "Material") {
+                    names.push_back(entry.mValues.at(0).Text());
+                }
+            }
+        }
+    }
     return names;
 }
 
-// Checks the three rules of names in a 6.1 file: object names are unique, every reference
-// resolves, and "Definitions" counts the records of "Objects" per type.
+// The names a 6.1 file gives without an object record to match: a texture's own
+// "TextureName" must be the texture's name, the take "Current" names a take (or nothing),
+// and the attribute that a model carries inside it ("NodeAttributeName") has a name of its
+// own, shared with no object and no other attribute.
+inline void ExpectSelfConsistentNames(const reader::File& pFile) {
+    std::multiset<std::string> names = ObjectNames(pFile);
+    if (const Record* objects = pFile.Find("Objects")) {
+        for (const Record& record : objects->mChildren) {
+            if (record.mName == "Texture") {
+                const Record* own = record.Find("TextureName");
+                ASSERT_NE(own, nullptr);
+                EXPECT_EQ(own->mValues.at(0).Text(), record.mValues.at(0).Text());
+            }
+            if (const Record* attribute = record.Find("NodeAttributeName")) {
+                const std::string name = attribute->mValues.at(0).Text();
+                EXPECT_EQ(names.count(name), 0u) << "attribute name used twice: " << name;
+                names.insert(name);
+            }
+        }
+    }
+    if (const Record* takes = pFile.Find("Takes")) {
+        const Record* current = takes->Find("Current");
+        ASSERT_NE(current, nullptr);
+        const std::string name = current->mValues.at(0).Text();
+        bool found = name.empty();
+        for (const Record* take : takes->FindAll("Take")) {
+            found = found || take->mValues.at(0).Text() == name;
+        }
+        EXPECT_TRUE(found) << "current take is no take: " << name;
+    }
+}
+
+// Checks the rules of names in a 6.1 file: object names are unique, every reference resolves
+// (and the names without object record agree), and "Definitions" counts the records of
+// "Objects" per type.
 inline void ExpectConsistentNames(const reader::File& pFile) {
     const std::multiset<std::string> names = ObjectNames(pFile);
     for (const std::string& name : names) {
@@ -176,6 +227,7 @@ inline void ExpectConsistentNames(const reader::File& pFile) {
         EXPECT_TRUE(name == "Model::Scene" || names.count(name) == 1)
             << "reference to no object: " << name;
     }
+    ExpectSelfConsistentNames(pFile);
     std::map<std::string, int> written;
     if (const Record* objects = pFile.Find("Objects")) {
         for (const Record& record : objects->mChildren) {

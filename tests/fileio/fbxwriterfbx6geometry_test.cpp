@@ -207,21 +207,22 @@ TEST(FbxWriterFbx6Geometry, ElementsWithoutValuesStillWriteTheirLists) {
     EXPECT_TRUE(Child(uv, "UVIndex")->mValues.empty());
 }
 
-TEST(FbxWriterFbx6Geometry, AMeshWithoutNodeIsAGeometryOfItsOwnWithoutMaterials) {
+// A mesh that no node uses is shown by readers as a model of its own, which the host never
+// made: it stays out of the file, and the mesh of a node beside it is written as before.
+TEST(FbxWriterFbx6Geometry, AMeshWithoutNodeIsLeftOut) {
     ScratchFolder scratch;
     Fbx6Scene scene;
     AddQuadMesh(scene, nullptr, "Loose");
+    AddQuadMesh(scene, scene.AddNode("Body"), "BodyMesh");
     const reader::File file = scene.ExportAndRead(scratch.File("loose.fbx"));
     ExpectConsistentNames(file);
-    const Record* geometry = FindObject(file, "Geometry::Loose");
-    ASSERT_NE(geometry, nullptr);
-    EXPECT_EQ(geometry->mName, "Geometry");
-    EXPECT_EQ(geometry->mValues.at(1).Text(), "Mesh");
-    EXPECT_EQ(NumbersOf(geometry->Find("PolygonVertexIndex")), Doubles({0, 1, -3, 2, 1, -4}));
-    EXPECT_EQ(geometry->Find("LayerElementMaterial"), nullptr);
-    for (const Record* entry : Child(geometry, "Layer")->FindAll("LayerElement")) {
-        EXPECT_NE(TextOf(entry->Find("Type")), "LayerElementMaterial");
-    }
+    EXPECT_EQ(FindObject(file, "Geometry::Loose"), nullptr);
+    EXPECT_TRUE(file.Find("Objects")->FindAll("Geometry").empty());
+    const Record* body = FindObject(file, "Model::Body");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(NumbersOf(body->Find("PolygonVertexIndex")), Doubles({0, 1, -3, 2, 1, -4}));
+    // The mesh is left as it was for the next export.
+    EXPECT_TRUE(scene.Scene()->GetSrcObject<FbxMesh>(0)->GetObjectFlags(FbxObject::eSavable));
 }
 
 }  // namespace

@@ -368,6 +368,14 @@ private:
         VKFBX_FUZZ_CHECK(VkFbxSetExportCompressor(slot.mContext, compressor) ==
                              (compressor == 0 || compressor == 1),
                          "compressor choice");
+        // The frame rate: standard, custom, or refused when not a positive finite number.
+        if (mIn.ConsumeBool()) {
+            const double rate = mIn.ConsumeBool() ? mIn.ConsumeFloatingPoint<double>()
+                                                  : static_cast<double>(Float());
+            VKFBX_FUZZ_CHECK(VkFbxSetExportFrameRate(slot.mContext, rate) ==
+                                 (std::isfinite(rate) && rate > 0.0),
+                             "frame rate choice");
+        }
     }
 
 public:
@@ -616,7 +624,7 @@ private:
             }
             case 3: {
                 const Slot& other = PickSlotConst();
-                VkFbxLinkTexture(mIn.ConsumeIntegralInRange<int32_t>(-1, 4), PickFrom(slot.mTextures),
+                VkFbxLinkTexture(mIn.ConsumeIntegralInRange<int32_t>(-1, 5), PickFrom(slot.mTextures),
                                  PickFrom(other.mMaterials), Float(), Float(), Float(), Float());
                 break;
             }
@@ -838,7 +846,7 @@ private:
                 morph.mOwners.insert(SlotIndex(slot));
             }
         };
-        switch (mIn.ConsumeIntegralInRange<int>(0, 9)) {
+        switch (mIn.ConsumeIntegralInRange<int>(0, 10)) {
             case 0:
                 VkFbxMorphDisposeContext(&morph.mContext);
                 morph = Morph{};
@@ -874,6 +882,17 @@ private:
             case 6:
             case 7: VkFbxMorphSetBlendShapeVertex(context, vertex(), Float(), Float(), Float()); break;
             case 8: VkFbxMorphCopyBlendShapeControlPointsNormal(context); break;
+            case 9: {
+                // Whether the morph context has a channel of this context is not tracked;
+                // what holds whatever the state is that bad values are refused.
+                const float percent = mIn.ConsumeBool() ? 50.0f : Float();
+                const bool taken =
+                    VkFbxMorphSetBlendShapeChannelDeformPercent(slot.mContext, context, percent);
+                VKFBX_FUZZ_CHECK(!taken || (context != nullptr && slot.mInitialised &&
+                                            percent >= 0.0f && percent <= 100.0f),
+                                 "a refused channel weight");
+                break;
+            }
             default:
                 VkFbxMorphSetBlendShapeVertexNormal(context, vertex(), Float(), Float(), Float());
                 break;
@@ -1060,6 +1079,9 @@ private:
         VKFBX_FUZZ_CHECK(!VkFbxExportScene(nullptr), "null export");
         VKFBX_FUZZ_CHECK(VkFbxGetExportErrorText(nullptr) == nullptr, "null error text");
         VKFBX_FUZZ_CHECK(VkFbxGetSceneRootNode(nullptr) == nullptr, "null root");
+        VKFBX_FUZZ_CHECK(!VkFbxSetExportFrameRate(nullptr, 24.0), "null context frame rate");
+        VKFBX_FUZZ_CHECK(!VkFbxMorphSetBlendShapeChannelDeformPercent(nullptr, nullptr, 50.0f),
+                         "null channel weight");
         VKFBX_FUZZ_CHECK(VkFbxExportSingleFrame(nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0, 0,
                                                 0, 1, 1, 1) == nullptr,
                          "null frame");

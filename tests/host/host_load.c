@@ -234,6 +234,19 @@ static void* work(void* argument) {
     return NULL;
 }
 
+/* The meshes of run_job that a frame still holds at export: every seventh frame gets one,
+ * and loses it again when the next frame hangs below it and is made a bone in its path. */
+static size_t held_meshes(void) {
+    size_t held = 0;
+    int i;
+    for (i = 0; i < kFrames; i += 7) {
+        const int next = i + 1;
+        const int replaced = next < kFrames && next % 4 != 0 && next % 7 != 0 && next % 3 != 0;
+        held += replaced ? 0u : 1u;
+    }
+    return held;
+}
+
 /* The number of records named pName among the children of "Objects". */
 static size_t count_records(const HtRecord* records, size_t count, const char* pName) {
     size_t i;
@@ -262,7 +275,8 @@ static size_t count_typed(const HtRecord* records, size_t count, const char* pNa
             for (j = 0; j < records[i].childCount; ++j) {
                 const HtRecord* child = &records[i].children[j];
                 const char* type = ht_string(child, 2);
-                found += strcmp(child->name, pName) == 0 && type != NULL && strcmp(type, pType) == 0;
+                found +=
+                    strcmp(child->name, pName) == 0 && type != NULL && strcmp(type, pType) == 0;
             }
             return found;
         }
@@ -370,9 +384,10 @@ int main(int argc, char** argv) {
         if (workers[i].versionIndex != 0) {
             HT_CHECK(count_records(dump.root.children, dump.root.childCount, "Model") == kFrames);
             HT_CHECK(count_typed(dump.root.children, dump.root.childCount, "Geometry", "Mesh") ==
-                     (kFrames + 6) / 7);
+                     held_meshes());
             /* The skin with its clusters and the blend shape with its channel. */
-            HT_CHECK(count_typed(dump.root.children, dump.root.childCount, "Deformer", "Skin") == 1);
+            HT_CHECK(count_typed(dump.root.children, dump.root.childCount, "Deformer", "Skin") ==
+                     1);
             HT_CHECK(count_typed(dump.root.children, dump.root.childCount, "Deformer", "Cluster") ==
                      kBones);
             HT_CHECK(clusters_weigh_four(dump.root.children, dump.root.childCount));

@@ -548,6 +548,13 @@ def check(fbx_path, expected, program="assimp"):
     problems += scenecheck.compare_lights(expected["lights"], lights_read(data, worlds),
                                           expected["tolerance"], LIGHT_CAPS)
     problems += scenecheck.compare_images(expected["images"], embedded_images(data))
+    if expected["frame_rate"] is not None:
+        # Key times are in ticks, one tick per frame of the file's rate.
+        chosen = animations[0] if animations else None
+        key_frames = [k[0] for a in animations for c in a["channels"].values()
+                      for kind in ("position", "rotation", "scaling") for k in c[kind]]
+        problems += scenecheck.compare_frame_rate(
+            expected, chosen["ticks_per_second"] if chosen else None, key_frames)
     if expected["animation"] is not None:
         def tree_at(stack, seconds):
             chosen = next((a for a in animations if a["name"] == stack),

@@ -421,6 +421,14 @@ def check(fbx_path, expected):
     poser = Poser()
     bpy.context.view_layer.update()
     problems = []
+    if expected["frame_rate"] is not None:
+        render = bpy.context.scene.render
+        # File time 0 is frame 1. The importer places keys with the whole rate it gives the
+        # scene (fps), so only whole rates come out on whole frames.
+        key_frames = [k.co[0] - 1.0 for a in bpy.data.actions for c in a.fcurves
+                      for k in c.keyframe_points]
+        problems += scenecheck.compare_frame_rate(expected, render.fps / render.fps_base,
+                                                  key_frames)
     reparent_skinned_meshes(expected)
     root = build_tree(expected)
     # Names of materials, bones (vertex groups) and shape keys are renamed like node names.

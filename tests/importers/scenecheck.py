@@ -42,12 +42,14 @@ TEXTURE_CHANNELS = ("diffuse", "normal", "specular", "bump")
 TEXTURE_KEYS = {"file", "offset", "scale"}
 SCENE_KEYS = {"up_axis", "front_axis", "coord_axis", "unit_scale_factor"}
 TOP_KEYS = {"scene", "tolerance", "nodes", "materials", "skip", "animation", "refused_by",
-            "also_run", "cameras", "lights", "images"}
+            "also_run", "frame_rate", "cameras", "lights", "images"}
 CAMERA_KEYS = {"node", "projection", "yfov", "height", "aspect", "near", "far", "direction",
                "up"}
 LIGHT_KEYS = {"node", "type", "color", "intensity", "inner", "outer", "direction"}
 LIGHT_TYPES = ("point", "directional", "spot")
 IMAGE_KEYS = {"file", "bytes_sha256", "size"}
+# Key times lie on whole frames of the scene's rate when they are this close to one.
+WHOLE_FRAME_TOLERANCE = 1e-3
 ANIMATION_KEYS = {"stack", "length", "samples"}
 SAMPLE_KEYS = {"time", "nodes"}
 SAMPLE_NODE_KEYS = {"translation", "rotation", "scale", "shape_weights"}
@@ -321,14 +323,19 @@ def parse_expected(data):
             raise ExpectationError("animation must be a clip or a non-empty list of clips")
         animation = [parse_animation(clip, nodes, "animation[%d]" % i)
                      for i, clip in enumerate(clips)]
+    frame_rate = None
+    if "frame_rate" in data:
+        frame_rate = number(data["frame_rate"], "frame_rate")
+        if frame_rate <= 0:
+            raise ExpectationError("frame_rate must be a positive number")
     names = {n["name"] for n in nodes}
     cameras = [parse_camera(c, i, names) for i, c in enumerate(data.get("cameras", []))]
     lights = [parse_light(li, i, names) for i, li in enumerate(data.get("lights", []))]
     images = [parse_image(im, i) for i, im in enumerate(data.get("images", []))]
     return {"scene": parsed, "tolerance": float(tol), "nodes": nodes, "materials": materials,
             "skip": dict(skip), "animation": animation, "refused_by": dict(refused),
-            "also_run": list(also_run), "cameras": cameras, "lights": lights,
-            "images": images}
+            "also_run": list(also_run), "frame_rate": frame_rate, "cameras": cameras,
+            "lights": lights, "images": images}
 
 
 def parse_camera(c, index, names):
@@ -1331,6 +1338,24 @@ def compare_animation(expected, tree_at, stacks, name_of, type_ok):
             matcher = Matcher(expected, name_of, type_ok, {}, sample=sample["nodes"])
             for p in matcher.run(tree_at(stack, sample["time"])):
                 problems.append("%sat %g s: %s" % (where, sample["time"], p))
+    return problems
+
+
+def compare_frame_rate(expected, rate, key_frames):
+    """Problems of the scene's frame rate: `rate` is the importer's, in frames per second,
+    `key_frames` every key's position in frames of that rate."""
+    if expected["frame_rate"] is None:
+        return []
+    problems = []
+    if rate is None or abs(rate - expected["frame_rate"]) > 1e-6 * expected["frame_rate"]:
+        problems.append("scene frame rate %s, expected %.9g"
+                        % ("%.9g" % rate if rate is not None else None, expected["frame_rate"]))
+    off = [f for f in key_frames if abs(f - round(f)) > WHOLE_FRAME_TOLERANCE]
+    if off:
+        problems.append("%d of %d keys lie between frames, first at frame %.6f"
+                        % (len(off), len(key_frames), off[0]))
+    if not key_frames:
+        problems.append("no keys to place on frames")
     return problems
 
 

@@ -425,6 +425,11 @@ CASES = {
     "animation_clip_length_off": (edit("animated.bin", lambda e: e.update(
         animation=[dict(e["animation"], length=1.25)])),
         fails_in_both("animation stack 'Walk' lasts 1 s, expected 1.25 s")),
+    # The scene's frame rate, and the keys on its whole frames (the fixture runs at 30 fps).
+    "frame_rate": (edit("animated.bin", lambda e: e.update(frame_rate=30)),
+                   {"assimp": "PASS", "blender": "PASS"}),
+    "frame_rate_off": (edit("animated.bin", lambda e: e.update(frame_rate=24)),
+                       fails_in_both("scene frame rate 30, expected 24")),
     "animation_second_clip_missing": (edit("animated.bin", lambda e: e.update(
         animation=[e["animation"], {"stack": "Run", "samples": []}])),
         fails_in_both("animation stack 'Run' missing")),

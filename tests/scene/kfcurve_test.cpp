@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "core/fbxmanager.h"
 #include "scene/animation/fbxanimcurve.h"
@@ -22,8 +23,8 @@ FbxTime Seconds(double seconds) {
 int AddWrapperKey(FbxAnimCurve& curve, FbxTime time, float value) {
     const int index = curve.KeyAdd(time);
     curve.KeySet(index, time, value, FbxAnimCurve::eInterpolationCubic, FbxAnimCurve::eTangentAuto,
-                 0.0f, 0.0f, FbxAnimCurve::eWeightedNone, 0.3333333432674408f,
-                 0.3333333432674408f, 0.0f, 0.0f);
+                 0.0f, 0.0f, FbxAnimCurve::eWeightedNone, 0.3333333432674408f, 0.3333333432674408f,
+                 0.0f, 0.0f);
     return index;
 }
 
@@ -89,6 +90,39 @@ TEST_F(KFCurveTest, KeysOneTickApartAreKeptApart) {
     EXPECT_FLOAT_EQ(curve->KeyGetValue(51), 50.0f);
     EXPECT_FLOAT_EQ(curve->KeyGetValue(52), 1000.0f);
     EXPECT_FLOAT_EQ(curve->KeyGetValue(53), 51.0f);
+}
+
+// A key just after a key whose next neighbour is far away: its fractional index is whole
+// in double precision, yet the key goes after its neighbour, never before it.
+TEST_F(KFCurveTest, AKeyJustAfterAKeyBeforeALongGapStaysInOrder) {
+    constexpr FbxLongLong kTicksPerSecond = 46186158000LL;
+    constexpr FbxLongLong kDay = 86400 * kTicksPerSecond;
+    const struct {
+        FbxLongLong mGap;
+        FbxLongLong mAfter;
+    } cases[] = {
+        {kDay, 1},
+        {10 * kDay, 1},
+        {1000 * kDay, 1},
+        // One float step after four seconds, as a host's float times give it.
+        {10 * kDay, 22023},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mGap) + " " + std::to_string(c.mAfter));
+        FbxAnimCurve* curve = NewCurve();
+        for (int second = 0; second <= 4; ++second) {
+            AddWrapperKey(*curve, FbxTime(second * kTicksPerSecond), static_cast<float>(second));
+        }
+        AddWrapperKey(*curve, FbxTime(4 * kTicksPerSecond + c.mGap), 100.0f);
+        EXPECT_EQ(AddWrapperKey(*curve, FbxTime(4 * kTicksPerSecond + c.mAfter), 50.0f), 5);
+        ASSERT_EQ(curve->KeyGetCount(), 7);
+        for (int i = 1; i < curve->KeyGetCount(); ++i) {
+            EXPECT_LT(curve->KeyGetTime(i - 1).Get(), curve->KeyGetTime(i).Get()) << i;
+        }
+        EXPECT_FLOAT_EQ(curve->KeyGetValue(4), 4.0f);
+        EXPECT_FLOAT_EQ(curve->KeyGetValue(5), 50.0f);
+        EXPECT_FLOAT_EQ(curve->KeyGetValue(6), 100.0f);
+    }
 }
 
 TEST_F(KFCurveTest, KeyFindGivesFractionalIndices) {
