@@ -410,13 +410,13 @@ private:
         const bool exported = VkFbxExportScene(slot.mContext);
         ++gStats.mExports;
         const bool mustExport = slot.mInitialised && !slot.mWrittenPath.empty();
-        const bool missingImage =
-            slot.mEmbedImages && !exported && slot.mContext != nullptr &&
-            std::strncmp(VkFbxGetExportErrorText(slot.mContext),
-                         "Unable to read the image to embed: ", 35) == 0;
-        VKFBX_FUZZ_CHECK(exported == mustExport || missingImage,
-                         std::string("export result; error text: ") +
-                             (slot.mContext != nullptr ? VkFbxGetExportErrorText(slot.mContext) : ""));
+        const bool missingImage = slot.mEmbedImages && !exported && slot.mContext != nullptr &&
+                                  std::strncmp(VkFbxGetExportErrorText(slot.mContext),
+                                               "Unable to read the image to embed: ", 35) == 0;
+        VKFBX_FUZZ_CHECK(
+            exported == mustExport || missingImage,
+            std::string("export result; error text: ") +
+                (slot.mContext != nullptr ? VkFbxGetExportErrorText(slot.mContext) : ""));
         VKFBX_FUZZ_CHECK(vkfbx::fuzz::LeftoverTemporaryFile(vkfbx::fuzz::ScratchFolder()).empty(),
                          "temporary file left behind");
         if (slot.mContext == nullptr) {
@@ -1001,13 +1001,15 @@ private:
                                                         value(1.0f), value(0.0f), value(100.0f));
                 break;
             case 3:
-                taken = VkFbxSetFrameLight(
-                    pSlot.mContext, pNode, mIn.ConsumeIntegralInRange<int32_t>(-1, 3), value(1.0f),
-                    value(0.5f), value(0.25f), value(2.0f), mIn.ConsumeIntegralInRange<int32_t>(-1, 3),
-                    value(20.0f), value(40.0f), mIn.ConsumeIntegral<int32_t>());
+                taken = VkFbxSetFrameLight(pSlot.mContext, pNode,
+                                           mIn.ConsumeIntegralInRange<int32_t>(-1, 3), value(1.0f),
+                                           value(0.5f), value(0.25f), value(2.0f),
+                                           mIn.ConsumeIntegralInRange<int32_t>(-1, 3), value(20.0f),
+                                           value(40.0f), mIn.ConsumeIntegral<int32_t>());
                 break;
             case 4: {
-                const bool set = VkFbxSetExportBindPose(pSlot.mContext, mIn.ConsumeIntegral<int32_t>());
+                const bool set =
+                    VkFbxSetExportBindPose(pSlot.mContext, mIn.ConsumeIntegral<int32_t>());
                 VKFBX_FUZZ_CHECK(set == pSlot.mInitialised, "bind pose choice");
                 return;
             }

@@ -118,8 +118,7 @@ static const Bound kSkins[2] = {
 
 static VkFbxNode* frame(VkFbxContext* context, VkFbxNode* parent, const char* name, float tx,
                         float ty, float rz) {
-    VkFbxNode* node =
-        exportFrame(context, parent, NULL, name, tx, ty, 0, 0, 0, rz, 1, 1, 1);
+    VkFbxNode* node = exportFrame(context, parent, NULL, name, tx, ty, 0, 0, 0, rz, 1, 1, 1);
     HT_CHECK(node != NULL);
     return node;
 }
@@ -319,8 +318,7 @@ static size_t put32(unsigned char* out, uint32_t v) {
     return 4;
 }
 
-static size_t chunk(unsigned char* out, const char* type, const unsigned char* data,
-                    size_t size) {
+static size_t chunk(unsigned char* out, const char* type, const unsigned char* data, size_t size) {
     size_t n = put32(out, (uint32_t)size);
     memcpy(out + n, type, 4);
     memcpy(out + n + 4, data, size);
@@ -391,11 +389,16 @@ static size_t read_file(const char* path, unsigned char* out, size_t capacity) {
 }
 
 static int base64_value(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
     return -1;
 }
 
@@ -414,7 +417,8 @@ static size_t decode_value(const HtValue* v, int binary, unsigned char* out, siz
         }
         hex += 6;
         for (i = 0; hex[2 * i] != '\0' && hex[2 * i + 1] != '\0' && at < capacity; ++i) {
-            out[at++] = (unsigned char)(ht_hex_digit(hex[2 * i]) * 16 + ht_hex_digit(hex[2 * i + 1]));
+            out[at++] =
+                (unsigned char)(ht_hex_digit(hex[2 * i]) * 16 + ht_hex_digit(hex[2 * i + 1]));
         }
         return at;
     }
@@ -441,18 +445,18 @@ enum { IMAGES = 2 };
 static const size_t kPadding[IMAGES] = {40, 2600};
 
 static void write_images_expected(const char* fbxPath, const char* const* files,
-                                   const size_t* sizes, unsigned char (*bytes)[4096]);
+                                  const size_t* sizes, unsigned char (*bytes)[4096]);
 
 /* A quad with one material whose diffuse and normal channels hold the two images. */
 static void build_textured_scene(VkFbxContext* context, const char* const* images) {
-    VkFbxNode* node = exportFrame(context, sceneRootNode(context), NULL, "Quad", 0, 0, 0, 0, 0,
-                                  0, 1, 1, 1);
+    VkFbxNode* node =
+        exportFrame(context, sceneRootNode(context), NULL, "Quad", 0, 0, 0, 0, 0, 0, 1, 1, 1);
     VkFbxMesh* mesh = createMesh(context, node);
     VkFbxMaterial* material;
     int i;
     prepareMaterials(context, 1, IMAGES);
-    material = createMaterial(context, "Painted", 0.8f, 0.8f, 0.8f, 0.2f, 0.2f, 0.2f, 0, 0, 0,
-                              0.2f, 0.2f, 0.2f, 0, 0, 0, 20, 0);
+    material = createMaterial(context, "Painted", 0.8f, 0.8f, 0.8f, 0.2f, 0.2f, 0.2f, 0, 0, 0, 0.2f,
+                              0.2f, 0.2f, 0, 0, 0, 20, 0);
     addMaterialToFrame(node, material);
     for (i = 0; i < IMAGES; ++i) {
         linkTexture(i, createTexture(context, images[i]), material, 0, 0, 1, 1);
@@ -557,8 +561,8 @@ static void test_unreadable_and_empty_images(void) {
     HT_CHECK(write_file(empty, (const unsigned char*)"", 0));
     for (ascii = 0; ascii <= 1; ++ascii) {
         VkFbxContext* context;
-        ht_scratch_path(path, sizeof path, ascii ? "embed_missing_ascii.fbx"
-                                                 : "embed_missing_binary.fbx");
+        ht_scratch_path(path, sizeof path,
+                        ascii ? "embed_missing_ascii.fbx" : "embed_missing_binary.fbx");
         images[0] = empty;
         images[1] = missing;
         context = ht_open_context(path, 4, ascii);
@@ -632,11 +636,11 @@ static void sha256(const unsigned char* data, size_t size, char hex[65]) {
         }
         a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], hh = h[7];
         for (i = 0; i < 64; ++i) {
-            const uint32_t s1 = ((e >> 6) | (e << 26)) ^ ((e >> 11) | (e << 21)) ^
-                                ((e >> 25) | (e << 7));
+            const uint32_t s1 =
+                ((e >> 6) | (e << 26)) ^ ((e >> 11) | (e << 21)) ^ ((e >> 25) | (e << 7));
             const uint32_t t1 = hh + s1 + ((e & f) ^ (~e & g)) + k[i] + w[i];
-            const uint32_t s0 = ((a >> 2) | (a << 30)) ^ ((a >> 13) | (a << 19)) ^
-                                ((a >> 22) | (a << 10));
+            const uint32_t s0 =
+                ((a >> 2) | (a << 30)) ^ ((a >> 13) | (a << 19)) ^ ((a >> 22) | (a << 10));
             const uint32_t t2 = s0 + ((a & b) ^ (a & c) ^ (b & c));
             hh = g, g = f, f = e, e = d + t1, d = c, c = b, b = a, a = t1 + t2;
         }
@@ -648,7 +652,7 @@ static void sha256(const unsigned char* data, size_t size, char hex[65]) {
 }
 
 static void write_images_expected(const char* fbxPath, const char* const* files,
-                                   const size_t* sizes, unsigned char (*bytes)[4096]) {
+                                  const size_t* sizes, unsigned char (*bytes)[4096]) {
     FILE* out = ht_open_expected(fbxPath);
     char digest[65];
     int i;
@@ -656,9 +660,10 @@ static void write_images_expected(const char* fbxPath, const char* const* files,
     if (out == NULL) {
         return;
     }
-    fprintf(out, "{\n  \"nodes\": [{\"name\": \"Quad\", \"parent\": null, \"type\": \"mesh\", "
-                 "\"mesh\": {\"polygons\": 2, \"triangles\": 2, \"materials\": [\"Painted\"]}}],\n"
-                 "  \"images\": [\n");
+    fprintf(out,
+            "{\n  \"nodes\": [{\"name\": \"Quad\", \"parent\": null, \"type\": \"mesh\", "
+            "\"mesh\": {\"polygons\": 2, \"triangles\": 2, \"materials\": [\"Painted\"]}}],\n"
+            "  \"images\": [\n");
     for (i = 0; i < IMAGES; ++i) {
         sha256(bytes[i], sizes[i], digest);
         fprintf(out, "    {\"file\": \"%s\", \"bytes_sha256\": \"%s\", \"size\": %zu}%s\n",

@@ -15,6 +15,7 @@ struct Options {
     int framesPerSecond = 30;  // animation sampling rate and the file's time mode: 30 or 60
     bool eulerFilter = true;   // run the Euler filter over sampled rotation curves
     int threads = 0;           // compression threads of the export: 0 one per core
+    bool embedImages = false;  // images inside the FBX file instead of beside it
 };
 
 // The outcome of reading the command line: run a conversion, print a text and stop, or a

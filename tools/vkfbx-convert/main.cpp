@@ -7,12 +7,14 @@
 
 #include "VelkorFBXNative.h"
 #include "animationmapping.h"
+#include "cameramapping.h"
 #include "commandline.h"
 #include "conversionerror.h"
 #include "conversionstate.h"
 #include "framemapping.h"
 #include "gltfloading.h"
 #include "imagefiles.h"
+#include "lightmapping.h"
 #include "materialmapping.h"
 #include "meshmapping.h"
 #include "notes.h"
@@ -66,10 +68,12 @@ void PrintSummary(const ConversionState& state) {
     size_t frames = 0;
     for (VkFbxNode* frame : state.frames)
         frames += frame != nullptr;
-    std::printf("%s: FBX %s %s, %zu frames, %zu meshes, %zu materials, %zu textures, %zu takes\n",
-                state.options.outputPath.c_str(), VersionName(state.options.versionIndex),
-                state.options.ascii ? "ASCII" : "binary", frames, state.meshCount,
-                state.materialCount, state.textureCount, state.animationCount);
+    std::printf(
+        "%s: FBX %s %s, %zu frames, %zu meshes, %zu materials, %zu textures, %zu takes, "
+        "%zu cameras, %zu lights\n",
+        state.options.outputPath.c_str(), VersionName(state.options.versionIndex),
+        state.options.ascii ? "ASCII" : "binary", frames, state.meshCount, state.materialCount,
+        state.textureCount, state.animationCount, state.cameraCount, state.lightCount);
 }
 
 int Convert(const Options& options) {
@@ -82,11 +86,18 @@ int Convert(const Options& options) {
     ExportContext context;
     InitializeContext(context.Get(), options);
     ConversionState state(model, options, context.Get(), notes, progress);
-    ImageFiles images(options.outputPath);
+    ImageFiles images(options.outputPath, options.embedImages);
+    if (options.embedImages)
+        VkFbxSetExportEmbedImages(context.Get(), 1);
     MapFrames(state);
     MapMaterials(state, images);
     std::vector<bool> hasMesh = MapMeshes(state);
     MapFrameAttributes(state, hasMesh);
+    MapCameras(state);
+    MapLights(state);
+    // Skinned meshes get the bind pose of their skins, which readers that rebind use.
+    if (!model.skins.empty())
+        VkFbxSetExportBindPose(context.Get(), 1);
     MapAnimations(state);
     Export(state);
     images.Commit();
