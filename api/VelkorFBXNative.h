@@ -116,12 +116,16 @@ typedef bool (*PFN_VkFbxSetExportThreadCount)(VkFbxContext*, int32_t);
 /* Chooses the deflate encoder of the compressed arrays that the exports of pContext write to
  * binary FBX 7 files: 0, the default, is zlib; 1 is libdeflate, which compresses faster (each
  * array as one stream on the calling thread, so the thread count does not apply to it, and
- * with the array and its compressed form in memory at once). Both write valid zlib streams
- * that inflate to the same bytes, but the bytes of the streams differ. Choose libdeflate only
- * for files whose readers are known to decode its streams: every reader's inflater has met
- * zlib's streams for years, while some readers still in use have mis-decoded streams of other
- * encoders. Returns true when the encoder was taken; false, changing nothing, for a null or
- * uninitialised pContext or a pCompressor other than 0 and 1. */
+ * with the array and its compressed form in memory at once); 2 is ISA-L, the fastest, which
+ * compresses at its own fastest level whatever the compression level (a few percent more
+ * bytes than zlib's level 1) and cuts large arrays into chunks compressed on the export's
+ * threads like zlib. All three write valid zlib streams that inflate to the same bytes, but
+ * the bytes of the streams differ; each encoder's file is the same byte for byte whatever the
+ * thread count. Choose libdeflate or ISA-L only for files whose readers are known to decode
+ * their streams: every reader's inflater has met zlib's streams for years, while some readers
+ * still in use have mis-decoded streams of other encoders. Returns true when the encoder was
+ * taken; false, changing nothing, for a null or uninitialised pContext or a pCompressor other
+ * than 0, 1 and 2. */
 VKFBX_API bool VkFbxSetExportCompressor(VkFbxContext* pContext, int32_t pCompressor);
 typedef bool (*PFN_VkFbxSetExportCompressor)(VkFbxContext*, int32_t);
 

@@ -219,7 +219,8 @@ VKFBX_API bool VkFbxSetExportThreadCount(VkFbxContext* pContext, int32_t pThread
 
 VKFBX_API bool VkFbxSetExportCompressor(VkFbxContext* pContext, int32_t pCompressor) {
     if (pContext == nullptr || pContext->pExporter == nullptr ||
-        (pCompressor != vkfbx::eZlibCompressor && pCompressor != vkfbx::eLibdeflateCompressor)) {
+        (pCompressor != vkfbx::eZlibCompressor && pCompressor != vkfbx::eLibdeflateCompressor &&
+         pCompressor != vkfbx::eIsalCompressor)) {
         return false;
     }
     pContext->pExporter->SetCompressor(static_cast<vkfbx::EFbxIOFieldCompressor>(pCompressor));

@@ -7,16 +7,23 @@
 //           per array, as compress2 makes it) and writing those bytes to a file;
 //   ascii   the same arrays written as ASCII FBX 7.4 records against formatting every number
 //           with std::to_chars (shortest round trip) into a buffer and writing it;
-//   threads the binary file at 1, 2, 4, 8 threads and one per core.
+//   threads the binary file at 1, 2, 4, 8 threads and one per core, against the zlib limit
+//           (the binary reference above) and the chosen encoder's own limit.
+//
+// A third argument chooses the encoder of the binary modes: zlib (default), libdeflate or
+// isal. The reference then compresses each array with that encoder as one zlib stream
+// (libdeflate and ISA-L at their level 1, into a buffer of the stream's bound) and writes it.
 //
 // Each side runs in turn, five times after a warm-up; the figures are medians, the ratios
 // the median of the ratios of each pair of runs. User-space instructions of each side are
 // counted with the processor's counter where the system allows it.
 //
-// Usage: bench_arrays_vs_zlib [binary|ascii|threads] [runs]. Files go to VKFBX_BENCH_DIR,
-// else /dev/shm or /tmp, and are removed afterwards. The modes binary-stream,
+// Usage: bench_arrays_vs_zlib [binary|ascii|threads] [runs] [zlib|libdeflate|isal]. Files go to
+// VKFBX_BENCH_DIR, else /dev/shm or /tmp, and are removed afterwards. The modes binary-stream,
 // binary-reference, ascii-stream and ascii-reference run one side once, for counting its
 // instructions under callgrind where the processor's counters are not available.
+#include <isa-l/igzip_lib.h>
+#include <libdeflate.h>
 #include <linux/perf_event.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
@@ -32,6 +39,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -169,12 +177,14 @@ double Median(std::vector<double> pValues) {
 
 // The records as a mesh writer emits them, through the field stream.
 bool WriteThroughStream(const MeshArrays& pMesh, const std::string& pPath, bool pBinary,
-                        int pThreads) {
+                        int pThreads,
+                        vkfbx::EFbxIOFieldCompressor pCompressor = vkfbx::eZlibCompressor) {
     vkfbx::FbxStatus status;
     vkfbx::FbxIO io(vkfbx::FbxIO::eBinary32, status);
     io.Fbx7Support(true);
     io.CompressLevel(1);
     io.ThreadCount(pThreads);
+    io.Compressor(pCompressor);
     if (!io.ProjectCreateEmpty(pPath, nullptr, 7400, pBinary, false)) {
         return false;
     }
@@ -236,21 +246,84 @@ bool DeflateAndWrite(const std::vector<T>& pValues, std::vector<Bytef>& pBuffer,
     return ok;
 }
 
-// The unavoidable binary work: every array deflated as one zlib stream at the same level, the
-// output taken in 64 KiB pieces and written.
-bool CompressAndWrite(const MeshArrays& pMesh, const std::string& pPath) {
+// A whole array as one zlib stream with libdeflate at level 1, written.
+template <typename T>
+bool LibdeflateAndWrite(const std::vector<T>& pValues, std::FILE* pFile) {
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
+    if (compressor == nullptr) {
+        return false;
+    }
+    const std::size_t length = pValues.size() * sizeof(T);
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor, length);
+    const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[bound]);
+    const std::size_t produced =
+        libdeflate_zlib_compress(compressor, pValues.data(), length, buffer.get(), bound);
+    libdeflate_free_compressor(compressor);
+    return produced > 0 && std::fwrite(buffer.get(), 1, produced, pFile) == produced;
+}
+
+// A whole array as one zlib stream with ISA-L at level 1, written.
+template <typename T>
+bool IsalAndWrite(const std::vector<T>& pValues, std::FILE* pFile) {
+    const std::size_t length = pValues.size() * sizeof(T);
+    const std::size_t bound = length + length / 1024 + 4096;
+    const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[bound]);
+    const std::unique_ptr<std::uint8_t[]> levelBuffer(new std::uint8_t[ISAL_DEF_LVL1_DEFAULT]);
+    const auto stream = std::make_unique<isal_zstream>();
+    isal_deflate_init(stream.get());
+    stream->level = 1;
+    stream->level_buf = levelBuffer.get();
+    stream->level_buf_size = ISAL_DEF_LVL1_DEFAULT;
+    stream->gzip_flag = IGZIP_ZLIB;
+    stream->end_of_stream = 1;
+    stream->next_in = reinterpret_cast<std::uint8_t*>(const_cast<T*>(pValues.data()));
+    stream->avail_in = static_cast<std::uint32_t>(length);
+    stream->next_out = buffer.get();
+    stream->avail_out = static_cast<std::uint32_t>(bound);
+    if (isal_deflate(stream.get()) != COMP_OK || stream->internal_state.state != ZSTATE_END) {
+        return false;
+    }
+    const std::size_t produced = bound - stream->avail_out;
+    return std::fwrite(buffer.get(), 1, produced, pFile) == produced;
+}
+
+// The unavoidable binary work: every array deflated as one zlib stream at the same level (zlib:
+// the output taken in 64 KiB pieces; libdeflate and ISA-L: into one buffer) and written.
+bool CompressAndWrite(const MeshArrays& pMesh, const std::string& pPath,
+                      vkfbx::EFbxIOFieldCompressor pCompressor = vkfbx::eZlibCompressor) {
     std::FILE* file = std::fopen(pPath.c_str(), "wb");
     if (file == nullptr) {
         return false;
     }
     std::vector<Bytef> buffer;
-    const bool ok = DeflateAndWrite(pMesh.mVertices, buffer, file) &&
-                    DeflateAndWrite(pMesh.mPolygons, buffer, file) &&
-                    DeflateAndWrite(pMesh.mNormals, buffer, file) &&
-                    DeflateAndWrite(pMesh.mUVs, buffer, file) &&
-                    DeflateAndWrite(pMesh.mUVIndices, buffer, file) &&
-                    DeflateAndWrite(pMesh.mMaterials, buffer, file);
+    const auto each = [&](const auto& pValues) {
+        switch (pCompressor) {
+            case vkfbx::eLibdeflateCompressor:
+                return LibdeflateAndWrite(pValues, file);
+            case vkfbx::eIsalCompressor:
+                return IsalAndWrite(pValues, file);
+            default:
+                return DeflateAndWrite(pValues, buffer, file);
+        }
+    };
+    const bool ok = each(pMesh.mVertices) && each(pMesh.mPolygons) && each(pMesh.mNormals) &&
+                    each(pMesh.mUVs) && each(pMesh.mUVIndices) && each(pMesh.mMaterials);
     return std::fclose(file) == 0 && ok;
+}
+
+// The encoder named on the command line.
+bool ParseCompressor(const char* pName, vkfbx::EFbxIOFieldCompressor& pCompressor) {
+    const std::string name = pName;
+    if (name == "zlib") {
+        pCompressor = vkfbx::eZlibCompressor;
+    } else if (name == "libdeflate") {
+        pCompressor = vkfbx::eLibdeflateCompressor;
+    } else if (name == "isal") {
+        pCompressor = vkfbx::eIsalCompressor;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 template <typename T>
@@ -332,6 +405,12 @@ void CompareSides(const char* pTitle, int pRuns, const std::function<bool()>& pO
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "binary";
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    vkfbx::EFbxIOFieldCompressor compressor = vkfbx::eZlibCompressor;
+    if (argc > 3 && !ParseCompressor(argv[3], compressor)) {
+        std::fprintf(stderr, "unknown encoder %s (zlib, libdeflate or isal)\n", argv[3]);
+        return 2;
+    }
+    const char* const compressorName = argc > 3 ? argv[3] : "zlib";
     const MeshArrays mesh = MakeGrid(709);
     const std::string base = BenchFolder() + "/vkfbx-bench-arrays-" + std::to_string(getpid());
     const std::string ours = base + ".fbx";
@@ -344,10 +423,12 @@ int main(int argc, char** argv) {
                                 mesh.mMaterials.size()) *
                 4e-6);
     if (mode == "binary") {
+        const std::string title = std::string("binary FBX 7.4 at level 1 with ") + compressorName +
+                                  ", one thread, against " + compressorName + " + write";
         CompareSides(
-            "binary FBX 7.4 at zlib level 1, one thread, against deflate + write", runs,
-            [&] { return WriteThroughStream(mesh, ours, true, 1); },
-            [&] { return CompressAndWrite(mesh, reference); }, ours, reference);
+            title.c_str(), runs,
+            [&] { return WriteThroughStream(mesh, ours, true, 1, compressor); },
+            [&] { return CompressAndWrite(mesh, reference, compressor); }, ours, reference);
     } else if (mode == "ascii") {
         CompareSides(
             "ASCII FBX 7.4 against std::to_chars + write", runs,
@@ -357,10 +438,10 @@ int main(int argc, char** argv) {
                mode == "ascii-reference") {
         // One side once, for an instruction count under callgrind.
         const bool binary = mode.rfind("binary", 0) == 0;
-        const bool ok =
-            mode.find("reference") == std::string::npos
-                ? WriteThroughStream(mesh, ours, binary, 1)
-                : (binary ? CompressAndWrite(mesh, reference) : FormatAndWrite(mesh, reference));
+        const bool ok = mode.find("reference") == std::string::npos
+                            ? WriteThroughStream(mesh, ours, binary, 1, compressor)
+                            : (binary ? CompressAndWrite(mesh, reference, compressor)
+                                      : FormatAndWrite(mesh, reference));
         if (!ok) {
             std::fprintf(stderr, "the run failed\n");
             return 1;
@@ -369,27 +450,38 @@ int main(int argc, char** argv) {
         InstructionCounter counter;
         const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
         std::printf(
-            "binary FBX 7.4 at zlib level 1 by thread count, medians of %d runs (%d cores)\n", runs,
-            cores);
-        double single = 0.0;
-        for (int threads : {1, 2, 4, 8, 0}) {
-            Time(counter, [&] { return WriteThroughStream(mesh, ours, true, threads); });
+            "binary FBX 7.4 at level 1 with %s by thread count, medians of %d runs (%d cores)\n",
+            compressorName, runs, cores);
+        const auto medianOf = [&](const std::function<bool()>& pWork) {
+            Time(counter, pWork);
             std::vector<double> seconds;
             for (int run = 0; run < runs; ++run) {
-                seconds.push_back(Time(counter, [&] {
-                                      return WriteThroughStream(mesh, ours, true, threads);
-                                  }).mSeconds);
+                seconds.push_back(Time(counter, pWork).mSeconds);
             }
-            const double median = Median(seconds);
+            return Median(seconds);
+        };
+        const double zlibLimit =
+            medianOf([&] { return CompressAndWrite(mesh, reference, vkfbx::eZlibCompressor); });
+        const double ownLimit =
+            medianOf([&] { return CompressAndWrite(mesh, reference, compressor); });
+        std::printf("  zlib limit %8.1f ms, %s limit %8.1f ms\n", zlibLimit * 1e3, compressorName,
+                    ownLimit * 1e3);
+        double single = 0.0;
+        for (int threads : {1, 2, 4, 8, 0}) {
+            const double median =
+                medianOf([&] { return WriteThroughStream(mesh, ours, true, threads, compressor); });
             if (threads == 1) {
                 single = median;
             }
-            std::printf("  %3d threads%s  %8.1f ms  speed-up %.2f\n",
-                        threads == 0 ? cores : threads, threads == 0 ? " (0)" : "    ",
-                        median * 1e3, single / median);
+            std::printf(
+                "  %3d threads%s  %8.1f ms  speed-up %.2f  vs zlib limit %.3f  vs own limit "
+                "%.3f\n",
+                threads == 0 ? cores : threads, threads == 0 ? " (0)" : "    ", median * 1e3,
+                single / median, median / zlibLimit, median / ownLimit);
         }
     } else {
-        std::fprintf(stderr, "usage: %s [binary|ascii|threads] [runs]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [binary|ascii|threads] [runs] [zlib|libdeflate|isal]\n",
+                     argv[0]);
         return 2;
     }
     std::error_code error;

@@ -10,6 +10,12 @@
 #   (cmake --build BUILD --target bench_big_mesh bench_big_mesh_phases bench_arrays_vs_zlib
 #    bench_frames_vs_export bench_animation). --scaling adds the growth tables of the
 #   current build (10^4 to 10^7 triangles, 10^4 to 10^5 frames, 10 to 10,000 animated frames).
+#
+# Files go to tmpfs (/dev/shm) unless VKFBX_BENCH_DIR says otherwise; the figures that show
+# what the durable write (temporary file, fsync, rename) costs are run a second time in
+# VKFBX_BENCH_DISK_DIR (default /var/tmp, on disk). With valgrind installed the user-space
+# instructions of the export call alone are counted with callgrind, and with strace the
+# write system calls of the animation export.
 set -euo pipefail
 
 build=${1:?usage: run_figures.sh BUILD [BASELINE_BUILD] [--scaling]}
@@ -52,6 +58,61 @@ side_by_side "10,000 frames: calls + disposal against export" bench_frames_vs_ex
 # Older builds name the one size without its argument; the pattern picks 1,000 frames in both.
 side_by_side "animation: 1,000 bones x 1,000 frames" bench_animation \
   --benchmark_filter='^BM_Animation[A-Za-z]+(/1000)?/iterations'
+
+disk=${VKFBX_BENCH_DISK_DIR:-/var/tmp}
+encoders=(zlib libdeflate isal)
+
+# The encoders are the current build's (older builds know zlib and libdeflate only and take
+# no encoder argument).
+echo "== each encoder on one thread against its own limit (current build, tmpfs)"
+for encoder in "${encoders[@]}"; do
+  "$build/bench/bench_arrays_vs_zlib" binary "$runs" "$encoder"
+done
+echo "== each encoder by thread count against the zlib limit (current build, tmpfs)"
+for encoder in "${encoders[@]}"; do
+  "$build/bench/bench_arrays_vs_zlib" threads "$runs" "$encoder"
+done
+echo "== each encoder by thread count on disk ($disk; fsync and rename included)"
+for encoder in "${encoders[@]}"; do
+  VKFBX_BENCH_DIR=$disk "$build/bench/bench_arrays_vs_zlib" threads "$runs" "$encoder"
+done
+VKFBX_BENCH_DIR=$disk side_by_side "big mesh by phase and thread count, on disk ($disk)" \
+  bench_big_mesh_phases 709 "$runs" 1 8
+echo "== big mesh as ASCII 7.4 by thread count (current build, tmpfs, then disk)"
+"$build/bench/bench_big_mesh_phases" ascii 709 "$runs" 1 8 0
+VKFBX_BENCH_DIR=$disk "$build/bench/bench_big_mesh_phases" ascii 709 "$runs" 1 8
+
+if command -v valgrind > /dev/null; then
+  echo "== user-space instructions of the export call alone (callgrind, current build)"
+  counts=$(mktemp -d)
+  for encoder in "${encoders[@]}"; do
+    declare -A collected=()
+    for side in stream reference; do
+      valgrind --tool=callgrind --toggle-collect='*WriteThroughStream*' \
+        --toggle-collect='*CompressAndWrite*' --callgrind-out-file="$counts/$encoder.$side" \
+        "$build/bench/bench_arrays_vs_zlib" "binary-$side" 1 "$encoder" 2> "$counts/$encoder.$side.log"
+      collected[$side]=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$counts/$encoder.$side.log")
+    done
+    awk -v e="$encoder" -v s="${collected[stream]}" -v r="${collected[reference]}" \
+      'BEGIN { printf "  %-10s field stream %14d  limit %14d  ratio %.3f\n", e, s, r, s / r }'
+    unset collected
+  done
+  rm -rf "$counts"
+fi
+
+if command -v strace > /dev/null; then
+  echo "== write system calls of one animation export, 1,000 bones x 1,000 frames (strace -c)"
+  for folder in ${baseline:+"$baseline"} "$build"; do
+    trace=$(mktemp)
+    strace -f -c -e trace=write,pwrite64,writev,pwritev -o "$trace" \
+      "$folder/bench/bench_animation" --benchmark_filter='^BM_AnimationExport(/1000)?/iterations' \
+      > /dev/null
+    # The benchmark exports three times.
+    awk -v f="$folder" '$NF ~ /^(write|pwrite64|writev|pwritev)$/ { calls += $4 }
+      END { printf "  %-40s %8.0f write calls per export\n", f, calls / 3 }' "$trace"
+    rm -f "$trace"
+  done
+fi
 
 if [[ $scaling == 1 ]]; then
   echo "== scaling in triangles (current build)"

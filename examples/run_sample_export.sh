@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build/sample
 
-packages=(cmake g++ make pkg-config zlib1g-dev libdeflate-dev libtinygltf-dev)
+packages=(cmake g++ make pkg-config zlib1g-dev libdeflate-dev libisal-dev libtinygltf-dev)
 "$root/tools/install_packages.sh" "${packages[@]}"
 
 # Only the library and the tools (tests and benchmarks need more packages), in the optimised

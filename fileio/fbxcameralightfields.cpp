@@ -1,7 +1,6 @@
 #include "fileio/fbxcameralightfields.h"
 
 #include "fileio/fbxio.h"
-#include "fileio/fbxtypeflags.h"
 #include "scene/fbxcamera.h"
 #include "scene/fbxlight.h"
 
@@ -19,8 +18,9 @@ bool FbxWritesAllProperties(const FbxNodeAttribute& pAttribute) {
     return FbxIsCameraOrLightClass(pAttribute.GetRuntimeClassId());
 }
 
-void FbxWriteCameraFields(FbxIO& pStream, const FbxCamera& pCamera) {
-    FbxWriteTypeFlags(pStream, {"Camera"});
+namespace {
+
+void WriteCameraFields(FbxIO& pStream, const FbxCamera& pCamera) {
     pStream.FieldWriteI("GeometryVersion", kGeometryVersion);
     const FbxDouble3 position = pCamera.Position.Get();
     const FbxDouble3 up = pCamera.UpVector.Get();
@@ -35,9 +35,14 @@ void FbxWriteCameraFields(FbxIO& pStream, const FbxCamera& pCamera) {
     pStream.FieldWriteD("CameraOrthoZoom", 1.0);
 }
 
-void FbxWriteLightFields(FbxIO& pStream, const FbxLight& /*pLight*/) {
-    FbxWriteTypeFlags(pStream, {"Light"});
-    pStream.FieldWriteI("GeometryVersion", kGeometryVersion);
+}  // namespace
+
+void FbxWriteCameraOrLightBody(FbxIO& pStream, const FbxNodeAttribute& pAttribute) {
+    if (pAttribute.Is<FbxCamera>()) {
+        WriteCameraFields(pStream, static_cast<const FbxCamera&>(pAttribute));
+    } else if (pAttribute.Is<FbxLight>()) {
+        pStream.FieldWriteI("GeometryVersion", kGeometryVersion);
+    }
 }
 
 }  // namespace vkfbx

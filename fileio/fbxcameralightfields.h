@@ -1,13 +1,12 @@
 // The fields of camera and light records that FBX 7 ("NodeAttribute" records) and FBX 6.1
-// (inside the node's "Model" record) write the same way, after the property block.
+// (inside the node's "Model" record) write the same way, after the property block and the
+// type flags (fbxnodeattributerecords.h).
 #pragma once
 
 namespace vkfbx {
 
-class FbxCamera;
 class FbxClassId;
 class FbxIO;
-class FbxLight;
 class FbxNodeAttribute;
 
 // True for the attribute classes whose records carry every property, so that readers that
@@ -15,11 +14,9 @@ class FbxNodeAttribute;
 bool FbxWritesAllProperties(const FbxNodeAttribute& pAttribute);
 bool FbxIsCameraOrLightClass(const FbxClassId& pClassId);
 
-// "TypeFlags" "Camera", "GeometryVersion", the camera's position, up vector and look-at point
-// in its node's frame (looking along +X), and the display fields.
-void FbxWriteCameraFields(FbxIO& pStream, const FbxCamera& pCamera);
-
-// "TypeFlags" "Light" and "GeometryVersion".
-void FbxWriteLightFields(FbxIO& pStream, const FbxLight& pLight);
+// The body of a camera or light record after its "TypeFlags": for a camera "GeometryVersion",
+// its position, up vector and look-at point in its node's frame (looking along +X) and the
+// display fields; for a light "GeometryVersion". Nothing for other attributes.
+void FbxWriteCameraOrLightBody(FbxIO& pStream, const FbxNodeAttribute& pAttribute);
 
 }  // namespace vkfbx

@@ -9,7 +9,7 @@ constexpr std::size_t kDefaultCacheBytes = 8 * 1024;
 }
 
 FbxChainedFile::FbxChainedFile(std::size_t pCacheBytes)
-    : mBuffer(pCacheBytes == 0 ? kDefaultCacheBytes : pCacheBytes) {}
+    : mBuffer(std::max(pCacheBytes == 0 ? kDefaultCacheBytes : pCacheBytes, kMinimumCacheBytes)) {}
 
 bool FbxChainedFile::Create(const std::string& pPath) {
     mUsed = 0;

@@ -14,8 +14,16 @@ namespace vkfbx {
 
 class FbxChainedFile {
 public:
-    // pCacheBytes is the size of the write cache; 0 selects the default of 8 KiB.
+    // pCacheBytes is the size of the write cache asked for; 0 selects the default of 8 KiB.
+    // The cache holds at least kMinimumCacheBytes whatever was asked: with a few KiB, a large
+    // file would cost a system call every few records, and most record headers would be
+    // patched on disk, one system call each, rather than in the cache.
     explicit FbxChainedFile(std::size_t pCacheBytes = 0);
+
+    static constexpr std::size_t kMinimumCacheBytes = std::size_t{1} << 20;
+
+    // The size of the cache in bytes.
+    std::size_t CacheBytes() const { return mBuffer.size(); }
 
     // Creates the file (through a temporary file, see FbxFile).
     bool Create(const std::string& pPath);

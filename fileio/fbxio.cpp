@@ -1,12 +1,17 @@
 #include "fileio/fbxio.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <condition_variable>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <thread>
 #include <type_traits>
+#include <vector>
 
 #include "core/fbxasciitext.h"
 #include "fileio/fbxasciinumber.h"
@@ -39,6 +44,10 @@ constexpr std::size_t kAsciiRawLimitFbx7 = 2688;
 constexpr std::size_t kAsciiRawLimit = 762;
 constexpr std::size_t kGatherBytes = 64 * 1024;
 constexpr std::size_t kReservedFooterBytes = 120;
+// ASCII arrays of at least this many scalars are formatted on the stream's threads, in
+// segments of about kAsciiSegmentValues scalars.
+constexpr std::uint64_t kAsciiParallelValues = 256 * 1024;
+constexpr std::size_t kAsciiSegmentValues = 16 * 1024;
 
 constexpr const char* kFieldNotOpened = "Write field error : Field not opened";
 constexpr const char* kTooManyEntries =
@@ -88,6 +97,11 @@ struct MemoryValues {
     ArrayBlock Block(std::uint64_t pFirst) const {
         return {mBytes + pFirst * mStride, mStride, mCount - pFirst};
     }
+    // The values pFirst to pFirst + pCount - 1, from any thread.
+    template <typename T>
+    ArrayBlock Read(std::uint64_t pFirst, std::size_t pCount, std::unique_ptr<T[]>&) const {
+        return {mBytes + pFirst * mStride, mStride, pCount};
+    }
 };
 
 // The values of a generated array, for the ASCII writer, which asks for them in order: the
@@ -108,6 +122,19 @@ public:
         mProduce(pFirst, count, mBlock.get());
         return {reinterpret_cast<const std::uint8_t*>(mBlock.get()), mComponents * sizeof(T),
                 count};
+    }
+    // The values pFirst to pFirst + pCount - 1, from any thread, produced into pScratch
+    // (which holds at least pCount values once it has been given one).
+    template <typename U>
+    ArrayBlock Read(std::uint64_t pFirst, std::size_t pCount,
+                    std::unique_ptr<U[]>& pScratch) const {
+        static_assert(std::is_same_v<U, T>);
+        if (!pScratch) {
+            pScratch = std::make_unique<T[]>(kAsciiSegmentValues + mComponents);
+        }
+        mProduce(pFirst, pCount, pScratch.get());
+        return {reinterpret_cast<const std::uint8_t*>(pScratch.get()), mComponents * sizeof(T),
+                pCount};
     }
 
 private:
@@ -157,6 +184,116 @@ void ProduceBytes(const FbxIOArrayProducer<T>& pProduce, std::size_t pComponents
         copyFromOneValue(pLength);
     }
 }
+
+// Runs pWork(index, slot) for the indices 0 to pCount - 1 on pThreads threads and hands every
+// finished index to pConsume(index, slot) on the calling thread, in order; pConsume returns
+// false to stop. An index is at most pSlots ahead of the one being consumed, and slot
+// (index % pSlots) is its own until it is consumed, so the work's buffers live in pSlots
+// slots. What a worker throws fails its index, and the run with it; the outcome says whether
+// memory ran out. eNotStarted: no thread could be made, nothing was done.
+class OrderedWork {
+public:
+    enum EOutcome { eNotStarted, eFinished, eStopped, eFailed, eOutOfMemory };
+
+    template <class Work, class Consume>
+    static EOutcome Run(std::uint64_t pCount, int pThreads, std::size_t pSlots, Work&& pWork,
+                        Consume&& pConsume) {
+        struct State {
+            std::mutex mMutex;
+            // Separate waits, so that each change wakes only a thread it concerns: workers
+            // wait for a free slot, the calling thread for the index it consumes next.
+            std::condition_variable mSlotFree;
+            std::condition_variable mIndexDone;
+            std::vector<std::uint8_t> mDone;  // 0 running or not taken, 1 done, 2 failed, 3 OOM
+            std::uint64_t mNext = 0;
+            std::uint64_t mConsumed = 0;
+            bool mStop = false;
+        } state;
+        state.mDone.assign(pSlots, 0);
+        const auto work = [&] {
+            for (;;) {
+                std::uint64_t index = 0;
+                {
+                    std::unique_lock lock(state.mMutex);
+                    state.mSlotFree.wait(lock, [&] {
+                        return state.mStop || state.mNext >= pCount ||
+                               state.mNext < state.mConsumed + pSlots;
+                    });
+                    if (state.mStop || state.mNext >= pCount) {
+                        return;
+                    }
+                    index = state.mNext++;
+                }
+                std::uint8_t outcome = 1;
+                try {
+                    pWork(index, static_cast<std::size_t>(index % pSlots));
+                } catch (const std::bad_alloc&) {
+                    outcome = 3;
+                } catch (...) {
+                    outcome = 2;
+                }
+                std::lock_guard lock(state.mMutex);
+                state.mDone[index % pSlots] = outcome;
+                if (index == state.mConsumed) {
+                    state.mIndexDone.notify_one();
+                }
+            }
+        };
+        std::vector<std::thread> workers;
+        try {
+            for (int i = 0; i < pThreads; ++i) {
+                workers.emplace_back(work);
+            }
+        } catch (...) {
+            // Fewer threads than asked for do the same work.
+        }
+        if (workers.empty()) {
+            return eNotStarted;
+        }
+        EOutcome outcome = eFinished;
+        for (std::uint64_t index = 0; index < pCount; ++index) {
+            const std::size_t slot = static_cast<std::size_t>(index % pSlots);
+            std::uint8_t done = 0;
+            {
+                std::unique_lock lock(state.mMutex);
+                state.mIndexDone.wait(lock, [&] { return state.mDone[slot] != 0; });
+                done = state.mDone[slot];
+            }
+            if (done != 1) {
+                outcome = done == 3 ? eOutOfMemory : eFailed;
+            } else if (!pConsume(index, slot)) {
+                outcome = eStopped;
+            }
+            std::lock_guard lock(state.mMutex);
+            state.mDone[slot] = 0;
+            state.mConsumed = index + 1;
+            if (outcome != eFinished) {
+                state.mStop = true;
+                state.mSlotFree.notify_all();
+                break;
+            }
+            state.mSlotFree.notify_one();
+        }
+        {
+            std::lock_guard lock(state.mMutex);
+            state.mStop = true;
+            state.mSlotFree.notify_all();
+        }
+        for (std::thread& worker : workers) {
+            worker.join();
+        }
+        return outcome;
+    }
+};
+
+// The text of a run of an array's elements, each with its comma, and where each element ends.
+template <typename T>
+struct AsciiSegment {
+    std::unique_ptr<char[]> mText;
+    std::size_t mTextRoom = 0;
+    std::vector<std::uint32_t> mEnds;
+    std::unique_ptr<T[]> mValues;  // a generated array's values
+};
 
 }  // namespace
 
@@ -305,6 +442,7 @@ void FbxIO::ResetFileState() {
     mRecords.clear();
     mBlockDepth = 0;
     mColumn = 0;
+    mLibdeflate.Release();
 }
 
 bool FbxIO::ProjectCreateEmpty(const std::string& pPath, const FbxWriter* pWriter, int pFileVersion,
@@ -933,11 +1071,19 @@ void FbxIO::WriteArray(char pCode, int pCount, int pComponents, const ArrayInput
 }
 
 bool FbxIO::PutChunkedArrayData(const FbxIOFieldZlibChunks::Source& pSource, int pLevel) {
-    const FbxIOFieldZlibChunks::EResult result = FbxIOFieldZlibChunks::Write(
-        pSource, pLevel, FbxIOFieldZlibChunks::ResolveThreadCount(mThreadCount), *mFile,
-        mCompressedSize);
+    FbxIOFieldZlibChunks::EResult result = FbxIOFieldZlibChunks::eCompressorFailed;
+    try {
+        result = FbxIOFieldZlibChunks::Write(
+            pSource, pLevel, FbxIOFieldZlibChunks::ResolveThreadCount(mThreadCount),
+            mCompressorKind == eIsalCompressor ? eIsalCompressor : eZlibCompressor, mChunkScratch,
+            *mFile, mCompressedSize);
+    } catch (const std::bad_alloc&) {
+        result = FbxIOFieldZlibChunks::eOutOfMemory;
+    }
     if (result == FbxIOFieldZlibChunks::eOutputFailed) {
         FailWrite();
+    } else if (result == FbxIOFieldZlibChunks::eOutOfMemory) {
+        Fail(FbxStatus::eInsufficientMemory, "Out of memory compressing array data");
     } else if (result != FbxIOFieldZlibChunks::eOk) {
         Fail(FbxStatus::eFailure, "Error writing compressed array data");
     }
@@ -946,13 +1092,17 @@ bool FbxIO::PutChunkedArrayData(const FbxIOFieldZlibChunks::Source& pSource, int
 
 bool FbxIO::PutLibdeflateArrayData(const FbxIOFieldZlibChunks::Source& pSource, int pLevel) {
     FbxIOFieldLibdeflate::EResult result = FbxIOFieldLibdeflate::eCompressorFailed;
+    bool outOfMemory = false;
     try {
         result = mLibdeflate.Write(pSource, pLevel, *mFile, mCompressedSize);
     } catch (const std::bad_alloc&) {
-        // The gathered array or the output buffer did not fit: reported below.
+        // The gathered array or the output buffer did not fit.
+        outOfMemory = true;
     }
     if (result == FbxIOFieldLibdeflate::eOutputFailed) {
         FailWrite();
+    } else if (outOfMemory) {
+        Fail(FbxStatus::eInsufficientMemory, "Out of memory compressing array data");
     } else if (result != FbxIOFieldLibdeflate::eOk) {
         Fail(FbxStatus::eFailure, "Error writing compressed array data");
     }
@@ -964,7 +1114,10 @@ bool FbxIO::PutArrayData(const FbxIOFieldZlibChunks::Source& pSource, bool pComp
     if (pCompress && mCompressorKind == eLibdeflateCompressor) {
         return PutLibdeflateArrayData(pSource, level);
     }
-    if (pCompress && FbxIOFieldZlibChunks::Applies(pSource.PackedBytes())) {
+    // ISA-L has no streaming of its own here: every array goes through the chunks, a small
+    // one as a single chunk.
+    if (pCompress && (mCompressorKind == eIsalCompressor ||
+                      FbxIOFieldZlibChunks::Applies(pSource.PackedBytes()))) {
         return PutChunkedArrayData(pSource, level);
     }
     if (pCompress) {
@@ -1076,6 +1229,11 @@ void FbxIO::WriteAsciiArray(OpenRecord& pRecord, Values& pValues, std::uint64_t 
 template <typename T, typename Values>
 void FbxIO::PutAsciiArrayLines(Values& pValues, std::uint64_t pCount, int pComponents,
                                std::size_t pCounted) {
+    const int threads = FbxIOFieldZlibChunks::ResolveThreadCount(mThreadCount);
+    if (threads > 1 && pCount * static_cast<std::uint64_t>(pComponents) >= kAsciiParallelValues &&
+        PutAsciiArrayLinesOnThreads<T>(pValues, pCount, pComponents, pCounted, threads)) {
+        return;
+    }
     const std::size_t elementRoom = static_cast<std::size_t>(pComponents) * (kFbxNumberRoom + 1);
     const std::size_t lineRoom = kAsciiArrayLineLength + elementRoom + 1;
     mAsciiText.resize(std::max(kAsciiTextBytes, 2 * lineRoom));
@@ -1112,6 +1270,93 @@ void FbxIO::PutAsciiArrayLines(Values& pValues, std::uint64_t pCount, int pCompo
             return;
         }
     }
+}
+
+// PutAsciiArrayLines with the elements formatted on pThreads threads, segment by segment,
+// each element's end noted; the calling thread then breaks the lines where the one-thread
+// writer does (after the element that takes a line past kAsciiArrayLineLength characters)
+// and writes the text in order, so the bytes are the same. False, having written nothing,
+// when no thread could be started.
+template <typename T, typename Values>
+bool FbxIO::PutAsciiArrayLinesOnThreads(const Values& pValues, std::uint64_t pCount,
+                                        int pComponents, std::size_t pCounted, int pThreads) {
+    const auto components = static_cast<std::size_t>(pComponents);
+    const std::size_t elementRoom = components * (kFbxNumberRoom + 1);
+    const std::uint64_t perSegment = std::max<std::size_t>(1, kAsciiSegmentValues / components);
+    const std::uint64_t segments = (pCount + perSegment - 1) / perSegment;
+    const int threads =
+        static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(pThreads), segments));
+    const std::size_t slots = static_cast<std::size_t>(threads) * 2;
+    std::vector<AsciiSegment<T>> buffers(slots);
+
+    // Room left on the line being written, and what it holds.
+    std::size_t room = kAsciiArrayLineLength - pCounted;
+    std::size_t lineLength = 0;
+    const OrderedWork::EOutcome outcome = OrderedWork::Run(
+        segments, threads, slots,
+        [&](std::uint64_t pIndex, std::size_t pSlot) {
+            AsciiSegment<T>& segment = buffers[pSlot];
+            const std::uint64_t first = pIndex * perSegment;
+            const auto count =
+                static_cast<std::size_t>(std::min<std::uint64_t>(perSegment, pCount - first));
+            if (segment.mTextRoom < count * elementRoom) {
+                segment.mText.reset();
+                segment.mText.reset(new char[count * elementRoom]);
+                segment.mTextRoom = count * elementRoom;
+            }
+            segment.mEnds.resize(count);
+            const ArrayBlock block = pValues.template Read<T>(first, count, segment.mValues);
+            char* const begin = segment.mText.get();
+            char* out = begin;
+            const std::uint8_t* element = block.mBytes;
+            for (std::size_t i = 0; i < count; ++i, element += block.mStride) {
+                out = WriteAsciiElement<T>(element, pComponents, out);
+                segment.mEnds[i] = static_cast<std::uint32_t>(out - begin);
+            }
+        },
+        [&](std::uint64_t pIndex, std::size_t pSlot) {
+            AsciiSegment<T>& segment = buffers[pSlot];
+            const bool last = pIndex + 1 == segments;
+            const std::size_t count = segment.mEnds.size();
+            const char* const text = segment.mText.get();
+            std::size_t written = 0;
+            std::size_t previous = 0;
+            // The array's last element ends the last line, whatever its length.
+            const std::size_t checked = last ? count - 1 : count;
+            for (std::size_t i = 0; i < checked; ++i) {
+                const std::size_t end = segment.mEnds[i];
+                lineLength += end - previous;
+                previous = end;
+                if (lineLength > room) {
+                    if (!Put(text + written, end - written) || !Put("\n")) {
+                        return false;
+                    }
+                    written = end;
+                    lineLength = 0;
+                    room = kAsciiArrayLineLength;
+                }
+            }
+            const std::size_t end = segment.mEnds[count - 1];
+            lineLength += end - previous;
+            if (last) {
+                segment.mText[end - 1] = '\n';  // in place of the last comma
+            }
+            return Put(text + written, end - written);
+        });
+    switch (outcome) {
+        case OrderedWork::eNotStarted:
+            return false;
+        case OrderedWork::eOutOfMemory:
+            Fail(FbxStatus::eInsufficientMemory, "Out of memory formatting array data");
+            break;
+        case OrderedWork::eFailed:
+            Fail(FbxStatus::eFailure, "Error formatting array data");
+            break;
+        case OrderedWork::eStopped:  // a write failed: the status says why
+        case OrderedWork::eFinished:
+            break;
+    }
+    return true;
 }
 
 void FbxIO::FieldWriteArrayBytes(int pCount, const std::uint8_t* pValues, int pComponents,

@@ -63,17 +63,20 @@ public:
     void CompressMinimumSize(int pBytes) { mCompressMinimumSize = pBytes; }
     // zlib level 0 to 9; other values compress at level 3. 1 by default.
     void CompressLevel(int pLevel) { mCompressLevel = pLevel; }
-    // Threads that compress large arrays (see FbxIOFieldZlibChunks): 1, the default,
-    // compresses on the calling thread and starts none; 0 uses one per core; negative
-    // counts count as 1. The file's bytes are the same for every count.
+    // Threads that compress large arrays (see FbxIOFieldZlibChunks) and format the large
+    // arrays of ASCII files: 1, the default, works on the calling thread and starts none; 0
+    // uses one per core; negative counts count as 1. The file's bytes are the same for every
+    // count.
     void ThreadCount(int pThreads) { mThreadCount = pThreads; }
     int ThreadCount() const { return mThreadCount; }
     // The encoder of compressed arrays (zlib by default); libdeflate compresses every array
-    // as one stream on the calling thread (see FbxIOFieldLibdeflate).
+    // as one stream on the calling thread (see FbxIOFieldLibdeflate); ISA-L compresses every
+    // array in chunks on the threads, at its own level (see FbxIOFieldIsal).
     void Compressor(EFbxIOFieldCompressor pCompressor) { mCompressorKind = pCompressor; }
     EFbxIOFieldCompressor Compressor() const { return mCompressorKind; }
     // Write cache in KiB, used from the next created file; 0 means the default of 8, and
-    // sizes above 65536 (64 MiB) are cut to it.
+    // sizes above 65536 (64 MiB) are cut to it. The file's cache holds at least 1 MiB
+    // whatever this says (see FbxChainedFile).
     void CacheSize(unsigned pKiB) { mCacheSizeKiB = pKiB < 65536u ? pKiB : 65536u; }
     unsigned CacheSize() const { return mCacheSizeKiB; }
     // Set when the writer is not one of the library's own (adds "FlagIOPlugin").
@@ -331,6 +334,9 @@ private:
     template <typename T, typename Values>
     void PutAsciiArrayLines(Values& pValues, std::uint64_t pCount, int pComponents,
                             std::size_t pCounted);
+    template <typename T, typename Values>
+    bool PutAsciiArrayLinesOnThreads(const Values& pValues, std::uint64_t pCount, int pComponents,
+                                     std::size_t pCounted, int pThreads);
     bool PutSectionHeader();
     bool PutFooter(const Section& pSection);
     std::size_t AsciiLineBase() const;
@@ -377,6 +383,7 @@ private:
 
     FbxIOFieldZlib mCompressor;
     FbxIOFieldLibdeflate mLibdeflate;
+    FbxIOFieldZlibChunks::Scratch mChunkScratch;
     std::uint64_t mCompressedSize = 0;  // Bytes of the last compressed array's stream.
     std::vector<std::uint8_t> mGather;
     std::vector<char> mAsciiText;  // ASCII array text before it is written

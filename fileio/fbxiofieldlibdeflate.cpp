@@ -25,28 +25,41 @@ FbxIOFieldLibdeflate::EResult FbxIOFieldLibdeflate::Write(
     const std::size_t length = static_cast<std::size_t>(pSource.PackedBytes());
     const std::uint8_t* input = pSource.mBytes;
     if (!pSource.IsPacked()) {
-        mPacked.resize(length);
-        pSource.Gather(0, length, mPacked.data());
-        input = mPacked.data();
+        std::uint8_t* packed = Reserve(mPacked, mPackedCapacity, length);
+        pSource.Gather(0, length, packed);
+        input = packed;
     }
-    mOutput.resize(libdeflate_zlib_compress_bound(mCompressor, length));
+    const std::size_t bound = libdeflate_zlib_compress_bound(mCompressor, length);
+    std::uint8_t* output = Reserve(mOutput, mOutputCapacity, bound);
     const std::size_t produced =
-        libdeflate_zlib_compress(mCompressor, input, length, mOutput.data(), mOutput.size());
-    // Large buffers are released at once rather than held until the next array.
-    const bool keepBuffers = mOutput.size() <= FbxIOFieldZlibChunks::kChunkBytes;
-    EResult result = eOk;
+        libdeflate_zlib_compress(mCompressor, input, length, output, bound);
     if (produced == 0) {
-        result = eCompressorFailed;
-    } else if (!pOutput.Write(mOutput.data(), produced)) {
-        result = eOutputFailed;
-    } else {
-        pCompressedSize = produced;
+        return eCompressorFailed;
     }
-    if (!keepBuffers) {
-        mOutput = std::vector<std::uint8_t>();
-        mPacked = std::vector<std::uint8_t>();
+    if (!pOutput.Write(output, produced)) {
+        return eOutputFailed;
     }
-    return result;
+    pCompressedSize = produced;
+    return eOk;
+}
+
+void FbxIOFieldLibdeflate::Release() {
+    mPacked.reset();
+    mPackedCapacity = 0;
+    mOutput.reset();
+    mOutputCapacity = 0;
+}
+
+std::uint8_t* FbxIOFieldLibdeflate::Reserve(std::unique_ptr<std::uint8_t[]>& pBuffer,
+                                            std::size_t& pCapacity, std::size_t pBytes) {
+    if (pBytes > pCapacity) {
+        pBuffer.reset();
+        pCapacity = 0;
+        // Default-initialised: no zero fill.
+        pBuffer.reset(new std::uint8_t[pBytes]);
+        pCapacity = pBytes;
+    }
+    return pBuffer.get();
 }
 
 }  // namespace vkfbx

@@ -4,11 +4,15 @@
 // dictionary and no sync flush, so an array is one stream compressed on the calling thread
 // (the thread count does not apply), and the array and its compressed form are in memory at
 // once. The output depends on the array and the level only.
+//
+// The buffers are never zero-filled (every byte the compressor reads was written first) and
+// are kept from one array to the next until Release: an export's arrays then fault in the
+// memory of its largest one once, not the memory of each.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "fileio/fbxiofieldzlibchunks.h"
 
@@ -33,11 +37,20 @@ public:
     EResult Write(const FbxIOFieldZlibChunks::Source& pSource, int pLevel, FbxChainedFile& pOutput,
                   std::uint64_t& pCompressedSize);
 
+    // Gives the buffers back (at the end of a file).
+    void Release();
+
 private:
+    // Room for at least pBytes in pBuffer, whose room is pCapacity; contents not kept.
+    static std::uint8_t* Reserve(std::unique_ptr<std::uint8_t[]>& pBuffer, std::size_t& pCapacity,
+                                 std::size_t pBytes);
+
     libdeflate_compressor* mCompressor = nullptr;
     int mLevel = -1;
-    std::vector<std::uint8_t> mPacked;  // an interleaved source, gathered
-    std::vector<std::uint8_t> mOutput;
+    std::unique_ptr<std::uint8_t[]> mPacked;  // an interleaved source, gathered
+    std::size_t mPackedCapacity = 0;
+    std::unique_ptr<std::uint8_t[]> mOutput;
+    std::size_t mOutputCapacity = 0;
 };
 
 }  // namespace vkfbx

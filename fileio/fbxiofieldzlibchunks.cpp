@@ -3,13 +3,16 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
 #include "fileio/fbxchainedfile.h"
+#include "fileio/fbxiofieldisal.h"
 
 namespace vkfbx {
 
@@ -26,6 +29,7 @@ struct ChunkOutput {
     std::size_t mLength = 0;  // uncompressed bytes of the chunk
     bool mDone = false;
     bool mOk = false;
+    bool mOutOfMemory = false;  // why it failed, when it did
 };
 
 // The two header bytes zlib itself writes for a stream at pLevel with a 32 KiB window, so a
@@ -53,8 +57,9 @@ const std::uint8_t* SourceBytes(const FbxIOFieldZlibChunks::Source& pSource, std
 // false to stop); pOutput receives the chunk's length, its Adler-32 and whether it succeeded.
 // pScratch holds a piece of gathered input and a piece of output.
 template <class Sink>
-void CompressChunk(const FbxIOFieldZlibChunks::Source& pSource, std::uint64_t pIndex, int pLevel,
-                   std::vector<std::uint8_t>& pScratch, ChunkOutput& pOutput, Sink&& pSink) {
+void CompressZlibChunk(const FbxIOFieldZlibChunks::Source& pSource, std::uint64_t pIndex,
+                       int pLevel, std::vector<std::uint8_t>& pScratch, ChunkOutput& pOutput,
+                       Sink&& pSink) {
     constexpr std::size_t kChunk = FbxIOFieldZlibChunks::kChunkBytes;
     static_assert(FbxIOFieldZlibChunks::kDictionaryBytes <= kPieceBytes);
     const std::uint64_t total = pSource.PackedBytes();
@@ -74,6 +79,11 @@ void CompressChunk(const FbxIOFieldZlibChunks::Source& pSource, std::uint64_t pI
     if (deflateInit2(&stream, pLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         return;
     }
+    // Ends the stream however the chunk ends: gathering a generated array's values may throw.
+    struct StreamEnd {
+        z_stream& mStream;
+        ~StreamEnd() { deflateEnd(&mStream); }
+    } streamEnd{stream};
     bool ok = dictionary == 0 ||
               deflateSetDictionary(&stream,
                                    SourceBytes(pSource, start - dictionary, dictionary, inputPiece),
@@ -107,9 +117,58 @@ void CompressChunk(const FbxIOFieldZlibChunks::Source& pSource, std::uint64_t pI
             }
         }
     }
-    deflateEnd(&stream);
     pOutput.mAdler = adler;
     pOutput.mOk = ok;
+}
+
+// CompressZlibChunk with ISA-L: the chunk and its dictionary are handed over whole, in place
+// for a packed source, else gathered together into pScratch.
+template <class Sink>
+void CompressIsalChunk(const FbxIOFieldZlibChunks::Source& pSource, std::uint64_t pIndex,
+                       FbxIOFieldZlibChunks::Scratch& pScratch, ChunkOutput& pOutput,
+                       Sink&& pSink) {
+    constexpr std::size_t kChunk = FbxIOFieldZlibChunks::kChunkBytes;
+    const std::uint64_t total = pSource.PackedBytes();
+    const std::uint64_t start = pIndex * kChunk;
+    const std::size_t length =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, total - start));
+    const std::size_t dictionary = static_cast<std::size_t>(
+        std::min<std::uint64_t>(start, FbxIOFieldZlibChunks::kDictionaryBytes));
+    pOutput.mLength = length;
+    pOutput.mOk = false;
+    if (!pScratch.mIsal) {
+        pScratch.mIsal = std::make_unique<FbxIOFieldIsal>();
+    }
+    const std::uint8_t* window = nullptr;
+    if (pSource.IsPacked()) {
+        window = pSource.mBytes + (start - dictionary);
+    } else {
+        if (pScratch.mBytes.size() < dictionary + length) {
+            pScratch.mBytes.resize(FbxIOFieldZlibChunks::kDictionaryBytes + kChunk);
+        }
+        pSource.Gather(start - dictionary, dictionary + length, pScratch.mBytes.data());
+        window = pScratch.mBytes.data();
+    }
+    const std::uint8_t* output = nullptr;
+    std::size_t produced = 0;
+    if (!pScratch.mIsal->CompressChunk(window, dictionary, window + dictionary, length,
+                                       start + length == total, &output, &produced) ||
+        !pSink(output, produced)) {
+        return;
+    }
+    pOutput.mAdler = FbxIOFieldIsal::Adler32(1, window + dictionary, length);
+    pOutput.mOk = true;
+}
+
+template <class Sink>
+void CompressChunk(const FbxIOFieldZlibChunks::Source& pSource, std::uint64_t pIndex, int pLevel,
+                   EFbxIOFieldCompressor pEncoder, FbxIOFieldZlibChunks::Scratch& pScratch,
+                   ChunkOutput& pOutput, Sink&& pSink) {
+    if (pEncoder == eIsalCompressor) {
+        CompressIsalChunk(pSource, pIndex, pScratch, pOutput, pSink);
+    } else {
+        CompressZlibChunk(pSource, pIndex, pLevel, pScratch.mBytes, pOutput, pSink);
+    }
 }
 
 // Runs CompressChunk for every chunk and hands each finished chunk, in order, to pConsume.
@@ -118,13 +177,18 @@ void CompressChunk(const FbxIOFieldZlibChunks::Source& pSource, std::uint64_t pI
 // at a time.
 class ChunkPipeline {
 public:
-    ChunkPipeline(const FbxIOFieldZlibChunks::Source& pSource, int pLevel, std::uint64_t pCount)
-        : mSource(pSource), mLevel(pLevel), mOutputs(pCount) {}
+    ChunkPipeline(const FbxIOFieldZlibChunks::Source& pSource, int pLevel,
+                  EFbxIOFieldCompressor pEncoder, std::uint64_t pCount)
+        : mSource(pSource), mLevel(pLevel), mEncoder(pEncoder), mOutputs(pCount) {}
 
     template <class Write, class Consume>
-    bool Run(int pThreads, Write&& pWrite, Consume&& pConsume) {
+    bool Run(int pThreads, FbxIOFieldZlibChunks::Scratch& pScratch, Write&& pWrite,
+             Consume&& pConsume) {
+        // A thread beyond the chunks would have nothing to do.
+        pThreads = static_cast<int>(std::min<std::uint64_t>(
+            static_cast<std::uint64_t>(std::max(pThreads, 1)), mOutputs.size()));
         if (pThreads <= 1) {
-            return RunOnCallingThread(pWrite, pConsume);
+            return RunOnCallingThread(pScratch, pWrite, pConsume);
         }
         mWindow = static_cast<std::uint64_t>(pThreads) * 2;
         std::vector<std::thread> workers;
@@ -136,7 +200,7 @@ public:
             // Fewer threads than asked for still give the same bytes.
         }
         if (workers.empty()) {
-            return RunOnCallingThread(pWrite, pConsume);
+            return RunOnCallingThread(pScratch, pWrite, pConsume);
         }
         bool ok = true;
         for (std::uint64_t index = 0; index < mOutputs.size(); ++index) {
@@ -171,11 +235,11 @@ public:
 
 private:
     template <class Write, class Consume>
-    bool RunOnCallingThread(Write& pWrite, Consume& pConsume) {
-        std::vector<std::uint8_t> scratch;
+    bool RunOnCallingThread(FbxIOFieldZlibChunks::Scratch& pScratch, Write& pWrite,
+                            Consume& pConsume) {
         for (ChunkOutput& output : mOutputs) {
-            CompressChunk(mSource, static_cast<std::uint64_t>(&output - mOutputs.data()), mLevel,
-                          scratch, output, pWrite);
+            Compress(static_cast<std::uint64_t>(&output - mOutputs.data()), pScratch, output,
+                     pWrite);
             if (!output.mOk || !pConsume(output)) {
                 return false;
             }
@@ -183,8 +247,31 @@ private:
         return true;
     }
 
+    // CompressChunk, with what it throws kept in pOutput as the reason of its failure, so that
+    // a failure on a worker thread fails the array on the consuming thread, not the process.
+    template <class Sink>
+    void Compress(std::uint64_t pIndex, FbxIOFieldZlibChunks::Scratch& pScratch,
+                  ChunkOutput& pOutput, Sink&& pSink) {
+        try {
+            CompressChunk(mSource, pIndex, mLevel, mEncoder, pScratch, pOutput, pSink);
+        } catch (const std::bad_alloc&) {
+            pOutput.mOk = false;
+            pOutput.mOutOfMemory = true;
+        } catch (...) {
+            pOutput.mOk = false;
+        }
+        if (pOutput.mOutOfMemory) {
+            mOutOfMemory = true;
+        }
+    }
+
+public:
+    // Whether the run failed because memory ran out.
+    bool OutOfMemory() const { return mOutOfMemory.load(); }
+
+private:
     void Work() {
-        std::vector<std::uint8_t> scratch;
+        std::unique_ptr<FbxIOFieldZlibChunks::Scratch> scratch;
         for (;;) {
             std::uint64_t index = 0;
             {
@@ -198,14 +285,21 @@ private:
                 index = mNext++;
             }
             ChunkOutput& output = mOutputs[index];
-            try {
-                CompressChunk(mSource, index, mLevel, scratch, output,
-                              [&output](const std::uint8_t* pBytes, std::size_t pSize) {
-                                  output.mBytes.insert(output.mBytes.end(), pBytes, pBytes + pSize);
-                                  return true;
-                              });
-            } catch (...) {
-                output.mOk = false;  // out of memory: reported by the consuming thread
+            if (!scratch) {
+                try {
+                    scratch = std::make_unique<FbxIOFieldZlibChunks::Scratch>();
+                } catch (const std::bad_alloc&) {
+                    output.mOk = false;
+                    output.mOutOfMemory = true;
+                    mOutOfMemory = true;
+                }
+            }
+            if (scratch) {
+                Compress(index, *scratch, output,
+                         [&output](const std::uint8_t* pBytes, std::size_t pSize) {
+                             output.mBytes.insert(output.mBytes.end(), pBytes, pBytes + pSize);
+                             return true;
+                         });
             }
             std::lock_guard lock(mMutex);
             output.mDone = true;
@@ -215,6 +309,7 @@ private:
 
     const FbxIOFieldZlibChunks::Source& mSource;
     const int mLevel;
+    const EFbxIOFieldCompressor mEncoder;
     std::vector<ChunkOutput> mOutputs;
     std::mutex mMutex;
     std::condition_variable mChanged;
@@ -222,9 +317,13 @@ private:
     std::uint64_t mConsumed = 0;  // chunks handed to the consumer
     std::uint64_t mWindow = 0;    // chunks that may be ahead of the consumer
     bool mStop = false;
+    std::atomic<bool> mOutOfMemory{false};
 };
 
 }  // namespace
+
+FbxIOFieldZlibChunks::Scratch::Scratch() = default;
+FbxIOFieldZlibChunks::Scratch::~Scratch() = default;
 
 void FbxIOFieldZlibChunks::Source::Gather(std::uint64_t pOffset, std::size_t pLength,
                                           std::uint8_t* pOut) const {
@@ -252,14 +351,15 @@ int FbxIOFieldZlibChunks::ResolveThreadCount(int pRequested) {
     return std::max(pRequested, 1);
 }
 
-FbxIOFieldZlibChunks::EResult FbxIOFieldZlibChunks::Write(const Source& pSource, int pLevel,
-                                                          int pThreads, FbxChainedFile& pOutput,
-                                                          std::uint64_t& pCompressedSize) {
+FbxIOFieldZlibChunks::EResult FbxIOFieldZlibChunks::Write(
+    const Source& pSource, int pLevel, int pThreads, EFbxIOFieldCompressor pEncoder,
+    Scratch& pScratch, FbxChainedFile& pOutput, std::uint64_t& pCompressedSize) {
     pCompressedSize = 0;
     const std::uint64_t total = pSource.PackedBytes();
     const std::uint64_t count = (total + kChunkBytes - 1) / kChunkBytes;
     std::uint8_t header[2];
-    ZlibHeader(pLevel, header);
+    // ISA-L compresses at its fastest level, which the header says as zlib's level 1 would.
+    ZlibHeader(pEncoder == eIsalCompressor ? 1 : pLevel, header);
     if (!pOutput.Write(header, sizeof header)) {
         return eOutputFailed;
     }
@@ -267,9 +367,9 @@ FbxIOFieldZlibChunks::EResult FbxIOFieldZlibChunks::Write(const Source& pSource,
 
     uLong adler = adler32(0L, Z_NULL, 0);
     bool outputFailed = false;
-    ChunkPipeline pipeline(pSource, pLevel, count);
+    ChunkPipeline pipeline(pSource, pLevel, pEncoder, count);
     const bool ok = pipeline.Run(
-        pThreads,
+        pThreads, pScratch,
         [&](const std::uint8_t* pBytes, std::size_t pSize) {
             if (pSize > 0 && !pOutput.Write(pBytes, pSize)) {
                 outputFailed = true;
@@ -283,7 +383,9 @@ FbxIOFieldZlibChunks::EResult FbxIOFieldZlibChunks::Write(const Source& pSource,
             return true;
         });
     if (!ok) {
-        return outputFailed ? eOutputFailed : eCompressorFailed;
+        return outputFailed             ? eOutputFailed
+               : pipeline.OutOfMemory() ? eOutOfMemory
+                                        : eCompressorFailed;
     }
     const std::uint8_t trailer[4] = {
         static_cast<std::uint8_t>(adler >> 24), static_cast<std::uint8_t>(adler >> 16),

@@ -13,14 +13,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
+
+#include "fileio/fbxiofieldcompressor.h"
 
 namespace vkfbx {
 
 class FbxChainedFile;
+class FbxIOFieldIsal;
 
 class FbxIOFieldZlibChunks {
 public:
-    enum EResult { eOk, eCompressorFailed, eOutputFailed };
+    // eOutOfMemory: a chunk's buffers (or a generated array's values) did not fit, on whichever
+    // thread compressed it.
+    enum EResult { eOk, eCompressorFailed, eOutputFailed, eOutOfMemory };
 
     // Uncompressed bytes per chunk, and the dictionary each chunk gets from the one before.
     static constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
@@ -48,14 +55,29 @@ public:
         void Gather(std::uint64_t pOffset, std::size_t pLength, std::uint8_t* pOut) const;
     };
 
+    // What compressing a chunk needs besides the chunk, kept from one array to the next by
+    // the calling thread (files hold thousands of small arrays) and by each worker.
+    class Scratch {
+    public:
+        Scratch();
+        ~Scratch();
+        Scratch(const Scratch&) = delete;
+        Scratch& operator=(const Scratch&) = delete;
+
+        std::vector<std::uint8_t> mBytes;       // gathered input and zlib's output pieces
+        std::unique_ptr<FbxIOFieldIsal> mIsal;  // made when ISA-L first compresses
+    };
+
     // The resolved number of compressing threads for a requested count: 0 means one per
     // core; 1 and negative counts compress on the calling thread.
     static int ResolveThreadCount(int pRequested);
 
     // Writes the zlib stream of pSource at pLevel (0 to 9) to pOutput, compressing on
-    // pThreads threads (1: the calling thread only, no thread is started). pCompressedSize
-    // receives the bytes written.
-    static EResult Write(const Source& pSource, int pLevel, int pThreads, FbxChainedFile& pOutput,
+    // pThreads threads (1: the calling thread only, no thread is started; never more threads
+    // than chunks) with pEncoder (zlib or ISA-L; see FbxIOFieldIsal for its level).
+    // pScratch serves the calling thread. pCompressedSize receives the bytes written.
+    static EResult Write(const Source& pSource, int pLevel, int pThreads,
+                         EFbxIOFieldCompressor pEncoder, Scratch& pScratch, FbxChainedFile& pOutput,
                          std::uint64_t& pCompressedSize);
 };
 

@@ -10,8 +10,11 @@
 #include "core/fbxamatrix.h"
 #include "core/fbxclasstable.h"
 #include "core/fbxcolor.h"
+#include "fileio/fbxformatprofile.h"
 #include "fileio/fbxio.h"
+#include "fileio/fbxlayerelementrecords.h"
 #include "fileio/fbxsourceobjects.h"
+#include "fileio/fbxwriterfbx6.h"
 #include "fileio/fbxwriterfbx6document.h"
 #include "scene/fbxnode.h"
 #include "scene/geometry/fbxblendshape.h"
@@ -46,8 +49,9 @@ const char* BlendModeWord(int pMode) {
 // under, for the "Layer" records.
 class Fbx6MeshWriter {
 public:
-    Fbx6MeshWriter(FbxIO& pStream, const FbxMesh& pMesh, const FbxNode* pNode)
-        : mStream(pStream), mMesh(pMesh), mNode(pNode) {}
+    Fbx6MeshWriter(FbxIO& pStream, const FbxFormatProfile& pProfile, const FbxMesh& pMesh,
+                   const FbxNode* pNode)
+        : mStream(pStream), mProfile(pProfile), mMesh(pMesh), mNode(pNode) {}
 
     void Write() {
         if (mMesh.GetControlPointsCount() == 0) {
@@ -60,18 +64,14 @@ public:
             WriteInts("Edges", mMesh.GetMeshEdges(), mMesh.GetMeshEdgeCount());
         }
         mStream.FieldWriteI("GeometryVersion", 124);
-        WriteVectorElements(Element::eNormal, "Normals");
-        WriteVectorElements(Element::eBiNormal, "Binormals");
-        WriteVectorElements(Element::eTangent, "Tangents");
-        WritePolygonGroups();
-        WriteColors();
-        WriteUVSets();
-        WriteSmoothing();
-        // User data, visibility, creases and holes: no call of this library creates them.
-        // Material and texture elements only where a node tells which materials and
-        // textures the indices designate.
+        for (const FbxLayerElementRecord& row : FbxLayerElementRecords()) {
+            // Material and texture elements only where a node tells which materials and
+            // textures the indices designate.
+            if (row.mInFbx6 && (row.mType != Element::eMaterial || mNode != nullptr)) {
+                WriteElementsOfKind(row);
+            }
+        }
         if (mNode != nullptr) {
-            WriteMaterials();
             WriteTextures();
         }
         WriteLayers();
@@ -134,7 +134,7 @@ private:
         const int count = mMesh.GetControlPointsCount();
         const FbxVector4* points = mMesh.GetControlPoints();
         const FbxAMatrix& pivot = mMesh.GetPivotMatrix();
-        const bool transform = !pivot.IsIdentity();
+        const bool transform = !pivot.IsIdentity(0.0);
         // FBX 6.1 stores a list of single values, so they go to the stream one by one rather
         // than through a copy of the whole array.
         mStream.FieldWriteBegin("Vertices");
@@ -167,120 +167,125 @@ private:
         mStream.FieldWriteEnd();
     }
 
-    // Normals, binormals and tangents: three doubles a value, no w.
-    void WriteVectorElements(Element::EType pType, const char* pValues) {
-        const std::string indexName = std::string(pValues) + "Index";
-        for (int i = 0, count = mMesh.GetLayerCount(pType); i < count; ++i) {
-            const auto& element = static_cast<const FbxLayerElementTemplate<FbxVector4>&>(
-                *mMesh.GetLayer(i, pType)->GetLayerElementOfType(pType));
-            WriteElementHeader(Element::sNonTextureNames[pType - 1], i, 101, element);
-            const FbxLayerElementArrayTemplate<FbxVector4>& direct = element.GetDirectArray();
-            mStream.FieldWriteBegin(pValues);
-            for (int v = 0; v < direct.GetCount(); ++v) {
-                mStream.FieldWriteDn(direct.GetAt(v).Buffer(), 3);
-            }
-            mStream.FieldWriteEnd();
-            if (element.GetReferenceMode() != Element::eDirect &&
-                element.GetIndexArray().GetCount() > 0) {
-                WriteIndexArray(indexName, element);
-            }
-            WriteElementEnd(element, i);
+    void WriteElementsOfKind(const FbxLayerElementRecord& pRow) {
+        if (pRow.mForm == FbxLayerElementRecord::eUVs) {
+            WriteUVSets(pRow);
+            return;
         }
-    }
-
-    void WritePolygonGroups() {
-        for (int i = 0, count = mMesh.GetLayerCount(Element::ePolygonGroup); i < count; ++i) {
-            const Element& element = *mMesh.GetLayer(i, Element::ePolygonGroup)->GetPolygonGroups();
-            if (element.GetReferenceMode() == Element::eDirect) {
+        for (int i = 0, count = mMesh.GetLayerCount(pRow.mType); i < count; ++i) {
+            const Element* element = mMesh.GetLayer(i, pRow.mType)->GetLayerElementOfType(pRow.mType);
+            if (element == nullptr || !pRow.Writes(*element)) {
                 continue;
             }
-            WriteElementHeader("LayerElementPolygonGroup", i, 101, element);
-            if (element.GetIndexArray().GetCount() > 0) {
-                WriteIndexArray("PolygonGroup", element);
-            }
-            WriteElementEnd(element, i);
+            WriteElementHeader(pRow.RecordName(), i, pRow.Version(mProfile), *element);
+            WriteElementValues(pRow, *element);
+            WriteElementEnd(*element, i);
         }
     }
 
-    void WriteColors() {
-        for (int i = 0, count = mMesh.GetLayerCount(Element::eVertexColor); i < count; ++i) {
-            const FbxLayerElementVertexColor& element =
-                *mMesh.GetLayer(i, Element::eVertexColor)->GetVertexColors();
-            if (element.GetReferenceMode() == Element::eIndex) {
-                continue;
+    void WriteElementValues(const FbxLayerElementRecord& pRow, const Element& pElement) {
+        switch (pRow.mForm) {
+            case FbxLayerElementRecord::eVectors: {
+                // Three doubles a value, no w.
+                const auto& direct =
+                    static_cast<const FbxLayerElementTemplate<FbxVector4>&>(pElement)
+                        .GetDirectArray();
+                mStream.FieldWriteBegin(pRow.mValuesName);
+                for (int v = 0; v < direct.GetCount(); ++v) {
+                    mStream.FieldWriteDn(direct.GetAt(v).Buffer(), 3);
+                }
+                mStream.FieldWriteEnd();
+                if (pRow.WritesIndices(pElement) && pElement.GetIndexArray().GetCount() > 0) {
+                    WriteIndexArray(pRow.mIndexName, pElement);
+                }
+                break;
             }
-            WriteElementHeader("LayerElementColor", i, 101, element);
-            const FbxLayerElementArrayTemplate<FbxColor>& direct = element.GetDirectArray();
-            mStream.FieldWriteBegin("Colors");
-            for (int v = 0; v < direct.GetCount(); ++v) {
-                const FbxColor color = direct.GetAt(v);
-                const double values[] = {color.mRed, color.mGreen, color.mBlue, color.mAlpha};
-                mStream.FieldWriteDn(values, 4);
+            case FbxLayerElementRecord::eIndices:
+                if (pElement.GetIndexArray().GetCount() > 0) {
+                    WriteIndexArray(pRow.mValuesName, pElement);
+                }
+                break;
+            case FbxLayerElementRecord::eColors: {
+                const auto& direct =
+                    static_cast<const FbxLayerElementVertexColor&>(pElement).GetDirectArray();
+                mStream.FieldWriteBegin(pRow.mValuesName);
+                for (int v = 0; v < direct.GetCount(); ++v) {
+                    const FbxColor color = direct.GetAt(v);
+                    const double values[] = {color.mRed, color.mGreen, color.mBlue, color.mAlpha};
+                    mStream.FieldWriteDn(values, 4);
+                }
+                mStream.FieldWriteEnd();
+                // The 6.1 form keeps the list of an indexed element even when it is empty.
+                if (pRow.WritesIndices(pElement)) {
+                    WriteIndexArray(pRow.mIndexName, pElement);
+                }
+                break;
             }
-            mStream.FieldWriteEnd();
-            if (element.GetReferenceMode() == Element::eIndexToDirect) {
-                WriteIndexArray("ColorIndex", element);
+            case FbxLayerElementRecord::eDirectValues:
+                WriteDirectValues(pRow.mValuesName, pElement);
+                break;
+            case FbxLayerElementRecord::eMaterialIndices: {
+                const FbxLayerElementArrayTemplate<int>& indices = pElement.GetIndexArray();
+                const bool allSame = pElement.GetMappingMode() == Element::eAllSame;
+                WriteInts(pRow.mValuesName, indices.GetData(),
+                          allSame ? std::min(indices.GetCount(), 1) : indices.GetCount());
+                break;
             }
-            WriteElementEnd(element, i);
+            case FbxLayerElementRecord::eUVs:
+            case FbxLayerElementRecord::eNoRecord:
+                break;
         }
     }
 
-    void WriteUVSets() {
+    // The direct list as it is typed; a kind without one writes an empty list.
+    void WriteDirectValues(std::string_view pName, const Element& pElement) {
+        const FbxLayerElementArray* direct = pElement.GetDirectArrayBase();
+        const int count = direct != nullptr ? direct->GetCount() : 0;
+        const void* values = count > 0 ? direct->GetLocked() : nullptr;
+        mStream.FieldWriteBegin(pName);
+        for (int i = 0; i < count; ++i) {
+            switch (direct->GetDataType()) {
+                case eFbxInt:
+                    mStream.FieldWriteI(static_cast<const int*>(values)[i]);
+                    break;
+                case eFbxDouble:
+                    mStream.FieldWriteD(static_cast<const double*>(values)[i]);
+                    break;
+                case eFbxBool:
+                    mStream.FieldWriteI(static_cast<const bool*>(values)[i] ? 1 : 0);
+                    break;
+                default:
+                    break;
+            }
+        }
+        mStream.FieldWriteEnd();
+    }
+
+    void WriteUVSets(const FbxLayerElementRecord& pRow) {
         for (int channel = Element::sTypeTextureStartIndex;
              channel <= Element::sTypeTextureEndIndex; ++channel) {
             int written = 0;
             for (int l = 0, layers = mMesh.GetLayerCount(); l < layers; ++l) {
                 const FbxLayerElementUV* element =
                     mMesh.GetLayer(l)->GetUVs(static_cast<Element::EType>(channel));
-                if (element == nullptr || element->GetReferenceMode() == Element::eIndex) {
+                if (element == nullptr || !pRow.Writes(*element)) {
                     continue;
                 }
                 WriteElementHeader(
                     Element::sTextureUVNames[channel - Element::sTypeTextureStartIndex], written,
-                    101, *element);
+                    pRow.Version(mProfile), *element);
                 const FbxLayerElementArrayTemplate<FbxVector2>& direct = element->GetDirectArray();
-                mStream.FieldWriteBegin("UV");
+                mStream.FieldWriteBegin(pRow.mValuesName);
                 for (int v = 0; v < direct.GetCount(); ++v) {
                     mStream.FieldWriteDn(direct.GetAt(v).Buffer(), 2);
                 }
                 mStream.FieldWriteEnd();
-                if (element->GetReferenceMode() == Element::eIndexToDirect) {
-                    WriteIndexArray("UVIndex", *element);
+                if (pRow.WritesIndices(*element)) {
+                    WriteIndexArray(pRow.mIndexName, *element);
                 }
                 WriteElementEnd(*element, written);
                 ++written;
             }
-        }
-    }
-
-    void WriteSmoothing() {
-        for (int i = 0, count = mMesh.GetLayerCount(Element::eSmoothing); i < count; ++i) {
-            const FbxLayerElementSmoothing& element =
-                *mMesh.GetLayer(i, Element::eSmoothing)->GetSmoothing();
-            const Element::EMappingMode mapping = element.GetMappingMode();
-            if ((mapping != Element::eByPolygon && mapping != Element::eByEdge) ||
-                element.GetReferenceMode() != Element::eDirect) {
-                continue;
-            }
-            WriteElementHeader("LayerElementSmoothing", i, 102, element);
-            const FbxLayerElementArrayTemplate<int>& direct = element.GetDirectArray();
-            WriteInts("Smoothing", direct.GetData(), direct.GetCount());
-            WriteElementEnd(element, i);
-        }
-    }
-
-    void WriteMaterials() {
-        for (int i = 0, count = mMesh.GetLayerCount(Element::eMaterial); i < count; ++i) {
-            const Element& element = *mMesh.GetLayer(i, Element::eMaterial)->GetMaterials();
-            if (element.GetReferenceMode() == Element::eDirect) {
-                continue;
-            }
-            WriteElementHeader("LayerElementMaterial", i, 101, element);
-            const FbxLayerElementArrayTemplate<int>& indices = element.GetIndexArray();
-            const bool allSame = element.GetMappingMode() == Element::eAllSame;
-            WriteInts("Materials", indices.GetData(),
-                      allSame ? std::min(indices.GetCount(), 1) : indices.GetCount());
-            WriteElementEnd(element, i);
         }
     }
 
@@ -332,23 +337,27 @@ private:
         }
     }
 
+    // The record number pElement was written under, -1 when it got no record.
     int WrittenIndex(const Element* pElement) const {
         for (const Written& written : mWritten) {
             if (written.mElement == pElement) {
                 return written.mIndex;
             }
         }
-        return 0;
+        return -1;
     }
 
+    // Only elements with a record are listed: an entry without one would name another
+    // layer's record.
     void WriteLayerEntry(const Element* pElement, const char* pType) {
-        if (pElement == nullptr) {
+        const int index = pElement != nullptr ? WrittenIndex(pElement) : -1;
+        if (index < 0) {
             return;
         }
         mStream.FieldWriteBegin("LayerElement");
         mStream.FieldWriteBlockBegin();
         mStream.FieldWriteS("Type", pType);
-        mStream.FieldWriteI("TypedIndex", WrittenIndex(pElement));
+        mStream.FieldWriteI("TypedIndex", index);
         mStream.FieldWriteBlockEnd();
         mStream.FieldWriteEnd();
     }
@@ -363,14 +372,10 @@ private:
             mStream.FieldWriteBegin("Layer");
             mStream.FieldWriteI(number++);
             mStream.FieldWriteBlockBegin();
-            mStream.FieldWriteI("Version", 100);
+            mStream.FieldWriteI("Version", kFbxLayerRecordVersion);
             for (int type = Element::sTypeNonTextureStartIndex; type <= Element::eVisibility;
                  ++type) {
                 if (type == Element::eUV) {
-                    continue;
-                }
-                // Materials and textures that were not written are not listed either.
-                if (type == Element::eMaterial && mNode == nullptr) {
                     continue;
                 }
                 WriteLayerEntry(layer.GetLayerElementOfType(static_cast<Element::EType>(type)),
@@ -380,9 +385,7 @@ private:
                  channel <= Element::sTypeTextureEndIndex; ++channel) {
                 const auto type = static_cast<Element::EType>(channel);
                 const int slot = channel - Element::sTypeTextureStartIndex;
-                if (mNode != nullptr) {
-                    WriteLayerEntry(layer.GetTextures(type), Element::sTextureNames[slot]);
-                }
+                WriteLayerEntry(layer.GetTextures(type), Element::sTextureNames[slot]);
                 WriteLayerEntry(layer.GetUVs(type), Element::sTextureUVNames[slot]);
             }
             mStream.FieldWriteBlockEnd();
@@ -407,7 +410,7 @@ private:
 
     void WriteShape(const FbxShape& pShape) {
         const FbxAMatrix& pivot = mMesh.GetPivotMatrix();
-        const bool transform = !pivot.IsIdentity();
+        const bool transform = !pivot.IsIdentity(0.0);
         const auto pivoted = [&](const FbxVector4& pPoint) {
             return transform ? pivot.MultT(pPoint) : pPoint;
         };
@@ -472,7 +475,7 @@ private:
             return offsets;
         }
         const FbxAMatrix& pivot = mMesh.GetPivotMatrix();
-        const bool transform = !pivot.IsIdentity();
+        const bool transform = !pivot.IsIdentity(0.0);
         for (std::size_t m = 0; m < pMoved.size(); ++m) {
             int position = pMoved[m];
             if (mapping == Element::eByPolygonVertex) {
@@ -511,6 +514,7 @@ private:
     }
 
     FbxIO& mStream;
+    const FbxFormatProfile& mProfile;
     const FbxMesh& mMesh;
     const FbxNode* mNode;
     std::vector<Written> mWritten;
@@ -519,7 +523,7 @@ private:
 }  // namespace
 
 void FbxWriterFbx6Document::WriteMesh(const FbxMesh& pMesh, const FbxNode* pNode) {
-    Fbx6MeshWriter(mStream, pMesh, pNode).Write();
+    Fbx6MeshWriter(mStream, mWriter.GetProfile(), pMesh, pNode).Write();
 }
 
 }  // namespace vkfbx

@@ -9,10 +9,9 @@
 #include "fileio/fbxcameralightfields.h"
 #include "fileio/fbxio.h"
 #include "fileio/fbxmodelshadingfields.h"
+#include "fileio/fbxnodeattributerecords.h"
 #include "fileio/fbxtypeflags.h"
 #include "fileio/fbxwriterfbx6document.h"
-#include "scene/fbxcamera.h"
-#include "scene/fbxlight.h"
 #include "scene/fbxnode.h"
 #include "scene/fbxnodeattribute.h"
 #include "scene/fbxpose.h"
@@ -59,52 +58,25 @@ void FbxWriterFbx6Document::WriteModel(FbxNode& pNode) {
 }
 
 void FbxWriterFbx6Document::WriteInlineAttribute(const FbxNodeAttribute& pAttribute) {
-    const FbxNode* node = pAttribute.GetNode(0);
-    const FbxNodeAttribute::EType type = pAttribute.GetAttributeType();
-    bool named = true;
-    switch (type) {
-        case FbxNodeAttribute::eNull:
-            FbxWriteTypeFlags(mStream, pAttribute.GetTypeFlags());
-            break;
-        case FbxNodeAttribute::eMarker:
-            if (node != nullptr) {
-                FbxWriteTypeFlags(mStream, node->GetTypeFlags());
-            }
-            break;
-        case FbxNodeAttribute::eSkeleton:
-            if (node != nullptr) {
-                FbxWriteTypeFlags(mStream, node->GetTypeFlags());
-            }
-            break;
-        case FbxNodeAttribute::eMesh:
-            if (mModelOption) {
-                WriteMesh(static_cast<const FbxMesh&>(pAttribute), node);
-            } else {
-                FbxWriteTypeFlags(mStream, {"Null"});
-                named = false;
-            }
-            break;
-        case FbxNodeAttribute::eCamera:
-            FbxWriteCameraFields(mStream, static_cast<const FbxCamera&>(pAttribute));
-            break;
-        case FbxNodeAttribute::eLight:
-            FbxWriteLightFields(mStream, static_cast<const FbxLight&>(pAttribute));
-            break;
-        case FbxNodeAttribute::eShape:
-        case FbxNodeAttribute::eLODGroup:
-            break;
-        default:
-            // NURBS and the other kinds are not created by this library;
-            // an attribute of no known kind is written as a null.
-            if (!mModelOption) {
-                FbxWriteTypeFlags(mStream, {"Null"});
-            }
-            named = false;
-            break;
+    const FbxNodeAttributeRecord& row = FbxNodeAttributeRecordOf(pAttribute.GetAttributeType());
+    // Without the geometry option a mesh stays out of its node, which is then a null; an
+    // attribute of no known kind is written as a null too.
+    const bool mesh = row.mBody == FbxNodeAttributeRecord::eMeshBody;
+    if (!row.mKnown || (mesh && !mModelOption)) {
+        if (!mModelOption || mesh) {
+            FbxWriteTypeFlags(mStream, {"Null"});
+        }
+        return;
     }
-    if (named) {
-        mStream.FieldWriteS("NodeAttributeName", pAttribute.GetNameWithNameSpacePrefix());
+    FbxWriteAttributeTypeFlags(mStream, pAttribute);
+    // Shapes are written with their mesh; the other bodies follow the flags.
+    if (mesh) {
+        WriteMesh(static_cast<const FbxMesh&>(pAttribute), pAttribute.GetNode(0));
+    } else if (row.mBody == FbxNodeAttributeRecord::eCameraBody ||
+               row.mBody == FbxNodeAttributeRecord::eLightBody) {
+        FbxWriteCameraOrLightBody(mStream, pAttribute);
     }
+    mStream.FieldWriteS("NodeAttributeName", pAttribute.GetNameWithNameSpacePrefix());
 }
 
 void FbxWriterFbx6Document::WriteAttributeObject(const FbxNodeAttribute& pAttribute) {
@@ -115,9 +87,9 @@ void FbxWriterFbx6Document::WriteAttributeObject(const FbxNodeAttribute& pAttrib
                       pAttribute.GetTypeName());
     mStream.FieldWriteBlockBegin();
     WriteProperties60(pAttribute);
-    if (pAttribute.GetAttributeType() == FbxNodeAttribute::eNull) {
-        FbxWriteTypeFlags(mStream, pAttribute.GetTypeFlags());
-    } else if (pAttribute.GetAttributeType() == FbxNodeAttribute::eMesh) {
+    FbxWriteAttributeTypeFlags(mStream, pAttribute);
+    if (FbxNodeAttributeRecordOf(pAttribute.GetAttributeType()).mBody ==
+        FbxNodeAttributeRecord::eMeshBody) {
         WriteMesh(static_cast<const FbxMesh&>(pAttribute), nullptr);
     }
     mStream.FieldWriteBlockEnd();

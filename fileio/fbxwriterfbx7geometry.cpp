@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "fileio/fbxformatprofile.h"
 #include "fileio/fbxio.h"
+#include "fileio/fbxlayerelementrecords.h"
 #include "scene/geometry/fbxmesh.h"
 
 namespace vkfbx {
@@ -12,16 +14,6 @@ namespace {
 using E = FbxLayerElement;
 
 constexpr int kGeometryVersion = 124;
-constexpr int kLayerVersion = 100;
-constexpr int kElementVersion = 101;
-constexpr int kSmoothingVersion = 102;
-
-// The writing order of the non-UV kinds around the UV sets.
-constexpr E::EType kTypesBeforeUVs[] = {E::eNormal, E::eBiNormal, E::eTangent, E::ePolygonGroup,
-                                        E::eVertexColor};
-constexpr E::EType kTypesAfterUVs[] = {E::eSmoothing,  E::eUserData,  E::eVisibility,
-                                       E::eEdgeCrease, E::eVertexCrease, E::eHole,
-                                       E::eMaterial};
 
 const double* DirectDoubles(const FbxLayerElement& pElement) {
     return static_cast<const double*>(pElement.GetDirectArrayBase()->GetLocked());
@@ -83,12 +75,12 @@ void FbxWriterFbx7Geometry::WriteMeshBody(const FbxMesh& pMesh) {
         mStream.FieldWriteArrayI("Edges", pMesh.GetMeshEdgeCount(), pMesh.GetMeshEdges());
     }
     mStream.FieldWriteI("GeometryVersion", kGeometryVersion);
-    for (const E::EType type : kTypesBeforeUVs) {
-        WriteElementsOfType(pMesh, type);
-    }
-    WriteUVElements(pMesh);
-    for (const E::EType type : kTypesAfterUVs) {
-        WriteElementsOfType(pMesh, type);
+    for (const FbxLayerElementRecord& row : FbxLayerElementRecords()) {
+        if (row.mForm == FbxLayerElementRecord::eUVs) {
+            WriteUVElements(pMesh, row);
+        } else {
+            WriteElementsOfType(pMesh, row);
+        }
     }
     WriteLayers(pMesh);
 }
@@ -164,122 +156,81 @@ void FbxWriterFbx7Geometry::EndElement() {
     mStream.FieldWriteEnd();
 }
 
-void FbxWriterFbx7Geometry::WriteElementsOfType(const FbxMesh& pMesh, int pType) {
-    const auto type = static_cast<E::EType>(pType);
-    for (int i = 0, count = pMesh.GetLayerCount(type); i < count; ++i) {
-        if (const FbxLayerElement* element = pMesh.GetLayer(i, type)->GetLayerElementOfType(type)) {
-            WriteElement(*element, i);
+void FbxWriterFbx7Geometry::WriteElementsOfType(const FbxMesh& pMesh,
+                                                const FbxLayerElementRecord& pRow) {
+    for (int i = 0, count = pMesh.GetLayerCount(pRow.mType); i < count; ++i) {
+        const FbxLayerElement* element = pMesh.GetLayer(i, pRow.mType)->GetLayerElementOfType(pRow.mType);
+        if (element != nullptr && pRow.Writes(*element)) {
+            BeginElement(pRow.RecordName(), *element, i, pRow.Version(mProfile));
+            WriteElementValues(*element, pRow);
+            EndElement();
         }
     }
 }
 
-bool FbxWriterFbx7Geometry::WriteElement(const FbxLayerElement& pElement, int pRecordIndex) {
-    const char* name = E::sNonTextureNames[pElement.GetType() - 1];
-    const E::EReferenceMode reference = pElement.GetReferenceMode();
-    const int vectorVersion = mProfile.mVectorElementVersion;
-    switch (pElement.GetType()) {
-        case E::eNormal:
-            BeginElement(name, pElement, pRecordIndex, vectorVersion);
-            WriteVectorElement(pElement, "Normals", "NormalsW", "NormalsIndex");
+void FbxWriterFbx7Geometry::WriteElementValues(const FbxLayerElement& pElement,
+                                               const FbxLayerElementRecord& pRow) {
+    switch (pRow.mForm) {
+        case FbxLayerElementRecord::eVectors:
+            WriteVectorElement(pElement, pRow);
             break;
-        case E::eBiNormal:
-            BeginElement(name, pElement, pRecordIndex, vectorVersion);
-            WriteVectorElement(pElement, "Binormals", "BinormalsW", "BinormalsIndex");
+        case FbxLayerElementRecord::eColors:
+            WriteColorElement(pElement, pRow);
             break;
-        case E::eTangent:
-            BeginElement(name, pElement, pRecordIndex, vectorVersion);
-            WriteVectorElement(pElement, "Tangents", "TangentsW", "TangentsIndex");
+        case FbxLayerElementRecord::eIndices:
+            WriteIndexedIntElement(pElement, pRow.mValuesName);
             break;
-        case E::ePolygonGroup:
-            if (reference == E::eDirect) {
-                return false;
-            }
-            BeginElement(name, pElement, pRecordIndex, kElementVersion);
-            WriteIndexedIntElement(pElement, "PolygonGroup");
+        case FbxLayerElementRecord::eMaterialIndices:
+            WriteMaterialElement(pElement, pRow);
             break;
-        case E::eVertexColor:
-            if (reference == E::eIndex) {
-                return false;
-            }
-            BeginElement(name, pElement, pRecordIndex, kElementVersion);
-            WriteColorElement(pElement);
+        case FbxLayerElementRecord::eDirectValues:
+            WriteDirectElement(pElement, pRow.mValuesName);
             break;
-        case E::eSmoothing: {
-            const E::EMappingMode mapping = pElement.GetMappingMode();
-            if ((mapping != E::eByPolygon && mapping != E::eByEdge) || reference != E::eDirect) {
-                return false;
-            }
-            BeginElement(name, pElement, pRecordIndex, kSmoothingVersion);
-            WriteDirectElement(pElement, "Smoothing");
+        case FbxLayerElementRecord::eUVs:
+        case FbxLayerElementRecord::eNoRecord:
             break;
-        }
-        case E::eVisibility:
-            BeginElement(name, pElement, pRecordIndex, kElementVersion);
-            WriteDirectElement(pElement, "Visibility");
-            break;
-        case E::eEdgeCrease:
-            BeginElement(name, pElement, pRecordIndex, kElementVersion);
-            WriteDirectElement(pElement, "EdgeCrease");
-            break;
-        case E::eVertexCrease:
-            BeginElement(name, pElement, pRecordIndex, kElementVersion);
-            WriteDirectElement(pElement, "VertexCrease");
-            break;
-        case E::eHole:
-            BeginElement(name, pElement, pRecordIndex, kElementVersion);
-            WriteDirectElement(pElement, "Hole");
-            break;
-        case E::eMaterial:
-            if (reference == E::eDirect) {
-                return false;
-            }
-            BeginElement(name, pElement, pRecordIndex, kElementVersion);
-            WriteMaterialElement(pElement);
-            break;
-        default:
-            // User data has no fixed layout this writer knows, so it gets no record.
-            return false;
     }
-    EndElement();
-    return true;
+}
+
+void FbxWriterFbx7Geometry::WriteIndices(const FbxLayerElement& pElement,
+                                         const FbxLayerElementRecord& pRow) {
+    const FbxLayerElementArrayTemplate<int>& indices = pElement.GetIndexArray();
+    if (pRow.WritesIndices(pElement) && indices.GetCount() > 0) {
+        mStream.FieldWriteArrayI(pRow.mIndexName, indices.GetCount(), indices.GetData());
+    }
 }
 
 void FbxWriterFbx7Geometry::WriteVectorElement(const FbxLayerElement& pElement,
-                                               const char* pArrayName, const char* pWName,
-                                               const char* pIndexName) {
+                                               const FbxLayerElementRecord& pRow) {
     const int count = DirectCount(pElement);
     if (count > 0) {
         const double* values = DirectDoubles(pElement);
-        mStream.FieldWriteArrayD(pArrayName, count, values, 3, sizeof(FbxVector4));
+        mStream.FieldWriteArrayD(pRow.mValuesName, count, values, 3, sizeof(FbxVector4));
         if (mProfile.mVectorWArrays) {
-            mStream.FieldWriteArrayD(pWName, count, values + 3, 1, sizeof(FbxVector4));
+            mStream.FieldWriteArrayD(pRow.mWName, count, values + 3, 1, sizeof(FbxVector4));
         }
     }
-    const FbxLayerElementArrayTemplate<int>& indices = pElement.GetIndexArray();
-    if (pElement.GetReferenceMode() != E::eDirect && indices.GetCount() > 0) {
-        mStream.FieldWriteArrayI(pIndexName, indices.GetCount(), indices.GetData());
-    }
+    WriteIndices(pElement, pRow);
 }
 
-void FbxWriterFbx7Geometry::WriteColorElement(const FbxLayerElement& pElement) {
+void FbxWriterFbx7Geometry::WriteColorElement(const FbxLayerElement& pElement,
+                                              const FbxLayerElementRecord& pRow) {
     const int count = DirectCount(pElement);
     if (count > 0) {
-        mStream.FieldWriteArrayD("Colors", count, DirectDoubles(pElement), 4);
+        mStream.FieldWriteArrayD(pRow.mValuesName, count, DirectDoubles(pElement), 4);
     }
-    const FbxLayerElementArrayTemplate<int>& indices = pElement.GetIndexArray();
-    if (pElement.GetReferenceMode() == E::eIndexToDirect && indices.GetCount() > 0) {
-        mStream.FieldWriteArrayI("ColorIndex", indices.GetCount(), indices.GetData());
-    }
+    WriteIndices(pElement, pRow);
 }
 
-void FbxWriterFbx7Geometry::WriteMaterialElement(const FbxLayerElement& pElement) {
+void FbxWriterFbx7Geometry::WriteMaterialElement(const FbxLayerElement& pElement,
+                                                 const FbxLayerElementRecord& pRow) {
     const FbxLayerElementArrayTemplate<int>& indices = pElement.GetIndexArray();
     if (indices.GetCount() == 0) {
         return;
     }
     // One material for the whole mesh needs one index, whatever the array holds beyond it.
     const int count = pElement.GetMappingMode() == E::eAllSame ? 1 : indices.GetCount();
-    mStream.FieldWriteArrayI("Materials", count, indices.GetData());
+    mStream.FieldWriteArrayI(pRow.mValuesName, count, indices.GetData());
 }
 
 void FbxWriterFbx7Geometry::WriteIndexedIntElement(const FbxLayerElement& pElement,
@@ -313,29 +264,23 @@ void FbxWriterFbx7Geometry::WriteDirectElement(const FbxLayerElement& pElement,
     }
 }
 
-void FbxWriterFbx7Geometry::WriteUVElements(const FbxMesh& pMesh) {
+void FbxWriterFbx7Geometry::WriteUVElements(const FbxMesh& pMesh,
+                                            const FbxLayerElementRecord& pRow) {
     for (int channel = E::sTypeTextureStartIndex; channel <= E::sTypeTextureEndIndex; ++channel) {
         const auto type = static_cast<E::EType>(channel);
         const char* name = E::sTextureUVNames[channel - E::sTypeTextureStartIndex];
         int written = 0;
         for (int i = 0, count = pMesh.GetLayerCount(); i < count; ++i) {
             const FbxLayerElementUV* uv = pMesh.GetLayer(i)->GetUVs(type);
-            if (uv == nullptr) {
+            if (uv == nullptr || !pRow.Writes(*uv)) {
                 continue;
             }
-            const E::EReferenceMode reference = uv->GetReferenceMode();
-            if (reference == E::eIndex) {
-                continue;
-            }
-            BeginElement(name, *uv, written++, kElementVersion);
+            BeginElement(name, *uv, written++, pRow.Version(mProfile));
             const int values = DirectCount(*uv);
             if (values > 0) {
-                mStream.FieldWriteArrayD("UV", values, DirectDoubles(*uv), 2);
+                mStream.FieldWriteArrayD(pRow.mValuesName, values, DirectDoubles(*uv), 2);
             }
-            const FbxLayerElementArrayTemplate<int>& indices = uv->GetIndexArray();
-            if (reference == E::eIndexToDirect && indices.GetCount() > 0) {
-                mStream.FieldWriteArrayI("UVIndex", indices.GetCount(), indices.GetData());
-            }
+            WriteIndices(*uv, pRow);
             EndElement();
         }
     }
@@ -367,7 +312,7 @@ void FbxWriterFbx7Geometry::WriteLayers(const FbxMesh& pMesh) {
         mStream.FieldWriteBegin("Layer");
         mStream.FieldWriteI(written++);
         mStream.FieldWriteBlockBegin();
-        mStream.FieldWriteI("Version", kLayerVersion);
+        mStream.FieldWriteI("Version", kFbxLayerRecordVersion);
         for (int type = E::eNormal; type <= E::eVisibility; ++type) {
             // The generic UV slot is the diffuse UV slot, entered with the channels below.
             if (type == E::eUV) {

@@ -13,6 +13,7 @@ class FbxLayer;
 class FbxLayerElement;
 class FbxMesh;
 struct FbxFormatProfile;
+struct FbxLayerElementRecord;
 
 class FbxWriterFbx7Geometry {
 public:
@@ -26,19 +27,18 @@ private:
     void WritePolygonVertexIndex(const FbxMesh& pMesh);
     void WriteSmoothnessSettings(const FbxMesh& pMesh);
 
-    // Records of the non-UV kinds, numbered by the element's rank among the layers holding
-    // one (a skipped record leaves its number unused).
-    void WriteElementsOfType(const FbxMesh& pMesh, int pType);
-    // One record of a non-UV kind; false when its skip rule leaves it out.
-    bool WriteElement(const FbxLayerElement& pElement, int pRecordIndex);
-    void WriteVectorElement(const FbxLayerElement& pElement, const char* pArrayName,
-                            const char* pWName, const char* pIndexName);
-    void WriteColorElement(const FbxLayerElement& pElement);
-    void WriteMaterialElement(const FbxLayerElement& pElement);
+    // Records of one non-UV kind, numbered by the element's rank among the layers holding
+    // one (an element its row does not write leaves its number unused).
+    void WriteElementsOfType(const FbxMesh& pMesh, const FbxLayerElementRecord& pRow);
+    void WriteElementValues(const FbxLayerElement& pElement, const FbxLayerElementRecord& pRow);
+    void WriteIndices(const FbxLayerElement& pElement, const FbxLayerElementRecord& pRow);
+    void WriteVectorElement(const FbxLayerElement& pElement, const FbxLayerElementRecord& pRow);
+    void WriteColorElement(const FbxLayerElement& pElement, const FbxLayerElementRecord& pRow);
+    void WriteMaterialElement(const FbxLayerElement& pElement, const FbxLayerElementRecord& pRow);
     void WriteIndexedIntElement(const FbxLayerElement& pElement, const char* pArrayName);
     void WriteDirectElement(const FbxLayerElement& pElement, const char* pArrayName);
     // UV sets of every channel, numbered per channel counting only the records written.
-    void WriteUVElements(const FbxMesh& pMesh);
+    void WriteUVElements(const FbxMesh& pMesh, const FbxLayerElementRecord& pRow);
     void BeginElement(const char* pRecordName, const FbxLayerElement& pElement, int pRecordIndex,
                       int pVersion);
     void EndElement();

@@ -7,13 +7,12 @@
 #include "fileio/fbxcameralightfields.h"
 #include "fileio/fbxio.h"
 #include "fileio/fbxmodelshadingfields.h"
+#include "fileio/fbxnodeattributerecords.h"
 #include "fileio/fbxtypeflags.h"
 #include "fileio/fbxwriterfbx7.h"
 #include "fileio/fbxwriterfbx7document.h"
 #include "fileio/fbxwriterfbx7geometry.h"
 #include "fileio/fbxwriterfbx7shapes.h"
-#include "scene/fbxcamera.h"
-#include "scene/fbxlight.h"
 #include "scene/fbxnode.h"
 #include "scene/fbxnodeattribute.h"
 #include "scene/fbxpose.h"
@@ -22,14 +21,6 @@
 #include "scene/geometry/fbxshape.h"
 
 namespace vkfbx {
-namespace {
-
-bool IsKnownSkeletonType(int pType) {
-    return pType >= FbxSkeleton::eRoot && pType <= FbxSkeleton::eEffector;
-}
-
-}  // namespace
-
 void FbxWriterFbx7Document::WriteNodeAttribute(FbxNodeAttribute& pAttribute) {
     // An attribute of no known type is stored under its class name with its properties only.
     if (pAttribute.GetAttributeType() == FbxNodeAttribute::eUnknown) {
@@ -55,26 +46,9 @@ void FbxWriterFbx7Document::WriteNodeAttribute(FbxNodeAttribute& pAttribute) {
 }
 
 void FbxWriterFbx7Document::WriteNodeAttributeBody(const FbxNodeAttribute& pAttribute) {
-    const FbxNode* node = pAttribute.GetNodeCount() > 0 ? pAttribute.GetNode(0) : nullptr;
-    switch (pAttribute.GetAttributeType()) {
-        case FbxNodeAttribute::eNull:
-            FbxWriteTypeFlags(mStream, pAttribute.GetTypeFlags());
-            break;
-        case FbxNodeAttribute::eMarker:
-            if (node != nullptr) {
-                FbxWriteTypeFlags(mStream, node->GetTypeFlags());
-            }
-            break;
-        case FbxNodeAttribute::eSkeleton:
-            // A skeleton is flagged as the node that holds it sees it; one that no node holds
-            // has no flags.
-            if (node != nullptr &&
-                IsKnownSkeletonType(
-                    static_cast<const FbxSkeleton&>(pAttribute).GetSkeletonType())) {
-                FbxWriteTypeFlags(mStream, node->GetTypeFlags());
-            }
-            break;
-        case FbxNodeAttribute::eMesh:
+    FbxWriteAttributeTypeFlags(mStream, pAttribute);
+    switch (FbxNodeAttributeRecordOf(pAttribute.GetAttributeType()).mBody) {
+        case FbxNodeAttributeRecord::eMeshBody:
             if (pAttribute.Is<FbxMesh>()) {
                 const auto& mesh = static_cast<const FbxMesh&>(pAttribute);
                 FbxWriterFbx7Geometry(mStream, mWriter.GetProfile()).WriteMeshBody(mesh);
@@ -84,24 +58,17 @@ void FbxWriterFbx7Document::WriteNodeAttributeBody(const FbxNodeAttribute& pAttr
                 }
             }
             break;
-        case FbxNodeAttribute::eShape:
+        case FbxNodeAttributeRecord::eShapeBody:
             if (pAttribute.Is<FbxShape>()) {
                 FbxWriterFbx7Shapes(mStream).WriteShapeRecordBody(
                     static_cast<const FbxShape&>(pAttribute));
             }
             break;
-        case FbxNodeAttribute::eCamera:
-            if (pAttribute.Is<FbxCamera>()) {
-                FbxWriteCameraFields(mStream, static_cast<const FbxCamera&>(pAttribute));
-            }
+        case FbxNodeAttributeRecord::eCameraBody:
+        case FbxNodeAttributeRecord::eLightBody:
+            FbxWriteCameraOrLightBody(mStream, pAttribute);
             break;
-        case FbxNodeAttribute::eLight:
-            if (pAttribute.Is<FbxLight>()) {
-                FbxWriteLightFields(mStream, static_cast<const FbxLight&>(pAttribute));
-            }
-            break;
-        // NURBS, patches and lines are not created by this library.
-        default:
+        case FbxNodeAttributeRecord::eNoBody:
             break;
     }
 }

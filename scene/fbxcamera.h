@@ -4,6 +4,9 @@
 #ifndef VKFBX_SCENE_FBXCAMERA_H
 #define VKFBX_SCENE_FBXCAMERA_H
 
+#include <string>
+#include <vector>
+
 #include "scene/fbxnodeattribute.h"
 
 namespace vkfbx {
@@ -26,6 +29,7 @@ class FbxCamera : public FbxNodeAttribute {
     static constexpr double sDefaultFarPlane = 4000.0;
 
     FbxNodeAttribute::EType GetAttributeType() const override { return FbxNodeAttribute::eCamera; }
+    std::vector<std::string> GetTypeFlags() const override { return {"Camera"}; }
 
     // "Position", "UpVector" and "InterestPosition" ("Vector"): the camera's own placement
     // inside its node, (0, 0, 0), (0, 1, 0) and (0, 0, 0).

@@ -2,6 +2,9 @@
 #ifndef VKFBX_SCENE_FBXLIGHT_H
 #define VKFBX_SCENE_FBXLIGHT_H
 
+#include <string>
+#include <vector>
+
 #include "scene/fbxnodeattribute.h"
 
 namespace vkfbx {
@@ -13,6 +16,7 @@ class FbxLight : public FbxNodeAttribute {
     enum EDecayType { eNone, eLinear, eQuadratic, eCubic };
 
     FbxNodeAttribute::EType GetAttributeType() const override { return FbxNodeAttribute::eLight; }
+    std::vector<std::string> GetTypeFlags() const override { return {"Light"}; }
 
     // "LightType" ("Enum"): point.
     FbxPropertyT<FbxEnum> LightType;

@@ -10,7 +10,8 @@ cd "$(dirname "$0")/.."
 root=$PWD
 jobs=$(nproc 2>/dev/null || echo 2)
 
-packages=(cmake g++ make pkg-config binutils python3 zlib1g-dev libdeflate-dev libgtest-dev
+packages=(cmake g++ make pkg-config binutils python3 zlib1g-dev libdeflate-dev libisal-dev
+          libgtest-dev
           libgmock-dev libbenchmark-dev locales libtinygltf-dev clang libclang-rt-dev)
 "$root/tools/install_packages.sh" "${packages[@]}"
 

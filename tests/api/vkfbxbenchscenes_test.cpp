@@ -89,7 +89,7 @@ TEST(BenchmarkScenes, FrameTreeKeepsItsContent) {
 }
 
 // The big mesh of bench_big_mesh_phases at a smaller side, the same calls: binary at one and
-// at four compressing threads, with zlib and with libdeflate (the same digest: the file says
+// at four compressing threads, with zlib, libdeflate and ISA-L (the same digest: the file says
 // the same), and ASCII.
 TEST(BenchmarkScenes, GridMeshKeepsItsContent) {
     const bench::HostGrid host(300);
@@ -100,7 +100,7 @@ TEST(BenchmarkScenes, GridMeshKeepsItsContent) {
     };
     for (const DigestCase& each : cases) {
         for (int threads : {1, 4}) {
-            for (int compressor : {0, 1}) {
+            for (int compressor : {0, 1, 2}) {
                 EXPECT_EQ(ExportDigest(each,
                                        [&](VkFbxContext* pContext) {
                                            VkFbxSetExportThreadCount(pContext, threads);

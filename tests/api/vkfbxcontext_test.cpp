@@ -145,9 +145,11 @@ TEST_F(ContextTest, ExportCompressorReachesTheExporter) {
     EXPECT_EQ(mContext->pExporter->GetCompressor(), eZlibCompressor);
     EXPECT_TRUE(VkFbxSetExportCompressor(mContext, 1));
     EXPECT_EQ(mContext->pExporter->GetCompressor(), eLibdeflateCompressor);
-    for (int32_t unknown : {-1, 2, 1000}) {
+    EXPECT_TRUE(VkFbxSetExportCompressor(mContext, 2));
+    EXPECT_EQ(mContext->pExporter->GetCompressor(), eIsalCompressor);
+    for (int32_t unknown : {-1, 3, 1000}) {
         EXPECT_FALSE(VkFbxSetExportCompressor(mContext, unknown)) << unknown;
-        EXPECT_EQ(mContext->pExporter->GetCompressor(), eLibdeflateCompressor) << unknown;
+        EXPECT_EQ(mContext->pExporter->GetCompressor(), eIsalCompressor) << unknown;
     }
     EXPECT_TRUE(VkFbxSetExportCompressor(mContext, 0));
     EXPECT_EQ(mContext->pExporter->GetCompressor(), eZlibCompressor);

@@ -38,13 +38,15 @@ inline std::string PackedBytes(const FbxIOFieldZlibChunks::Source& pSource) {
 // The chunked zlib stream of pSource as FbxIOFieldZlibChunks writes it.
 inline std::string ChunkedStream(const ScratchFolder& pScratch,
                                  const FbxIOFieldZlibChunks::Source& pSource, int pLevel,
-                                 int pThreads) {
+                                 int pThreads, EFbxIOFieldCompressor pEncoder = eZlibCompressor) {
     const std::string path = pScratch.File("chunks-" + std::to_string(pThreads) + ".bin");
     std::uint64_t written = 0;
     {
         FbxChainedFile file;
         EXPECT_TRUE(file.Create(path));
-        EXPECT_EQ(FbxIOFieldZlibChunks::Write(pSource, pLevel, pThreads, file, written),
+        FbxIOFieldZlibChunks::Scratch scratch;
+        EXPECT_EQ(FbxIOFieldZlibChunks::Write(pSource, pLevel, pThreads, pEncoder, scratch, file,
+                                              written),
                   FbxIOFieldZlibChunks::eOk);
         EXPECT_TRUE(file.Commit());
     }

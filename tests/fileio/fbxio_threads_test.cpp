@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <new>
+#include <string>
 #include <thread>
 
 #include "chunkedzlibtesting.h"
@@ -75,20 +78,139 @@ TEST(FbxIOThreads, ChunkedStreamsAreTheSameForEveryThreadCount) {
         // Two doubles of every three, so that workers gather their chunks themselves.
         {bytes, data.size() / 3, 2 * sizeof(double), 3 * sizeof(double)},
     };
-    // Level 0 too: its stored blocks depend on the room zlib is given for output.
-    for (const int level : {1, 0}) {
-        for (const FbxIOFieldZlibChunks::Source& source : sources) {
-            const std::string reference = testing::ChunkedStream(scratch, source, level, 1);
-            std::string failure;
-            EXPECT_EQ(testing::Inflate(reference, source.PackedBytes(), failure),
-                      testing::PackedBytes(source));
-            EXPECT_EQ(failure, "");
-            for (int threads : {2, 3, 8, 0}) {
-                EXPECT_EQ(testing::ChunkedStream(scratch, source, level, threads), reference)
-                    << threads << " threads, stride " << source.mStride << ", level " << level;
+    // Level 0 too: its stored blocks depend on the room zlib is given for output. Both
+    // encoders that cut arrays into chunks; 64 threads are more than the array has chunks.
+    for (const EFbxIOFieldCompressor encoder : {eZlibCompressor, eIsalCompressor}) {
+        for (const int level : {1, 0}) {
+            for (const FbxIOFieldZlibChunks::Source& source : sources) {
+                const std::string reference =
+                    testing::ChunkedStream(scratch, source, level, 1, encoder);
+                std::string failure;
+                EXPECT_EQ(testing::Inflate(reference, source.PackedBytes(), failure),
+                          testing::PackedBytes(source));
+                EXPECT_EQ(failure, "");
+                for (int threads : {2, 3, 8, 0, 64}) {
+                    EXPECT_EQ(testing::ChunkedStream(scratch, source, level, threads, encoder),
+                              reference)
+                        << threads << " threads, stride " << source.mStride << ", level " << level
+                        << ", encoder " << encoder;
+                }
             }
         }
     }
+}
+
+// Memory that runs out while a chunk is compressed, on a worker thread or the calling one
+// (here: the values of a generated array that cannot be made), fails the export with the
+// reason, stops the other threads and leaves the file that was at the path as it was.
+TEST(FbxIOThreads, AFailureWhileCompressingFailsTheExportWithItsReason) {
+    constexpr std::uint64_t kDoubles = 5 * FbxIOFieldZlibChunks::kChunkBytes / sizeof(double);
+    const FbxIOArrayProducer<double> produce = [](std::uint64_t pFirst, std::size_t pCount,
+                                                  double* pOut) {
+        if ((pFirst + pCount) * sizeof(double) > 3 * FbxIOFieldZlibChunks::kChunkBytes) {
+            throw std::bad_alloc();
+        }
+        for (std::size_t i = 0; i < pCount; ++i) {
+            pOut[i] = static_cast<double>(pFirst + i) * 0.25;
+        }
+    };
+    testing::ScratchFolder scratch;
+    const std::string path = scratch.File("kept.fbx");
+    for (const EFbxIOFieldCompressor compressor :
+         {eZlibCompressor, eLibdeflateCompressor, eIsalCompressor}) {
+        for (const int threads : {1, 4, 0}) {
+            testing::WriteBytes(path, "the previous file");
+            FbxStatus status;
+            const std::string bytes = testing::WriteThroughStream(
+                path, testing::StreamSetup(),
+                [&](FbxIO& pIo) {
+                    pIo.Compressor(compressor);
+                    pIo.ThreadCount(threads);
+                    pIo.ProjectWriteHeader(nullptr);
+                    pIo.FieldWriteGeneratedArrayD("Vertices", static_cast<int>(kDoubles), produce);
+                    // Nothing more is written once the stream has failed.
+                    pIo.FieldWriteI("After", 1);
+                },
+                status);
+            EXPECT_EQ(status.GetCode(), FbxStatus::eInsufficientMemory)
+                << compressor << ", " << threads << " threads";
+            EXPECT_EQ(std::string(status.GetErrorString()), "Out of memory compressing array data")
+                << compressor << ", " << threads << " threads";
+            EXPECT_EQ(bytes, "the previous file") << compressor << ", " << threads << " threads";
+            // Only the previous file is left: no temporary file of the failed export.
+            EXPECT_EQ(scratch.Entries().size(), 1u) << compressor << ", " << threads << " threads";
+        }
+    }
+}
+
+// Large ASCII arrays are formatted on the threads into the bytes of one thread: lines broken
+// after the same elements (a line also ending across segments of the work), the last element
+// without its comma, in every value type, from memory (packed and interleaved), from a
+// producer, and starting on a line that already holds a long value.
+TEST(FbxIOThreads, AsciiArraysAreTheSameForEveryThreadCount) {
+    constexpr std::size_t kValues = 300000;
+    const std::vector<double> doubles = testing::MeshLikeValues(4 * kValues);
+    std::vector<float> floats(kValues);
+    std::vector<std::int32_t> ints(kValues);
+    std::vector<std::uint8_t> bytes(kValues);
+    bool* const bools = new bool[kValues];
+    for (std::size_t i = 0; i < kValues; ++i) {
+        floats[i] = static_cast<float>(doubles[i]);
+        ints[i] = static_cast<std::int32_t>((i * 7919) % 700001) - 350000;
+        bytes[i] = static_cast<std::uint8_t>(i * 31);
+        bools[i] = (i % 3) == 0;
+    }
+    const FbxIOArrayProducer<double> produce = [&](std::uint64_t pFirst, std::size_t pCount,
+                                                   double* pOut) {
+        std::copy_n(doubles.begin() + static_cast<std::ptrdiff_t>(2 * pFirst), 2 * pCount, pOut);
+    };
+    const auto count = static_cast<int>(kValues);
+    struct AsciiCase {
+        const char* mLabel;
+        std::function<void(FbxIO&)> mWrite;
+    };
+    const AsciiCase cases[] = {
+        {"doubles, 3 per value",
+         [&](FbxIO& pIo) { pIo.FieldWriteArrayD("Vertices", count, doubles.data(), 3); }},
+        {"3 doubles of every 4",
+         [&](FbxIO& pIo) {
+             pIo.FieldWriteArrayD("Normals", count, doubles.data(), 3, 4 * sizeof(double));
+         }},
+        {"floats", [&](FbxIO& pIo) { pIo.FieldWriteArrayF("Weights", count, floats.data()); }},
+        {"ints",
+         [&](FbxIO& pIo) { pIo.FieldWriteArrayI("PolygonVertexIndex", count, ints.data()); }},
+        {"bytes", [&](FbxIO& pIo) { pIo.FieldWriteArrayBytes("Flags", count, bytes.data()); }},
+        {"bools", [&](FbxIO& pIo) { pIo.FieldWriteArrayB("Visibility", count, bools); }},
+        {"generated, 2 per value",
+         [&](FbxIO& pIo) { pIo.FieldWriteGeneratedArrayD("UV", count, produce, 2); }},
+        {"after a long value",
+         [&](FbxIO& pIo) {
+             pIo.FieldWriteBegin("Indexes");
+             pIo.FieldWriteS(std::string(2040, 'x'));
+             pIo.FieldWriteArrayI(count, ints.data());
+             pIo.FieldWriteEnd();
+         }},
+    };
+    testing::StreamSetup setup;
+    setup.mBinary = false;
+    testing::ScratchFolder scratch;
+    for (const AsciiCase& each : cases) {
+        const auto write = [&](int pThreads) {
+            return testing::WriteThroughStream(
+                scratch.File("ascii" + std::to_string(pThreads) + ".fbx"), setup, [&](FbxIO& pIo) {
+                    pIo.ThreadCount(pThreads);
+                    pIo.ProjectWriteHeader(nullptr);
+                    each.mWrite(pIo);
+                });
+        };
+        const std::string reference = write(1);
+        ASSERT_GT(reference.size(), kValues) << each.mLabel;
+        for (int threads : {2, 3, 0, 64}) {
+            EXPECT_TRUE(write(threads) == reference)
+                << each.mLabel << ", " << threads << " threads";
+        }
+    }
+    delete[] bools;
 }
 
 TEST(FbxIOThreads, FilesAreTheSameForEveryThreadCount) {

@@ -1,8 +1,8 @@
 // Compressed arrays with either encoder: every stored array is one valid zlib stream that
 // inflates (with zlib, Adler-32 checked) to the array's packed bytes, at every size the
 // writer treats differently: small streamed arrays, arrays of one chunk, and the sizes that
-// zlib compresses in chunks. libdeflate writes a stream of its own, the same for every
-// thread count.
+// zlib compresses in chunks. libdeflate and ISA-L write streams of their own, each the same
+// for every thread count.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -86,8 +86,9 @@ TEST(FbxIOFieldCompressor, EveryArrayIsOneZlibStreamOfItsBytes) {
             static_cast<std::size_t>(each.mComponents) * sizeof(double),
             each.mStride * sizeof(double)};
         const std::string packed = testing::PackedBytes(source);
-        std::string streams[2];
-        for (EFbxIOFieldCompressor compressor : {eZlibCompressor, eLibdeflateCompressor}) {
+        std::string streams[3];
+        for (EFbxIOFieldCompressor compressor :
+             {eZlibCompressor, eLibdeflateCompressor, eIsalCompressor}) {
             const std::string file =
                 WriteArray(scratch.File("array.fbx"), each, data, compressor, 1);
             const StoredArray array = FindStoredArray(file, "Vertices", 'd');
@@ -102,42 +103,58 @@ TEST(FbxIOFieldCompressor, EveryArrayIsOneZlibStreamOfItsBytes) {
         }
         // The choice reaches the stream: the encoders' outputs differ.
         EXPECT_NE(streams[eZlibCompressor], streams[eLibdeflateCompressor]) << each.mLabel;
+        EXPECT_NE(streams[eZlibCompressor], streams[eIsalCompressor]) << each.mLabel;
+        EXPECT_NE(streams[eLibdeflateCompressor], streams[eIsalCompressor]) << each.mLabel;
     }
 }
 
-TEST(FbxIOFieldCompressor, LibdeflateFilesAreTheSameForEveryThreadCount) {
+TEST(FbxIOFieldCompressor, FilesAreTheSameForEveryThreadCount) {
     testing::ScratchFolder scratch;
-    const ArrayCase& large = kCases[4];
-    const std::vector<double> data = testing::MeshLikeValues(large.mValues);
-    const std::string reference =
-        WriteArray(scratch.File("t1.fbx"), large, data, eLibdeflateCompressor, 1);
-    ASSERT_FALSE(reference.empty());
-    for (int threads : {4, 0}) {
-        EXPECT_EQ(WriteArray(scratch.File("t" + std::to_string(threads) + ".fbx"), large, data,
-                             eLibdeflateCompressor, threads),
-                  reference)
-            << threads;
+    for (const EFbxIOFieldCompressor compressor : {eLibdeflateCompressor, eIsalCompressor}) {
+        for (const ArrayCase* each : {&kCases[4], &kCases[5], &kCases[1]}) {
+            const std::vector<double> data = testing::MeshLikeValues(each->mValues * each->mStride);
+            const std::string reference =
+                WriteArray(scratch.File("t1.fbx"), *each, data, compressor, 1);
+            ASSERT_FALSE(reference.empty());
+            for (int threads : {4, 0, 64}) {
+                EXPECT_EQ(WriteArray(scratch.File("t" + std::to_string(threads) + ".fbx"), *each,
+                                     data, compressor, threads),
+                          reference)
+                    << each->mLabel << ", " << threads << " threads, compressor " << compressor;
+            }
+        }
     }
 }
 
-// Every level a host can set gives a stream of the array's bytes, with libdeflate too.
-TEST(FbxIOFieldCompressor, LibdeflateCompressesAtEveryLevel) {
+// Every level a host can set gives a stream of the array's bytes, with libdeflate and ISA-L
+// too; ISA-L's stream does not depend on the level.
+TEST(FbxIOFieldCompressor, EveryLevelGivesAStreamOfTheArray) {
     testing::ScratchFolder scratch;
     const std::vector<double> data = testing::MeshLikeValues(20000);
     const std::string packed(reinterpret_cast<const char*>(data.data()),
                              data.size() * sizeof(double));
-    for (int level = -1; level <= 10; ++level) {
-        const std::string file = testing::WriteThroughStream(
-            scratch.File("level.fbx"), testing::StreamSetup(), [&](FbxIO& pIo) {
-                pIo.Compressor(eLibdeflateCompressor);
-                pIo.CompressLevel(level);
-                pIo.ProjectWriteHeader(nullptr);
-                pIo.FieldWriteArrayD("Vertices", static_cast<int>(data.size()), data.data());
-            });
-        const StoredArray array = FindStoredArray(file, "Vertices", 'd');
-        std::string failure;
-        EXPECT_EQ(testing::Inflate(array.mBytes, packed.size(), failure), packed) << level;
-        EXPECT_EQ(failure, "") << level;
+    for (const EFbxIOFieldCompressor compressor : {eLibdeflateCompressor, eIsalCompressor}) {
+        std::string isalStream;
+        for (int level = -1; level <= 10; ++level) {
+            const std::string file = testing::WriteThroughStream(
+                scratch.File("level.fbx"), testing::StreamSetup(), [&](FbxIO& pIo) {
+                    pIo.Compressor(compressor);
+                    pIo.CompressLevel(level);
+                    pIo.ProjectWriteHeader(nullptr);
+                    pIo.FieldWriteArrayD("Vertices", static_cast<int>(data.size()), data.data());
+                });
+            const StoredArray array = FindStoredArray(file, "Vertices", 'd');
+            std::string failure;
+            EXPECT_EQ(testing::Inflate(array.mBytes, packed.size(), failure), packed)
+                << level << ", compressor " << compressor;
+            EXPECT_EQ(failure, "") << level << ", compressor " << compressor;
+            if (compressor == eIsalCompressor) {
+                if (level == -1) {
+                    isalStream = array.mBytes;
+                }
+                EXPECT_EQ(array.mBytes, isalStream) << level;
+            }
+        }
     }
 }
 

@@ -225,6 +225,62 @@ TEST(FbxWriterFbx6Geometry, AMeshWithoutNodeIsLeftOut) {
     EXPECT_TRUE(scene.Scene()->GetSrcObject<FbxMesh>(0)->GetObjectFlags(FbxObject::eSavable));
 }
 
+// Elements the form cannot hold get no record, and their layer does not list them: an entry
+// with a record number of another layer's element would hand importers the wrong values.
+TEST(FbxWriterFbx6Geometry, ElementsWithoutARecordAreNotListedInTheirLayer) {
+    ScratchFolder scratch;
+    Fbx6Scene scene;
+    FbxNode* node = scene.AddNode("Skipped");
+    FbxMesh* mesh = AddQuadMesh(scene, node, "SkippedMesh");
+    FbxLayer* second = mesh->GetLayer(mesh->CreateLayer());
+    auto* groups = static_cast<FbxLayerElementPolygonGroup*>(
+        second->CreateLayerElementOfType(Element::ePolygonGroup));
+    groups->SetMappingMode(Element::eByPolygon);
+    groups->SetReferenceMode(Element::eDirect);
+    FbxLayerElementVertexColor* colors = mesh->CreateElementVertexColor();
+    colors->SetMappingMode(Element::eByControlPoint);
+    colors->SetReferenceMode(Element::eIndex);
+    ASSERT_EQ(mesh->GetLayerCount(Element::eVertexColor), 2);
+
+    const reader::File file = scene.ExportAndRead(scratch.File("skipped.fbx"));
+    const Record* model = FindObject(file, "Model::Skipped");
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->Find("LayerElementPolygonGroup"), nullptr);
+    EXPECT_EQ(model->FindAll("LayerElementColor").size(), 1u);
+    const std::vector<const Record*> layers = model->FindAll("Layer");
+    ASSERT_EQ(layers.size(), 2u);
+    std::vector<std::string> entries;
+    for (const Record* layer : layers) {
+        for (const Record* entry : layer->FindAll("LayerElement")) {
+            entries.push_back(std::to_string(layer->mValues.at(0).mInt) + ":" +
+                              TextOf(Child(entry, "Type")) + ":" +
+                              std::to_string(Child(entry, "TypedIndex")->mValues.at(0).mInt));
+        }
+    }
+    EXPECT_EQ(entries, (std::vector<std::string>{"0:LayerElementNormal:0",
+                                                 "0:LayerElementMaterial:0",
+                                                 "0:LayerElementColor:0", "0:LayerElementUV:0"}));
+}
+
+// Points move by the pivot unless it is exactly the identity, as in FBX 7 files: a pivot a
+// hair away from it still moves them.
+TEST(FbxWriterFbx6Geometry, APivotCloseToTheIdentityStillMovesThePoints) {
+    ScratchFolder scratch;
+    Fbx6Scene scene;
+    FbxMesh* mesh = AddQuadMesh(scene, scene.AddNode("Moved"), "MovedMesh");
+    FbxAMatrix pivot;
+    pivot.SetT(FbxVector4(0.0, 0.0, 1e-7));
+    mesh->SetPivot(pivot);
+    const reader::File file = scene.ExportAndRead(scratch.File("pivot.fbx"));
+    const Record* model = FindObject(file, "Model::Moved");
+    ASSERT_NE(model, nullptr);
+    const std::vector<double> points = NumbersOf(model->Find("Vertices"));
+    ASSERT_EQ(points.size(), 12u);
+    for (std::size_t i = 2; i < points.size(); i += 3) {
+        EXPECT_DOUBLE_EQ(points[i], 0.5 + 1e-7) << i;
+    }
+}
+
 }  // namespace
 }  // namespace vkfbx
 

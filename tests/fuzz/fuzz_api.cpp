@@ -363,10 +363,11 @@ private:
         // Hosts start from the root; the fuzzer may ask for it again later.
         slot.mRoot = VkFbxGetSceneRootNode(slot.mContext);
         VKFBX_FUZZ_CHECK(slot.mRoot != nullptr, "root node of a ready context");
-        // The encoder of compressed arrays: 0 zlib, 1 libdeflate, anything else refused.
-        const int32_t compressor = mIn.ConsumeIntegralInRange<int32_t>(-1, 2);
+        // The encoder of compressed arrays: 0 zlib, 1 libdeflate, 2 ISA-L, anything else
+        // refused.
+        const int32_t compressor = mIn.ConsumeIntegralInRange<int32_t>(-1, 3);
         VKFBX_FUZZ_CHECK(VkFbxSetExportCompressor(slot.mContext, compressor) ==
-                             (compressor == 0 || compressor == 1),
+                             (compressor >= 0 && compressor <= 2),
                          "compressor choice");
         // The frame rate: standard, custom, or refused when not a positive finite number.
         if (mIn.ConsumeBool()) {

@@ -19,6 +19,11 @@
  * every array stored as a stream of its own, unlike zlib's and the same as on one thread,
  * and fbxdump reads it back exactly; a 48 x 48 grid written with libdeflate goes to the
  * importers.
+ *
+ * With ISA-L (VkFbxSetExportCompressor 2) the grid's arrays are chunked streams as with zlib,
+ * stored otherwise than zlib's, the same on 1, 4 and all cores, and read back exactly; the
+ * four-thread 7.4 file goes to the importers, and so does a 48 x 48 grid written on one
+ * thread (its arrays are single chunks).
  */
 #define _POSIX_C_SOURCE 200809L /* popen, for fbxdump */
 
@@ -141,7 +146,7 @@ static void send_grid(VkFbxContext* context, const Grid* grid) {
 }
 
 /* Exports the grid as binary FBX (versionIndex 4: 7.4, 5: 7.5) on `threads` threads with the
- * compressor `compressor` (0 zlib, 1 libdeflate). */
+ * compressor `compressor` (0 zlib, 1 libdeflate, 2 ISA-L). */
 static int export_grid(const char* path, int versionIndex, int threads, int compressor,
                        const Grid* grid) {
     VkFbxContext* context = createContext();
@@ -462,6 +467,33 @@ static void test_libdeflate(const char* folder, const Grid* big, const Grid* sma
     }
 }
 
+/* ISA-L cuts every array into chunks as zlib does: the big grid's arrays are chunked streams
+ * of its own, the same for every thread count, read back exactly. */
+static void test_isal(const char* folder, const Grid* big, const Grid* small) {
+    static const int otherThreads[2] = {1, 0};
+    char path[1024], zlibPath[1024], other[1024];
+    int k;
+    snprintf(path, sizeof path, "%s/grid_7400_binary_isal_4threads.fbx", folder);
+    snprintf(zlibPath, sizeof zlibPath, "%s/grid_7400_1threads.fbx", ht.scratchFolder);
+    if (export_grid(path, 4, 4, 2, big)) {
+        check_streams(path, 1, zlibPath, 0);
+        for (k = 0; k < 2; ++k) {
+            snprintf(other, sizeof other, "%s/grid_7400_isal_%dthreads.fbx", ht.scratchFolder,
+                     otherThreads[k]);
+            if (export_grid(other, 4, otherThreads[k], 2, big)) {
+                check_streams(path, 1, other, 1);
+            }
+        }
+        check_read_back(path, big);
+        HT_CHECK(write_expected(path, big));
+    }
+    snprintf(path, sizeof path, "%s/grid%d_7400_binary_isal.fbx", folder, small->side);
+    if (export_grid(path, 4, 1, 2, small)) {
+        check_read_back(path, small);
+        HT_CHECK(write_expected(path, small));
+    }
+}
+
 int main(int argc, char** argv) {
     Grid big, small;
     char folder[512];
@@ -494,6 +526,7 @@ int main(int argc, char** argv) {
     }
     test_threaded_mesh(folder, &big);
     test_libdeflate(folder, &big, &small);
+    test_isal(folder, &big, &small);
     free_grid(&big);
     free_grid(&small);
     return ht_finish();

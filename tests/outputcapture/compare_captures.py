@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Compares two capture_suite.sh runs: every written file, by base name and content hash.
 
-Prints the names whose set of distinct contents differs and exits 1 if any does. How often
-one content was written is not compared: a load test writes as many files as its seconds
-allow."""
+Prints the names whose set of distinct contents differs and exits 1 if a content written
+before is missing after (a changed file). Contents only written after (files of new tests)
+are listed but pass. How often one content was written is not compared: a load test writes
+as many files as its seconds allow."""
 import collections
 import sys
 
@@ -26,16 +27,20 @@ def main():
     before, commands = load(sys.argv[1])
     after, _ = load(sys.argv[2])
     differing = 0
+    added = 0
     total = sum(sum(c.values()) for c in before.values())
     for name in sorted(set(before) | set(after)):
-        if set(before[name]) != set(after[name]):
+        gone = set(before[name]) - set(after[name])
+        new = set(after[name]) - set(before[name])
+        if gone:
             differing += 1
-            gone = set(before[name]) - set(after[name])
-            new = set(after[name]) - set(before[name])
-            print(f"{name}: before {sorted(gone)} after {sorted(new)}"
+            print(f"changed {name}: before {sorted(gone)} after {sorted(new)}"
                   f"  ({commands.get(name, '')[:160]})")
+        elif new:
+            added += 1
+            print(f"added {name}: {sorted(new)}")
     print(f"{total} files before, {sum(sum(c.values()) for c in after.values())} after, "
-          f"{differing} names differ")
+          f"{differing} names changed, {added} names with added contents")
     return 1 if differing else 0
 
 
