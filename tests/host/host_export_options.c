@@ -321,7 +321,9 @@ static size_t put32(unsigned char* out, uint32_t v) {
 static size_t chunk(unsigned char* out, const char* type, const unsigned char* data, size_t size) {
     size_t n = put32(out, (uint32_t)size);
     memcpy(out + n, type, 4);
-    memcpy(out + n + 4, data, size);
+    if (size > 0) {
+        memcpy(out + n + 4, data, size);
+    }
     n += 4 + size;
     return n + put32(out + n, crc32_of(out + 4, size + 4, 0));
 }
