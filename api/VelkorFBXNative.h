@@ -135,11 +135,12 @@ typedef bool (*PFN_VkFbxSetExportCompressor)(VkFbxContext*, int32_t);
  * with its global matrix at bind time: the mesh frame's matrix of VkFbxMeshCreateSkinContext
  * and the bone's matrix that VkFbxMeshSkinAddCluster derives from the inverse bind matrix.
  * It takes the place of the rest pose in the file, and is built anew from the skins by every
- * export. A frame bound by several clusters (one bone of two skins, or a mesh frame of two
- * skins) at different matrices keeps the matrix of the first skin created, then of its first
- * cluster; each cluster still carries its own matrices, which readers that bind from the
- * clusters use. Returns true when the choice was taken; false, changing nothing, for a null
- * or uninitialised pContext. */
+ * export; an export of a scene without a skin connected to a mesh writes the rest pose. A
+ * frame bound by several clusters (one bone of two skins, or a mesh frame of two skins) at
+ * different matrices keeps the matrix of the first skin created, then of its first cluster;
+ * each cluster still carries its own matrices, which readers that bind from the clusters
+ * use. Returns true when the choice was taken; false, changing nothing, for a null or
+ * uninitialised pContext. */
 VKFBX_API bool VkFbxSetExportBindPose(VkFbxContext* pContext, int32_t pEnable);
 typedef bool (*PFN_VkFbxSetExportBindPose)(VkFbxContext*, int32_t);
 

@@ -3,7 +3,8 @@
 // bind time, the matrices the clusters keep (the mesh frame's is the cluster's transform,
 // the bone's its transform link). A frame bound by several clusters keeps the matrix of the
 // first one in the scene's order of skins and clusters; the clusters themselves keep their
-// own matrices, so readers that bind from the clusters still get each skin right.
+// own matrices, so readers that bind from the clusters still get each skin right. A scene
+// without skinned meshes keeps its rest pose.
 #include "api/vkfbxcontext.h"
 #include "core/fbxamatrix.h"
 #include "core/fbxmatrix.h"
@@ -63,9 +64,11 @@ void PrepareExportPoses(VkFbxContext& pContext) {
     if (pContext.exportBindPose) {
         FillBindPose(*pContext.pScene, *pContext.pSkinBindPose);
     }
-    pContext.pSkinBindPose->SetObjectFlags(FbxObject::eSavable, pContext.exportBindPose);
+    // A scene without skinned meshes has no bind pose to tell: it keeps the rest pose.
+    const bool bindPose = pContext.exportBindPose && pContext.pSkinBindPose->GetCount() > 0;
+    pContext.pSkinBindPose->SetObjectFlags(FbxObject::eSavable, bindPose);
     if (pContext.pBindPose != nullptr) {
-        pContext.pBindPose->SetObjectFlags(FbxObject::eSavable, !pContext.exportBindPose);
+        pContext.pBindPose->SetObjectFlags(FbxObject::eSavable, !bindPose);
     }
 }
 

@@ -284,6 +284,28 @@ static void test_bind_pose(void) {
             disposeContext(&context);
         }
     }
+    /* A scene without skins keeps its rest pose with the choice made. */
+    {
+        char path[1024];
+        VkFbxContext* context;
+        ht_scratch_path(path, sizeof path, "bindpose_no_skin.fbx");
+        context = ht_open_context(path, 4, 0);
+        HT_CHECK(exportFrame(context, sceneRootNode(context), NULL, "A", 0, 0, 0, 0, 0, 0, 1, 1,
+                             1) != NULL);
+        HT_CHECK(setBindPose(context, 1));
+        HT_CHECK(exportScene(context));
+        {
+            HtDump dump;
+            const HtRecord* pose;
+            HT_CHECK(ht_dump_read(path, &dump));
+            pose = ht_find(ht_find(&dump.root, "Objects"), "Pose");
+            HT_CHECK(ht_count(ht_find(&dump.root, "Objects"), "Pose") == 1);
+            HT_CHECK(ht_is_string(pose, 2, "RestPose"));
+            HT_CHECK(ht_integer(ht_find(pose, "NbPoseNodes"), 0) == 1);
+            ht_dump_free(&dump);
+        }
+        disposeContext(&context);
+    }
     {
         VkFbxContext* fresh = createContext();
         HT_CHECK(!setBindPose(NULL, 1));
