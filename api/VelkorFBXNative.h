@@ -105,8 +105,9 @@ VKFBX_API VkFbxNode* VkFbxGetSceneRootNode(VkFbxContext* pContext);
 typedef VkFbxNode* (*PFN_VkFbxGetSceneRootNode)(VkFbxContext*);
 
 /* Sets how many threads the exports of pContext use to compress large arrays of binary FBX 7
- * files: 1, the default, compresses on the calling thread and starts no thread; 0 uses one
- * thread per processor core; n above 1 uses up to n threads during each export. The written
+ * files and to format large arrays of ASCII FBX 7 files: 1, the default, works on the calling
+ * thread and starts no thread; 0 uses one thread per processor core; n above 1 uses up to n
+ * threads during each export (never more than an array has pieces to share out). The written
  * file is the same byte for byte whatever the count, so output stays reproducible across
  * machines. Returns true when the count was taken; false, changing nothing, for a null or
  * uninitialised pContext or a negative pThreadCount. */
@@ -419,7 +420,9 @@ typedef VkFbxMesh* (*PFN_VkFbxMeshCreateMesh)(VkFbxContext*, VkFbxNode*);
 
 /* Discards the mesh's control points and makes exactly pCount points at (0, 0, 0); 0 or a
  * negative count leaves none (a mesh without control points is written without geometry).
- * Triangles and elements stay. */
+ * Triangles and elements stay. A triangle with a corner at or past the count is left out of
+ * the files written while the mesh has fewer points than it names (with its material index);
+ * it stays in the mesh and is written again once the mesh has those points. */
 VKFBX_API void VkFbxMeshInitControlPoints(VkFbxMesh* pMesh, int32_t pCount);
 typedef void (*PFN_VkFbxMeshInitControlPoints)(VkFbxMesh*, int32_t);
 
@@ -531,7 +534,10 @@ typedef int32_t (*PFN_FbxClusterArray_HasItemAt)(VkFbxClusterArray*, int32_t);
 /* Adds vertex pControlPointIndex with weight pWeight to the cluster in slot pClusterIndex.
  * Weights are stored as given (not normalised or clamped; a vertex added twice has two
  * entries). Does nothing for a null pClusterArray, an empty slot, a position outside the
- * array, a negative pControlPointIndex or a NaN or infinite pWeight. */
+ * array, a negative pControlPointIndex or a NaN or infinite pWeight. The mesh may get its
+ * control points later, so the index is checked when the file is written: a weight whose
+ * pControlPointIndex names no control point of the skinned mesh at export is left out of the
+ * file (as triangles with a corner past the control points are). */
 VKFBX_API void VkFbxMeshSetBoneWeight(VkFbxClusterArray* pClusterArray, int32_t pClusterIndex,
                                       int32_t pControlPointIndex, float pWeight);
 typedef void (*PFN_VkFbxMeshSetBoneWeight)(VkFbxClusterArray*, int32_t, int32_t, float);

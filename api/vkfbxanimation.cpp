@@ -28,8 +28,6 @@ VkFbxAnimContext::~VkFbxAnimContext() = default;
 
 namespace {
 
-constexpr float kDefaultTangentWeight = 0.3333333432674408f;
-
 FbxTime TimeOf(float pSeconds) {
     FbxTime time;
     time.SetSecondDouble(static_cast<double>(pSeconds));
@@ -44,17 +42,11 @@ std::array<FbxAnimCurve*, 9> TransformCurves(const VkFbxAnimContext& pContext) {
 
 // One key as the host hands it over: cubic interpolation, automatic tangents, no weights
 // beyond the default third, no velocity. A key already at that exact time takes the value.
+// That is the attribute KeyAdd gives a key it adds or reuses, so only the value is set.
 void AddKey(FbxAnimCurve* pCurve, FbxTime pTime, float pValue) {
-    if (pCurve == nullptr) {
-        return;
+    if (pCurve != nullptr) {
+        pCurve->KeyAddValue(pTime, pValue);
     }
-    const int index = pCurve->KeyAdd(pTime);
-    if (index < 0) {
-        return;
-    }
-    pCurve->KeySet(index, pTime, pValue, FbxAnimCurve::eInterpolationCubic,
-                   FbxAnimCurve::eTangentAuto, 0.0f, 0.0f, FbxAnimCurve::eWeightedNone,
-                   kDefaultTangentWeight, kDefaultTangentWeight, 0.0f, 0.0f);
 }
 
 // Key times a file can hold: its tick counts (46,186,158,000 per second) must fit 64 bits,

@@ -9,7 +9,9 @@
 #   BUILD and BASELINE_BUILD are CMake build folders with the benchmarks built
 #   (cmake --build BUILD --target bench_big_mesh bench_big_mesh_phases bench_arrays_vs_zlib
 #    bench_frames_vs_export bench_animation). --scaling adds the growth tables of the
-#   current build (10^4 to 10^7 triangles, 10^4 to 10^5 frames, 10 to 10,000 animated frames).
+#   current build (10^4 to 10^7 triangles, 10^3 to 10^5 frames, 10 to 10,000 animated frames).
+#   With a baseline, the frame tree, animation and mesh memory figures end with a table of
+#   medians over separate processes and their ratios current / baseline.
 #
 # Files go to tmpfs (/dev/shm) unless VKFBX_BENCH_DIR says otherwise; the figures that show
 # what the durable write (temporary file, fsync, rename) costs are run a second time in
@@ -59,6 +61,79 @@ side_by_side "10,000 frames: calls + disposal against export" bench_frames_vs_ex
 side_by_side "animation: 1,000 bones x 1,000 frames" bench_animation \
   --benchmark_filter='^BM_Animation[A-Za-z]+(/1000)?/iterations'
 
+# The frame tree, the animation and the big mesh's memory against the baseline: $runs
+# processes of each build taken in turn (so that the machine's load weighs on both alike),
+# the medians of each build, and the ratios current / baseline. Peak memory is the process's
+# maximum resident size as /usr/bin/time reports it.
+if [[ -n "$baseline" && -x /usr/bin/time ]]; then
+  echo "== frames, animation and mesh memory against the baseline (medians of $runs processes)"
+  figures=$(mktemp -d)
+  for ((run = 0; run < runs; ++run)); do
+    for side in baseline current; do
+      folder=$build
+      [[ $side == baseline ]] && folder=$baseline
+      /usr/bin/time -f "%M" -o "$figures/$side.frames.rss.$run" \
+        "$folder/bench/bench_frames_vs_export" 1 10000 > "$figures/$side.frames.$run"
+      /usr/bin/time -f "%M" -o "$figures/$side.animation.rss.$run" \
+        "$folder/bench/bench_animation" --benchmark_format=json \
+        --benchmark_filter='^BM_Animation[A-Za-z]+(/1000)?/iterations' \
+        > "$figures/$side.animation.$run" 2> /dev/null
+      for threads in 1 8; do
+        "$folder/bench/bench_big_mesh_phases" 709 1 "$threads" \
+          > "$figures/$side.mesh$threads.$run"
+      done
+    done
+  done
+  python3 - "$figures" "$runs" <<'SUMMARY'
+import json, re, statistics, sys
+folder, runs = sys.argv[1], int(sys.argv[2])
+
+def read(side, name, run):
+    with open(f"{folder}/{side}.{name}.{run}") as f:
+        return f.read()
+
+def median(side, name, parse):
+    return statistics.median(parse(read(side, name, run)) for run in range(runs))
+
+def frames(pattern):
+    return lambda text: float(re.search(pattern, text).group(1))
+
+def animation(benchmark):
+    def parse(text):
+        for entry in json.loads(text)["benchmarks"]:
+            if entry["name"].startswith(benchmark):
+                return float(entry["real_time"])  # ms
+        raise ValueError(f"{benchmark} missing")
+    return parse
+
+def rss_mb(text):
+    return int(text.split()[-1]) * 1024 / 1e6
+
+rows = [
+    ("10,000 frames: calls, ms", "frames", frames(r"frame calls\s+([0-9.]+) ms")),
+    ("10,000 frames: export, ms", "frames", frames(r"export\s+([0-9.]+) ms")),
+    ("10,000 frames: disposal, ms", "frames", frames(r"disposal\s+([0-9.]+) ms")),
+    ("10,000 frames: (calls + disposal) / export", "frames",
+     frames(r"ratio \(calls \+ disposal\) / export: ([0-9.]+)")),
+    ("10,000 frames: peak memory, MB", "frames.rss", rss_mb),
+    ("animation 1,000 x 1,000: calls, ms", "animation", animation("BM_AnimationCalls/1000/")),
+    ("animation 1,000 x 1,000: export on one thread, ms", "animation",
+     animation("BM_AnimationExport/1000/")),
+    ("animation 1,000 x 1,000: peak memory, MB", "animation.rss", rss_mb),
+    ("big mesh, 1 thread: peak / host arrays as doubles", "mesh1",
+     frames(r"peak during export\s+[0-9.]+ MB\s+\(([0-9.]+)x")),
+    ("big mesh, 8 threads: peak / host arrays as doubles", "mesh8",
+     frames(r"peak during export\s+[0-9.]+ MB\s+\(([0-9.]+)x")),
+]
+print(f"  {'figure':52} {'baseline':>10} {'current':>10} {'ratio':>7}")
+for title, name, parse in rows:
+    before = median("baseline", name, parse)
+    now = median("current", name, parse)
+    print(f"  {title:52} {before:10.3f} {now:10.3f} {now / before:7.3f}")
+SUMMARY
+  rm -rf "$figures"
+fi
+
 disk=${VKFBX_BENCH_DISK_DIR:-/var/tmp}
 encoders=(zlib libdeflate isal)
 
@@ -88,13 +163,16 @@ if command -v valgrind > /dev/null; then
   for encoder in "${encoders[@]}"; do
     declare -A collected=()
     for side in stream reference; do
-      valgrind --tool=callgrind --toggle-collect='*WriteThroughStream*' \
-        --toggle-collect='*CompressAndWrite*' --callgrind-out-file="$counts/$encoder.$side" \
+      # The two functions by their full names: a pattern matching the lambdas inside them too
+      # would toggle the collection off again.
+      valgrind --tool=callgrind "--toggle-collect=(anonymous namespace)::WriteThroughStream(*" \
+        "--toggle-collect=(anonymous namespace)::CompressAndWrite(*" \
+        --callgrind-out-file="$counts/$encoder.$side" \
         "$build/bench/bench_arrays_vs_zlib" "binary-$side" 1 "$encoder" 2> "$counts/$encoder.$side.log"
       collected[$side]=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$counts/$encoder.$side.log")
     done
     awk -v e="$encoder" -v s="${collected[stream]}" -v r="${collected[reference]}" \
-      'BEGIN { printf "  %-10s field stream %14d  limit %14d  ratio %.3f\n", e, s, r, s / r }'
+      'BEGIN { printf "  %-10s field stream %14.0f  limit %14.0f  ratio %.3f\n", e, s, r, s / r }'
     unset collected
   done
   rm -rf "$counts"

@@ -70,6 +70,12 @@ public:
         std::memset(static_cast<void*>(mData + mCount), 0, (written - mCount) * sizeof(T));
         mCount = end;
     }
+    // Keeps the first `count` items (count <= GetCount()); the storage stays.
+    void Truncate(std::size_t count) {
+        // The dropped items were written, so the room they leave no longer reads as zero.
+        mZeroFrom = std::max(mZeroFrom, mCount);
+        mCount = std::min(count, mCount);
+    }
     // Drops the items and gives the storage back.
     void Clear() {
         FbxBlockAllocator::Free(mData, mCapacity * sizeof(T));

@@ -24,12 +24,12 @@ struct AttrRun {
 
 std::vector<AttrRun> AttrRuns(const KFCurve& pCurve) {
     std::vector<AttrRun> runs;
-    const KFCurveKeyAttr* current = nullptr;
+    std::uint32_t current = 0;
     for (int i = 0, count = pCurve.KeyGetCount(); i < count; ++i) {
-        const KFCurveKeyAttr* record = pCurve.KeyGetAttrRecord(i);
-        if (record != current || runs.empty()) {
-            runs.push_back({&record->mValues, 0});
-            current = record;
+        const KFCurveKey& key = pCurve.Key(i);
+        if (key.mAttrIndex != current || runs.empty()) {
+            runs.push_back({&key.Attr()->mValues, 0});
+            current = key.mAttrIndex;
         }
         ++runs.back().mCount;
     }
@@ -45,7 +45,8 @@ std::uint32_t FloatBits(float pValue) {
 // printf "%g", without the process locale.
 std::string FormatG(double pValue) {
     char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, pValue, std::chars_format::general, 6);
+    const auto result =
+        std::to_chars(text, text + sizeof text, pValue, std::chars_format::general, 6);
     return std::string(text, result.ptr);
 }
 
@@ -67,10 +68,14 @@ std::string FlagsText(const KFCurveKeyAttrValues& pAttr) {
         const struct {
             std::uint32_t mBits;
             const char* mName;
-        } tangents[] = {{0x100, "TangeantAuto|"},          {0x200, "TangeantTCB|"},
-                        {0x400, "TangeantUser|"},          {0x800, "GenericBreak|"},
-                        {0x1000, "GenericClamp|"},         {0x2000, "GenericTimeIndependent|"},
-                        {0x6000, "GenericClampProgressive|"}, {0x100000, "TangeantShowLeft|"},
+        } tangents[] = {{0x100, "TangeantAuto|"},
+                        {0x200, "TangeantTCB|"},
+                        {0x400, "TangeantUser|"},
+                        {0x800, "GenericBreak|"},
+                        {0x1000, "GenericClamp|"},
+                        {0x2000, "GenericTimeIndependent|"},
+                        {0x6000, "GenericClampProgressive|"},
+                        {0x100000, "TangeantShowLeft|"},
                         {0x200000, "TangeantShowRight|"}};
         for (const auto& tangent : tangents) {
             if ((flags & tangent.mBits) == tangent.mBits) {
@@ -81,9 +86,9 @@ std::string FlagsText(const KFCurveKeyAttrValues& pAttr) {
     const struct {
         std::uint32_t mBits;
         const char* mName;
-    } others[] = {{0x1000000, "WeightedRight|"}, {0x2000000, "WeightedNextLeft|"},
-                  {0x10000000, "VelocityRight|"}, {0x20000000, "VelocityNextLeft|"},
-                  {0x20000, "SelectLeft|"},       {0x40000, "SelectRight|"},
+    } others[] = {{0x1000000, "WeightedRight|"},    {0x2000000, "WeightedNextLeft|"},
+                  {0x10000000, "VelocityRight|"},   {0x20000000, "VelocityNextLeft|"},
+                  {0x20000, "SelectLeft|"},         {0x40000, "SelectRight|"},
                   {0x80000, "Marked4Manipulation|"}};
     for (const auto& other : others) {
         if (flags & other.mBits) {
@@ -214,8 +219,8 @@ void StoreKeyArrays(FbxIO& pStream, const KFCurve& pCurve, int pKeyVersion) {
 
 void WriteWeights(FbxIO& pStream, const KFCurveKeyAttrValues& pAttr) {
     const std::uint32_t weighted = pAttr.mFlags & F::eWeightedMask;
-    const char mark = weighted == F::eWeightedMask   ? 'a'
-                      : weighted == F::eWeightedRight ? 'r'
+    const char mark = weighted == F::eWeightedMask       ? 'a'
+                      : weighted == F::eWeightedRight    ? 'r'
                       : weighted == F::eWeightedNextLeft ? 'l'
                                                          : 'n';
     pStream.FieldWriteCH(mark);
@@ -233,7 +238,7 @@ void StoreKeyList(FbxIO& pStream, const KFCurve& pCurve) {
     pStream.FieldWriteBegin("Key");
     for (int i = 0; i < count; ++i) {
         const KFCurveKey& key = pCurve.Key(i);
-        const KFCurveKeyAttrValues& attr = key.mAttr->mValues;
+        const KFCurveKeyAttrValues& attr = key.Attr()->mValues;
         pStream.FieldWriteT(key.mTime);
         pStream.FieldWriteD(key.mValue);
         const std::uint32_t interpolation = attr.mFlags & F::eInterpolationMask;
@@ -274,15 +279,15 @@ void StoreKeyList(FbxIO& pStream, const KFCurve& pCurve) {
     pStream.FieldWriteEnd();
 }
 
-void StoreExtrapolation(FbxIO& pStream, const char* pName, const KFCurveExtrapolation& pExtrapolation,
-                        int pKeyVersion) {
+void StoreExtrapolation(FbxIO& pStream, const char* pName,
+                        const KFCurveExtrapolation& pExtrapolation, int pKeyVersion) {
     if (pExtrapolation.mMode == 0 || (pExtrapolation.mMode == 1 && pExtrapolation.mCount == 0)) {
         return;
     }
     pStream.FieldWriteBegin(pName);
     pStream.FieldWriteBlockBegin();
-    pStream.FieldWriteCH("Type", FbxAnimCurveStore::ExtrapolationCharacter(pExtrapolation.mMode,
-                                                                           pKeyVersion));
+    pStream.FieldWriteCH(
+        "Type", FbxAnimCurveStore::ExtrapolationCharacter(pExtrapolation.mMode, pKeyVersion));
     pStream.FieldWriteI("Repetition", pExtrapolation.mCount);
     pStream.FieldWriteBlockEnd();
     pStream.FieldWriteEnd();

@@ -4,6 +4,8 @@
 #include "fileio/fbxio.h"
 #include "scene/fbxnode.h"
 #include "scene/geometry/fbxcluster.h"
+#include "scene/geometry/fbxgeometry.h"
+#include "scene/geometry/fbxskin.h"
 
 namespace vkfbx {
 namespace {
@@ -29,6 +31,37 @@ void WriteMatrix(FbxIO& pStream, const char* pName, const FbxAMatrix& pMatrix,
 }
 
 }  // namespace
+
+FbxClusterWeights::FbxClusterWeights(const FbxCluster& pCluster)
+    : mCount(pCluster.GetControlPointIndicesCount()),
+      mIndices(pCluster.GetControlPointIndices()),
+      mWeights(pCluster.GetControlPointWeights()) {
+    const FbxSkin* skin = pCluster.GetDstObject<FbxSkin>();
+    const FbxGeometry* geometry = skin != nullptr ? skin->GetGeometry() : nullptr;
+    if (geometry == nullptr) {
+        return;
+    }
+    const int points = geometry->GetControlPointsCount();
+    const auto named = [points](int pIndex) { return pIndex >= 0 && pIndex < points; };
+    int first = 0;
+    while (first < mCount && named(mIndices[first])) {
+        ++first;
+    }
+    if (first == mCount) {
+        return;
+    }
+    mKeptIndices.assign(mIndices, mIndices + first);
+    mKeptWeights.assign(mWeights, mWeights + first);
+    for (int i = first; i < mCount; ++i) {
+        if (named(mIndices[i])) {
+            mKeptIndices.push_back(mIndices[i]);
+            mKeptWeights.push_back(mWeights[i]);
+        }
+    }
+    mCount = static_cast<int>(mKeptIndices.size());
+    mIndices = mKeptIndices.data();
+    mWeights = mKeptWeights.data();
+}
 
 void FbxWriteClusterLinkFields(FbxIO& pStream, const FbxCluster& pCluster) {
     if (const char* mode = LinkModeText(pCluster.GetLinkMode())) {

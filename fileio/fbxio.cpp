@@ -443,6 +443,7 @@ void FbxIO::ResetFileState() {
     mBlockDepth = 0;
     mColumn = 0;
     mLibdeflate.Release();
+    mChunkScratch.Release();
 }
 
 bool FbxIO::ProjectCreateEmpty(const std::string& pPath, const FbxWriter* pWriter, int pFileVersion,

@@ -182,8 +182,9 @@ public:
         : mSource(pSource), mLevel(pLevel), mEncoder(pEncoder), mOutputs(pCount) {}
 
     template <class Write, class Consume>
-    bool Run(int pThreads, FbxIOFieldZlibChunks::Scratch& pScratch, Write&& pWrite,
-             Consume&& pConsume) {
+    bool Run(int pThreads, FbxIOFieldZlibChunks::Scratch& pScratch,
+             std::vector<std::unique_ptr<FbxIOFieldZlibChunks::Scratch>>& pWorkerScratch,
+             Write&& pWrite, Consume&& pConsume) {
         // A thread beyond the chunks would have nothing to do.
         pThreads = static_cast<int>(std::min<std::uint64_t>(
             static_cast<std::uint64_t>(std::max(pThreads, 1)), mOutputs.size()));
@@ -193,8 +194,11 @@ public:
         mWindow = static_cast<std::uint64_t>(pThreads) * 2;
         std::vector<std::thread> workers;
         try {
+            if (pWorkerScratch.size() < static_cast<std::size_t>(pThreads)) {
+                pWorkerScratch.resize(static_cast<std::size_t>(pThreads));
+            }
             for (int i = 0; i < pThreads; ++i) {
-                workers.emplace_back([this] { Work(); });
+                workers.emplace_back([this, &pWorkerScratch, i] { Work(pWorkerScratch[i]); });
             }
         } catch (...) {
             // Fewer threads than asked for still give the same bytes.
@@ -270,8 +274,9 @@ public:
     bool OutOfMemory() const { return mOutOfMemory.load(); }
 
 private:
-    void Work() {
-        std::unique_ptr<FbxIOFieldZlibChunks::Scratch> scratch;
+    // pScratch is the worker's own, kept from one array to the next.
+    void Work(std::unique_ptr<FbxIOFieldZlibChunks::Scratch>& pScratch) {
+        std::unique_ptr<FbxIOFieldZlibChunks::Scratch>& scratch = pScratch;
         for (;;) {
             std::uint64_t index = 0;
             {
@@ -325,6 +330,12 @@ private:
 FbxIOFieldZlibChunks::Scratch::Scratch() = default;
 FbxIOFieldZlibChunks::Scratch::~Scratch() = default;
 
+void FbxIOFieldZlibChunks::Scratch::Release() {
+    mBytes = std::vector<std::uint8_t>();
+    mIsal.reset();
+    mWorkers.clear();
+}
+
 void FbxIOFieldZlibChunks::Source::Gather(std::uint64_t pOffset, std::size_t pLength,
                                           std::uint8_t* pOut) const {
     if (mProduce) {
@@ -369,7 +380,7 @@ FbxIOFieldZlibChunks::EResult FbxIOFieldZlibChunks::Write(
     bool outputFailed = false;
     ChunkPipeline pipeline(pSource, pLevel, pEncoder, count);
     const bool ok = pipeline.Run(
-        pThreads, pScratch,
+        pThreads, pScratch, pScratch.mWorkers,
         [&](const std::uint8_t* pBytes, std::size_t pSize) {
             if (pSize > 0 && !pOutput.Write(pBytes, pSize)) {
                 outputFailed = true;

@@ -56,7 +56,9 @@ public:
     };
 
     // What compressing a chunk needs besides the chunk, kept from one array to the next by
-    // the calling thread (files hold thousands of small arrays) and by each worker.
+    // the calling thread (files hold thousands of small arrays) and, in mWorkers, by each
+    // worker (so that a worker's buffers are made and faulted in once per file, not once per
+    // array).
     class Scratch {
     public:
         Scratch();
@@ -64,8 +66,12 @@ public:
         Scratch(const Scratch&) = delete;
         Scratch& operator=(const Scratch&) = delete;
 
+        // Gives everything back (at the end of a file).
+        void Release();
+
         std::vector<std::uint8_t> mBytes;       // gathered input and zlib's output pieces
         std::unique_ptr<FbxIOFieldIsal> mIsal;  // made when ISA-L first compresses
+        std::vector<std::unique_ptr<Scratch>> mWorkers;
     };
 
     // The resolved number of compressing threads for a requested count: 0 means one per

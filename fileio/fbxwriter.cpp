@@ -62,6 +62,8 @@ bool FbxWriter::Write(FbxDocument* pDocument) {
     mDocument = pDocument;
     mScene = dynamic_cast<FbxScene*>(pDocument);
     if (mScene != nullptr) {
+        // Before the writer's own preparation, which then sees the meshes as written.
+        mPolygons.Prepare(*mScene);
         PreprocessScene(*mScene);
     }
     bool written = false;
@@ -79,6 +81,7 @@ bool FbxWriter::Write(FbxDocument* pDocument) {
 void FbxWriter::FinishWrite() {
     if (mScene != nullptr) {
         PostprocessScene(*mScene);
+        mPolygons.Restore();
     }
     mDocument = nullptr;
     mScene = nullptr;

@@ -8,6 +8,7 @@
 
 #include "fileio/fbxcreationtime.h"
 #include "fileio/fbxio.h"
+#include "fileio/fbxpolygonpreparation.h"
 #include "fileio/fbxsavablestate.h"
 #include "fileio/fbxstatus.h"
 
@@ -137,6 +138,7 @@ private:
     FbxDocument* mDocument = nullptr;
     FbxScene* mScene = nullptr;
     FbxSavableState mSavableState;
+    FbxPolygonPreparation mPolygons;
 };
 
 }  // namespace vkfbx

@@ -27,14 +27,15 @@ void FbxWriterFbx6Document::WriteCluster(const FbxCluster& pCluster) {
     WriteProperties60(pCluster);
     FbxWriteClusterLinkFields(mStream, pCluster);
     // Both lists are present even when the cluster weights no point.
-    const int count = pCluster.GetControlPointIndicesCount();
-    const int* indices = pCluster.GetControlPointIndices();
+    const FbxClusterWeights weights(pCluster);
+    const int count = weights.GetCount();
+    const int* indices = weights.GetIndices();
     mStream.FieldWriteBegin("Indexes");
     for (int i = 0; i < count; ++i) {
         mStream.FieldWriteI(indices[i]);
     }
     mStream.FieldWriteEnd();
-    mStream.FieldWriteDn("Weights", pCluster.GetControlPointWeights(), count);
+    mStream.FieldWriteDn("Weights", weights.GetWeights(), count);
 
     FbxWriteClusterMatrices(mStream, pCluster, EFbxMatrixForm::eValueList);
     mStream.FieldWriteBlockEnd();

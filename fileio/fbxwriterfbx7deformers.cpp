@@ -63,10 +63,10 @@ void FbxWriterFbx7Document::WriteSkin(const FbxSkin& pSkin) {
 void FbxWriterFbx7Document::WriteCluster(const FbxCluster& pCluster) {
     WriteDeformerHeader(pCluster, 100);
     FbxWriteClusterLinkFields(mStream, pCluster);
-    const int count = pCluster.GetControlPointIndicesCount();
-    if (count > 0) {
-        mStream.FieldWriteArrayI("Indexes", count, pCluster.GetControlPointIndices());
-        mStream.FieldWriteArrayD("Weights", count, pCluster.GetControlPointWeights());
+    const FbxClusterWeights weights(pCluster);
+    if (weights.GetCount() > 0) {
+        mStream.FieldWriteArrayI("Indexes", weights.GetCount(), weights.GetIndices());
+        mStream.FieldWriteArrayD("Weights", weights.GetCount(), weights.GetWeights());
     }
     FbxWriteClusterMatrices(mStream, pCluster, EFbxMatrixForm::eArray);
     mStream.FieldWriteBlockEnd();

@@ -79,5 +79,4 @@ python3 tests/importers/check_fbx.py -j "$jobs" "$sample_out"/sample_fbx7*.fbx "
 # needs python3-numpy), converted to FBX 7.4 and re-imported next to the glTF by Blender.
 python3 tests/convert/compare_in_blender.py "$root/build/release/tools/vkfbx-convert/vkfbx-convert" \
   "$root/build/release/tests/convert/blender"
-
 echo "all tests passed"

@@ -48,6 +48,9 @@ class FbxAnimCurve : public FbxAnimCurveBase {
     // 1/3); a key at exactly that time is reused. Returns its index (also in `lastIndex`);
     // -1 when the curve cannot hold it.
     virtual int KeyAdd(FbxTime time, int* lastIndex = nullptr) = 0;
+    // KeyAdd, and the key (new or reused) takes `value`: what KeyAdd followed by KeySetValue
+    // gives, in one call.
+    virtual int KeyAddValue(FbxTime time, float value) = 0;
     virtual bool KeySet(int index, FbxTime time, float value,
                         EInterpolationType interpolation = eInterpolationCubic,
                         ETangentMode tangentMode = eTangentAuto, float data0 = 0.0f,

@@ -3,18 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <set>
 #include <vector>
 
 #include "core/fbxamatrix.h"
-#include "core/fbxmanager.h"
 #include "core/fbxmathconstants.h"
 #include "core/fbxrotationorder.h"
 #include "scene/animation/fbxanimcurve.h"
 #include "scene/animation/kfcurve.h"
-#include "scene/fbxscene.h"
 
 namespace vkfbx {
 namespace {
@@ -28,40 +25,31 @@ bool Fail(std::string* error, const char* message) {
     return false;
 }
 
-// The three copies the filter works on, destroyed with this holder whatever way Apply
-// leaves.
+// The three copies the filter works on: bare key lists, not curve objects of the scene, so
+// that filtering creates and destroys nothing in the object model.
 class TemporaryCurves {
 public:
-    TemporaryCurves(const Curves& inputs) {
-        FbxScene* scene = inputs[0]->GetScene();
+    explicit TemporaryCurves(const Curves& inputs) {
         for (int i = 0; i < 3; ++i) {
-            char name[16];
-            std::snprintf(name, sizeof(name), "tmp%d", i);
-            mCopies[i] = scene ? FbxAnimCurve::Create(scene, name)
-                               : FbxAnimCurve::Create(inputs[0]->GetFbxManager(), name);
-            if (mCopies[i] != nullptr) {
-                mCopies[i]->CopyFrom(*inputs[i]);
-            }
-        }
-    }
-    ~TemporaryCurves() {
-        for (FbxAnimCurve* copy : mCopies) {
-            if (copy != nullptr) {
-                copy->Destroy();
-            }
+            mCopies[i].CopyFrom(*inputs[i]->GetKFCurve());
         }
     }
     TemporaryCurves(const TemporaryCurves&) = delete;
     TemporaryCurves& operator=(const TemporaryCurves&) = delete;
 
-    bool Valid() const {
-        return std::all_of(mCopies.begin(), mCopies.end(),
-                           [](const FbxAnimCurve* c) { return c && c->GetKFCurve(); });
+    // A copy that lacks keys of its input ran out of memory.
+    bool Valid(const Curves& inputs) const {
+        for (int i = 0; i < 3; ++i) {
+            if (mCopies[i].KeyGetCount() != inputs[i]->GetKFCurve()->KeyGetCount()) {
+                return false;
+            }
+        }
+        return true;
     }
-    KFCurve& operator[](int index) { return *mCopies[index]->GetKFCurve(); }
+    KFCurve& operator[](int index) { return mCopies[index]; }
 
 private:
-    Curves mCopies{};
+    std::array<KFCurve, 3> mCopies;
 };
 
 // Gives the three curves the same key times within [start, stop]: at every key time of any
@@ -143,8 +131,9 @@ bool FbxAnimCurveFilterUnroll::Apply(FbxAnimCurve** curves, int count, std::stri
         return Fail(error, "Number of animation curves is not 3");
     }
     const Curves inputs{curves[0], curves[1], curves[2]};
-    if (std::any_of(inputs.begin(), inputs.end(),
-                    [](const FbxAnimCurve* c) { return c == nullptr || c->GetKFCurve() == nullptr; })) {
+    if (std::any_of(inputs.begin(), inputs.end(), [](const FbxAnimCurve* c) {
+            return c == nullptr || c->GetKFCurve() == nullptr;
+        })) {
         return Fail(error, "Not enough animation curves found");
     }
     int totalKeys = 0;
@@ -165,7 +154,7 @@ bool FbxAnimCurveFilterUnroll::Apply(FbxAnimCurve** curves, int count, std::stri
     const FbxTime end(std::min(latest, mStop.Get()));
 
     TemporaryCurves copies(inputs);
-    if (!copies.Valid()) {
+    if (!copies.Valid(inputs)) {
         return Fail(error, "Not enough animation curves found");
     }
     SynchronizeKeys(copies, start, end);
@@ -175,7 +164,8 @@ bool FbxAnimCurveFilterUnroll::Apply(FbxAnimCurve** curves, int count, std::stri
         return Fail(error, "No key to be filtered");
     }
     const int first = static_cast<int>(firstFound);
-    const int last = std::min(static_cast<int>(copies[0].KeyFind(end)), copies[0].KeyGetCount() - 1);
+    const int last =
+        std::min(static_cast<int>(copies[0].KeyFind(end)), copies[0].KeyGetCount() - 1);
 
     FbxVector4 reference(0.0, 0.0, 0.0);
     if (first != 0) {
@@ -197,8 +187,8 @@ bool FbxAnimCurveFilterUnroll::Apply(FbxAnimCurve** curves, int count, std::stri
         if (mForceAutoTangents && flipped) {
             for (int axis = 0; axis < 3; ++axis) {
                 KFCurve& copy = copies[axis];
-                const std::uint32_t tangent = copy.KeyGetTangentMode(index) &
-                                              ~KFCurveFlags::eTangentGenericBreak;
+                const std::uint32_t tangent =
+                    copy.KeyGetTangentMode(index) & ~KFCurveFlags::eTangentGenericBreak;
                 if (copy.KeyGetInterpolation(index) == KFCurveFlags::eInterpolationCubic &&
                     tangent == KFCurveFlags::eTangentUser) {
                     copy.KeySet(index, copy.KeyGetTime(index), copy.KeyGetValue(index),

@@ -15,11 +15,13 @@ void FbxAnimCurveKFCurve::Destruct(bool recursive) {
 }
 
 void FbxAnimCurveKFCurve::KeyModifyBegin() {
-    if (mCurve) mCurve->KeyModifyBegin();
+    if (mCurve)
+        mCurve->KeyModifyBegin();
 }
 
 void FbxAnimCurveKFCurve::KeyModifyEnd() {
-    if (mCurve) mCurve->KeyModifyEnd();
+    if (mCurve)
+        mCurve->KeyModifyEnd();
 }
 
 int FbxAnimCurveKFCurve::KeyGetCount() const {
@@ -31,6 +33,13 @@ int FbxAnimCurveKFCurve::KeyAdd(FbxTime time, int* lastIndex) {
         return 0;
     }
     return mCurve->KeyAdd(time, 0.0f, KFCurveKeyAttrValues::Default(), lastIndex);
+}
+
+int FbxAnimCurveKFCurve::KeyAddValue(FbxTime time, float value) {
+    if (!mCurve) {
+        return 0;
+    }
+    return mCurve->KeyAdd(time, value, KFCurveKeyAttrValues::Default());
 }
 
 bool FbxAnimCurveKFCurve::KeySet(int index, FbxTime time, float value,
@@ -45,11 +54,13 @@ bool FbxAnimCurveKFCurve::KeySet(int index, FbxTime time, float value,
 }
 
 void FbxAnimCurveKFCurve::KeySetValue(int index, float value) {
-    if (ValidIndex(index)) mCurve->KeySetValue(index, value);
+    if (ValidIndex(index))
+        mCurve->KeySetValue(index, value);
 }
 
 void FbxAnimCurveKFCurve::KeySetInterpolation(int index, EInterpolationType interpolation) {
-    if (ValidIndex(index)) mCurve->KeySetInterpolation(index, interpolation);
+    if (ValidIndex(index))
+        mCurve->KeySetInterpolation(index, interpolation);
 }
 
 FbxTime FbxAnimCurveKFCurve::KeyGetTime(int index) const {
@@ -71,7 +82,8 @@ FbxAnimCurve::ETangentMode FbxAnimCurveKFCurve::KeyGetTangentMode(int index) con
 }
 
 void FbxAnimCurveKFCurve::KeyClear() {
-    if (mCurve) mCurve->KeyClear();
+    if (mCurve)
+        mCurve->KeyClear();
 }
 
 bool FbxAnimCurveKFCurve::GetTimeInterval(FbxTimeSpan& span) const {

@@ -16,6 +16,7 @@ class FbxAnimCurveKFCurve : public FbxAnimCurve {
     void KeyModifyEnd() override;
     int KeyGetCount() const override;
     int KeyAdd(FbxTime time, int* lastIndex = nullptr) override;
+    int KeyAddValue(FbxTime time, float value) override;
     bool KeySet(int index, FbxTime time, float value,
                 EInterpolationType interpolation = eInterpolationCubic,
                 ETangentMode tangentMode = eTangentAuto, float data0 = 0.0f, float data1 = 0.0f,
@@ -48,7 +49,9 @@ private:
     // The property this curve drives, when it is connected to one.
     FbxProperty DestinationProperty() const;
     void SyncExtrapolation() const;
-    bool ValidIndex(int index) const { return mCurve && index >= 0 && index < mCurve->KeyGetCount(); }
+    bool ValidIndex(int index) const {
+        return mCurve && index >= 0 && index < mCurve->KeyGetCount();
+    }
 
     KFCurveExtrapolation mPreExtrapolation;
     KFCurveExtrapolation mPostExtrapolation;

@@ -8,8 +8,9 @@
 
 namespace vkfbx {
 
+static_assert(sizeof(KFCurveKey) == 16, "a key is a time, a value and a record index");
 static_assert(sizeof(KFCurveKey) * KFCurve::kKeysPerBlock <= KFCurvePool::kBlockBytes,
-              "a key block holds 42 keys");
+              "a key block holds 64 keys");
 
 namespace {
 
@@ -31,6 +32,54 @@ double TicksToSeconds(FbxLongLong ticks) {
 
 KFCurve::~KFCurve() {
     KeyClear();
+}
+
+// Calls f(record index, key count) for each run of consecutive keys from first to last that
+// refer to one record: keys of one run take and give back their references together.
+template <class F>
+void KFCurve::ForEachRecordRun(int first, int last, F&& f) const {
+    std::uint32_t current = 0;
+    std::uint32_t run = 0;
+    for (int i = first; i <= last;) {
+        const KFCurveKey* block = mBlocks[static_cast<std::size_t>(i / kKeysPerBlock)];
+        const int blockLast = std::min(last, (i / kKeysPerBlock + 1) * kKeysPerBlock - 1);
+        for (; i <= blockLast; ++i) {
+            const std::uint32_t record = block[i % kKeysPerBlock].mAttrIndex;
+            if (run > 0 && record == current) {
+                ++run;
+                continue;
+            }
+            if (run > 0) {
+                f(current, run);
+            }
+            current = record;
+            run = 1;
+        }
+    }
+    if (run > 0) {
+        f(current, run);
+    }
+}
+
+void KFCurve::RetainKeys(int first, int last) const {
+    ForEachRecordRun(first, last, [](std::uint32_t record, std::uint32_t count) {
+        if (record != KFCurvePool::DefaultAttr()->mIndex) {
+            KFCurvePool::AttrAt(record)->mRefCount += count;
+        }
+    });
+}
+
+void KFCurve::ReleaseKeys(int first, int last) const {
+    ForEachRecordRun(first, last, [](std::uint32_t record, std::uint32_t count) {
+        if (record == KFCurvePool::DefaultAttr()->mIndex) {
+            return;
+        }
+        KFCurveKeyAttr* attr = KFCurvePool::AttrAt(record);
+        attr->mRefCount -= count;
+        if (attr->mRefCount == 0) {
+            KFCurvePool::FreeAttr(attr);
+        }
+    });
 }
 
 void KFCurve::ReleaseAttr(KFCurveKeyAttr* attr) {
@@ -127,8 +176,9 @@ double KFCurve::KeyFind(FbxTime time, int* hint) const {
 
 int KFCurve::KeyAdd(FbxTime time, float value, const KFCurveKeyAttrValues& attr, int* outIndex) {
     int index = mKeyCount;
-    if (mKeyCount > 0) {
-        const FbxLongLong t = time.Get();
+    const FbxLongLong t = time.Get();
+    // A key after the last one (the usual way keys come) needs no search.
+    if (mKeyCount > 0 && t <= Key(mKeyCount - 1).mTime) {
         int hint = mLastSearchIndex;
         const double found = KeyFind(time, &hint);
         // Only a key at exactly the same tick is replaced: a neighbour at a nearby time stays
@@ -147,6 +197,10 @@ int KFCurve::KeyAdd(FbxTime time, float value, const KFCurveKeyAttrValues& attr,
         // neighbour is far away gives a fraction below the double's resolution, whole again.
         index = found < 0.0 ? 0 : hint + 1;
     }
+    if (index < mKeyCount) {
+        // Keys move: the shares taken ahead of the merge must not move with them.
+        UndoEarlyShares();
+    }
     if (!Reserve(mKeyCount + 1)) {
         return -1;
     }
@@ -154,11 +208,13 @@ int KFCurve::KeyAdd(FbxTime time, float value, const KFCurveKeyAttrValues& attr,
         MutableKey(i) = Key(i - 1);
     }
     KFCurveKey& key = MutableKey(index);
-    key.mTime = time.Get();
+    key.mTime = t;
     key.mValue = value;
-    key.mAttr = nullptr;
     ++mKeyCount;
-    KeyAttrSet(index, attr);
+    if (!ShareEarly(index, attr)) {
+        AttachNewAttr(key, attr);
+    }
+    RecordChange(eChangeAttr, index, index);
     RecordChange(eChangeKeyAdded, index, index == mKeyCount - 1 ? index : mKeyCount - 1);
     mLastSearchIndex = index;
     if (outIndex)
@@ -166,27 +222,77 @@ int KFCurve::KeyAdd(FbxTime time, float value, const KFCurveKeyAttrValues& attr,
     return index;
 }
 
+void KFCurve::AttachNewAttr(KFCurveKey& key, const KFCurveKeyAttrValues& attr) {
+    KFCurveKeyAttr* record = KFCurvePool::AllocateAttr();
+    if (record == nullptr) {
+        // Out of memory: a new key shares the default.
+        key.SetAttr(KFCurvePool::DefaultAttr());
+        return;
+    }
+    record->mValues = attr;
+    record->mRefCount = 1;
+    key.SetAttr(record);
+}
+
+bool KFCurve::ShareEarly(int index, const KFCurveKeyAttrValues& attr) {
+    // Only a key appended inside a bracket that will merge: the merge at its end would give
+    // this key its predecessor's record anyway, so it takes it now instead of a record of its
+    // own that the merge would free again. Should the merge not run after all, KeyModifyEnd
+    // gives these keys their own records back (UndoEarlyShares).
+    if (index == 0 || index != mKeyCount - 1 || mModificationDepth <= 0 ||
+        (mFlags & eAttrOptimizationEnabled) == 0) {
+        return false;
+    }
+    KFCurveKey& previous = MutableKey(index - 1);
+    KFCurveKeyAttr* record = previous.Attr();
+    if (!record->mValues.SameContent(attr)) {
+        return false;
+    }
+    Retain(record);
+    MutableKey(index).mAttrIndex = previous.mAttrIndex;
+    if (mEarlyShareFirst < 0) {
+        mEarlyShareFirst = index;
+    }
+    return true;
+}
+
+void KFCurve::UndoEarlyShares() {
+    if (mEarlyShareFirst < 0) {
+        return;
+    }
+    // Since the first early share only keys after it were appended, and sharing among them
+    // comes from nothing else, so each key sharing its predecessor's record took it early.
+    // Compared with the record the predecessor had before it was given its own.
+    const int first = std::max(mEarlyShareFirst, 1);
+    std::uint32_t previous = first <= mKeyCount ? Key(first - 1).mAttrIndex : 0;
+    for (int i = first; i < mKeyCount; ++i) {
+        const std::uint32_t record = Key(i).mAttrIndex;
+        if (record == previous) {
+            SeparateAttr(i);
+        }
+        previous = record;
+    }
+    mEarlyShareFirst = -1;
+}
+
 void KFCurve::KeyAttrSet(int index, const KFCurveKeyAttrValues& attr) {
     KFCurveKey& key = MutableKey(index);
-    KFCurveKeyAttr* current = key.mAttr;
-    if (current != nullptr && current->mValues.SameContent(attr)) {
+    KFCurveKeyAttr* current = key.Attr();
+    if (current->mValues.SameContent(attr)) {
         return;
     }
     KFCurveKeyAttr* record = current;
-    if (current == nullptr || IsShared(current)) {
+    if (IsShared(current)) {
         record = KFCurvePool::AllocateAttr();
         if (record == nullptr) {
-            // Out of memory: the key keeps what it had (a new key shares the default).
-            if (current == nullptr) {
-                key.mAttr = KFCurvePool::DefaultAttr();
-            }
+            // Out of memory: the key keeps what it had.
             return;
         }
         ReleaseAttr(current);
     }
     record->mValues = attr;
     record->mRefCount = 1;
-    key.mAttr = record;
+    key.SetAttr(record);
     RecordChange(eChangeAttr, index, index);
 }
 
@@ -202,7 +308,7 @@ bool KFCurve::KeySet(int index, FbxTime time, float value, std::uint32_t interpo
     key.mTime = time.Get();
     key.mValue = value;
 
-    std::uint32_t flags = key.mAttr ? key.mAttr->mValues.mFlags : 0;
+    std::uint32_t flags = key.Attr()->mValues.mFlags;
     interpolation &= F::eInterpolationMask;
     if (interpolation == F::eInterpolationCubic &&
         (flags & F::eInterpolationMask) != F::eInterpolationCubic) {
@@ -243,17 +349,18 @@ void KFCurve::KeySetValue(int index, float value) {
 
 KFCurveKeyAttr* KFCurve::SeparateAttr(int index) {
     KFCurveKey& key = MutableKey(index);
-    if (!IsShared(key.mAttr)) {
-        return key.mAttr;
+    KFCurveKeyAttr* current = key.Attr();
+    if (!IsShared(current)) {
+        return current;
     }
     KFCurveKeyAttr* record = KFCurvePool::AllocateAttr();
     if (record == nullptr) {
         return nullptr;
     }
-    record->mValues = key.mAttr->mValues;
+    record->mValues = current->mValues;
     record->mRefCount = 1;
-    ReleaseAttr(key.mAttr);
-    key.mAttr = record;
+    ReleaseAttr(current);
+    key.SetAttr(record);
     return record;
 }
 
@@ -282,15 +389,14 @@ void KFCurve::KeySetInterpolation(int index, std::uint32_t interpolation) {
 }
 
 void KFCurve::KeyRemove(int first, int last) {
+    UndoEarlyShares();
     first = std::max(first, 0);
     last = std::min(last, mKeyCount - 1);
     if (first > last) {
         return;
     }
     const int removed = last - first + 1;
-    for (int i = first; i <= last; ++i) {
-        ReleaseAttr(Key(i).mAttr);
-    }
+    ReleaseKeys(first, last);
     for (int i = last + 1; i < mKeyCount; ++i) {
         MutableKey(i - removed) = Key(i);
     }
@@ -306,9 +412,8 @@ void KFCurve::KeyRemove(int first, int last) {
 }
 
 void KFCurve::KeyClear() {
-    for (int i = 0; i < mKeyCount; ++i) {
-        ReleaseAttr(Key(i).mAttr);
-    }
+    mEarlyShareFirst = -1;
+    ReleaseKeys(0, mKeyCount - 1);
     for (KFCurveKey* block : mBlocks) {
         KFCurvePool::FreeBlock(block);
     }
@@ -331,7 +436,10 @@ void KFCurve::KeyModifyEnd() {
     if ((mFlags & eAttrOptimizationEnabled) != 0 && mPendingCount > 0 &&
         mKeyCount > mOptimizationThreshold &&
         (mPendingKinds & (eChangeKeyAdded | eChangeAttr)) != 0) {
-        KeyAttrShrink(mPendingFirst, mPendingLast);
+        MergeEqualAttrs(mPendingFirst, mPendingLast);
+        mEarlyShareFirst = -1;
+    } else {
+        UndoEarlyShares();
     }
     mLastSearchIndex = 0;
     // Re-enabling the callbacks delivers the pending changes; nobody listens.
@@ -342,6 +450,12 @@ void KFCurve::KeyModifyEnd() {
 }
 
 void KFCurve::KeyAttrShrink(int first, int last) {
+    // Asked for outside the bracket's own merge: the early shares may reach beyond the range.
+    UndoEarlyShares();
+    MergeEqualAttrs(first, last);
+}
+
+void KFCurve::MergeEqualAttrs(int first, int last) {
     const int begin = std::max(first - 1, 0);
     const int end = std::min(last, mKeyCount - 2);
     const KFCurveKeyAttr* defaultAttr = KFCurvePool::DefaultAttr();
@@ -350,21 +464,23 @@ void KFCurve::KeyAttrShrink(int first, int last) {
     constexpr int kPrefetchDistance = 8;
     for (int i = begin; i <= end; ++i) {
         if (i + 1 + kPrefetchDistance <= end + 1) {
-            __builtin_prefetch(Key(i + 1 + kPrefetchDistance).mAttr);
+            __builtin_prefetch(Key(i + 1 + kPrefetchDistance).Attr());
         }
-        KFCurveKeyAttr* current = Key(i).mAttr;
+        const std::uint32_t currentIndex = Key(i).mAttrIndex;
         KFCurveKey& next = MutableKey(i + 1);
-        if (next.mAttr == current) {
+        if (next.mAttrIndex == currentIndex) {
             continue;
         }
-        if (next.mAttr->mValues.SameContent(current->mValues)) {
+        KFCurveKeyAttr* current = KFCurvePool::AttrAt(currentIndex);
+        KFCurveKeyAttr* nextRecord = next.Attr();
+        if (nextRecord->mValues.SameContent(current->mValues)) {
             Retain(current);
-            ReleaseAttr(next.mAttr);
-            next.mAttr = current;
-        } else if (next.mAttr != defaultAttr &&
-                   next.mAttr->mValues.SameContent(defaultAttr->mValues)) {
-            ReleaseAttr(next.mAttr);
-            next.mAttr = KFCurvePool::DefaultAttr();
+            ReleaseAttr(nextRecord);
+            next.SetAttr(current);
+        } else if (nextRecord != defaultAttr &&
+                   nextRecord->mValues.SameContent(defaultAttr->mValues)) {
+            ReleaseAttr(nextRecord);
+            next.SetAttr(defaultAttr);
         }
     }
 }
@@ -385,11 +501,10 @@ void KFCurve::CopyFrom(const KFCurve& source) {
         return;
     }
     for (int i = 0; i < source.mKeyCount; ++i) {
-        KFCurveKey& key = MutableKey(i);
-        key = source.Key(i);
-        Retain(key.mAttr);
+        MutableKey(i) = source.Key(i);
     }
     mKeyCount = source.mKeyCount;
+    RetainKeys(0, mKeyCount - 1);
     mDefaultValue = source.mDefaultValue;
     std::copy(std::begin(source.mColor), std::end(source.mColor), mColor);
     mPreExtrapolation = source.mPreExtrapolation;
@@ -400,6 +515,7 @@ void KFCurve::CopyFrom(const KFCurve& source) {
 }
 
 void KFCurve::Replace(const KFCurve& source, FbxTime start, FbxTime stop) {
+    UndoEarlyShares();
     KeyModifyBegin();
     int first = -1;
     int last = -1;
@@ -414,20 +530,27 @@ void KFCurve::Replace(const KFCurve& source, FbxTime start, FbxTime stop) {
     if (first >= 0) {
         const FbxLongLong from = source.Key(first).mTime - 1;
         const FbxLongLong to = source.Key(last).mTime + 1;
+        if (mKeyCount == 0 || (Key(0).mTime >= from && Key(mKeyCount - 1).mTime <= to)) {
+            // No key of this curve stays (a filter giving back its whole span): the source's
+            // keys are copied straight into the blocks.
+            ReplaceAllKeys(source, first, last);
+            KeyModifyEnd();
+            return;
+        }
         std::vector<KFCurveKey> keys;
         keys.reserve(static_cast<std::size_t>(mKeyCount + last - first + 1));
         int position = -1;
         for (int i = 0; i < mKeyCount; ++i) {
             const KFCurveKey& key = Key(i);
             if (key.mTime >= from && key.mTime <= to) {
-                ReleaseAttr(key.mAttr);
+                ReleaseAttr(key.Attr());
                 continue;
             }
             if (key.mTime > to && position < 0) {
                 position = static_cast<int>(keys.size());
                 for (int j = first; j <= last; ++j) {
                     keys.push_back(source.Key(j));
-                    Retain(keys.back().mAttr);
+                    Retain(keys.back().Attr());
                 }
             }
             keys.push_back(key);
@@ -436,7 +559,7 @@ void KFCurve::Replace(const KFCurve& source, FbxTime start, FbxTime stop) {
             position = static_cast<int>(keys.size());
             for (int j = first; j <= last; ++j) {
                 keys.push_back(source.Key(j));
-                Retain(keys.back().mAttr);
+                Retain(keys.back().Attr());
             }
         }
         const int count = static_cast<int>(keys.size());
@@ -454,7 +577,7 @@ void KFCurve::Replace(const KFCurve& source, FbxTime start, FbxTime stop) {
         } else {
             // Out of memory: the curve loses its keys rather than keeping dangling records.
             for (const KFCurveKey& key : keys) {
-                ReleaseAttr(key.mAttr);
+                ReleaseAttr(key.Attr());
             }
             mKeyCount = 0;
         }
@@ -465,6 +588,32 @@ void KFCurve::Replace(const KFCurve& source, FbxTime start, FbxTime stop) {
         }
     }
     KeyModifyEnd();
+}
+
+void KFCurve::ReplaceAllKeys(const KFCurve& source, int first, int last) {
+    const int count = last - first + 1;
+    // Taken before this curve's own are given back: the two may share records.
+    source.RetainKeys(first, last);
+    ReleaseKeys(0, mKeyCount - 1);
+    mKeyCount = 0;
+    if (!Reserve(count)) {
+        // Out of memory: the curve loses its keys rather than keeping dangling records.
+        source.ReleaseKeys(first, last);
+        mLastSearchIndex = 0;
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        MutableKey(i) = source.Key(first + i);
+    }
+    mKeyCount = count;
+    const std::size_t needed =
+        (static_cast<std::size_t>(count) + kKeysPerBlock - 1) / kKeysPerBlock;
+    while (mBlocks.size() > needed) {
+        KFCurvePool::FreeBlock(mBlocks.back());
+        mBlocks.pop_back();
+    }
+    mLastSearchIndex = 0;
+    RecordChange(eChangeKeyAdded, 0, count - 1);
 }
 
 double KFCurve::AutoSlope(int index) const {
@@ -512,9 +661,10 @@ float KFCurve::Evaluate(FbxTime time) const {
         return key.mValue;
     }
     const KFCurveKey& next = Key(index + 1);
-    const std::uint32_t interpolation = key.mAttr->mValues.mFlags & F::eInterpolationMask;
+    const std::uint32_t flags = key.Attr()->mValues.mFlags;
+    const std::uint32_t interpolation = flags & F::eInterpolationMask;
     if (interpolation == F::eInterpolationConstant) {
-        return (key.mAttr->mValues.mFlags & F::eConstantNext) != 0 ? next.mValue : key.mValue;
+        return (flags & F::eConstantNext) != 0 ? next.mValue : key.mValue;
     }
     const double u =
         static_cast<double>(t - key.mTime) / static_cast<double>(next.mTime - key.mTime);

@@ -1,5 +1,5 @@
 // The key engine of animation curves: a sorted list of keys (time, value, shared attribute)
-// held in blocks of 42, with editing brackets that merge equal attributes, and evaluation.
+// held in blocks of 64, with editing brackets that merge equal attributes, and evaluation.
 // The writers read the keys and attribute records directly.
 #ifndef VKFBX_SCENE_ANIMATION_KFCURVE_H
 #define VKFBX_SCENE_ANIMATION_KFCURVE_H
@@ -9,13 +9,19 @@
 
 #include "core/fbxtime.h"
 #include "scene/animation/kfcurvekeyattr.h"
+#include "scene/animation/kfcurvepool.h"
 
 namespace vkfbx {
 
+// 16 bytes: the attribute is named by its pool index, not its address, which keeps the keys
+// of large animations a third smaller.
 struct KFCurveKey {
-    FbxLongLong mTime;       // ticks
-    KFCurveKeyAttr* mAttr;   // never null for a stored key
+    FbxLongLong mTime;  // ticks
     float mValue;
+    std::uint32_t mAttrIndex;  // KFCurvePool index of the key's attribute record
+
+    KFCurveKeyAttr* Attr() const { return KFCurvePool::AttrAt(mAttrIndex); }
+    void SetAttr(const KFCurveKeyAttr* attr) { mAttrIndex = attr->mIndex; }
 };
 
 // Pre- and post-extrapolation: how the curve continues before its first and after its last
@@ -28,7 +34,7 @@ struct KFCurveExtrapolation {
 
 class KFCurve {
 public:
-    static constexpr int kKeysPerBlock = 42;
+    static constexpr int kKeysPerBlock = 64;
     static constexpr int kDefaultOptimizationThreshold = 16;
 
     // Bits of the flags word.
@@ -49,10 +55,12 @@ public:
 
     // --- Keys ---
     int KeyGetCount() const { return mKeyCount; }
-    const KFCurveKey& Key(int index) const { return mBlocks[index / kKeysPerBlock][index % kKeysPerBlock]; }
+    const KFCurveKey& Key(int index) const {
+        return mBlocks[index / kKeysPerBlock][index % kKeysPerBlock];
+    }
     FbxTime KeyGetTime(int index) const { return FbxTime(Key(index).mTime); }
     float KeyGetValue(int index) const { return Key(index).mValue; }
-    const KFCurveKeyAttrValues& KeyGetAttr(int index) const { return Key(index).mAttr->mValues; }
+    const KFCurveKeyAttrValues& KeyGetAttr(int index) const { return Key(index).Attr()->mValues; }
     std::uint32_t KeyGetInterpolation(int index) const {
         return KeyGetAttr(index).mFlags & KFCurveFlags::eInterpolationMask;
     }
@@ -60,7 +68,7 @@ public:
         return KeyGetAttr(index).mFlags & KFCurveFlags::eTangentMask;
     }
     // The record a key refers to; consecutive keys with the same record form one run.
-    const KFCurveKeyAttr* KeyGetAttrRecord(int index) const { return Key(index).mAttr; }
+    const KFCurveKeyAttr* KeyGetAttrRecord(int index) const { return Key(index).Attr(); }
 
     // The fractional index of `time`: -1 without keys; i for a key at exactly that time
     // (ticks compared exactly); -0.5 before the first key, count - 0.5 after the last, and
@@ -122,8 +130,27 @@ public:
     void KeyGetDerivatives(int index, double& left, double& right) const;
 
 private:
-    KFCurveKey& MutableKey(int index) { return mBlocks[index / kKeysPerBlock][index % kKeysPerBlock]; }
+    KFCurveKey& MutableKey(int index) {
+        return mBlocks[index / kKeysPerBlock][index % kKeysPerBlock];
+    }
     bool Reserve(int count);
+    // Gives a key just made its own record with `attr` (the shared default when memory runs
+    // out).
+    void AttachNewAttr(KFCurveKey& key, const KFCurveKeyAttrValues& attr);
+    // Inside a bracket that merges, a key appended with its predecessor's attribute content
+    // takes its predecessor's record at once (true) rather than one of its own.
+    bool ShareEarly(int index, const KFCurveKeyAttrValues& attr);
+    // Gives every key that shared early a record of its own again, as it would have had.
+    void UndoEarlyShares();
+    void MergeEqualAttrs(int first, int last);
+    template <class F>
+    void ForEachRecordRun(int first, int last, F&& f) const;
+    // Take or give back the references of keys first to last (records are shared, so this
+    // changes no key of the curve; the default record is never counted).
+    void RetainKeys(int first, int last) const;
+    void ReleaseKeys(int first, int last) const;
+    // Replace when none of this curve's keys stays: the keys become source's first to last.
+    void ReplaceAllKeys(const KFCurve& source, int first, int last);
     void ReleaseAttr(KFCurveKeyAttr* attr);
     // A record of the key's own (count 1), copied from its current one when that is shared.
     KFCurveKeyAttr* SeparateAttr(int index);
@@ -146,6 +173,8 @@ private:
     int mPendingFirst = -1;
     int mPendingLast = -1;
     int mPendingCount = 0;
+    // The first key that took its predecessor's record early in the open bracket, or -1.
+    int mEarlyShareFirst = -1;
 };
 
 }  // namespace vkfbx

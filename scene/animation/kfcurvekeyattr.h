@@ -5,6 +5,7 @@
 #define VKFBX_SCENE_ANIMATION_KFCURVEKEYATTR_H
 
 #include <cstdint>
+#include <cstring>
 
 namespace vkfbx {
 
@@ -63,18 +64,31 @@ struct KFCurveKeyAttrValues {
         return static_cast<std::uint16_t>(mVelocity[0]) |
                (static_cast<std::uint32_t>(static_cast<std::uint16_t>(mVelocity[1])) << 16);
     }
-    // Equal flags, data bits and packed words: what makes two keys share a record.
-    bool SameContent(const KFCurveKeyAttrValues& other) const;
+    // Equal flags, data bits and packed words: what makes two keys share a record. Data are
+    // compared bit for bit: they are stored unchanged, so -0 and 0 differ in files.
+    bool SameContent(const KFCurveKeyAttrValues& other) const {
+        return mFlags == other.mFlags && std::memcmp(mData, other.mData, sizeof(mData)) == 0 &&
+               WeightWord() == other.WeightWord() && VelocityWord() == other.VelocityWord();
+    }
 
     // What a key made by FbxAnimCurve::KeyAdd carries: cubic, automatic and time-independent
     // (0x2108), no data, weights 3333 and 3333, velocities 0.
-    static KFCurveKeyAttrValues Default();
+    static constexpr KFCurveKeyAttrValues Default() {
+        KFCurveKeyAttrValues values;
+        values.mFlags = KFCurveFlags::eInterpolationCubic | KFCurveFlags::eTangentAuto |
+                        KFCurveFlags::eTangentGenericTimeIndependent;
+        values.mWeight[0] = kKFCurveDefaultWeightStored;
+        values.mWeight[1] = kKFCurveDefaultWeightStored;
+        return values;
+    }
 };
 
-// A record shared by mRefCount keys.
+// A record shared by mRefCount keys. Keys name their record by its index in the pool
+// (KFCurvePool::AttrAt), which is half the size of an address; the record knows it.
 struct KFCurveKeyAttr {
     KFCurveKeyAttrValues mValues;
     std::uint32_t mRefCount = 0;
+    std::uint32_t mIndex = 0;  // set by the pool, kept while the record lives
 };
 
 }  // namespace vkfbx

@@ -24,10 +24,16 @@ namespace {
 // touched by whoever uses it.
 class FixedPool {
 public:
-    FixedPool(std::size_t entryBytes, std::size_t entriesPerChunk)
+    // `prepareChunk`, when given, runs on each new chunk with its number (0 for the first)
+    // before any of its entries is handed out; false refuses the chunk.
+    using PrepareChunk = bool (*)(std::byte* chunk, std::size_t number);
+
+    FixedPool(std::size_t entryBytes, std::size_t entriesPerChunk,
+              PrepareChunk prepareChunk = nullptr)
         : mEntryBytes((entryBytes + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
                       alignof(std::max_align_t)),
-          mEntriesPerChunk(entriesPerChunk) {}
+          mEntriesPerChunk(entriesPerChunk),
+          mPrepareChunk(prepareChunk) {}
 
     // Copies up to `count` free entries to `out`; returns how many.
     std::size_t Take(void** out, std::size_t count) {
@@ -55,6 +61,9 @@ private:
         if (!chunk) {
             return false;
         }
+        if (mPrepareChunk != nullptr && !mPrepareChunk(chunk.get(), mChunks.size())) {
+            return false;
+        }
         try {
             const std::size_t room = mOwned + mEntriesPerChunk;
             if (mFree.capacity() < room) {
@@ -75,20 +84,37 @@ private:
 
     const std::size_t mEntryBytes;
     const std::size_t mEntriesPerChunk;
+    const PrepareChunk mPrepareChunk;
     std::mutex mMutex;
     std::vector<void*> mFree;  // capacity >= mOwned
     std::size_t mOwned = 0;
     std::vector<std::unique_ptr<std::byte[]>> mChunks;
 };
 
+// Chunk `number` of attribute records takes slot number + 1 (slot 0 is the default
+// attribute's), and each record learns its index.
+bool PrepareAttrChunk(std::byte* pChunk, std::size_t pNumber) {
+    const std::size_t slot = pNumber + 1;
+    if (slot >= KFCurvePool::kMaxAttrChunks) {
+        return false;
+    }
+    KFCurvePool::sAttrChunks[slot] = pChunk;
+    for (std::uint32_t i = 0; i < KFCurvePool::kAttrsPerChunk; ++i) {
+        auto* record = new (pChunk + i * KFCurvePool::kAttrStride) KFCurveKeyAttr{};
+        record->mIndex = static_cast<std::uint32_t>(slot << KFCurvePool::kAttrChunkShift) | i;
+    }
+    return true;
+}
+
 struct Globals {
-    FixedPool mAttrs{sizeof(KFCurveKeyAttr), 4096};
+    FixedPool mAttrs{KFCurvePool::kAttrStride, KFCurvePool::kAttrsPerChunk, &PrepareAttrChunk};
     FixedPool mBlocks{KFCurvePool::kBlockBytes, 256};
     std::uint64_t mGeneration;
 };
 
-// The default attribute lives outside the pools: it never changes after start-up.
-KFCurveKeyAttr gDefaultAttr{KFCurveKeyAttrValues::Default(), 1};
+// The default attribute lives outside the pools: it never changes after start-up. Its
+// index is 0: slot 0 of the chunk table points at it.
+KFCurveKeyAttr gDefaultAttr{KFCurveKeyAttrValues::Default(), 1, 0};
 
 std::mutex gGlobalsMutex;
 std::atomic<Globals*> gGlobals{nullptr};
@@ -162,9 +188,14 @@ const FbxProcessHookRegistrar sCurveGlobals(&KFCurvePool::AllocateGlobals,
 
 }  // namespace
 
+// Zero-initialised, so that the table takes no room in the library file and only the slots
+// in use take memory; slot 0 is set with the pools.
+std::byte* KFCurvePool::sAttrChunks[KFCurvePool::kMaxAttrChunks];
+
 void KFCurvePool::AllocateGlobals() {
     std::lock_guard lock(gGlobalsMutex);
     if (gGlobals.load() == nullptr) {
+        sAttrChunks[0] = reinterpret_cast<std::byte*>(&gDefaultAttr);
         auto* globals = new Globals;
         globals->mGeneration = gNextGeneration.fetch_add(1);
         gGlobals.store(globals, std::memory_order_release);
@@ -182,7 +213,15 @@ bool KFCurvePool::GlobalsAllocated() {
 
 KFCurveKeyAttr* KFCurvePool::AllocateAttr() {
     void* memory = TakeFromCache(tAttrCache, &Globals::mAttrs, kAttrRefill);
-    return memory != nullptr ? new (memory) KFCurveKeyAttr{} : nullptr;
+    if (memory == nullptr) {
+        return nullptr;
+    }
+    auto* record = static_cast<KFCurveKeyAttr*>(memory);
+    const std::uint32_t index = record->mIndex;
+    record->mValues = KFCurveKeyAttrValues{};
+    record->mRefCount = 0;
+    record->mIndex = index;
+    return record;
 }
 
 void KFCurvePool::FreeAttr(KFCurveKeyAttr* attr) {

@@ -9,6 +9,7 @@
 #define VKFBX_SCENE_ANIMATION_KFCURVEPOOL_H
 
 #include <cstddef>
+#include <cstdint>
 
 #include "scene/animation/kfcurvekeyattr.h"
 
@@ -16,8 +17,24 @@ namespace vkfbx {
 
 class KFCurvePool {
 public:
-    // Size of one key block: 42 keys of 24 bytes fit in it.
+    // Size of one key block: 64 keys of 16 bytes fit in it.
     static constexpr std::size_t kBlockBytes = 1024;
+
+    // Attribute records are carved in chunks of kAttrsPerChunk; a record's index is its
+    // chunk's number times kAttrsPerChunk plus its place in the chunk. Chunk number 0 holds
+    // only the default attribute, at index 0.
+    static constexpr std::uint32_t kAttrChunkShift = 12;
+    static constexpr std::uint32_t kAttrsPerChunk = 1u << kAttrChunkShift;
+    static constexpr std::size_t kMaxAttrChunks = std::size_t{1} << (32 - kAttrChunkShift);
+    // The record of `index`, an index the pool handed out (or 0) and whose record lives.
+    static KFCurveKeyAttr* AttrAt(std::uint32_t index) {
+        return reinterpret_cast<KFCurveKeyAttr*>(sAttrChunks[index >> kAttrChunkShift] +
+                                                 (index & (kAttrsPerChunk - 1)) * kAttrStride);
+    }
+    // Bytes from one record to the next in a chunk.
+    static constexpr std::size_t kAttrStride =
+        (sizeof(KFCurveKeyAttr) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
+        alignof(std::max_align_t);
 
     // Run by the manager's process hooks; safe to call again while the pools exist.
     static void AllocateGlobals();
@@ -37,6 +54,12 @@ public:
     // lives.
     static void* AllocateBlock();
     static void FreeBlock(void* block);
+
+    // Where each chunk of records starts (slot 0: the default attribute, set when the pools
+    // are made). A slot is written under the pool's lock before any index in its chunk is
+    // handed out, and the chunks of the pools of a process follow one another, so a slot is
+    // never read while written.
+    static std::byte* sAttrChunks[kMaxAttrChunks];
 };
 
 }  // namespace vkfbx

@@ -1,5 +1,9 @@
 #include "scene/geometry/fbxmesh.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 namespace vkfbx {
 
 VKFBX_OBJECT_IMPLEMENT(FbxMesh);
@@ -10,7 +14,157 @@ bool IsIndexed(FbxLayerElement::EReferenceMode mode) {
     return mode == FbxLayerElement::eIndex || mode == FbxLayerElement::eIndexToDirect;
 }
 
+// Keeps the items of pArray whose positions pKeep marks, in order; an array of another
+// length than pKeep is not per polygon (or per corner) of this mesh and stays as it is.
+void KeepMarked(FbxLayerElementArray& pArray, const std::vector<char>& pKeep) {
+    if (pArray.GetCount() != static_cast<int>(pKeep.size())) {
+        return;
+    }
+    auto* data = static_cast<unsigned char*>(pArray.GetLocked());
+    const std::size_t size = static_cast<std::size_t>(pArray.GetItemSize());
+    int kept = 0;
+    for (std::size_t i = 0; i < pKeep.size(); ++i) {
+        if (pKeep[i]) {
+            if (static_cast<std::size_t>(kept) != i) {
+                std::memmove(data + kept * size, data + i * size, size);
+            }
+            ++kept;
+        }
+    }
+    pArray.SetCount(kept);
+}
+
 }  // namespace
+
+bool FbxMesh::HasPolygonsOutsideControlPoints() const {
+    const int points = GetControlPointsCount();
+    const int* corners = GetPolygonVertices();
+    for (int c = 0, count = GetPolygonVertexCount(); c < count; ++c) {
+        if (corners[c] < 0 || corners[c] >= points) {
+            return true;
+        }
+    }
+    return false;
+}
+
+FbxMesh::RemovedPolygons FbxMesh::RemovePolygonsOutsideControlPoints() {
+    RemovedPolygons removed;
+    const int points = GetControlPointsCount();
+    const int corners = GetPolygonVertexCount();
+    std::vector<char> keepPolygon(static_cast<std::size_t>(mPolygonCount), 1);
+    std::vector<char> keepCorner(static_cast<std::size_t>(corners), 1);
+    for (int p = 0; p < mPolygonCount; ++p) {
+        const int start = StartOf(p);
+        const int end = start + SizeOf(p);
+        bool named = true;
+        for (int c = start; c < end; ++c) {
+            const int index = mPolygonVertices[static_cast<std::size_t>(c)];
+            named = named && index >= 0 && index < points;
+        }
+        if (!named) {
+            keepPolygon[static_cast<std::size_t>(p)] = 0;
+            std::fill(keepCorner.begin() + start, keepCorner.begin() + end, 0);
+            ++removed.mRemoved;
+        }
+    }
+    if (removed.mRemoved == 0) {
+        return removed;
+    }
+    removed.mPolygonCount = mPolygonCount;
+    removed.mStarts.assign(mPolygonStarts.GetData(),
+                           mPolygonStarts.GetData() + mPolygonStarts.GetCount());
+    removed.mGroups.assign(mPolygonGroups.GetData(),
+                           mPolygonGroups.GetData() + mPolygonGroups.GetCount());
+    removed.mVertices.assign(mPolygonVertices.GetData(),
+                             mPolygonVertices.GetData() + mPolygonVertices.GetCount());
+    // The elements first, while the counts are the old ones.
+    for (int l = 0, layers = GetLayerCount(); l < layers; ++l) {
+        const FbxLayer& layer = *GetLayer(l);
+        for (int type = FbxLayerElement::sTypeNonTextureStartIndex;
+             type <= FbxLayerElement::sTypeTextureEndIndex; ++type) {
+            for (const bool isUV : {false, true}) {
+                FbxLayerElement* element =
+                    layer.GetLayerElementOfType(static_cast<FbxLayerElement::EType>(type), isUV);
+                if (element == nullptr) {
+                    continue;
+                }
+                const FbxLayerElement::EMappingMode mapping = element->GetMappingMode();
+                const std::vector<char>* keep =
+                    mapping == FbxLayerElement::eByPolygon         ? &keepPolygon
+                    : mapping == FbxLayerElement::eByPolygonVertex ? &keepCorner
+                                                                   : nullptr;
+                FbxLayerElementArray* array =
+                    element->GetReferenceMode() == FbxLayerElement::eDirect
+                        ? element->GetDirectArrayBase()
+                        : &element->GetIndexArray();
+                // An array of another length is not per polygon (or corner) of this mesh, and
+                // one shared by two slots is done once.
+                if (keep == nullptr || array == nullptr ||
+                    array->GetCount() != static_cast<int>(keep->size())) {
+                    continue;
+                }
+                const auto* bytes = static_cast<const unsigned char*>(array->GetLocked());
+                removed.mArrays.emplace_back(
+                    array, std::vector<unsigned char>(
+                               bytes, bytes + static_cast<std::size_t>(array->GetCount()) *
+                                                  static_cast<std::size_t>(array->GetItemSize())));
+                KeepMarked(*array, *keep);
+            }
+        }
+    }
+    std::size_t keptCorners = 0;
+    std::size_t keptPolygons = 0;
+    for (int p = 0; p < mPolygonCount; ++p) {
+        if (!keepPolygon[static_cast<std::size_t>(p)]) {
+            continue;
+        }
+        const int start = StartOf(p);
+        const int size = SizeOf(p);
+        if (!mPolygonStarts.IsEmpty()) {
+            mPolygonStarts[keptPolygons] = static_cast<int>(keptCorners);
+        }
+        if (!mPolygonGroups.IsEmpty()) {
+            mPolygonGroups[keptPolygons] = mPolygonGroups[static_cast<std::size_t>(p)];
+        }
+        for (int c = 0; c < size; ++c) {
+            mPolygonVertices[keptCorners++] = mPolygonVertices[static_cast<std::size_t>(start + c)];
+        }
+        ++keptPolygons;
+    }
+    mPolygonVertices.Truncate(keptCorners);
+    if (!mPolygonStarts.IsEmpty()) {
+        mPolygonStarts.Truncate(keptPolygons);
+    }
+    if (!mPolygonGroups.IsEmpty()) {
+        mPolygonGroups.Truncate(keptPolygons);
+    }
+    mPolygonCount = static_cast<int>(keptPolygons);
+    return removed;
+}
+
+void FbxMesh::RestorePolygons(const RemovedPolygons& pRemoved) {
+    if (pRemoved.mRemoved == 0) {
+        return;
+    }
+    // Every array only shrank, so the old contents fit in the storage they still have.
+    const auto refill = [](FbxAppendArray<int>& pArray, const std::vector<int>& pValues) {
+        pArray.Truncate(0);
+        for (const int value : pValues) {
+            pArray.AddInRoom(value);
+        }
+    };
+    refill(mPolygonVertices, pRemoved.mVertices);
+    refill(mPolygonStarts, pRemoved.mStarts);
+    refill(mPolygonGroups, pRemoved.mGroups);
+    mPolygonCount = pRemoved.mPolygonCount;
+    for (const auto& [array, bytes] : pRemoved.mArrays) {
+        const int count =
+            static_cast<int>(bytes.size() / static_cast<std::size_t>(array->GetItemSize()));
+        if (array->SetCount(count)) {
+            std::memcpy(array->GetLocked(), bytes.data(), bytes.size());
+        }
+    }
+}
 
 void FbxMesh::StorePolygonIndex(FbxLayer& layer0, FbxLayerElement* element,
                                 FbxLayerElement::EType type, int value) {

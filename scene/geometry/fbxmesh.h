@@ -10,6 +10,7 @@
 #ifndef VKFBX_SCENE_GEOMETRY_FBXMESH_H
 #define VKFBX_SCENE_GEOMETRY_FBXMESH_H
 
+#include <utility>
 #include <vector>
 
 #include "core/fbxappendarray.h"
@@ -24,6 +25,23 @@ class FbxMesh : public FbxGeometry {
     enum EBoundaryRule { eLegacy, eCreaseAll, eCreaseEdge };
 
     FbxNodeAttribute::EType GetAttributeType() const override { return FbxNodeAttribute::eMesh; }
+
+    // What RemovePolygonsOutsideControlPoints took away, to put back with RestorePolygons.
+    struct RemovedPolygons {
+        int mPolygonCount = 0;
+        std::vector<int> mStarts, mGroups, mVertices;
+        // Element arrays that held a value per polygon or per corner, with their old bytes.
+        std::vector<std::pair<FbxLayerElementArray*, std::vector<unsigned char>>> mArrays;
+        int mRemoved = 0;  // polygons removed; 0: nothing changed, nothing to restore
+    };
+    // Whether some polygon has a corner that names no control point (negative, or at or
+    // past the control point count).
+    bool HasPolygonsOutsideControlPoints() const;
+    // Removes every such polygon, with the values that layer elements keep per polygon or
+    // per polygon corner for it; returns what RestorePolygons needs to undo it.
+    RemovedPolygons RemovePolygonsOutsideControlPoints();
+    // Gives the mesh the polygons and element values it had before the removal.
+    void RestorePolygons(const RemovedPolygons& pRemoved);
 
     // --- Polygon building ---
     // Opens a polygon whose corners follow with AddPolygon. Layer 0 (created when the mesh
@@ -72,7 +90,9 @@ class FbxMesh : public FbxGeometry {
     // The control point at a corner of a polygon; -1 out of range.
     int GetPolygonVertex(int polygon, int corner) const;
     // The corners of all polygons, one after the other; null when there are none.
-    const int* GetPolygonVertices() const { return mPolygonVertices.IsEmpty() ? nullptr : mPolygonVertices.GetData(); }
+    const int* GetPolygonVertices() const {
+        return mPolygonVertices.IsEmpty() ? nullptr : mPolygonVertices.GetData();
+    }
     int GetPolygonVertexCount() const { return static_cast<int>(mPolygonVertices.GetCount()); }
 
     // --- Edges (nothing here builds them) ---
@@ -83,9 +103,13 @@ class FbxMesh : public FbxGeometry {
     ESmoothness GetMeshSmoothness() const { return mSmoothness; }
     void SetMeshSmoothness(ESmoothness smoothness) { mSmoothness = smoothness; }
     int GetMeshPreviewDivisionLevels() const { return mPreviewDivisionLevels; }
-    void SetMeshPreviewDivisionLevels(int levels) { mPreviewDivisionLevels = levels < 0 ? 0 : levels; }
+    void SetMeshPreviewDivisionLevels(int levels) {
+        mPreviewDivisionLevels = levels < 0 ? 0 : levels;
+    }
     int GetMeshRenderDivisionLevels() const { return mRenderDivisionLevels; }
-    void SetMeshRenderDivisionLevels(int levels) { mRenderDivisionLevels = levels < 0 ? 0 : levels; }
+    void SetMeshRenderDivisionLevels(int levels) {
+        mRenderDivisionLevels = levels < 0 ? 0 : levels;
+    }
     bool GetDisplaySubdivisions() const { return mDisplaySubdivisions; }
     void SetDisplaySubdivisions(bool display) { mDisplaySubdivisions = display; }
     EBoundaryRule GetBoundaryRule() const { return mBoundaryRule; }
@@ -119,7 +143,8 @@ private:
     }
     // Corner count of a polygon (the polygon exists).
     int SizeOf(int polygon) const {
-        const int end = polygon + 1 < mPolygonCount ? StartOf(polygon + 1) : GetPolygonVertexCount();
+        const int end =
+            polygon + 1 < mPolygonCount ? StartOf(polygon + 1) : GetPolygonVertexCount();
         return end - StartOf(polygon);
     }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -639,6 +640,89 @@ INSTANTIATE_TEST_SUITE_P(EveryVersion, CharacterFiles,
                              return std::string(std::get<0>(pInfo.param).mLabel) +
                                     (std::get<1>(pInfo.param) ? "_inbetween" : "_single");
                          });
+
+// Weights are checked against the mesh when the file is written: a weight on a control point
+// the mesh does not have then is left out, one the mesh has gained since is written.
+TEST(CharacterExports, ClustersWriteOnlyWeightsOfPointsTheMeshHasAtExport) {
+    ScratchFolder scratch;
+    std::vector<Version> versions(std::begin(kVersions), std::end(kVersions));
+    versions.push_back({0, false, "6100_bin"});
+    versions.push_back({0, true, "6100_ascii"});
+    const struct {
+        int mPoints;  // the mesh's control points at export
+        std::vector<double> mIndexes;
+        std::vector<double> mWeights;
+    } exports[] = {
+        {3, {0, 2}, {0.25, 0.5}},
+        {5, {0, 2, 3, 4}, {0.25, 0.5, 0.75, 1.0}},
+        {0, {}, {}},
+    };
+    for (const Version& version : versions) {
+        SCOPED_TRACE(version.mLabel);
+        const std::string path = scratch.File(std::string("weights_") + version.mLabel + ".fbx");
+        VkFbxContext* context = VkFbxCreateContext();
+        ASSERT_TRUE(VkFbxInitializeContext(context, path.c_str(), version.mIndex,
+                                           version.mAscii ? 1 : 0, 0, nullptr, 1.0f));
+        VkFbxNode* root = VkFbxGetSceneRootNode(context);
+        VkFbxNode* body =
+            VkFbxExportSingleFrame(context, root, "Body", "Body", 0, 0, 0, 0, 0, 0, 1, 1, 1);
+        VkFbxNode* bone =
+            VkFbxExportSingleFrame(context, root, "Bone", "Bone", 0, 1, 0, 0, 0, 0, 1, 1, 1);
+        VkFbxMesh* mesh = VkFbxMeshCreateMesh(context, body);
+        VkFbxMeshInitControlPoints(mesh, 3);
+        VkFbxMeshAddPolygon(mesh, -1, 0, 1, 2);
+        VkFbxClusterArray* clusters = VkFbxMeshCreateClusterArray(1);
+        VkFbxMeshAddCluster(clusters, VkFbxMeshCreateCluster(context, bone));
+        const std::pair<int32_t, float> weights[] = {{0, 0.25f}, {100000000, 0.1f}, {2, 0.5f},
+                                                     {3, 0.75f}, {INT32_MAX, 0.1f}, {4, 1.0f}};
+        for (const auto& [point, weight] : weights) {
+            VkFbxMeshSetBoneWeight(clusters, 0, point, weight);
+        }
+        VkFbxSkinContext* skin = VkFbxMeshCreateSkinContext(context, body);
+        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        VkFbxMeshSkinAddCluster(skin, clusters, 0, identity);
+        VkFbxMeshAddDeformer(skin, mesh);
+        VkFbxMeshDisposeSkinContext(&skin);
+        VkFbxMeshDisposeClusterArray(&clusters);
+        for (const auto& expected : exports) {
+            SCOPED_TRACE(expected.mPoints);
+            VkFbxMeshInitControlPoints(mesh, expected.mPoints);
+            ASSERT_TRUE(VkFbxExportScene(context)) << VkFbxGetExportErrorText(context);
+            reader::File file;
+            std::string error;
+            ASSERT_TRUE(reader::ReadFile(path, file, error)) << error;
+            // 6.1 records carry the name and the type, FBX 7 records the id before them.
+            std::vector<const Record*> found;
+            for (const Record& record : file.Find("Objects")->mChildren) {
+                if (record.mName == "Deformer" && record.mValues.back().Text() == "Cluster") {
+                    found.push_back(&record);
+                }
+            }
+            ASSERT_EQ(found.size(), 1u);
+            std::vector<double> indexes;
+            std::vector<double> weightsRead;
+            if (const Record* record = found[0]->Find("Indexes")) {
+                for (const reader::Value& value : record->mValues) {
+                    indexes.insert(indexes.end(), value.mReals.begin(), value.mReals.end());
+                    if (value.mReals.empty() && version.mIndex == 0) {
+                        indexes.push_back(static_cast<double>(value.mInt));
+                    }
+                }
+            }
+            if (const Record* record = found[0]->Find("Weights")) {
+                for (const reader::Value& value : record->mValues) {
+                    weightsRead.insert(weightsRead.end(), value.mReals.begin(), value.mReals.end());
+                    if (value.mReals.empty() && version.mIndex == 0) {
+                        weightsRead.push_back(value.mReal);
+                    }
+                }
+            }
+            EXPECT_EQ(indexes, expected.mIndexes);
+            EXPECT_EQ(weightsRead, expected.mWeights);
+        }
+        VkFbxDisposeContext(&context);
+    }
+}
 
 // A frame made a bone in the path of a child loses its mesh: the mesh, its skin with the
 // clusters and its blend shape with the channels and targets are then used by no model, and

@@ -24,7 +24,7 @@ namespace {
 using reader::Record;
 
 struct Version {
-    int mIndex;   // the version index of VkFbxInitializeContext
+    int mIndex;  // the version index of VkFbxInitializeContext
     bool mAscii;
     const char* mLabel;
 };
@@ -112,9 +112,9 @@ std::vector<std::string> Numbered(const Record& pRecord, const std::string& pPre
     std::vector<std::string> names;
     for (const Record& child : pRecord.mChildren) {
         if (child.mName.rfind(pPrefix, 0) == 0) {
-            names.push_back(child.mName + " " +
-                            (child.mValues.empty() ? std::string("-")
-                                                   : std::to_string(child.mValues[0].mInt)));
+            names.push_back(
+                child.mName + " " +
+                (child.mValues.empty() ? std::string("-") : std::to_string(child.mValues[0].mInt)));
         }
     }
     return names;
@@ -154,7 +154,8 @@ std::vector<std::string> LayerEntries(const Record& pGeometry, int pLayer) {
             continue;
         }
         for (const Record* entry : layer->FindAll("LayerElement")) {
-            entries.push_back(Text(*entry, "Type") + " " + std::to_string(Int(*entry, "TypedIndex")));
+            entries.push_back(Text(*entry, "Type") + " " +
+                              std::to_string(Int(*entry, "TypedIndex")));
         }
     }
     return entries;
@@ -232,31 +233,31 @@ TEST_P(MeshFileTest, ElementsOfLayerZeroAreWrittenInWriterOrderWithTheirValues) 
     EXPECT_EQ(geometry->mValues[1].Text(), "Geometry::Body");
     EXPECT_EQ(geometry->mValues[2].Text(), "Mesh");
 
-    EXPECT_EQ(BodyNames(*geometry),
-              (std::vector<std::string>{"Vertices", "PolygonVertexIndex", "GeometryVersion",
-                                        "LayerElementNormal", "LayerElementTangent",
-                                        "LayerElementColor", "LayerElementUV",
-                                        "LayerElementMaterial", "Layer"}));
+    EXPECT_EQ(
+        BodyNames(*geometry),
+        (std::vector<std::string>{"Vertices", "PolygonVertexIndex", "GeometryVersion",
+                                  "LayerElementNormal", "LayerElementTangent", "LayerElementColor",
+                                  "LayerElementUV", "LayerElementMaterial", "Layer"}));
     EXPECT_TRUE(Near(Reals(*geometry, "Vertices"),
-              Widened({0, 0, 0, 1.5f, 0, 0.1f, 0, 2, -0.3f, 1.5f, 2, 7.25f})));
-    EXPECT_TRUE(Near(Reals(*geometry, "PolygonVertexIndex"),
-              (std::vector<double>{0, 1, -3, 2, 1, -4})));
+                     Widened({0, 0, 0, 1.5f, 0, 0.1f, 0, 2, -0.3f, 1.5f, 2, 7.25f})));
+    EXPECT_TRUE(
+        Near(Reals(*geometry, "PolygonVertexIndex"), (std::vector<double>{0, 1, -3, 2, 1, -4})));
     EXPECT_EQ(Int(*geometry, "GeometryVersion"), 124);
 
     const Record* normal = Element(*geometry, "LayerElementNormal", 0);
     ASSERT_NE(normal, nullptr);
     EXPECT_EQ(ChildNames(*normal),
-              wArrays ? (std::vector<std::string>{"Version", "Name", "MappingInformationType",
-                                                  "ReferenceInformationType", "Normals",
-                                                  "NormalsW"})
-                      : (std::vector<std::string>{"Version", "Name", "MappingInformationType",
-                                                  "ReferenceInformationType", "Normals"}));
+              wArrays
+                  ? (std::vector<std::string>{"Version", "Name", "MappingInformationType",
+                                              "ReferenceInformationType", "Normals", "NormalsW"})
+                  : (std::vector<std::string>{"Version", "Name", "MappingInformationType",
+                                              "ReferenceInformationType", "Normals"}));
     EXPECT_EQ(Int(*normal, "Version"), wArrays ? 102 : 101);
     EXPECT_EQ(Text(*normal, "Name"), "");
     EXPECT_EQ(Text(*normal, "MappingInformationType"), "ByVertice");
     EXPECT_EQ(Text(*normal, "ReferenceInformationType"), "Direct");
-    EXPECT_TRUE(Near(Reals(*normal, "Normals"),
-              Widened({0, 0, 1, 0.1f, 0, 1, 0.2f, 0, 1, 0.3f, 0, 1})));
+    EXPECT_TRUE(
+        Near(Reals(*normal, "Normals"), Widened({0, 0, 1, 0.1f, 0, 1, 0.2f, 0, 1, 0.3f, 0, 1})));
     if (wArrays) {
         EXPECT_TRUE(Near(Reals(*normal, "NormalsW"), (std::vector<double>{0, 0, 0, 0})));
     }
@@ -264,8 +265,8 @@ TEST_P(MeshFileTest, ElementsOfLayerZeroAreWrittenInWriterOrderWithTheirValues) 
     const Record* tangent = Element(*geometry, "LayerElementTangent", 0);
     ASSERT_NE(tangent, nullptr);
     EXPECT_EQ(Int(*tangent, "Version"), wArrays ? 102 : 101);
-    EXPECT_TRUE(Near(Reals(*tangent, "Tangents"),
-              Widened({1, 0, 0, 1, 0.2f, 0, 1, 0.4f, 0, 1, 0.6f, 0})));
+    EXPECT_TRUE(
+        Near(Reals(*tangent, "Tangents"), Widened({1, 0, 0, 1, 0.2f, 0, 1, 0.4f, 0, 1, 0.6f, 0})));
     EXPECT_EQ(tangent->Find("TangentsW") != nullptr, wArrays);
     if (wArrays) {
         EXPECT_TRUE(Near(Reals(*tangent, "TangentsW"), (std::vector<double>{1, -1, 1, -1})));
@@ -344,9 +345,9 @@ TEST_P(MeshFileTest, MeshIsDefinedWithItsTemplateAndLinkedToItsFrame) {
     EXPECT_EQ(model->mValues[2].Text(), "Mesh");
     bool linked = false;
     for (const Record* c : file.Find("Connections")->FindAll("C")) {
-        linked = linked || (c->mValues[0].Text() == "OO" &&
-                            c->mValues[1].mInt == geometry->mValues[0].mInt &&
-                            c->mValues[2].mInt == model->mValues[0].mInt);
+        linked = linked ||
+                 (c->mValues[0].Text() == "OO" && c->mValues[1].mInt == geometry->mValues[0].mInt &&
+                  c->mValues[2].mInt == model->mValues[0].mInt);
     }
     EXPECT_TRUE(linked) << "no link from the mesh to its model";
 }
@@ -355,7 +356,7 @@ TEST_P(MeshFileTest, MeshIsDefinedWithItsTemplateAndLinkedToItsFrame) {
 struct PlacementCase {
     const char* mName;
     std::function<void(VkFbxMesh*)> mCalls;
-    std::vector<std::string> mRecords;  // the numbered layer element and layer records
+    std::vector<std::string> mRecords;              // the numbered layer element and layer records
     std::vector<std::vector<std::string>> mLayers;  // the entries of each layer
     std::function<void(const Record&)> mCheck;      // further checks on the geometry record
 };
@@ -373,7 +374,7 @@ std::vector<PlacementCase> PlacementCases() {
          [](const Record& g) {
              EXPECT_EQ(Text(*Element(g, "LayerElementUV", 1), "Name"), "UV1");
              EXPECT_TRUE(Near(Reals(*Element(g, "LayerElementUV", 1), "UV"),
-                       (std::vector<double>{0.5, 0.25})));
+                              (std::vector<double>{0.5, 0.25})));
              EXPECT_EQ(Element(g, "LayerElementUV", 0)->Find("UV"), nullptr);
          }},
         {"a normal-map set shares layer 0 with the diffuse set",
@@ -398,7 +399,8 @@ std::vector<PlacementCase> PlacementCases() {
          },
          {"LayerElementNormal 0", "LayerElementNormal 1", "LayerElementUV 0", "LayerElementUV 1",
           "Layer 0", "Layer 1"},
-         {{"LayerElementNormal 0", "LayerElementUV 0"}, {"LayerElementNormal 1", "LayerElementUV 1"}},
+         {{"LayerElementNormal 0", "LayerElementUV 0"},
+          {"LayerElementNormal 1", "LayerElementUV 1"}},
          [](const Record& g) {
              const Record* lower = Element(g, "LayerElementNormal", 0);
              const Record* upper = Element(g, "LayerElementNormal", 1);
@@ -419,9 +421,9 @@ std::vector<PlacementCase> PlacementCases() {
          {{"LayerElementMaterial 0"}},
          [](const Record& g) {
              EXPECT_TRUE(Near(Reals(*Element(g, "LayerElementMaterial", 0), "Materials"),
-                       (std::vector<double>{0, 1, 0})));
+                              (std::vector<double>{0, 1, 0})));
              EXPECT_TRUE(Near(Reals(g, "PolygonVertexIndex"),
-                       (std::vector<double>{0, 1, -3, 2, 1, -4, 0, 2, -4})));
+                              (std::vector<double>{0, 1, -3, 2, 1, -4, 0, 2, -4})));
          }},
         {"a material element after the triangles holds no index",
          [](VkFbxMesh* m) {
@@ -445,7 +447,7 @@ std::vector<PlacementCase> PlacementCases() {
          {{"LayerElementMaterial 0"}},
          [](const Record& g) {
              EXPECT_TRUE(Near(Reals(*Element(g, "LayerElementMaterial", 0), "Materials"),
-                       (std::vector<double>{0, 3})));
+                              (std::vector<double>{0, 3})));
          }},
         // The first triangle's material makes an unmapped element in layer 0, whose record is
         // skipped; the layer must not name the record of the element created afterwards.
@@ -472,7 +474,7 @@ std::vector<PlacementCase> PlacementCases() {
          {{"LayerElementColor 0", "LayerElementUV 0"}, {"LayerElementColor 1", "LayerElementUV 1"}},
          [](const Record& g) {
              EXPECT_TRUE(Near(Reals(*Element(g, "LayerElementColor", 1), "Colors"),
-                       (std::vector<double>{1, 0, 0, 0.5})));
+                              (std::vector<double>{1, 0, 0, 0.5})));
              EXPECT_EQ(Text(*Element(g, "LayerElementColor", 0), "MappingInformationType"),
                        "NoMappingInformation");
          }},
@@ -509,6 +511,44 @@ TEST_P(MeshFileTest, CallOrderDecidesTheLayersOfTheElements) {
     }
 }
 
+// Triangles are checked against the control points the mesh has when it is written: those
+// naming a point the mesh gave up are left out with their material index, and the scene keeps
+// them, so that they are written again once the mesh has the points again.
+TEST_P(MeshFileTest, TrianglesNamingPointsTheMeshGaveUpAreLeftOutOfTheFile) {
+    MeshExport scene(Path("fewer_points"), GetParam());
+    VkFbxMesh* mesh = scene.Mesh();
+    InitQuadPoints(mesh);
+    VkFbxMeshCreateElementMaterial(mesh);
+    VkFbxMeshAddPolygon(mesh, 0, 0, 1, 2);
+    VkFbxMeshAddPolygon(mesh, 1, 3, 1, 0);
+    VkFbxMeshAddPolygon(mesh, 2, 2, 1, 0);
+    const struct {
+        int mPoints;
+        std::vector<double> mCorners;
+        std::vector<double> mMaterials;
+    } exports[] = {
+        {3, {0, 1, -3, 2, 1, -1}, {0, 2}},
+        {4, {0, 1, -3, 3, 1, -1, 2, 1, -1}, {0, 1, 2}},
+        {2, {}, {}},
+    };
+    for (const auto& expected : exports) {
+        SCOPED_TRACE(expected.mPoints);
+        VkFbxMeshInitControlPoints(mesh, expected.mPoints);
+        const reader::File file = scene.Export();
+        const Record* geometry = GeometryOf(file);
+        ASSERT_NE(geometry, nullptr);
+        if (expected.mCorners.empty()) {
+            EXPECT_EQ(geometry->Find("PolygonVertexIndex"), nullptr);
+        } else {
+            EXPECT_EQ(Reals(*geometry, "PolygonVertexIndex"), expected.mCorners);
+        }
+        const Record* material = Element(*geometry, "LayerElementMaterial", 0);
+        ASSERT_NE(material, nullptr);
+        EXPECT_EQ(Reals(*material, "Materials"), expected.mMaterials);
+        EXPECT_EQ(FromHandle(mesh)->GetPolygonCount(), 3);
+    }
+}
+
 TEST_P(MeshFileTest, MeshWithoutControlPointsHasNoBody) {
     MeshExport scene(Path("empty"), GetParam());
     InitQuadPoints(scene.Mesh());
@@ -540,8 +580,8 @@ protected:
     void SetUp() override {
         mContext = VkFbxCreateContext();
         const char* error = nullptr;
-        ASSERT_TRUE(VkFbxInitializeContext(mContext, (mScratch.Path() + "/calls.fbx").c_str(), 4,
-                                           0, 0, &error, 1.0f));
+        ASSERT_TRUE(VkFbxInitializeContext(mContext, (mScratch.Path() + "/calls.fbx").c_str(), 4, 0,
+                                           0, &error, 1.0f));
     }
     void TearDown() override { VkFbxDisposeContext(&mContext); }
 

@@ -9,6 +9,8 @@ Scenes (all by default), each written as OUTPUT_FOLDER/SCENE.glb:
   materials   a mesh with two materials: one with base colour and normal map images, one
               with plain metallic, roughness and emissive values
   sample      all of the above in one scene: the bundled sample of examples/sample_scene/
+  moved_rig   the character with its armature object moved, turned and scaled, and the body
+              offset inside it (the rig a newcomer makes and moves before exporting)
 
 Everything is built from numbers in this file, so the scenes are the same on every run.
 """
@@ -287,6 +289,15 @@ def build_cameras():
     build_materials()
 
 
+def build_moved_rig():
+    rig, body = build_character()
+    rig.location = (1.0, -0.5, 0.25)
+    rig.rotation_euler = (0, 0, math.radians(35))
+    rig.scale = (1.25, 1.25, 1.25)
+    body.location = (0.2, 0.1, 0.0)
+    return rig, body
+
+
 def export(path):
     bpy.ops.export_scene.gltf(filepath=path, export_format="GLB", export_animations=True,
                               export_skins=True, export_morph=True, export_morph_normal=True,
@@ -301,6 +312,7 @@ SCENES = {
     "materials": lambda: build_materials(),
     "cameras": lambda: build_cameras(),
     "sample": lambda: (build_character(textured=True, morphed=True), build_morph()),
+    "moved_rig": lambda: build_moved_rig(),
 }
 
 

@@ -86,8 +86,21 @@ def missing_node(doc):
     doc["scenes"][0]["nodes"] = [7]
 
 
+def moved_to_working_folder(names):
+    """An input builder: the triangle whose files named in names sit in the working folder of
+    the run (the case folder's "cwd"), not beside the .gltf."""
+    def build(folder):
+        path = gltf(folder)
+        cwd = os.path.join(os.path.dirname(folder), "cwd")
+        os.makedirs(cwd, exist_ok=True)
+        for name in names:
+            os.replace(os.path.join(folder, name), os.path.join(cwd, name))
+        return path
+    return build
+
+
 # name, input builder (folder -> path), output name or a builder (folder -> output path),
-# extra arguments, exit code, stderr pattern
+# exit code, stderr pattern, and optionally extra arguments
 BAD_INPUTS = [
     ("truncated .glb", lambda d: glb(d, truncate), None, 1, r"in\.glb: truncated \.glb file"),
     ("wrong magic", lambda d: glb(d, wrong_magic), None, 1,
@@ -103,8 +116,12 @@ BAD_INPUTS = [
      r"buffer view 0 covers bytes 0 to 4096 of buffer 0, which has \d+ bytes"),
     ("missing buffer file", lambda d: gltf(d, delete=["in.bin"]), None, 1,
      r"in\.gltf: cannot read a file it references: .*in\.bin"),
-    ("missing image", lambda d: gltf(d, delete=["red.png"]), None, 1,
-     r"in\.gltf: image 0 \('red\.png'\): cannot read the image file"),
+    ("missing image, --strict", lambda d: gltf(d, delete=["red.png"]), None, 1,
+     r"in\.gltf: image 0 \('red\.png'\): cannot read the image file", ["--strict"]),
+    ("image only in the working folder, --strict", moved_to_working_folder(["red.png"]), None, 1,
+     r"in\.gltf: image 0 \('red\.png'\): cannot read the image file", ["--strict"]),
+    (".bin only in the working folder", moved_to_working_folder(["in.bin"]), None, 1,
+     r"in\.gltf: cannot read a file it references: .*in\.bin"),
     ("node cycle", lambda d: gltf(d, node_cycle), None, 1, r"node 0 has more than one parent|own ancestor"),
     ("node outside the file", lambda d: gltf(d, missing_node), None, 1,
      r"scene 0: node 7 does not exist \(the file has 2\)"),
@@ -129,7 +146,13 @@ COMMAND_LINES = [
     (["a.gltf", "b.fbx", "c.fbx"], 2, "stderr", r"too many paths"),
     (["a.gltf", "b.obj"], 2, "stderr", r"OUTPUT must be a file name ending in \.fbx"),
     (["a.gltf", "b.fbx", "--version", "8.0"], 2, "stderr", r"unknown FBX version '8\.0'"),
-    (["a.gltf", "b.fbx", "--fps", "24"], 2, "stderr", r"unsupported frame rate '24'"),
+    (["a.gltf", "b.fbx", "--fps", "0"], 2, "stderr", r"invalid frame rate '0'"),
+    (["a.gltf", "b.fbx", "--fps", "-24"], 2, "stderr", r"invalid frame rate '-24'"),
+    (["a.gltf", "b.fbx", "--fps=nan"], 2, "stderr", r"invalid frame rate 'nan'"),
+    (["a.gltf", "b.fbx", "--fps=inf"], 2, "stderr", r"invalid frame rate 'inf'"),
+    (["a.gltf", "b.fbx", "--fps", "24fps"], 2, "stderr", r"invalid frame rate '24fps'"),
+    (["a.gltf", "b.fbx", "--fps", "1e9"], 2, "stderr", r"invalid frame rate '1e9'"),
+    (["a.gltf", "b.fbx", "--strict=yes"], 2, "stderr", r"unknown option '--strict=yes'"),
     (["a.gltf", "b.fbx", "--fps"], 2, "stderr", r"--fps needs a value"),
     (["a.gltf", "b.fbx", "--binary"], 2, "stderr", r"unknown option '--binary'"),
     (["a.gltf", "b.fbx", "--threads", "-1"], 2, "stderr", r"invalid thread count '-1'"),
@@ -156,12 +179,14 @@ def listing(folder):
     return found
 
 
-def run(converter, args):
-    return subprocess.run([converter] + args, capture_output=True, text=True, timeout=120)
+def run(converter, args, cwd=None):
+    return subprocess.run([converter] + args, capture_output=True, text=True, timeout=120,
+                          cwd=cwd)
 
 
 def check_bad_input(converter, scratch, case, with_previous):
-    name, make_input, output, code, pattern = case
+    name, make_input, output, code, pattern = case[:5]
+    extra = case[5] if len(case) > 5 else []
     folder = os.path.join(scratch, re.sub(r"\W+", "_", name) + ("_prev" if with_previous else ""))
     shutil.rmtree(folder, ignore_errors=True)
     in_folder = os.path.join(folder, "in")
@@ -174,7 +199,8 @@ def check_bad_input(converter, scratch, case, with_previous):
         with open(target, "wb") as f:
             f.write(PREVIOUS)
     before = listing(folder)
-    result = run(converter, [source, target])
+    cwd = os.path.join(folder, "cwd")
+    result = run(converter, [source, target] + extra, cwd=cwd if os.path.isdir(cwd) else None)
     problems = []
     if result.returncode != code:
         problems.append("exit code %d, expected %d" % (result.returncode, code))
@@ -207,11 +233,54 @@ def check_good_inputs(converter, scratch):
     return problems
 
 
+def texture_files(fbx_path):
+    """The "FileName" strings of a binary FBX 7 file's textures and videos."""
+    with open(fbx_path, "rb") as f:
+        raw = f.read()
+    return sorted(set(m.decode() for m in re.findall(rb"[\w/.-]+\.png", raw)))
+
+
+# name, input builder, whether the image is found (in the .gltf's folder only)
+MISSING_IMAGES = [
+    ("missing image", lambda d: gltf(d, delete=["red.png"])),
+    ("image only in the working folder", moved_to_working_folder(["red.png"])),
+]
+
+
+def check_missing_images(converter, scratch):
+    """Without --strict an image that cannot be read beside the .gltf leaves its texture out:
+    exit 0, one warning, the summary says so, and the file names no image (not even one of
+    the same name in the working folder)."""
+    problems = []
+    for name, make_input in MISSING_IMAGES:
+        folder = os.path.join(scratch, re.sub(r"\W+", "_", name) + "_converts")
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(os.path.join(folder, "in"))
+        source = make_input(os.path.join(folder, "in"))
+        target = os.path.join(folder, "out.fbx")
+        cwd = os.path.join(folder, "cwd")
+        result = run(converter, [source, target], cwd=cwd if os.path.isdir(cwd) else None)
+        label = name + " (converted without it)"
+        warnings = re.findall(r"warning: image files that cannot be read.*red\.png", result.stderr)
+        if result.returncode != 0 or not os.path.isfile(target):
+            problems.append("%s: exit %d, %s" % (label, result.returncode, result.stderr.strip()))
+            continue
+        if len(warnings) != 1:
+            problems.append("%s: %d warnings in %r" % (label, len(warnings), result.stderr))
+        if not re.match(r"^.*out\.fbx: FBX 7\.4 binary, 2 frames, 1 meshes, 1 materials, "
+                        r"0 textures, 0 takes, 1 missing image$", result.stdout.strip()):
+            problems.append("%s: summary %r" % (label, result.stdout))
+        if texture_files(target):
+            problems.append("%s: the file names images %s" % (label, texture_files(target)))
+        print(("FAIL " if problems else "PASS ") + label)
+    return problems
+
+
 def main():
-    converter, scratch = sys.argv[1], sys.argv[2]
+    converter, scratch = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     os.makedirs(scratch, exist_ok=True)
     failures = 0
-    for problem in check_good_inputs(converter, scratch):
+    for problem in check_good_inputs(converter, scratch) + check_missing_images(converter, scratch):
         print("FAIL " + problem)
         failures += 1
     for case in BAD_INPUTS:

@@ -10,12 +10,14 @@ global matrix; the file must say metres (100 centimetres per unit) with glTF's Y
 right-handed axes; --fps 60 must set the 60 fps time mode.
 """
 import json
+import math
 import os
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import fbxtree  # noqa: E402
+import gltfeval  # noqa: E402
 import gltffixtures as fx  # noqa: E402
 import gltfmath as gm  # noqa: E402
 
@@ -99,9 +101,18 @@ def check_settings(failures, label, scene, fps):
     for key, value in expected.items():
         failures.check(settings.get(key, [None])[0] == value, "%s: %s is %s, expected %s" %
                        (label, key, settings.get(key), value))
-    if fps == 60:
-        failures.check(settings.get("TimeMode", [None])[0] == 3,
-                       "%s: TimeMode %s, expected 3 (60 fps)" % (label, settings.get("TimeMode")))
+    mode, custom = TIME_MODES.get(fps, (14, fps))
+    failures.check(settings.get("TimeMode", [None])[0] == mode,
+                   "%s: TimeMode %s, expected %d (%g fps)" % (label, settings.get("TimeMode"), mode, fps))
+    if custom is not None:
+        failures.check(abs(settings.get("CustomFrameRate", [0])[0] - custom) < 1e-9,
+                       "%s: CustomFrameRate %s, expected %g" % (label, settings.get("CustomFrameRate"), custom))
+
+
+# --fps N: the file's time mode (the file format's numbers) and custom rate; other rates are
+# custom (14) with their own rate.
+TIME_MODES = {30: (6, None), 60: (3, None), 24: (11, None), 25: (10, None), 29.97: (9, None),
+              120: (1, None)}
 
 
 def polygons(indices):
@@ -340,6 +351,177 @@ def check_animation(failures, converter, fbxdump, scratch):
     print("checked skin and morph target")
 
 
+def convert_case(converter, fbxdump, scratch, name, builder, *args):
+    doc, data = builder()
+    source = fx.write_gltf(scratch, name, doc, data)
+    target = os.path.join(scratch, name + ".fbx")
+    result = convert(converter, source, target, *args)
+    return gltfeval.Gltf(source), fbxtree.Fbx7Scene(fbxtree.read_fbx(fbxdump, target)), result
+
+
+def geometry_of(scene, model_name):
+    models = {scene.name(m): m.values[0] for m in scene.of_class("Model")}
+    for geometry in scene.of_class("Geometry"):
+        if geometry.values[2] == "Mesh" and scene.parent_of(geometry.values[0]) == models.get(model_name):
+            return geometry
+    return None
+
+
+def points(values, width=3):
+    return [list(values[i:i + width]) for i in range(0, len(values), width)]
+
+
+def check_skin_frames(failures, converter, fbxdump, scratch):
+    """A skinned mesh's node moved, its joints under a moved frame or at the root: the mesh's
+    control points lie in its frame's space, each cluster's "Transform" is the mesh frame's
+    global matrix and its "TransformLink" the joint's bind-time global matrix, so that
+    Transform x control point is where glTF skins the vertex at rest."""
+    for holder in (True, False):
+        label = "skin frames (%s)" % ("moved holder" if holder else "joints at the root")
+        g, scene, _ = convert_case(converter, fbxdump, scratch, "skin_frames_%d" % holder,
+                                   lambda: fx.skinned_scene(holder))
+        bind = g.bind_globals(g.doc["skins"][0])
+        mesh_world = g.world(0)  # the mesh frame's placement (which glTF skinning ignores)
+        clusters = {scene.name(r): r for r in scene.of_class("Deformer") if r.values[2] == "Cluster"}
+        for joint, matrix in bind.items():
+            cluster = clusters.get(g.nodes[joint]["name"] + "Cluster")
+            if not failures.check(cluster is not None, "%s: no cluster for joint %d" % (label, joint)):
+                continue
+            link = gm.from_column_major(cluster.child("TransformLink").values[0])
+            transform = gm.from_column_major(cluster.child("Transform").values[0])
+            failures.check(gm.max_difference(link, matrix) < 1e-6, "%s: %s TransformLink differs by %g" %
+                           (label, scene.name(cluster), gm.max_difference(link, matrix)))
+            # The file stores the mesh's bind matrix relative to the bone's: link^-1 x mesh.
+            relative = gm.multiply(gm.invert_affine(matrix), mesh_world)
+            failures.check(gm.max_difference(transform, relative) < 1e-5, "%s: %s Transform differs by %g" %
+                           (label, scene.name(cluster), gm.max_difference(transform, relative)))
+        geometry = geometry_of(scene, "Body")
+        rest = g.world_positions(0, g.primitives(0)[0])
+        placed = [gm.transform_point(mesh_world, p) for p in points(geometry.child("Vertices").values[0])]
+        # The ribbon has no normals, so its vertices are split per face: compare as sets.
+        worst = max(max(min(math.dist(a, b) for b in rest) for a in placed),
+                    max(min(math.dist(a, b) for b in placed) for a in rest))
+        failures.check(worst < 1e-5,
+                       "%s: control points placed by the frame are %g from the skinned rest" % (label, worst))
+        print("checked " + label)
+
+
+def check_flat_normals(failures, converter, fbxdump, scratch):
+    """A box without normals: each of its 6 faces gets its own 4 corners with the face's
+    normal (24 control points for 8 glTF vertices)."""
+    g, scene, _ = convert_case(converter, fbxdump, scratch, "flat_box", fx.flat_box_scene)
+    geometry = geometry_of(scene, "Box")
+    vertices = points(geometry.child("Vertices").values[0])
+    element = geometry.child("LayerElementNormal")
+    if not failures.check(element is not None, "flat normals: the mesh has no normals"):
+        return
+    normals = points(element.child("Normals").values[0])
+    triangles = polygons(geometry.child("PolygonVertexIndex").values[0])
+    failures.check(len(vertices) == 24 and len(normals) == 24 and len(triangles) == 12,
+                   "flat normals: %d control points, %d normals, %d triangles" %
+                   (len(vertices), len(normals), len(triangles)))
+    worst = 0.0
+    for triangle in triangles:
+        face = gltfeval.face_normal(*[vertices[i] for i in triangle])
+        worst = max([worst] + [math.dist(normals[i], face) for i in triangle])
+    failures.check(worst < 1e-6, "flat normals: a corner's normal is %g from its face's" % worst)
+    print("checked flat normals")
+
+
+def check_uv_bakes(failures, converter, fbxdump, scratch):
+    """Texture transforms that every texture of a UV set shares are in the UVs (the textures
+    keep identity placement); differing ones stay as placement in the form Blender reads,
+    scale * (uv - translation), and are reported."""
+    for kind in ("quantized", "tiled", "differing"):
+        label = "texture transform (%s)" % kind
+        g, scene, result = convert_case(converter, fbxdump, scratch, "uv_" + kind,
+                                        lambda: fx.texture_transform_scene(kind))
+        primitive = g.primitives(0)[0]
+        material = g.doc["materials"][0]
+        base = material["pbrMetallicRoughness"]["baseColorTexture"]
+        uvs = points(geometry_of(scene, "Panel").all("LayerElementUV")[0].child("UV").values[0], 2)
+        raw = g.accessor(primitive["attributes"]["TEXCOORD_0"])
+        textures = {scene.name(t): scene.properties(t) for t in scene.of_class("Texture")}
+        if kind != "differing":
+            expected = [[u, 1 - v] for u, v in (gltfeval.apply_uv(g.texture_transform(base), uv) for uv in raw)]
+            placements = [p for p in textures.values() if "Translation" in p or "Scaling" in p]
+            failures.check(not placements, "%s: textures keep a placement %s" % (label, placements))
+        else:
+            expected = [[u, 1 - v] for u, v in raw]
+            ext = base["extensions"]["KHR_texture_transform"]
+            (ox, oy), (sx, sy) = ext["offset"], ext["scale"]
+            wanted = {"Translation": [-ox / sx, -(1 - oy - sy) / sy, 0], "Scaling": [sx, sy, 1]}
+            found = [p for p in textures.values()
+                     if all(abs(a - b) < 1e-6 for key in wanted for a, b in zip(p.get(key, []), wanted[key]))]
+            failures.check(len(found) == 1, "%s: no texture placed as %s among %s" % (label, wanted, textures))
+            failures.check("texture transforms that differ" in result.stderr, "%s: not reported: %r" %
+                           (label, result.stderr))
+        worst = max(math.dist(a, b) for a, b in zip(uvs, expected))
+        failures.check(len(uvs) == len(expected) and worst < 1e-6, "%s: UVs differ by %g" % (label, worst))
+        print("checked " + label)
+
+
+def check_names_and_default_material(failures, converter, fbxdump, scratch):
+    """Unnamed nodes take their mesh's name, else node<index>; meshes without any material get
+    none (glTF's default material is not written), while a mesh mixing both keeps the default
+    where it holds a slot; shapes take targetNames, else their POSITION accessor's name."""
+    g, scene, _ = convert_case(converter, fbxdump, scratch, "unnamed", fx.unnamed_scene)
+    names = sorted(scene.name(m) for m in scene.of_class("Model"))
+    failures.check(names == ["Crate", "node0", "node2"], "names: models %s" % names)
+    failures.check(scene.of_class("Material") == [], "default material: %d materials" %
+                   len(scene.of_class("Material")))
+    failures.check(all(geometry.child("LayerElementMaterial") is None for geometry in scene.of_class("Geometry")),
+                   "default material: a mesh without materials has a material element")
+
+    def mixed():
+        doc, data = fx.default_weights_scene()
+        primitive = doc["meshes"][0]["primitives"][0]
+        doc["meshes"][0]["primitives"].append(dict(primitive, material=0))
+        doc["materials"] = [{"name": "Paint"}]
+        del doc["meshes"][0]["extras"]
+        doc["accessors"][primitive["targets"][1]["POSITION"]]["name"] = "Widen"
+        return doc, data
+    g, scene, _ = convert_case(converter, fbxdump, scratch, "mixed_materials", mixed)
+    materials = sorted(scene.name(m) for m in scene.of_class("Material"))
+    failures.check(materials == ["Paint", "default"], "default material: mixed mesh has %s" % materials)
+    shapes = [scene.name(r) for r in scene.of_class("Geometry") if r.values[2] == "Shape"]
+    failures.check(shapes == ["target0", "Widen"], "names: shapes %s" % shapes)
+    print("checked names and the default material")
+
+
+def check_default_weights_and_emission(failures, converter, fbxdump, scratch):
+    """glTF mesh weights become the channels' rest weights in percent; an emissive map is
+    linked to "EmissiveColor" with the factor as the colour, and where its image cannot be
+    read the emission is black (and reported)."""
+    g, scene, _ = convert_case(converter, fbxdump, scratch, "default_weights", fx.default_weights_scene)
+    channels = {scene.name(r): scene.properties(r).get("DeformPercent", [0])[0]
+                for r in scene.of_class("Deformer") if r.values[2] == "BlendShapeChannel"}
+    failures.check(channels == {"Lift": 50.0, "Widen": 25.0}, "default weights: channels %s" % channels)
+    g, scene, _ = convert_case(converter, fbxdump, scratch, "emissive", fx.emissive_scene)
+    material = scene.of_class("Material")[0]
+    textures = {t.values[0]: t for t in scene.of_class("Texture")}
+    links = [(scene.name(textures[child]), prop) for kind, child, parent, prop in scene.links
+             if kind == "OP" and parent == material.values[0] and child in textures]
+    failures.check(len(links) == 1 and links[0][0].endswith("emissive_glow.png") and links[0][1] == "EmissiveColor",
+                   "emission: texture links %s" % links)
+    failures.check(scene.properties(material).get("EmissiveColor") == [1, 1, 1],
+                   "emission: colour %s" % scene.properties(material).get("EmissiveColor"))
+
+    def missing():
+        doc, data = fx.emissive_scene()
+        del doc["images"][0]["bufferView"], doc["images"][0]["mimeType"]
+        doc["images"][0]["uri"] = "absent.png"
+        return doc, data
+    g, scene, result = convert_case(converter, fbxdump, scratch, "emissive_missing", missing)
+    material = scene.of_class("Material")[0]
+    failures.check(scene.properties(material).get("EmissiveColor", [0, 0, 0]) == [0, 0, 0] and
+                   not scene.of_class("Texture"), "emission without its map: colour %s, %d textures" %
+                   (scene.properties(material).get("EmissiveColor"), len(scene.of_class("Texture"))))
+    failures.check("emissive textures that cannot be written" in result.stderr,
+                   "emission without its map: not reported: %r" % result.stderr)
+    print("checked default weights and emission")
+
+
 SAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples",
                       "sample_scene", "sample.glb")
 
@@ -387,11 +569,12 @@ def main():
     source = fx.write_gltf(scratch, "transforms", doc, data)
     with open(source) as f:
         doc = json.load(f)
-    runs = [(v, ascii_, 30) for v in VERSIONS for ascii_ in (False, True)] + [("7.4", False, 60)]
+    runs = [(v, ascii_, 30) for v in VERSIONS for ascii_ in (False, True)] + \
+        [("7.4", False, fps) for fps in (60, 24, 25, 29.97, 120, 12.5)]
     for version, ascii_, fps in runs:
-        label = "FBX %s %s %d fps" % (version, "ASCII" if ascii_ else "binary", fps)
-        target = os.path.join(scratch, "transforms_%s_%s_%d.fbx" % (version, "ascii" if ascii_ else "bin", fps))
-        args = ["--version", version, "--fps", str(fps)] + (["--ascii"] if ascii_ else [])
+        label = "FBX %s %s %g fps" % (version, "ASCII" if ascii_ else "binary", fps)
+        target = os.path.join(scratch, "transforms_%s_%s_%g.fbx" % (version, "ascii" if ascii_ else "bin", fps))
+        args = ["--version", version, "--fps", "%g" % fps] + (["--ascii"] if ascii_ else [])
         result = convert(converter, source, target, *args)
         failures.check(("FBX %s %s, 8 frames" % (version, "ASCII" if ascii_ else "binary"))
                        in result.stdout, "%s: summary %r" % (label, result.stdout))
@@ -403,6 +586,11 @@ def main():
     check_materials(failures, fbxdump, converter, scratch)
     check_animation(failures, converter, fbxdump, scratch)
     check_sample(failures, converter, fbxdump, scratch)
+    check_skin_frames(failures, converter, fbxdump, scratch)
+    check_flat_normals(failures, converter, fbxdump, scratch)
+    check_uv_bakes(failures, converter, fbxdump, scratch)
+    check_names_and_default_material(failures, converter, fbxdump, scratch)
+    check_default_weights_and_emission(failures, converter, fbxdump, scratch)
     # FBX 6.1: the file must at least be a well-formed record file.
     target = os.path.join(scratch, "transforms_6.1.fbx")
     convert(converter, source, target, "--version", "6.1")

@@ -286,3 +286,214 @@ def animated_scene():
         {"sampler": 3, "target": {"node": 1, "path": "weights"}},
     ]}]
     return doc, buf.data
+
+
+# -- Scenes of the importer case table (check_in_importers.py) ---------------------------------
+
+def _ribbon(buf, place, rings=4, length=1.6, width=0.2):
+    """A ribbon of quads along y from 0 to length (placed by place, a point -> point map),
+    each ring weighted between joints 0 and 1 by its height. Returns the primitive."""
+    positions, joints, weights, indices = [], [], [], []
+    for r in range(rings + 1):
+        s = r / rings
+        for x in (-width, width):
+            positions.append(place([x, length * s, 0.05 * r]))
+            joints.append([0, 1, 0, 0])
+            weights.append([1 - s, s, 0, 0])
+    for r in range(rings):
+        a = 2 * r
+        indices += [a, a + 1, a + 3, a, a + 3, a + 2]
+    return {"attributes": {"POSITION": buf.accessor(positions, "VEC3", with_bounds=True),
+                           "JOINTS_0": buf.accessor(joints, "VEC4", UNSIGNED_SHORT),
+                           "WEIGHTS_0": buf.accessor(weights, "VEC4")},
+            "indices": buf.accessor(indices, "SCALAR", UNSIGNED_SHORT)}
+
+
+def skinned_scene(holder=True, outer=False):
+    """Two joints (Hips, Spine) bound at rest to a ribbon mesh whose own node is moved (glTF
+    ignores the transform of a skinned mesh's node). holder: the joints hang under a frame
+    that is translated, rotated and scaled; otherwise they sit at the scene root. outer: that
+    frame hangs under another moved frame. The Spine turns and the Hips move over one second
+    (LINEAR keys)."""
+    import gltfmath as gm
+    doc = new_document()
+    buf = Buffer(doc)
+    holder_trs = {"translation": [1.0, 0.5, -0.25], "rotation": quaternion([1, 1, 0], 30),
+                  "scale": [1.5, 1.5, 1.5]}
+    nodes = [{"name": "Body", "mesh": 0, "skin": 0, "translation": [-2, 0, 1],
+              "rotation": quaternion([0, 1, 0], 45)},
+             {"name": "Hips", "translation": [0, 1, 0], "children": [2]},
+             {"name": "Spine", "translation": [0, 0.5, 0], "rotation": quaternion([0, 0, 1], 20)}]
+    roots = [0]
+    outer_trs = {"translation": [0, 2, 0], "rotation": quaternion([0, 1, 0], -60)}
+    if holder:
+        nodes.append(dict({"name": "Holder", "children": [1]}, **holder_trs))
+        if outer:
+            nodes.append(dict({"name": "Outer", "children": [3]}, **outer_trs))
+        roots.append(len(nodes) - 1)
+    else:
+        roots.append(1)
+    doc["nodes"] = nodes
+    doc["scenes"][0]["nodes"] = roots
+    holder_m = gm.trs(holder_trs["translation"], holder_trs["rotation"], holder_trs["scale"]) \
+        if holder else gm.identity()
+    if outer:
+        holder_m = gm.multiply(gm.trs(outer_trs["translation"], outer_trs["rotation"]), holder_m)
+    hips = gm.multiply(holder_m, gm.gltf_local(nodes[1]))
+    spine = gm.multiply(hips, gm.gltf_local(nodes[2]))
+    # Bound at rest: the ribbon lies along the bones in world space.
+    doc["meshes"] = [{"name": "Ribbon", "primitives": [
+        _ribbon(buf, lambda p: gm.transform_point(hips, p))]}]
+    doc["skins"] = [{"joints": [1, 2], "inverseBindMatrices": buf.accessor(
+        [gm.to_column_major(gm.invert_affine(hips)), gm.to_column_major(gm.invert_affine(spine))],
+        "MAT4")}]
+    times = buf.accessor([0.0, 0.5, 1.0], "SCALAR", with_bounds=False)
+    turns = buf.accessor([quaternion([0, 0, 1], 20), quaternion([1, 0, 1], 60),
+                          quaternion([0, 1, 0], -30)], "VEC4")
+    moves = buf.accessor([[0, 1, 0], [0.3, 1.2, 0], [0, 1, 0.4]], "VEC3")
+    doc["animations"] = [{"name": "Sway", "samplers": [
+        {"input": times, "output": turns}, {"input": times, "output": moves}],
+        "channels": [{"sampler": 0, "target": {"node": 2, "path": "rotation"}},
+                     {"sampler": 1, "target": {"node": 1, "path": "translation"}}]}]
+    return doc, buf.data
+
+
+def _textured_quads(buf, uvs, component=FLOAT, normalized=False):
+    """Two quads side by side (four triangles) with the given per-vertex UVs (6 vertices)."""
+    positions = [[0, 0, 0], [1, 0, 0], [2, 0, 0], [0, 1, 0], [1, 1, 0], [2, 1, 0]]
+    return {"attributes": {"POSITION": buf.accessor(positions, "VEC3", with_bounds=True),
+                           "NORMAL": buf.accessor([[0, 0, 1]] * 6, "VEC3"),
+                           "TEXCOORD_0": buf.accessor(uvs, "VEC2", component, normalized=normalized)},
+            "indices": buf.accessor([0, 1, 4, 0, 4, 3, 1, 2, 5, 1, 5, 4], "SCALAR", UNSIGNED_SHORT),
+            "material": 0}
+
+
+def _embedded_image(doc, buf, name, rgb):
+    doc.setdefault("images", []).append({"name": name, "mimeType": "image/png",
+                                         "bufferView": buf.view(png_bytes(rgb=rgb))})
+    doc.setdefault("textures", []).append({"source": len(doc["images"]) - 1})
+    return len(doc["textures"]) - 1
+
+
+def texture_transform_scene(kind):
+    """A textured mesh whose textures carry KHR_texture_transform.
+    kind "quantized": UVs as normalised unsigned shorts (KHR_mesh_quantization) with the
+    offset and scale that undo the quantization, shared by the base colour and normal maps;
+    "tiled": float UVs, both maps repeated 4 x 3 times, turned and shifted;
+    "differing": base colour and normal map on one UV set with different transforms."""
+    doc = new_document()
+    buf = Buffer(doc)
+    extensions = ["KHR_texture_transform"]
+    if kind == "quantized":
+        # UVs 0.1..0.9 in 16 bits: stored (uv - 0.1) / 0.8 * 65535.
+        wanted = [[0.1, 0.9], [0.5, 0.9], [0.9, 0.9], [0.1, 0.3], [0.5, 0.3], [0.9, 0.1]]
+        stored = [[round((u - 0.1) / 0.8 * 65535), round((v - 0.1) / 0.8 * 65535)] for u, v in wanted]
+        primitive = _textured_quads(buf, stored, UNSIGNED_SHORT, normalized=True)
+        transforms = [{"offset": [0.1, 0.1], "scale": [0.8, 0.8]}] * 2
+        extensions.append("KHR_mesh_quantization")
+        doc["extensionsRequired"] = ["KHR_mesh_quantization"]
+    else:
+        uvs = [[0, 1], [0.5, 1], [1, 1], [0, 0], [0.5, 0], [1, 0.25]]
+        primitive = _textured_quads(buf, uvs)
+        if kind == "tiled":
+            transforms = [{"offset": [0.25, 0.5], "scale": [4, 3], "rotation": 0.5}] * 2
+        else:
+            transforms = [{"offset": [0.25, 0.5], "scale": [4, 3]}, {"scale": [2, 2]}]
+    doc["extensionsUsed"] = extensions
+    base = {"index": _embedded_image(doc, buf, "albedo", (200, 40, 40))}
+    normal = {"index": _embedded_image(doc, buf, "bumps", (128, 128, 255))}
+    for info, transform in zip((base, normal), transforms):
+        if transform:
+            info["extensions"] = {"KHR_texture_transform": transform}
+    doc["materials"] = [{"name": "Painted", "pbrMetallicRoughness": {"baseColorTexture": base},
+                         "normalTexture": normal}]
+    doc["meshes"] = [{"name": "Panel", "primitives": [primitive]}]
+    doc["nodes"] = [{"name": "Panel", "mesh": 0, "translation": [0, 0, 0.5]}]
+    doc["scenes"][0]["nodes"] = [0]
+    return doc, buf.data
+
+
+def emissive_scene():
+    """A panel whose material glows by an emissive map (factor 1, 1, 1), beside a plain one."""
+    doc = new_document()
+    buf = Buffer(doc)
+    primitive = _textured_quads(buf, [[0, 0], [0.5, 0], [1, 0], [0, 1], [0.5, 1], [1, 1]])
+    glow = _embedded_image(doc, buf, "glow", (255, 200, 0))
+    doc["materials"] = [{"name": "Lamp", "emissiveFactor": [1, 1, 1],
+                         "emissiveTexture": {"index": glow},
+                         "pbrMetallicRoughness": {"baseColorFactor": [0.2, 0.2, 0.2, 1],
+                                                  "metallicFactor": 0}}]
+    doc["meshes"] = [{"name": "Lamp", "primitives": [primitive]}]
+    doc["nodes"] = [{"name": "Lamp", "mesh": 0}]
+    doc["scenes"][0]["nodes"] = [0]
+    return doc, buf.data
+
+
+def flat_box_scene():
+    """A box of eight shared corners and twelve triangles without normals: glTF shades it
+    flat, so every corner takes its face's normal."""
+    doc = new_document()
+    buf = Buffer(doc)
+    corners = [[x, y, z] for z in (0, 1) for y in (0, 1) for x in (0, 1)]
+    faces = [(0, 2, 3, 1), (4, 5, 7, 6), (0, 1, 5, 4), (2, 6, 7, 3), (0, 4, 6, 2), (1, 3, 7, 5)]
+    indices = []
+    for a, b, c, d in faces:
+        indices += [a, b, c, a, c, d]
+    doc["meshes"] = [{"name": "Box", "primitives": [{
+        "attributes": {"POSITION": buf.accessor([[0.5 * v for v in p] for p in corners], "VEC3",
+                                                with_bounds=True)},
+        "indices": buf.accessor(indices, "SCALAR", UNSIGNED_SHORT)}]}]
+    doc["nodes"] = [{"name": "Box", "mesh": 0, "rotation": quaternion([0, 1, 0], 30)}]
+    doc["scenes"][0]["nodes"] = [0]
+    return doc, buf.data
+
+
+def default_weights_scene():
+    """A triangle pair with two morph targets applied by default weights 0.5 and 0.25 (the
+    mesh's weights; no animation)."""
+    doc = new_document()
+    buf = Buffer(doc)
+    positions = [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0]]
+    up = [[0, 0, 0], [0, 0, 0], [0, 0, 1], [0, 0, 1]]
+    out = [[-0.5, 0, 0], [0.5, 0, 0], [0, 0, 0], [0, 0, 0]]
+    doc["meshes"] = [{"name": "Flap", "weights": [0.5, 0.25], "primitives": [{
+        "attributes": {"POSITION": buf.accessor(positions, "VEC3", with_bounds=True)},
+        "indices": buf.accessor([0, 1, 2, 0, 2, 3], "SCALAR", UNSIGNED_SHORT),
+        "targets": [{"POSITION": buf.accessor(up, "VEC3", with_bounds=True)},
+                    {"POSITION": buf.accessor(out, "VEC3", with_bounds=True)}]}],
+        "extras": {"targetNames": ["Lift", "Widen"]}}]
+    doc["nodes"] = [{"name": "Flap", "mesh": 0}]
+    doc["scenes"][0]["nodes"] = [0]
+    return doc, buf.data
+
+
+def clip_scene():
+    """A cube node moving and turning over one second (LINEAR keys at 0, 0.5 and 1 s)."""
+    doc = new_document()
+    buf = Buffer(doc)
+    times = buf.accessor([0.0, 0.5, 1.0], "SCALAR")
+    moves = buf.accessor([[0, 0, 0], [1, 0.5, 0], [2, 0, -1]], "VEC3")
+    turns = buf.accessor([quaternion([0, 1, 0], 0), quaternion([0, 1, 0], 90),
+                          quaternion([0, 1, 0], 120)], "VEC4")
+    doc["nodes"] = [{"name": "Mover", "children": [1]}, {"name": "Marker", "translation": [0, 1, 0]}]
+    doc["scenes"][0]["nodes"] = [0]
+    doc["animations"] = [{"name": "Slide", "samplers": [
+        {"input": times, "output": moves}, {"input": times, "output": turns}],
+        "channels": [{"sampler": 0, "target": {"node": 0, "path": "translation"}},
+                     {"sampler": 1, "target": {"node": 0, "path": "rotation"}}]}]
+    return doc, buf.data
+
+
+def unnamed_scene():
+    """Nodes without names: one with a named mesh, one with an unnamed mesh, one without."""
+    doc = new_document()
+    buf = Buffer(doc)
+
+    def triangle():
+        return [{"attributes": {"POSITION": buf.accessor([[0, 0, 0], [1, 0, 0], [0, 1, 0]], "VEC3",
+                                                          with_bounds=True)}}]
+    doc["meshes"] = [{"name": "Crate", "primitives": triangle()}, {"primitives": triangle()}]
+    doc["nodes"] = [{"children": [1, 2]}, {"mesh": 0, "translation": [2, 0, 0]},
+                    {"mesh": 1, "translation": [-2, 0, 0]}]
+    doc["scenes"][0]["nodes"] = [0]
+    return doc, buf.data

@@ -28,6 +28,11 @@ TEST(FbxTimeCode, ConvertsInternalTicksToFileTicks) {
         {kMax, kMax},    // Infinite stays infinite.
         {-kMax, -kMax},  // Minus infinite too.
         {kMin, kMin},
+        // Either side of the last whole second that cannot overflow, with the largest rest.
+        {28181652569279999, 9223372011521201672},
+        {28181652569280000, 9223372011521202000},
+        {-28181652569279999, -9223372011521201672},
+        {28181652710399999, kMax},  // The last second's largest rest leaves the range.
         {30000000000000000, kMax},  // Beyond the file range: saturates.
         {-30000000000000000, -kMax},
     };

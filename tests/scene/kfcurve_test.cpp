@@ -199,6 +199,116 @@ TEST_F(KFCurveTest, DifferentAttributesStaySeparateRuns) {
     EXPECT_NE(keys.KeyGetAttrRecord(11), keys.KeyGetAttrRecord(10));
 }
 
+TEST_F(KFCurveTest, KeyAddGivesTheAttributeOfACubicAutomaticKey) {
+    // The animation calls add a key and set only its value: the key must equal one set in
+    // full to cubic automatic tangents with default weights, also where it replaces a key at
+    // the same time that had another attribute.
+    struct Case {
+        const char* mName;
+        void (*mBefore)(FbxAnimCurve&);
+    };
+    const Case cases[] = {
+        {"empty curve", [](FbxAnimCurve&) {}},
+        {"after other keys", [](FbxAnimCurve& c) { AddWrapperKey(c, Seconds(0.5), 3.0f); }},
+        {"before other keys", [](FbxAnimCurve& c) { AddWrapperKey(c, Seconds(2.0), 3.0f); }},
+        {"replacing a linear key",
+         [](FbxAnimCurve& c) {
+             const int i = AddWrapperKey(c, Seconds(1.0), 3.0f);
+             c.KeySetInterpolation(i, FbxAnimCurve::eInterpolationLinear);
+         }},
+        {"replacing a weighted user key",
+         [](FbxAnimCurve& c) {
+             const int i = c.KeyAdd(Seconds(1.0));
+             c.KeySet(i, Seconds(1.0), 3.0f, FbxAnimCurve::eInterpolationCubic,
+                      FbxAnimCurve::eTangentUser, 0.5f, -0.5f, FbxAnimCurve::eWeightedAll, 0.2f,
+                      0.7f, 0.1f, 0.2f);
+         }},
+    };
+    for (const Case& c : cases) {
+        FbxAnimCurve* full = NewCurve();
+        FbxAnimCurve* valueOnly = NewCurve();
+        FbxAnimCurve* oneCall = NewCurve();
+        for (FbxAnimCurve* curve : {full, valueOnly, oneCall}) {
+            c.mBefore(*curve);
+        }
+        const int fullIndex = AddWrapperKey(*full, Seconds(1.0), 7.0f);
+        const int index = valueOnly->KeyAdd(Seconds(1.0));
+        valueOnly->KeySetValue(index, 7.0f);
+        ASSERT_EQ(index, fullIndex) << c.mName;
+        ASSERT_EQ(oneCall->KeyAddValue(Seconds(1.0), 7.0f), fullIndex) << c.mName;
+        for (const FbxAnimCurve* curve : {valueOnly, oneCall}) {
+            ASSERT_EQ(curve->KeyGetCount(), full->KeyGetCount()) << c.mName;
+            EXPECT_EQ(curve->KeyGetValue(fullIndex), 7.0f) << c.mName;
+            EXPECT_TRUE(curve->GetKFCurve()->KeyGetAttr(fullIndex).SameContent(
+                full->GetKFCurve()->KeyGetAttr(fullIndex)))
+                << c.mName;
+        }
+    }
+}
+
+// Lengths of the runs of consecutive keys that refer to one record, as the writers store them.
+std::vector<int> Runs(const KFCurve& curve) {
+    std::vector<int> runs;
+    for (int i = 0; i < curve.KeyGetCount(); ++i) {
+        if (i == 0 || curve.KeyGetAttrRecord(i) != curve.KeyGetAttrRecord(i - 1)) {
+            runs.push_back(0);
+        }
+        ++runs.back();
+    }
+    return runs;
+}
+
+TEST_F(KFCurveTest, RunsAfterABracketDependOnlyOnWhetherItMerges) {
+    // Keys appended in a bracket may share records before its end; whatever happens inside,
+    // the runs at its end must be those of the merge, or one key a run when it does not run.
+    struct Case {
+        const char* mName;
+        void (*mInside)(FbxAnimCurve&, KFCurve&);
+        std::vector<int> mRuns;
+    };
+    const std::vector<int> twentySingles(20, 1);
+    const Case cases[] = {
+        {"merging", [](FbxAnimCurve&, KFCurve&) {}, {20}},
+        {"removed down to the threshold",
+         [](FbxAnimCurve&, KFCurve& keys) { keys.KeyRemove(10, 19); }, std::vector<int>(10, 1)},
+        {"merging switched off",
+         [](FbxAnimCurve&, KFCurve& keys) { keys.SetFlags(KFCurve::eCallbackEnabled); },
+         twentySingles},
+        {"a key inserted in the middle",
+         [](FbxAnimCurve& curve, KFCurve&) { AddWrapperKey(curve, Seconds(4.5), 9.0f); },
+         {21}},
+        {"a linear key",
+         [](FbxAnimCurve& curve, KFCurve&) {
+             curve.KeySetInterpolation(10, FbxAnimCurve::eInterpolationLinear);
+         },
+         {10, 1, 9}},
+        {"an inner bracket",
+         [](FbxAnimCurve& curve, KFCurve&) {
+             curve.KeyModifyBegin();
+             AddWrapperKey(curve, Seconds(30), 1.0f);
+             curve.KeyModifyEnd();
+         },
+         {21}},
+        {"merged by hand, then too few to merge",
+         [](FbxAnimCurve&, KFCurve& keys) {
+             keys.KeyAttrShrink(0, 5);
+             keys.KeyRemove(10, 19);
+         },
+         {7, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        FbxAnimCurve* curve = NewCurve();
+        KFCurve& keys = *curve->GetKFCurve();
+        curve->KeyModifyBegin();
+        for (int i = 0; i < 20; ++i) {
+            AddWrapperKey(*curve, Seconds(i), 1.0f);
+        }
+        c.mInside(*curve, keys);
+        curve->KeyModifyEnd();
+        EXPECT_EQ(Runs(keys), c.mRuns) << c.mName;
+    }
+}
+
 TEST_F(KFCurveTest, WeightsAreStoredTimesNineThousandNineHundredNinetyNine) {
     struct Case {
         float mWeight;

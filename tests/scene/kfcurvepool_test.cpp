@@ -74,8 +74,10 @@ TEST_F(KFCurvePoolTest, EntriesGivenBackAreHandedOutAgain) {
         const auto read = [&](void* pEntry, int pIndex) {
             if (each.mAttrs) {
                 const auto* attr = static_cast<const KFCurveKeyAttr*>(pEntry);
+                // Keys name records by index: the index must lead back to the record.
                 return attr->mValues.mFlags == static_cast<std::uint32_t>(pIndex) &&
-                       attr->mRefCount == pIndex + 1;
+                       attr->mRefCount == static_cast<std::uint32_t>(pIndex) + 1 &&
+                       KFCurvePool::AttrAt(attr->mIndex) == attr;
             }
             const auto* bytes = static_cast<const unsigned char*>(pEntry);
             for (std::size_t b = 0; b < KFCurvePool::kBlockBytes; ++b) {
@@ -101,6 +103,16 @@ TEST_F(KFCurvePoolTest, EntriesGivenBackAreHandedOutAgain) {
             each.mEntriesPerChunk;
         EXPECT_LE(seen.size(), chunks * each.mEntriesPerChunk);
     }
+}
+
+TEST_F(KFCurvePoolTest, DefaultAttributeIsIndexZero) {
+    EXPECT_EQ(KFCurvePool::DefaultAttr()->mIndex, 0u);
+    EXPECT_EQ(KFCurvePool::AttrAt(0), KFCurvePool::DefaultAttr());
+    KFCurveKeyAttr* record = KFCurvePool::AllocateAttr();
+    ASSERT_NE(record, nullptr);
+    EXPECT_NE(record->mIndex, 0u);
+    EXPECT_EQ(KFCurvePool::AttrAt(record->mIndex), record);
+    KFCurvePool::FreeAttr(record);
 }
 
 }  // namespace

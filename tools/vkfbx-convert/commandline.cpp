@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
@@ -10,6 +11,23 @@ namespace {
 
 // Index i is the version the library writes for version index i.
 constexpr std::array<const char*, 6> kVersionNames = {"6.1", "7.1", "7.2", "7.3", "7.4", "7.5"};
+
+// Every frame of a clip is keyed: rates beyond this only multiply the keys (and the file).
+constexpr double kMaxFramesPerSecond = 1000;
+
+// The video rates that are whole rates slowed by 1000/1001, given as their usual decimals
+// (29.97): sampled at the exact rate, which is the one the file's time mode states, so that
+// keys stay on whole frames over long clips.
+constexpr std::array<double, 4> kNtscRates = {24000.0 / 1001, 30000.0 / 1001, 60000.0 / 1001,
+                                              120000.0 / 1001};
+constexpr double kNtscMatch = 0.001;
+
+double ExactRate(double rate) {
+    for (double ntsc : kNtscRates)
+        if (std::fabs(rate - ntsc) < kNtscMatch)
+            return ntsc;
+    return rate;
+}
 
 bool EndsWithFbx(std::string_view path) {
     if (path.size() < 5)
@@ -88,13 +106,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             result.options.versionIndex = index;
         } else if (name == "--fps") {
             if (!takeValue())
-                return UsageError("--fps needs a value: 30 or 60");
-            if (value == "30")
-                result.options.framesPerSecond = 30;
-            else if (value == "60")
-                result.options.framesPerSecond = 60;
-            else
-                return UsageError("unsupported frame rate '" + value + "': use 30 or 60");
+                return UsageError("--fps needs a value: frames per second, e.g. 24, 29.97 or 60");
+            // strtod reads the decimal point of the C locale, which the tool never changes.
+            char* end = nullptr;
+            double rate = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || !std::isfinite(rate) || rate <= 0 ||
+                rate > kMaxFramesPerSecond)
+                return UsageError("invalid frame rate '" + value +
+                                  "': use a number of frames per second above 0, up to 1000");
+            result.options.framesPerSecond = ExactRate(rate);
         } else if (name == "--threads") {
             if (!takeValue())
                 return UsageError("--threads needs a value: 0 (one per core) or more");
@@ -108,6 +128,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             result.options.ascii = true;
         } else if (name == "--embed-images" && !hasInlineValue) {
             result.options.embedImages = true;
+        } else if (name == "--strict" && !hasInlineValue) {
+            result.options.strict = true;
         } else if (name == "--no-euler-filter" && !hasInlineValue) {
             result.options.eulerFilter = false;
         } else if (argument == "--") {
@@ -140,7 +162,10 @@ std::string HelpText() {
            "options:\n"
            "  --version V         FBX file version: 6.1, 7.1, 7.2, 7.3, 7.4 (default) or 7.5\n"
            "  --ascii             write the ASCII encoding (default: binary)\n"
-           "  --fps N             animation sampling rate and file frame rate: 30 (default) or 60\n"
+           "  --fps N             animation sampling rate and file frame rate, any rate above\n"
+           "                      0 up to 1000 (24, 25, 29.97, 30 (default), 60, ...)\n"
+           "  --strict            refuse a file whose images cannot be read (default: convert\n"
+           "                      without those textures and say so)\n"
            "  --no-euler-filter   keep sampled rotations as converted, without unrolling them\n"
            "  --embed-images      store the images inside the FBX file; images stored inside\n"
            "                      the glTF are then not written next to OUTPUT\n"

@@ -8,14 +8,15 @@ namespace vkfbxconvert {
 
 // What one run of the converter is asked to do.
 struct Options {
-    std::string inputPath;     // the .gltf or .glb to read
-    std::string outputPath;    // the .fbx to write
-    int versionIndex = 4;      // the library's file version index: 0 FBX 6.1 ... 5 FBX 7.5
-    bool ascii = false;        // ASCII encoding instead of binary
-    int framesPerSecond = 30;  // animation sampling rate and the file's time mode: 30 or 60
-    bool eulerFilter = true;   // run the Euler filter over sampled rotation curves
-    int threads = 0;           // compression threads of the export: 0 one per core
-    bool embedImages = false;  // images inside the FBX file instead of beside it
+    std::string inputPath;        // the .gltf or .glb to read
+    std::string outputPath;       // the .fbx to write
+    int versionIndex = 4;         // the library's file version index: 0 FBX 6.1 ... 5 FBX 7.5
+    bool ascii = false;           // ASCII encoding instead of binary
+    double framesPerSecond = 30;  // animation sampling rate and the file's frame rate (> 0)
+    bool eulerFilter = true;      // run the Euler filter over sampled rotation curves
+    int threads = 0;              // compression threads of the export: 0 one per core
+    bool strict = false;          // refuse files with images that cannot be read
+    bool embedImages = false;     // images inside the FBX file instead of beside it
 };
 
 // The outcome of reading the command line: run a conversion, print a text and stop, or a

@@ -3,6 +3,8 @@
 // for it.
 #pragma once
 
+#include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 
 #include "VelkorFBXNative.h"
 #include "commandline.h"
+#include "nodetransform.h"
 
 namespace vkfbxconvert {
 
@@ -33,6 +36,17 @@ struct ConversionState {
     std::vector<std::string> frameNames;
     // Per glTF node: whether some skin uses it as a joint, which makes its frame a bone.
     std::vector<bool> isJoint;
+    // Per glTF node: the frame's global matrix as the frame calls placed it (rows of a
+    // column-vector matrix, translation in the last column); identity outside the scene.
+    std::vector<std::array<double, 16>> frameGlobals;
+
+    // Per glTF image: true when its file could not be read (its textures are left out).
+    std::vector<bool> missingImages;
+
+    // Per glTF material: the KHR_texture_transform that the mesh UVs take on, per UV set
+    // (TEXCOORD_n) whose every written texture shares it; their textures then have identity
+    // placement.
+    std::vector<std::map<int, UvTransform>> uvBakes;
 
     // Per glTF material: its Phong material; and the one made for glTF's default material.
     std::vector<VkFbxMaterial*> materials;
@@ -45,6 +59,7 @@ struct ConversionState {
     size_t animationCount = 0;
     size_t cameraCount = 0;
     size_t lightCount = 0;
+    size_t missingImageCount = 0;
 };
 
 // "node 3 'Hips'": how messages and notes name a glTF object.

@@ -1,5 +1,6 @@
 #include "framemapping.h"
 
+#include <array>
 #include <utility>
 
 #include "conversionstate.h"
@@ -34,9 +35,16 @@ std::vector<int> ConvertedRootNodes(const tinygltf::Model& model, Notes& notes) 
     return roots;
 }
 
-std::string FrameName(const tinygltf::Node& node, size_t index) {
-    return node.name.empty() ? "node" + std::to_string(index) : node.name;
+// An unnamed node is named after its mesh, as glTF viewers show it, before its index.
+std::string FrameName(const tinygltf::Model& model, const tinygltf::Node& node, size_t index) {
+    if (!node.name.empty())
+        return node.name;
+    if (node.mesh >= 0 && !model.meshes[static_cast<size_t>(node.mesh)].name.empty())
+        return model.meshes[static_cast<size_t>(node.mesh)].name;
+    return "node" + std::to_string(index);
 }
+
+constexpr std::array<double, 16> kIdentityMatrix = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 void NoteNodeFeatures(ConversionState& state, size_t index, const FrameTransform& transform) {
     const tinygltf::Node& node = state.model.nodes[index];
@@ -59,22 +67,28 @@ void MapFrames(ConversionState& state) {
     state.frames.assign(model.nodes.size(), nullptr);
     state.frameNames.resize(model.nodes.size());
     state.isJoint.assign(model.nodes.size(), false);
+    state.frameGlobals.assign(model.nodes.size(), kIdentityMatrix);
     for (const tinygltf::Skin& skin : model.skins)
         for (int joint : skin.joints)
             state.isJoint[static_cast<size_t>(joint)] = true;
 
     state.progress.Begin("frames", model.nodes.size());
     // Depth first with an explicit stack: deep bone chains must not exhaust the call stack.
-    // Each entry is a node and the frame it goes under; children are pushed in reverse so
-    // that siblings are created in glTF order.
-    std::vector<std::pair<int, VkFbxNode*>> pending;
+    // Each entry is a node, the frame it goes under and that frame's glTF node (-1 for the
+    // scene root); children are pushed in reverse so that siblings are created in glTF order.
+    struct Pending {
+        int index;
+        VkFbxNode* parent;
+        int parentIndex;
+    };
+    std::vector<Pending> pending;
     VkFbxNode* root = VkFbxGetSceneRootNode(state.context);
     std::vector<int> roots = ConvertedRootNodes(model, state.notes);
     for (auto it = roots.rbegin(); it != roots.rend(); ++it)
-        pending.emplace_back(*it, root);
+        pending.push_back({*it, root, -1});
     size_t created = 0;
     while (!pending.empty()) {
-        auto [index, parent] = pending.back();
+        auto [index, parent, parentIndex] = pending.back();
         pending.pop_back();
         size_t n = static_cast<size_t>(index);
         if (state.frames[n] != nullptr)
@@ -82,7 +96,11 @@ void MapFrames(ConversionState& state) {
         const tinygltf::Node& node = model.nodes[n];
         FrameTransform transform = LocalTransform(node);
         NoteNodeFeatures(state, n, transform);
-        state.frameNames[n] = FrameName(node, n);
+        state.frameNames[n] = FrameName(model, node, n);
+        const std::array<double, 16>& parentGlobal =
+            parentIndex >= 0 ? state.frameGlobals[static_cast<size_t>(parentIndex)]
+                             : kIdentityMatrix;
+        state.frameGlobals[n] = Multiply(parentGlobal, LocalMatrix(transform));
         VkFbxNode* frame = VkFbxExportSingleFrame(
             state.context, parent, nullptr, state.frameNames[n].c_str(), transform.translation[0],
             transform.translation[1], transform.translation[2], transform.rotation[0],
@@ -91,7 +109,7 @@ void MapFrames(ConversionState& state) {
         state.frames[n] = frame;
         state.progress.Update(++created);
         for (auto child = node.children.rbegin(); child != node.children.rend(); ++child)
-            pending.emplace_back(*child, frame);
+            pending.push_back({*child, frame, index});
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "conversionerror.h"
 #include "gltfvalidation.h"
+#include "imagefiles.h"
 #include "notes.h"
 
 namespace vkfbxconvert {
@@ -90,6 +91,24 @@ void CheckGlbContainer(const std::string& path, const std::vector<unsigned char>
                       std::to_string(jsonLength) + " bytes does not fit in the file");
 }
 
+// File access for tinygltf that finds the files a .gltf names only where the .gltf is.
+// tinygltf's own looks in the working folder as well, which silently takes an unrelated file
+// of the same name when the right one is missing, and expands shell syntax ("~", "$VAR") in
+// names taken from the file.
+struct GltfFolder {
+    std::string prefix;  // the absolute folder of the .gltf, with a closing '/'
+};
+
+bool FileExistsInGltfFolder(const std::string& path, void* userData) {
+    const GltfFolder& folder = *static_cast<const GltfFolder*>(userData);
+    return path.compare(0, folder.prefix.size(), folder.prefix) == 0 &&
+           tinygltf::FileExists(path, nullptr);
+}
+
+std::string ExpandNothing(const std::string& path, void*) {
+    return path;
+}
+
 std::string FolderOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
@@ -117,22 +136,31 @@ void NoteUsedExtensions(const tinygltf::Model& model, Notes& notes) {
             notes.Unsupported("extension " + extension, "the whole file");
 }
 
-// tinygltf only warns when an external image cannot be read and keeps its uri; a texture that
-// silently goes missing is a wrong conversion, so it is an input error here.
-void CheckImagesWereRead(const std::string& path, const tinygltf::Model& model) {
+// tinygltf only warns when an external image cannot be read and keeps its uri. Strict runs
+// refuse the file; otherwise the image is listed as missing and its textures are left out,
+// which the summary and a note say.
+std::vector<bool> CheckImagesWereRead(const std::string& path, const tinygltf::Model& model,
+                                      bool strict, Notes& notes) {
+    std::vector<bool> missing(model.images.size(), false);
     for (size_t i = 0; i < model.images.size(); ++i) {
         const tinygltf::Image& image = model.images[i];
         if (image.bufferView >= 0)
             continue;  // inside a buffer: checked with the buffers
-        if (image.image.empty())
-            ThrowBadInput(path + ": image " + std::to_string(i) + " ('" + image.uri +
-                          "'): cannot read the image file");
+        if (!image.image.empty())
+            continue;
+        std::string what = "image " + std::to_string(i) + " ('" + image.uri + "')";
+        if (strict)
+            ThrowBadInput(path + ": " + what + ": cannot read the image file");
+        missing[i] = true;
+        notes.Missing("image files that cannot be read (their textures left out)", what);
     }
+    return missing;
 }
 
 }  // namespace
 
-void LoadGltf(const std::string& path, tinygltf::Model& model, Notes& notes) {
+std::vector<bool> LoadGltf(const std::string& path, tinygltf::Model& model, bool strict,
+                           Notes& notes) {
     std::vector<unsigned char> bytes = ReadWholeFile(path);
     // The contents decide the kind, so that a .glb renamed to .gltf still loads; a file named
     // .glb must be one.
@@ -146,9 +174,12 @@ void LoadGltf(const std::string& path, tinygltf::Model& model, Notes& notes) {
 
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(&KeepEncodedImage, nullptr);
+    std::string folder = AbsolutePath(FolderOf(path));
+    GltfFolder gltfFolder{folder.back() == '/' ? folder : folder + "/"};
+    loader.SetFsCallbacks({&FileExistsInGltfFolder, &ExpandNothing, &tinygltf::ReadWholeFile,
+                           &tinygltf::WriteWholeFile, &gltfFolder});
     std::string error;
     std::string warning;
-    std::string folder = FolderOf(path);
     bool loaded = false;
     if (binary) {
         loaded = loader.LoadBinaryFromMemory(&model, &error, &warning, bytes.data(),
@@ -174,9 +205,10 @@ void LoadGltf(const std::string& path, tinygltf::Model& model, Notes& notes) {
         ThrowBadInput(path + ": unsupported glTF version '" + model.asset.version +
                       "' (vkfbx-convert reads glTF 2.x)");
     CheckRequiredExtensions(path, model);
-    CheckImagesWereRead(path, model);
+    std::vector<bool> missingImages = CheckImagesWereRead(path, model, strict, notes);
     ValidateModel(path, model);
     NoteUsedExtensions(model, notes);
+    return missingImages;
 }
 
 }  // namespace vkfbxconvert

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "VelkorFBXNative.h"
@@ -50,6 +51,11 @@ void InitializeContext(VkFbxContext* context, const Options& options) {
                                 &error, kCentimetresPerMetre))
         throw ConversionError(eExitExportFailed, options.outputPath + ": " +
                                                      (error != nullptr ? error : "cannot export"));
+    // Every clip is keyed on whole frames of this rate, so the file states it: readers that
+    // open the scene at another rate show keys between frames.
+    if (!VkFbxSetExportFrameRate(context, options.framesPerSecond))
+        throw ConversionError(eExitExportFailed,
+                              options.outputPath + ": cannot set the frame rate");
     // Compression threads change only the speed: the file is the same byte for byte.
     VkFbxSetExportThreadCount(context, options.threads);
 }
@@ -68,12 +74,15 @@ void PrintSummary(const ConversionState& state) {
     size_t frames = 0;
     for (VkFbxNode* frame : state.frames)
         frames += frame != nullptr;
-    std::printf(
-        "%s: FBX %s %s, %zu frames, %zu meshes, %zu materials, %zu textures, %zu takes, "
-        "%zu cameras, %zu lights\n",
-        state.options.outputPath.c_str(), VersionName(state.options.versionIndex),
-        state.options.ascii ? "ASCII" : "binary", frames, state.meshCount, state.materialCount,
-        state.textureCount, state.animationCount, state.cameraCount, state.lightCount);
+    std::printf("%s: FBX %s %s, %zu frames, %zu meshes, %zu materials, %zu textures, %zu takes",
+                state.options.outputPath.c_str(), VersionName(state.options.versionIndex),
+                state.options.ascii ? "ASCII" : "binary", frames, state.meshCount,
+                state.materialCount, state.textureCount, state.animationCount);
+    // Converted without some images: the line says so, not only the notes above it.
+    if (state.missingImageCount > 0)
+        std::printf(", %zu missing image%s", state.missingImageCount,
+                    state.missingImageCount == 1 ? "" : "s");
+    std::printf(", %zu cameras, %zu lights\n", state.cameraCount, state.lightCount);
 }
 
 int Convert(const Options& options) {
@@ -81,11 +90,12 @@ int Convert(const Options& options) {
     Notes notes;
     tinygltf::Model model;
     progress.Begin("reading " + options.inputPath);
-    LoadGltf(options.inputPath, model, notes);
+    std::vector<bool> missingImages = LoadGltf(options.inputPath, model, options.strict, notes);
 
     ExportContext context;
     InitializeContext(context.Get(), options);
     ConversionState state(model, options, context.Get(), notes, progress);
+    state.missingImages = std::move(missingImages);
     ImageFiles images(options.outputPath, options.embedImages);
     if (options.embedImages)
         VkFbxSetExportEmbedImages(context.Get(), 1);

@@ -20,6 +20,7 @@ namespace {
 constexpr int32_t kDiffuseSlot = 0;
 constexpr int32_t kNormalMapSlot = 1;
 constexpr int32_t kSpecularSlot = 2;
+constexpr int32_t kEmissiveSlot = 4;
 
 // Reflectance of dielectrics at normal incidence, the specular colour of a non-metal.
 constexpr float kDielectricSpecular = 0.04f;
@@ -35,6 +36,49 @@ struct TextureKey {
     }
 };
 
+// One texture a material samples: its channel, the glTF texture, the UV set it reads and the
+// KHR_texture_transform on that set.
+struct TextureUse {
+    int32_t slot;
+    int texture;
+    int uvSet;
+    UvTransform transform;
+    bool rotated;
+};
+
+// The texture transform of a texture reference, in glTF UV space: translation, then rotation,
+// then scale applied to the coordinates in the reverse order (uv' = T R S uv), with glTF's
+// rotation sense (counter-clockwise in the image, whose V runs down). Also the UV set it
+// reads, which the extension may override.
+UvTransform TextureTransform(const tinygltf::ExtensionMap& extensions, int& uvSet, bool& rotated) {
+    rotated = false;
+    auto it = extensions.find("KHR_texture_transform");
+    if (it == extensions.end())
+        return UvTransform{};
+    const tinygltf::Value& transform = it->second;
+    double offset[2] = {0, 0}, scale[2] = {1, 1}, rotation = 0;
+    auto readPair = [&](const char* name, double* out) {
+        if (!transform.Has(name))
+            return;
+        const tinygltf::Value& pair = transform.Get(name);
+        if (pair.IsArray() && pair.ArrayLen() == 2)
+            for (int i = 0; i < 2; ++i)
+                if (pair.Get(i).IsNumber() && std::isfinite(pair.Get(i).GetNumberAsDouble()))
+                    out[i] = pair.Get(i).GetNumberAsDouble();
+    };
+    readPair("offset", offset);
+    readPair("scale", scale);
+    if (transform.Has("rotation") && transform.Get("rotation").IsNumber() &&
+        std::isfinite(transform.Get("rotation").GetNumberAsDouble()))
+        rotation = transform.Get("rotation").GetNumberAsDouble();
+    if (transform.Has("texCoord") && transform.Get("texCoord").IsInt())
+        uvSet = transform.Get("texCoord").GetNumberAsInt();
+    rotated = rotation != 0;
+    double c = std::cos(rotation), s = std::sin(rotation);
+    return UvTransform{
+        {c * scale[0], s * scale[1], offset[0], -s * scale[0], c * scale[1], offset[1]}};
+}
+
 class MaterialBuilder {
 public:
     MaterialBuilder(ConversionState& state, ImageFiles& images) : mState(state), mImages(images) {}
@@ -45,8 +89,11 @@ public:
                               static_cast<int32_t>(model.images.size()));
         mImagePaths.assign(model.images.size(), std::string());
         mState.materials.resize(model.materials.size(), nullptr);
+        mState.uvBakes.assign(model.materials.size(), {});
         for (size_t m = 0; m < model.materials.size(); ++m)
             mState.materials[m] = BuildMaterial(m);
+        for (bool missing : mState.missingImages)
+            mState.missingImageCount += missing;
     }
 
 private:
@@ -69,22 +116,87 @@ private:
                                          material.alphaMode == "BLEND");
         std::string name =
             material.name.empty() ? "material" + std::to_string(index) : material.name;
+
+        std::vector<TextureUse> uses;
+        Use(uses, kDiffuseSlot, pbr.baseColorTexture.index, pbr.baseColorTexture.texCoord,
+            pbr.baseColorTexture.extensions, where);
+        Use(uses, kNormalMapSlot, material.normalTexture.index, material.normalTexture.texCoord,
+            material.normalTexture.extensions, where);
+        Use(uses, kSpecularSlot, pbr.metallicRoughnessTexture.index,
+            pbr.metallicRoughnessTexture.texCoord, pbr.metallicRoughnessTexture.extensions, where);
+        // glTF's emission is factor times texture: the map goes to the emissive channel with
+        // the factor as the colour. Without the map the factor alone would glow where the map
+        // is dark, so a map that cannot be written leaves the emission black.
+        if (material.emissiveTexture.index >= 0 &&
+            !Use(uses, kEmissiveSlot, material.emissiveTexture.index,
+                 material.emissiveTexture.texCoord, material.emissiveTexture.extensions, where)) {
+            mState.notes.Unsupported("emissive textures that cannot be written (emission black)",
+                                     where);
+            std::fill(std::begin(phong.emissive), std::end(phong.emissive), 0.0f);
+        }
+        std::map<int, UvTransform> bakes = Bakes(uses, where);
+
         VkFbxMaterial* result = CreateMaterial(name, phong);
         ++mState.materialCount;
-        Link(kDiffuseSlot, pbr.baseColorTexture.index, pbr.baseColorTexture.extensions, result,
-             where);
-        Link(kNormalMapSlot, material.normalTexture.index, material.normalTexture.extensions,
-             result, where);
-        Link(kSpecularSlot, pbr.metallicRoughnessTexture.index,
-             pbr.metallicRoughnessTexture.extensions, result, where);
-        if (material.emissiveTexture.index >= 0)
-            mState.notes.Unsupported(
-                "emissive textures (the material calls have no emissive channel)", where);
+        for (const TextureUse& use : uses) {
+            auto baked = bakes.find(use.uvSet);
+            Link(use, baked != bakes.end(), result, where);
+        }
+        for (const auto& [set, transform] : bakes)
+            if (!transform.IsIdentity())
+                mState.uvBakes[index][set] = transform;
         if (material.occlusionTexture.index >= 0)
             mState.notes.Unsupported("occlusion textures", where);
         if (material.alphaMode == "MASK")
             mState.notes.Unsupported("alpha masks (alphaMode MASK)", where);
         return result;
+    }
+
+    // Adds the texture reference to uses when it can be written: it names an image that was
+    // read.
+    bool Use(std::vector<TextureUse>& uses, int32_t slot, int textureIndex, int texCoord,
+             const tinygltf::ExtensionMap& extensions, const std::string& where) {
+        if (textureIndex < 0)
+            return false;
+        const tinygltf::Texture& texture = mState.model.textures[static_cast<size_t>(textureIndex)];
+        if (texture.source < 0) {
+            mState.notes.Unsupported("textures without an image (or with an image extension)",
+                                     where);
+            return false;
+        }
+        if (mState.missingImages[static_cast<size_t>(texture.source)])
+            return false;
+        TextureUse use{slot, textureIndex, texCoord, {}, false};
+        use.transform = TextureTransform(extensions, use.uvSet, use.rotated);
+        uses.push_back(use);
+        return true;
+    }
+
+    // The UV sets whose every written texture has the same transform: the transform goes
+    // into the mesh's texture coordinates (exact for every reader), the textures get identity
+    // placement. On the other sets each texture keeps its own transform as its placement.
+    std::map<int, UvTransform> Bakes(const std::vector<TextureUse>& uses,
+                                     const std::string& where) {
+        std::map<int, UvTransform> bakes;
+        std::map<int, bool> shared;
+        for (const TextureUse& use : uses) {
+            auto [it, first] = bakes.try_emplace(use.uvSet, use.transform);
+            auto [same, unused] = shared.try_emplace(use.uvSet, true);
+            if (!first && !(it->second == use.transform))
+                same->second = false;
+        }
+        for (auto it = bakes.begin(); it != bakes.end();) {
+            if (shared[it->first]) {
+                ++it;
+                continue;
+            }
+            mState.notes.Unsupported(
+                "texture transforms that differ between textures of one UV set (kept as "
+                "texture placement)",
+                where);
+            it = bakes.erase(it);
+        }
+        return bakes;
     }
 
     static float EmissiveStrength(const tinygltf::Material& material) {
@@ -103,17 +215,12 @@ private:
                                    p.reflection[2], p.shininess, p.transparency);
     }
 
-    void Link(int32_t slot, int textureIndex, const tinygltf::ExtensionMap& extensions,
-              VkFbxMaterial* material, const std::string& where) {
-        if (textureIndex < 0)
-            return;
-        const tinygltf::Texture& texture = mState.model.textures[static_cast<size_t>(textureIndex)];
-        if (texture.source < 0) {
-            mState.notes.Unsupported("textures without an image (or with an image extension)",
-                                     where);
-            return;
-        }
-        TextureKey key = Placement(texture.source, extensions, where);
+    void Link(const TextureUse& use, bool baked, VkFbxMaterial* material,
+              const std::string& where) {
+        const tinygltf::Texture& texture = mState.model.textures[static_cast<size_t>(use.texture)];
+        TextureKey key{texture.source, 0.0f, 0.0f, 1.0f, 1.0f};
+        if (!baked)
+            key = Placement(texture.source, use, where);
         auto found = mTextures.find(key);
         VkFbxTexture* fbxTexture = found != mTextures.end() ? found->second : nullptr;
         if (fbxTexture == nullptr) {
@@ -122,38 +229,30 @@ private:
             mTextures[key] = fbxTexture;
             ++mState.textureCount;
         }
-        VkFbxLinkTexture(slot, fbxTexture, material, key.offsetU, key.offsetV, key.scaleU,
+        VkFbxLinkTexture(use.slot, fbxTexture, material, key.offsetU, key.offsetV, key.scaleU,
                          key.scaleV);
     }
 
-    // Offset and scale of KHR_texture_transform, turned to FBX's texture space, whose V runs
-    // the other way (the mesh calls get 1 - v): v' = o + s v in glTF is
-    // v' = (1 - o - s) + s v in FBX.
-    TextureKey Placement(int image, const tinygltf::ExtensionMap& extensions,
-                         const std::string& where) {
+    // A texture transform kept as the texture's placement, in the form Blender's importer
+    // reads it: it samples scale * (uv - translation) in FBX's UV space, whose V runs the
+    // other way (the mesh calls get 1 - v). glTF's u' = o + s u is there u' = s (u + o / s);
+    // v' = o + s v becomes v' = (1 - o - s) + s v. Rotation cannot be kept and is reported.
+    TextureKey Placement(int image, const TextureUse& use, const std::string& where) {
         TextureKey key{image, 0.0f, 0.0f, 1.0f, 1.0f};
-        auto it = extensions.find("KHR_texture_transform");
-        if (it == extensions.end())
+        if (use.transform.IsIdentity())
             return key;
-        const tinygltf::Value& transform = it->second;
-        float offset[2] = {0, 0}, scale[2] = {1, 1};
-        auto readPair = [&](const char* name, float* out) {
-            if (!transform.Has(name))
-                return;
-            const tinygltf::Value& pair = transform.Get(name);
-            if (pair.IsArray() && pair.ArrayLen() == 2)
-                for (int i = 0; i < 2; ++i)
-                    if (pair.Get(i).IsNumber())
-                        out[i] = static_cast<float>(pair.Get(i).GetNumberAsDouble());
-        };
-        readPair("offset", offset);
-        readPair("scale", scale);
-        if (transform.Has("rotation"))
-            mState.notes.Unsupported("texture rotations (KHR_texture_transform)", where);
-        key.offsetU = offset[0];
-        key.scaleU = scale[0];
-        key.offsetV = 1.0f - offset[1] - scale[1];
-        key.scaleV = scale[1];
+        if (use.rotated)
+            mState.notes.Unsupported(
+                "texture rotations (KHR_texture_transform) of textures "
+                "whose transform cannot go into the UVs",
+                where);
+        const auto& m = use.transform.m;
+        double scaleU = std::hypot(m[0], m[3]), scaleV = std::hypot(m[1], m[4]);
+        double offsetV = 1.0 - m[5] - scaleV;
+        key.scaleU = static_cast<float>(scaleU);
+        key.scaleV = static_cast<float>(scaleV);
+        key.offsetU = scaleU != 0 ? static_cast<float>(-m[2] / scaleU) : 0.0f;
+        key.offsetV = scaleV != 0 ? static_cast<float>(-offsetV / scaleV) : 0.0f;
         return key;
     }
 

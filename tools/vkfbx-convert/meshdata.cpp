@@ -1,7 +1,9 @@
 #include "meshdata.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "accessorreader.h"
 #include "conversionerror.h"
@@ -117,14 +119,23 @@ int SlotOf(std::vector<int>& materials, int material) {
     return static_cast<int>(materials.size() - 1);
 }
 
-std::string TargetName(const tinygltf::Mesh& mesh, size_t target) {
-    // glTF has no field for target names; exporters (Blender among them) put them in the
-    // mesh's extras as "targetNames".
+int TargetAccessor(const tinygltf::Primitive& primitive, size_t target, const char* name);
+
+// A shape's name: the mesh's extras.targetNames (glTF has no field for target names;
+// exporters, Blender among them, put them there), else the name of the target's POSITION
+// accessor (where other exporters keep it), else target<n>.
+std::string TargetName(const tinygltf::Model& model, const tinygltf::Mesh& mesh, size_t target) {
     if (mesh.extras.Has("targetNames")) {
         const tinygltf::Value& names = mesh.extras.Get("targetNames");
         if (names.IsArray() && target < names.ArrayLen() &&
-            names.Get(static_cast<int>(target)).IsString())
+            names.Get(static_cast<int>(target)).IsString() &&
+            !names.Get(static_cast<int>(target)).Get<std::string>().empty())
             return names.Get(static_cast<int>(target)).Get<std::string>();
+    }
+    for (const tinygltf::Primitive& primitive : mesh.primitives) {
+        int accessor = TargetAccessor(primitive, target, "POSITION");
+        if (accessor >= 0 && !model.accessors[static_cast<size_t>(accessor)].name.empty())
+            return model.accessors[static_cast<size_t>(accessor)].name;
     }
     return "target" + std::to_string(target);
 }
@@ -136,9 +147,133 @@ int TargetAccessor(const tinygltf::Primitive& primitive, size_t target, const ch
     return it == primitive.targets[target].end() ? -1 : it->second;
 }
 
+// Array segment [first, ...) of width values per vertex rebuilt as the vertices newToOld
+// names (indices relative to first).
+template <typename T>
+void Regather(std::vector<T>& values, size_t first, size_t width,
+              const std::vector<uint32_t>& newToOld) {
+    if (values.empty())
+        return;
+    std::vector<T> segment(values.begin() + static_cast<std::ptrdiff_t>(first * width),
+                           values.end());
+    values.resize(first * width);
+    for (uint32_t old : newToOld)
+        values.insert(values.end(), segment.begin() + static_cast<std::ptrdiff_t>(old * width),
+                      segment.begin() + static_cast<std::ptrdiff_t>((old + 1) * width));
+}
+
+// The unit normal of triangle (a, b, c) of the positions, counter-clockwise front; zero for
+// a degenerate triangle.
+std::array<float, 3> FaceNormal(const std::vector<float>& positions, size_t a, size_t b, size_t c) {
+    double e1[3], e2[3];
+    for (size_t i = 0; i < 3; ++i) {
+        e1[i] = double(positions[b * 3 + i]) - positions[a * 3 + i];
+        e2[i] = double(positions[c * 3 + i]) - positions[a * 3 + i];
+    }
+    double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                   e1[0] * e2[1] - e1[1] * e2[0]};
+    double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (!(length > 0) || !std::isfinite(length))
+        return {0, 0, 0};
+    return {static_cast<float>(n[0] / length), static_cast<float>(n[1] / length),
+            static_cast<float>(n[2] / length)};
+}
+
+// Normals this close count as one direction: faces of one plane share their vertices.
+constexpr float kSameNormal = 1e-6f;
+
+bool SameNormals(const float* a, const float* b, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (std::fabs(a[i] - b[i]) > kSameNormal)
+            return false;
+    return true;
+}
+
+// glTF shades a primitive without normals flat. The mesh holds one normal per control point,
+// so a vertex is split into one copy per distinct face normal among the triangles using it
+// (in the rest shape and in every morph target); the copies carry all its other values.
+// Tangents of such a primitive are ignored, as glTF asks. Works on the primitive's vertices
+// [first, first + count) of data and rewrites list (its triangles, relative to first);
+// returns the new vertex count.
+size_t SplitForFlatNormals(MeshData& data, size_t first, size_t count,
+                           std::vector<uint32_t>& list) {
+    const size_t shapes = 1 + data.morphTargets.size();
+    const size_t width = shapes * 3;
+    auto positionsOf = [&](size_t shape) -> const std::vector<float>& {
+        return shape == 0 ? data.positions : data.morphTargets[shape - 1].positions;
+    };
+    // The copies of an old vertex form a list: firstCopy[old], then nextCopy[copy]; each copy
+    // has the normals of every shape (width floats) in newNormals.
+    constexpr uint32_t kNone = UINT32_MAX;
+    std::vector<uint32_t> firstCopy(count, kNone);
+    std::vector<uint32_t> nextCopy;
+    std::vector<uint32_t> newToOld;
+    std::vector<float> newNormals;
+    std::vector<float> normals(width);
+    for (size_t t = 0; t + 2 < list.size(); t += 3) {
+        bool degenerate = false;
+        for (size_t shape = 0; shape < shapes; ++shape) {
+            std::array<float, 3> n = FaceNormal(positionsOf(shape), first + list[t],
+                                                first + list[t + 1], first + list[t + 2]);
+            degenerate |= n[0] == 0 && n[1] == 0 && n[2] == 0;
+            std::copy(n.begin(), n.end(), normals.begin() + static_cast<std::ptrdiff_t>(shape * 3));
+        }
+        for (size_t k = 0; k < 3; ++k) {
+            uint32_t old = list[t + k];
+            // A degenerate triangle shows nothing: any copy of its vertices will do.
+            uint32_t copy = firstCopy[old];
+            while (copy != kNone && !degenerate &&
+                   !SameNormals(&newNormals[copy * width], normals.data(), width))
+                copy = nextCopy[copy];
+            if (copy == kNone) {
+                copy = static_cast<uint32_t>(newToOld.size());
+                newToOld.push_back(old);
+                newNormals.insert(newNormals.end(), normals.begin(), normals.end());
+                nextCopy.push_back(firstCopy[old]);
+                firstCopy[old] = copy;
+            }
+            list[t + k] = copy;
+        }
+    }
+    Regather(data.positions, first, 3, newToOld);
+    Regather(data.tangents, first, 4, newToOld);
+    Regather(data.colours, first, 4, newToOld);
+    for (std::vector<float>& set : data.uvSets)
+        Regather(set, first, 2, newToOld);
+    Regather(data.joints, first, data.influencesPerVertex, newToOld);
+    Regather(data.weights, first, data.influencesPerVertex, newToOld);
+    for (MorphTarget& target : data.morphTargets) {
+        Regather(target.positions, first, 3, newToOld);
+        target.normals.resize(first * 3);
+    }
+    data.normals.resize(first * 3);
+    if (!data.tangents.empty())
+        std::fill(data.tangents.begin() + static_cast<std::ptrdiff_t>(first * 4),
+                  data.tangents.end(), 0.0f);
+    for (size_t copy = 0; copy < newToOld.size(); ++copy) {
+        const float* n = &newNormals[copy * width];
+        data.normals.insert(data.normals.end(), n, n + 3);
+        for (size_t t = 0; t < data.morphTargets.size(); ++t)
+            data.morphTargets[t].normals.insert(data.morphTargets[t].normals.end(), n + (t + 1) * 3,
+                                                n + (t + 2) * 3);
+    }
+    return newToOld.size();
+}
+
+// Applies a texture transform to the primitive's glTF texture coordinates in place.
+void TransformUvs(std::vector<float>& uvs, size_t first, const UvTransform& transform) {
+    const auto& m = transform.m;
+    for (size_t i = first * 2; i + 1 < uvs.size(); i += 2) {
+        double u = uvs[i], v = uvs[i + 1];
+        uvs[i] = static_cast<float>(m[0] * u + m[1] * v + m[2]);
+        uvs[i + 1] = static_cast<float>(m[3] * u + m[4] * v + m[5]);
+    }
+}
+
 }  // namespace
 
-MeshData GatherMesh(const tinygltf::Model& model, size_t meshIndex, Notes& notes) {
+MeshData GatherMesh(const tinygltf::Model& model, size_t meshIndex, Notes& notes,
+                    const std::vector<std::map<int, UvTransform>>& uvBakes) {
     const tinygltf::Mesh& mesh = model.meshes[meshIndex];
     std::string meshName = Describe("mesh", meshIndex, mesh.name);
     MeshData data;
@@ -158,8 +293,9 @@ MeshData GatherMesh(const tinygltf::Model& model, size_t meshIndex, Notes& notes
     // An attribute is converted when any primitive has it.
     bool hasNormals = false, hasTangents = false, hasColours = false;
     size_t uvSets = 0, influenceSets = 0, targetCount = 0;
+    // Primitives without normals get flat ones, so every mesh with triangles has normals.
+    hasNormals = !primitives.empty();
     for (const tinygltf::Primitive* primitive : primitives) {
-        hasNormals |= AttributeAccessor(*primitive, "NORMAL") >= 0;
         hasTangents |= AttributeAccessor(*primitive, "TANGENT") >= 0;
         hasColours |= AttributeAccessor(*primitive, "COLOR_0") >= 0;
         while (AttributeAccessor(*primitive, "TEXCOORD_" + std::to_string(uvSets)) >= 0)
@@ -175,7 +311,7 @@ MeshData GatherMesh(const tinygltf::Model& model, size_t meshIndex, Notes& notes
     data.influencesPerVertex = influenceSets * 4;
     data.morphTargets.resize(targetCount);
     for (size_t t = 0; t < targetCount; ++t)
-        data.morphTargets[t].name = TargetName(mesh, t);
+        data.morphTargets[t].name = TargetName(model, mesh, t);
 
     for (size_t p = 0; p < primitives.size(); ++p) {
         const tinygltf::Primitive& primitive = *primitives[p];
@@ -242,6 +378,12 @@ MeshData GatherMesh(const tinygltf::Model& model, size_t meshIndex, Notes& notes
         }
 
         std::vector<uint32_t> list = TriangleList(model, primitive, count, where);
+        if (AttributeAccessor(primitive, "NORMAL") < 0)
+            count = SplitForFlatNormals(data, first, count, list);
+        if (primitive.material >= 0 && static_cast<size_t>(primitive.material) < uvBakes.size())
+            for (const auto& [set, transform] : uvBakes[static_cast<size_t>(primitive.material)])
+                if (set >= 0 && static_cast<size_t>(set) < data.uvSets.size())
+                    TransformUvs(data.uvSets[static_cast<size_t>(set)], first, transform);
         int slot = SlotOf(data.materials, primitive.material);
         for (size_t i = 0; i + 2 < list.size(); i += 3)
             data.triangles.push_back(

@@ -5,10 +5,13 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <tiny_gltf.h>
+
+#include "nodetransform.h"
 
 namespace vkfbxconvert {
 
@@ -46,7 +49,11 @@ struct MeshData {
 
 // Gathers glTF mesh meshIndex. Primitives that are not triangles (points, lines) are left
 // out and reported; an attribute that only some primitives have is filled with zeros (white
-// for colours) for the others. Throws a bad-input error for indices beyond the vertices.
-MeshData GatherMesh(const tinygltf::Model& model, size_t meshIndex, Notes& notes);
+// for colours) for the others, except normals: a primitive without them gets flat normals,
+// its vertices split where faces of different directions share them. uvBakes (per glTF
+// material, per UV set) are applied to the texture coordinates of the primitives of that
+// material. Throws a bad-input error for indices beyond the vertices.
+MeshData GatherMesh(const tinygltf::Model& model, size_t meshIndex, Notes& notes,
+                    const std::vector<std::map<int, UvTransform>>& uvBakes);
 
 }  // namespace vkfbxconvert

@@ -32,7 +32,8 @@ VkFbxMesh* BuildMesh(ConversionState& state, VkFbxNode* frame, const MeshData& d
         VkFbxMeshCreateElementTangent(mesh);
     if (hasColours)
         VkFbxMeshCreateElementVertexColor(mesh);
-    VkFbxMeshCreateElementMaterial(mesh);
+    if (!data.materials.empty())
+        VkFbxMeshCreateElementMaterial(mesh);
     for (size_t set = 0; set < data.uvSets.size(); ++set)
         VkFbxMeshCreateDiffuseUV(mesh, static_cast<int32_t>(set));
 
@@ -80,15 +81,23 @@ std::vector<bool> MapMeshes(ConversionState& state) {
         VkFbxNode* frame = state.frames[n];
         if (frame == nullptr || node.mesh < 0)
             continue;
-        MeshData data = GatherMesh(state.model, static_cast<size_t>(node.mesh), state.notes);
+        MeshData data =
+            GatherMesh(state.model, static_cast<size_t>(node.mesh), state.notes, state.uvBakes);
         if (data.vertexCount == 0 || data.triangles.empty()) {
             state.progress.Update(++done);
             continue;
         }
+        const bool skinned = node.skin >= 0 && SkinIsBindable(state, n, data);
+        const bool inFrameSpace = skinned && MoveIntoFrameSpace(state, n, data);
+        // glTF's default material is not a material of the file: a mesh that only has it gets
+        // none (as glTF importers show it). It stays where other slots follow it, whose
+        // indices it keeps.
+        if (data.materials.size() == 1 && data.materials[0] < 0)
+            data.materials.clear();
         AttachMaterials(state, frame, data.materials);
         VkFbxMesh* mesh = BuildMesh(state, frame, data);
-        if (node.skin >= 0)
-            MapSkin(state, n, mesh, data);
+        if (skinned)
+            MapSkin(state, n, mesh, data, inFrameSpace);
         if (!data.morphTargets.empty())
             MapMorphTargets(state, n, data);
         hasMesh[n] = true;

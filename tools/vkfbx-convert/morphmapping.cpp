@@ -1,5 +1,6 @@
 #include "morphmapping.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "VelkorFBXNative.h"
@@ -23,18 +24,26 @@ bool Moves(const float* a, const float* b) {
 void MapMorphTargets(ConversionState& state, size_t nodeIndex, const MeshData& data) {
     const tinygltf::Node& node = state.model.nodes[nodeIndex];
     const tinygltf::Mesh& mesh = state.model.meshes[static_cast<size_t>(node.mesh)];
+    // A node's weights override its mesh's; both are the shapes' weights where no animation
+    // drives them.
     const std::vector<double>& defaults = !node.weights.empty() ? node.weights : mesh.weights;
-    for (double weight : defaults)
-        if (weight != 0.0) {
-            state.notes.Unsupported("non-zero default morph weights outside animations",
-                                    Describe("mesh", static_cast<size_t>(node.mesh), mesh.name));
-            break;
-        }
 
     VkFbxMorphContext* morph = VkFbxMorphCreateContext();
     VkFbxMorphInitializeContext(state.context, morph, state.frames[nodeIndex]);
-    for (const MorphTarget& target : data.morphTargets) {
+    for (size_t t = 0; t < data.morphTargets.size(); ++t) {
+        const MorphTarget& target = data.morphTargets[t];
         VkFbxMorphAddBlendShapeChannel(state.context, morph, target.name.c_str());
+        double weight = t < defaults.size() ? defaults[t] : 0.0;
+        if (weight != 0.0 && std::isfinite(weight)) {
+            // Channels hold weights from 0 to 100 percent; glTF allows any weight.
+            if (weight < 0.0 || weight > 1.0)
+                state.notes.Unsupported(
+                    "default morph weights outside 0 to 1 (clamped)",
+                    Describe("mesh", static_cast<size_t>(node.mesh), mesh.name));
+            VkFbxMorphSetBlendShapeChannelDeformPercent(
+                state.context, morph,
+                static_cast<float>(std::clamp(weight, 0.0, 1.0) * kFullWeight));
+        }
         VkFbxMorphAddBlendShapeChannelShape(state.context, morph, target.name.c_str(), kFullWeight);
         VkFbxMorphCopyBlendShapeControlPoints(morph);
         for (size_t v = 0; v < data.vertexCount; ++v) {

@@ -91,6 +91,65 @@ FrameTransform DecomposeMatrix(const double* m) {
     return result;
 }
 
+std::array<double, 16> LocalMatrix(const FrameTransform& transform) {
+    constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+    double cx = std::cos(transform.rotation[0] * kRadiansPerDegree);
+    double sx = std::sin(transform.rotation[0] * kRadiansPerDegree);
+    double cy = std::cos(transform.rotation[1] * kRadiansPerDegree);
+    double sy = std::sin(transform.rotation[1] * kRadiansPerDegree);
+    double cz = std::cos(transform.rotation[2] * kRadiansPerDegree);
+    double sz = std::sin(transform.rotation[2] * kRadiansPerDegree);
+    // Rz * Ry * Rx: about X first, then Y, then Z, fixed axes.
+    double r[3][3] = {{cz * cy, cz * sy * sx - sz * cx, cz * sy * cx + sz * sx},
+                      {sz * cy, sz * sy * sx + cz * cx, sz * sy * cx - cz * sx},
+                      {-sy, cy * sx, cy * cx}};
+    std::array<double, 16> m{};
+    for (int row = 0; row < 3; ++row) {
+        for (int c = 0; c < 3; ++c)
+            m[static_cast<size_t>(row * 4 + c)] =
+                r[row][c] * transform.scale[static_cast<size_t>(c)];
+        m[static_cast<size_t>(row * 4 + 3)] = transform.translation[static_cast<size_t>(row)];
+    }
+    m[15] = 1;
+    return m;
+}
+
+std::array<double, 16> Multiply(const std::array<double, 16>& a, const std::array<double, 16>& b) {
+    std::array<double, 16> m{};
+    for (size_t row = 0; row < 4; ++row)
+        for (size_t c = 0; c < 4; ++c) {
+            double sum = 0;
+            for (size_t k = 0; k < 4; ++k)
+                sum += a[row * 4 + k] * b[k * 4 + c];
+            m[row * 4 + c] = sum;
+        }
+    return m;
+}
+
+bool InvertAffine(const std::array<double, 16>& m, std::array<double, 16>& inverse) {
+    auto at = [&](int row, int c) { return m[static_cast<size_t>(row * 4 + c)]; };
+    double determinant = at(0, 0) * (at(1, 1) * at(2, 2) - at(1, 2) * at(2, 1)) -
+                         at(0, 1) * (at(1, 0) * at(2, 2) - at(1, 2) * at(2, 0)) +
+                         at(0, 2) * (at(1, 0) * at(2, 1) - at(1, 1) * at(2, 0));
+    if (!std::isfinite(determinant) || std::fabs(determinant) < 1e-12)
+        return false;
+    inverse = {};
+    for (int row = 0; row < 3; ++row)
+        for (int c = 0; c < 3; ++c)
+            inverse[static_cast<size_t>(row * 4 + c)] =
+                (at((c + 1) % 3, (row + 1) % 3) * at((c + 2) % 3, (row + 2) % 3) -
+                 at((c + 1) % 3, (row + 2) % 3) * at((c + 2) % 3, (row + 1) % 3)) /
+                determinant;
+    for (int row = 0; row < 3; ++row) {
+        double t = 0;
+        for (int k = 0; k < 3; ++k)
+            t -= inverse[static_cast<size_t>(row * 4 + k)] * at(k, 3);
+        inverse[static_cast<size_t>(row * 4 + 3)] = t;
+    }
+    inverse[15] = 1;
+    return true;
+}
+
 FrameTransform LocalTransform(const tinygltf::Node& node) {
     if (node.matrix.size() == 16)
         return DecomposeMatrix(node.matrix.data());

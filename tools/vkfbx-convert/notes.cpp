@@ -3,10 +3,19 @@
 namespace vkfbxconvert {
 
 void Notes::Unsupported(const std::string& feature, const std::string& where) {
+    Add(feature, where, false);
+}
+
+void Notes::Missing(const std::string& problem, const std::string& where) {
+    Add(problem, where, true);
+}
+
+void Notes::Add(const std::string& feature, const std::string& where, bool warning) {
     auto [it, inserted] = mEntries.try_emplace(feature);
     if (inserted) {
         mOrder.push_back(feature);
         it->second.firstPlace = where;
+        it->second.warning = warning;
     }
     ++it->second.count;
 }
@@ -14,12 +23,13 @@ void Notes::Unsupported(const std::string& feature, const std::string& where) {
 void Notes::Print(std::FILE* stream) const {
     for (const std::string& feature : mOrder) {
         const Entry& entry = mEntries.at(feature);
+        const char* kind = entry.warning ? "warning" : "not converted";
         if (entry.count == 1)
-            std::fprintf(stream, "vkfbx-convert: not converted: %s (%s)\n", feature.c_str(),
+            std::fprintf(stream, "vkfbx-convert: %s: %s (%s)\n", kind, feature.c_str(),
                          entry.firstPlace.c_str());
         else
-            std::fprintf(stream, "vkfbx-convert: not converted: %s (%s and %zu more)\n",
-                         feature.c_str(), entry.firstPlace.c_str(), entry.count - 1);
+            std::fprintf(stream, "vkfbx-convert: %s: %s (%s and %zu more)\n", kind, feature.c_str(),
+                         entry.firstPlace.c_str(), entry.count - 1);
     }
 }
 
