@@ -78,11 +78,13 @@ void PrintSummary(const ConversionState& state) {
                 state.options.outputPath.c_str(), VersionName(state.options.versionIndex),
                 state.options.ascii ? "ASCII" : "binary", frames, state.meshCount,
                 state.materialCount, state.textureCount, state.animationCount);
+    if (state.cameraCount > 0 || state.lightCount > 0)
+        std::printf(", %zu cameras, %zu lights", state.cameraCount, state.lightCount);
     // Converted without some images: the line says so, not only the notes above it.
     if (state.missingImageCount > 0)
         std::printf(", %zu missing image%s", state.missingImageCount,
                     state.missingImageCount == 1 ? "" : "s");
-    std::printf(", %zu cameras, %zu lights\n", state.cameraCount, state.lightCount);
+    std::printf("\n");
 }
 
 int Convert(const Options& options) {
