@@ -11,6 +11,8 @@ Scenes (all by default), each written as OUTPUT_FOLDER/SCENE.glb:
   sample      all of the above in one scene: the bundled sample of examples/sample_scene/
   moved_rig   the character with its armature object moved, turned and scaled, and the body
               offset inside it (the rig a newcomer makes and moves before exporting)
+  cameras     a perspective and an orthographic camera and a point, sun and spot light
+              under a turned parent, beside the textured mesh of materials
 
 Everything is built from numbers in this file, so the scenes are the same on every run.
 """
