@@ -504,7 +504,8 @@ typedef void (*PFN_VkFbxMeshElementVertexColorAdd)(VkFbxMesh*, int32_t, float, f
 
 /* Creates a cluster array with room for pCount bones and no entries: every slot reads as
  * empty until clusters are appended. A pCount of 0 or less gives an array without room that
- * grows on the first append. Returns null only when memory runs out. Release it with
+ * grows on the first append; counts above 65536 reserve room for 65536, and the array grows
+ * beyond as clusters are appended. Returns null only when memory runs out. Release it with
  * VkFbxMeshDisposeClusterArray. */
 VKFBX_API VkFbxClusterArray* VkFbxMeshCreateClusterArray(int32_t pCount);
 typedef VkFbxClusterArray* (*PFN_VkFbxMeshCreateClusterArray)(int32_t);
@@ -544,8 +545,9 @@ typedef void (*PFN_VkFbxMeshSetBoneWeight)(VkFbxClusterArray*, int32_t, int32_t,
 
 /* Opens a skin context: a new, empty skin in pContext's scene and the global matrix of the
  * mesh frame pFrameNode from its local values and those of its parents (identity when
- * pFrameNode is null or of another context). For a null or uninitialised pContext the
- * context holds no skin and the skin calls only set cluster matrices. Returns null only
+ * pFrameNode is null or of another context than an initialised pContext). For a null or
+ * uninitialised pContext the context holds no skin and the skin calls only set cluster
+ * matrices, relative to pFrameNode's global matrix all the same. Returns null only
  * when memory runs out. Release it with VkFbxMeshDisposeSkinContext. */
 VKFBX_API VkFbxSkinContext* VkFbxMeshCreateSkinContext(VkFbxContext* pContext,
                                                        VkFbxNode* pFrameNode);
@@ -705,8 +707,10 @@ typedef void (*PFN_VkFbxAnimPrepareStackAndLayer)(VkFbxContext*, VkFbxAnimContex
  * in the current clip) its translation, rotation and scaling curves, X, Y and Z. New curves
  * start from the frame's current local values. Loading a frame again in the same clip adds
  * to the same curves. Without a current clip (VkFbxAnimPrepareStackAndLayer) the key calls
- * that follow do nothing. Does nothing when either argument is null or when the frame
- * belongs to another export context than the current clip. */
+ * that follow do nothing. The scene's root frame (VkFbxGetSceneRootNode) is no frame of the
+ * file: for it no curves are made and the key calls that follow do nothing. Does nothing when
+ * either argument is null or when the frame belongs to another export context than the
+ * current clip. */
 VKFBX_API void VkFbxAnimLoadCurves(VkFbxNode* pFrameNode, VkFbxAnimContext* pAnimContext);
 typedef void (*PFN_VkFbxAnimLoadCurves)(VkFbxNode*, VkFbxAnimContext*);
 

@@ -138,6 +138,18 @@ VKFBX_API void VkFbxAnimLoadCurves(VkFbxNode* pFrameNode, VkFbxAnimContext* pAni
             return;
         }
         VkFbxAnimContext& c = *pAnimContext;
+        // The scene's root is no frame of the file (no model record holds it), so curves on
+        // it would link to nothing; the key calls after it change no curve either.
+        const FbxScene* scene = node->GetScene();
+        if (scene != nullptr && node == scene->GetRootNode()) {
+            for (FbxAnimCurve** curve :
+                 {&c.pScalingCurveX, &c.pScalingCurveY, &c.pScalingCurveZ, &c.pRotationCurveX,
+                  &c.pRotationCurveY, &c.pRotationCurveZ, &c.pTranslationCurveX,
+                  &c.pTranslationCurveY, &c.pTranslationCurveZ}) {
+                *curve = nullptr;
+            }
+            return;
+        }
         c.pScalingCurveX = LoadCurve(node->LclScaling, layer, "X");
         c.pScalingCurveY = LoadCurve(node->LclScaling, layer, "Y");
         c.pScalingCurveZ = LoadCurve(node->LclScaling, layer, "Z");

@@ -23,6 +23,8 @@ using namespace vkfbx;
 namespace {
 
 constexpr const char* kClusterSuffix = "Cluster";
+// The room a cluster array reserves at most, as the material lists do.
+constexpr int32_t kMaxReservedClusterSlots = 1 << 16;
 
 bool HasScene(const VkFbxContext* pContext) {
     return pContext != nullptr && pContext->pScene != nullptr;
@@ -60,8 +62,11 @@ extern "C" {
 VKFBX_API VkFbxClusterArray* VkFbxMeshCreateClusterArray(int32_t pCount) {
     try {
         auto* array = new VkFbxClusterArray;
+        // The count is a hint: the array grows as clusters are appended, so a huge count
+        // commits no more than a bounded room (slots past it read as empty all the same).
         if (pCount > 0) {
-            array->slots.assign(static_cast<std::size_t>(pCount), nullptr);
+            array->slots.assign(
+                static_cast<std::size_t>(std::min(pCount, kMaxReservedClusterSlots)), nullptr);
         }
         return array;
     } catch (...) {
@@ -133,13 +138,17 @@ VKFBX_API VkFbxSkinContext* VkFbxMeshCreateSkinContext(VkFbxContext* pContext,
     VkFbxSkinContext* skinContext = nullptr;
     try {
         skinContext = new VkFbxSkinContext;
+        // Without a usable export context there is no scene to check the frame against; the
+        // cluster matrices still need its global matrix.
+        FbxNode* frame = FromHandle(pFrameNode);
         if (HasScene(pContext)) {
             skinContext->pSkin = FbxSkin::Create(pContext->pScene, "");
-            // The infinite time reads the node's own values, without animation.
-            if (FbxNode* frame = NodeOf(*pContext, pFrameNode)) {
-                skinContext->meshGlobalTransform = frame->EvaluateGlobalTransform(
-                    FbxTime::Infinite(), FbxNode::eSourcePivot, false, false);
-            }
+            frame = NodeOf(*pContext, pFrameNode);
+        }
+        // The infinite time reads the node's own values, without animation.
+        if (frame != nullptr) {
+            skinContext->meshGlobalTransform = frame->EvaluateGlobalTransform(
+                FbxTime::Infinite(), FbxNode::eSourcePivot, false, false);
         }
         return skinContext;
     } catch (...) {
@@ -165,8 +174,9 @@ VKFBX_API void VkFbxMeshSkinAddCluster(VkFbxSkinContext* pSkinContext,
     try {
         FbxCluster* cluster = pClusterArray->At(pClusterIndex);
         // A bone matrix with a non-finite value gives no bind matrices to write.
-        if (cluster == nullptr || !std::all_of(pBoneMatrix, pBoneMatrix + 16,
-                                               [](float pValue) { return std::isfinite(pValue); })) {
+        if (cluster == nullptr || !std::all_of(pBoneMatrix, pBoneMatrix + 16, [](float pValue) {
+                return std::isfinite(pValue);
+            })) {
             return;
         }
         FbxSkin* skin = pSkinContext->pSkin;

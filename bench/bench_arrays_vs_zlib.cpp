@@ -45,7 +45,7 @@
 #include <vector>
 
 #include "fileio/fbxio.h"
-#include "fileio/fbxstatus.h"
+#include "core/fbxstatus.h"
 
 #include "bench/benchfolder.h"
 

@@ -83,6 +83,14 @@ public:                                                                   \
     VKFBX_OBJECT_DEFINE(Class)        \
     VKFBX_OBJECT_BIND(Class)
 
+// The same for a class outside the built-in table that its records name otherwise than its
+// parent's: FileType and FileSubType are the record's type and sub-type names.
+#define VKFBX_OBJECT_IMPLEMENT_AS(Class, FileType, FileSubType)                          \
+    VKFBX_OBJECT_DEFINE(Class)                                                          \
+    static const ::vkfbx::FbxClassBindingRegistrar sFbxClassBinding_##Class(            \
+        ::vkfbx::FbxClassBinding{#Class, &Class::ClassId, &Class::Allocate,             \
+                                 &Class::ParentClass::ClassId, FileType, FileSubType, nullptr})
+
 // `CreateNewObjectFromClassId(classId, name, null, null)` on the manager; null for a null
 // manager.
 FbxObject* FbxCreateObject(FbxManager* manager, const FbxClassId& classId, const char* name);

@@ -15,7 +15,7 @@
 
 #include "core/fbxasciitext.h"
 #include "fileio/fbxasciinumber.h"
-#include "fileio/fbxasciitext.h"
+#include "fileio/fbxasciiencoding.h"
 #include "fileio/fbxchainedfile.h"
 #include "fileio/fbxfileid.h"
 #include "fileio/fbxiofieldzlibchunks.h"
@@ -291,7 +291,7 @@ template <typename T>
 struct AsciiSegment {
     std::unique_ptr<char[]> mText;
     std::size_t mTextRoom = 0;
-    std::vector<std::uint32_t> mEnds;
+    std::vector<std::size_t> mEnds;
     std::unique_ptr<T[]> mValues;  // a generated array's values
 };
 
@@ -1312,7 +1312,7 @@ bool FbxIO::PutAsciiArrayLinesOnThreads(const Values& pValues, std::uint64_t pCo
             const std::uint8_t* element = block.mBytes;
             for (std::size_t i = 0; i < count; ++i, element += block.mStride) {
                 out = WriteAsciiElement<T>(element, pComponents, out);
-                segment.mEnds[i] = static_cast<std::uint32_t>(out - begin);
+                segment.mEnds[i] = static_cast<std::size_t>(out - begin);
             }
         },
         [&](std::uint64_t pIndex, std::size_t pSlot) {

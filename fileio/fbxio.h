@@ -25,7 +25,7 @@
 #include "fileio/fbxiofieldzlib.h"
 #include "fileio/fbxiofieldzlibchunks.h"
 #include "fileio/fbxiofileheaderinfo.h"
-#include "fileio/fbxstatus.h"
+#include "core/fbxstatus.h"
 
 namespace vkfbx {
 

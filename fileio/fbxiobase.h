@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/fbxobject.h"
-#include "fileio/fbxstatus.h"
+#include "core/fbxstatus.h"
 
 namespace vkfbx {
 

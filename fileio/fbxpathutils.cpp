@@ -129,6 +129,16 @@ std::vector<std::string> FolderNames(std::string_view pFolder) {
     return names;
 }
 
+// pFolder below "/". Appended piece by piece: GCC 12 at -O3 takes "/" + std::string for an
+// overlapping copy (-Wrestrict).
+std::string Rooted(std::string_view pFolder) {
+    std::string rooted;
+    rooted.reserve(pFolder.size() + 1);
+    rooted += '/';
+    rooted += pFolder;
+    return rooted;
+}
+
 }  // namespace
 
 std::string FbxPathUtils::GetRelativeFilePath(std::string_view pBaseFolder,
@@ -144,8 +154,8 @@ std::string FbxPathUtils::GetRelativeFilePath(std::string_view pBaseFolder,
         }
         target = Bind(workPath, target, true);
     }
-    const std::vector<std::string> base = FolderNames("/" + std::string(pBaseFolder));
-    const std::vector<std::string> folder = FolderNames("/" + GetFolderName(target));
+    const std::vector<std::string> base = FolderNames(Rooted(pBaseFolder));
+    const std::vector<std::string> folder = FolderNames(Rooted(GetFolderName(target)));
     std::size_t common = 0;
     while (common < base.size() && common < folder.size() && base[common] == folder[common]) {
         ++common;

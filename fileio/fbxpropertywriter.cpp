@@ -7,6 +7,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "core/fbxasciitext.h"
 #include "core/fbxdatatypes.h"
 #include "core/fbxobject.h"
 #include "fileio/fbxio.h"
@@ -26,15 +27,6 @@ void AppendMask(std::string& pLetters, std::uint32_t pMask) {
         return;
     }
     pLetters += static_cast<char>(pMask < 10 ? '0' + pMask : 'a' + (pMask - 10));
-}
-
-bool EqualIgnoringAsciiCase(std::string_view pA, std::string_view pB) {
-    return std::equal(pA.begin(), pA.end(), pB.begin(), pB.end(), [](char pX, char pY) {
-        const auto lower = [](char pC) {
-            return (pC >= 'A' && pC <= 'Z') ? static_cast<char>(pC - 'A' + 'a') : pC;
-        };
-        return lower(pX) == lower(pY);
-    });
 }
 
 // A limit in the value's own type. Integer types saturate, so a limit beyond their range
@@ -118,7 +110,7 @@ std::string FbxPropertyWriter::TypeName(const FbxProperty& pProperty) {
 
 std::string FbxPropertyWriter::Label(const FbxProperty& pProperty, const std::string& pTypeName) {
     const std::string_view dataTypeName = pProperty.GetPropertyDataType().GetName();
-    return EqualIgnoringAsciiCase(dataTypeName, pTypeName) ? std::string()
+    return FbxEqualsIgnoringCase(dataTypeName, pTypeName) ? std::string()
                                                            : std::string(dataTypeName);
 }
 

@@ -67,6 +67,12 @@ void FbxWriteVideoFields(FbxIO& pStream, const FbxVideo& pVideo, const FbxVideoF
     pStream.FieldWriteS("RelativeFilename", pNames.mRelativeFileName);
 }
 
+void FbxWriteTextureLeadFields(FbxIO& pStream, const FbxFileTexture& pTexture) {
+    pStream.FieldWriteS("Type", pTexture.GetTextureType());
+    pStream.FieldWriteI("Version", 202);
+    pStream.FieldWriteS("TextureName", pTexture.GetNameWithNameSpacePrefix());
+}
+
 void FbxWriteTextureFields(FbxIO& pStream, const FbxFileTexture& pTexture) {
     pStream.FieldWriteS("Media", MediaReference(pTexture.GetMediaName()));
     pStream.FieldWriteS("FileName", pTexture.GetFileName());

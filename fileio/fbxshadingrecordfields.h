@@ -41,6 +41,9 @@ inline constexpr const char* kFbxEmbedMediaOption = "Export|AdvOptGrp|Fbx|EMBEDD
 // stream and fails the export, and returns false.
 bool FbxWriteVideoContent(FbxIO& pStream, const FbxVideoFileNames& pNames, FbxStatus& pStatus);
 
+// "Type", "Version" and "TextureName": the fields before a texture's property block.
+void FbxWriteTextureLeadFields(FbxIO& pStream, const FbxFileTexture& pTexture);
+
 // "Media", the file names, the UV placement, "Texture_Alpha_Source" and "Cropping": the fields
 // after a texture's property block.
 void FbxWriteTextureFields(FbxIO& pStream, const FbxFileTexture& pTexture);

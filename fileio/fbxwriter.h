@@ -10,7 +10,7 @@
 #include "fileio/fbxio.h"
 #include "fileio/fbxpolygonpreparation.h"
 #include "fileio/fbxsavablestate.h"
-#include "fileio/fbxstatus.h"
+#include "core/fbxstatus.h"
 
 namespace vkfbx {
 

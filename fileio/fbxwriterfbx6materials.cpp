@@ -42,9 +42,7 @@ void FbxWriterFbx6Document::WriteVideo(FbxVideo& pVideo) {
 void FbxWriterFbx6Document::WriteTexture(const FbxFileTexture& pTexture) {
     WriteObjectHeader("Texture", pTexture, pTexture.GetTypeName());
     mStream.FieldWriteBlockBegin();
-    mStream.FieldWriteS("Type", pTexture.GetTextureType());
-    mStream.FieldWriteI("Version", 202);
-    mStream.FieldWriteS("TextureName", pTexture.GetNameWithNameSpacePrefix());
+    FbxWriteTextureLeadFields(mStream, pTexture);
     WriteProperties60(pTexture);
     FbxWriteTextureFields(mStream, pTexture);
     mStream.FieldWriteBlockEnd();

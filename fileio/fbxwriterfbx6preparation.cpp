@@ -1,5 +1,6 @@
 #include "fileio/fbxwriterfbx6preparation.h"
 
+#include "core/fbxasciitext.h"
 #include "fileio/fbxformatprofile.h"
 
 #include <algorithm>
@@ -50,21 +51,6 @@ bool IsOfAny(const FbxObject& pObject, const std::array<E, N>& pClasses) {
     return false;
 }
 
-bool EqualsIgnoringAsciiCase(std::string_view pA, std::string_view pB) {
-    if (pA.size() != pB.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < pA.size(); ++i) {
-        const auto lower = [](char pC) {
-            return (pC >= 'A' && pC <= 'Z') ? static_cast<char>(pC - 'A' + 'a') : pC;
-        };
-        if (lower(pA[i]) != lower(pB[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The first destination (pDestinations) or source object of pObject that is of pClass.
 FbxObject* FirstLinkedOf(const FbxObject& pObject, E pClass, bool pDestinations) {
     const int count = pDestinations ? pObject.GetDstObjectCount() : pObject.GetSrcObjectCount();
@@ -96,7 +82,7 @@ public:
     }
 
     std::string NameFor(std::string pName) {
-        if (EqualsIgnoringAsciiCase(pName, "SCENE")) {
+        if (FbxEqualsIgnoringCase(pName, "SCENE")) {
             // The 6.1 form names the root "Scene" in its connections.
             pName = FreeName(pName, mSceneCounter);
         }

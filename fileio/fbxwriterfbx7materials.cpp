@@ -40,9 +40,7 @@ void FbxWriterFbx7Document::WriteVideo(FbxVideo& pVideo) {
 void FbxWriterFbx7Document::WriteTexture(const FbxFileTexture& pTexture) {
     WriteObjectHeader(pTexture, pTexture.GetTypeName());
     mStream.FieldWriteBlockBegin();
-    mStream.FieldWriteS("Type", pTexture.GetTextureType());
-    mStream.FieldWriteI("Version", 202);
-    mStream.FieldWriteS("TextureName", pTexture.GetNameWithNameSpacePrefix());
+    FbxWriteTextureLeadFields(mStream, pTexture);
     WriteObjectPropertyBlock(pTexture);
     FbxWriteTextureFields(mStream, pTexture);
     mStream.FieldWriteBlockEnd();

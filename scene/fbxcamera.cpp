@@ -6,20 +6,7 @@ namespace vkfbx {
 
 // Not a class of the built-in table: registered below FbxNodeAttribute with the names a
 // camera record carries.
-FbxClassId FbxCamera::ClassId;
-
-FbxCamera* FbxCamera::Create(FbxManager* manager, const char* name) {
-    return static_cast<FbxCamera*>(FbxCreateObject(manager, ClassId, name));
-}
-
-FbxCamera* FbxCamera::Create(FbxObject* container, const char* name) {
-    return static_cast<FbxCamera*>(FbxCreateObjectIn(container, ClassId, name));
-}
-
-FbxObject* FbxCamera::Allocate(FbxManager& manager, const char* name,
-                               const FbxObject* cloneSource) {
-    return FinishAllocation(new FbxCamera(manager, name), cloneSource);
-}
+VKFBX_OBJECT_IMPLEMENT_AS(FbxCamera, "NodeAttribute", "Camera");
 
 void FbxCamera::ConstructProperties(bool forceSet) {
     ParentClass::ConstructProperties(forceSet);
@@ -60,9 +47,5 @@ void FbxCamera::ConstructProperties(bool forceSet) {
         }
     }
 }
-
-static const FbxClassBindingRegistrar sFbxClassBinding_FbxCamera(FbxClassBinding{
-    "FbxCamera", &FbxCamera::ClassId, &FbxCamera::Allocate, &FbxNodeAttribute::ClassId,
-    "NodeAttribute", "Camera", nullptr});
 
 }  // namespace vkfbx

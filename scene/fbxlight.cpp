@@ -6,19 +6,7 @@ namespace vkfbx {
 
 // Not a class of the built-in table: registered below FbxNodeAttribute with the names a
 // light record carries.
-FbxClassId FbxLight::ClassId;
-
-FbxLight* FbxLight::Create(FbxManager* manager, const char* name) {
-    return static_cast<FbxLight*>(FbxCreateObject(manager, ClassId, name));
-}
-
-FbxLight* FbxLight::Create(FbxObject* container, const char* name) {
-    return static_cast<FbxLight*>(FbxCreateObjectIn(container, ClassId, name));
-}
-
-FbxObject* FbxLight::Allocate(FbxManager& manager, const char* name, const FbxObject* cloneSource) {
-    return FinishAllocation(new FbxLight(manager, name), cloneSource);
-}
+VKFBX_OBJECT_IMPLEMENT_AS(FbxLight, "NodeAttribute", "Light");
 
 void FbxLight::ConstructProperties(bool forceSet) {
     ParentClass::ConstructProperties(forceSet);
@@ -46,9 +34,5 @@ void FbxLight::Construct(const FbxObject* cloneSource) {
     // A light is white unless told otherwise; the attribute's grey is a drawing colour.
     Color.Set(FbxDouble3(1.0, 1.0, 1.0));
 }
-
-static const FbxClassBindingRegistrar sFbxClassBinding_FbxLight(FbxClassBinding{
-    "FbxLight", &FbxLight::ClassId, &FbxLight::Allocate, &FbxNodeAttribute::ClassId,
-    "NodeAttribute", "Light", nullptr});
 
 }  // namespace vkfbx

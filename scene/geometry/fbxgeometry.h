@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/fbxamatrix.h"
-#include "fileio/fbxstatus.h"
+#include "core/fbxstatus.h"
 #include "scene/geometry/fbxdeformer.h"
 #include "scene/geometry/fbxgeometrybase.h"
 

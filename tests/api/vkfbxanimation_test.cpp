@@ -39,17 +39,15 @@ std::string ScratchPath(const std::string& pName) {
 class AnimationCallsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mPath = ScratchPath(std::string(::testing::UnitTest::GetInstance()
-                                            ->current_test_info()
-                                            ->name()) +
-                            ".fbx");
+        mPath = ScratchPath(
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".fbx");
         mContext = VkFbxCreateContext();
         const char* error = nullptr;
         ASSERT_TRUE(VkFbxInitializeContext(mContext, mPath.c_str(), 4, 0, 0, &error, 1.0f));
         mAnim = VkFbxAnimCreateContext(1);
         ASSERT_NE(mAnim, nullptr);
-        mFrame = VkFbxExportSingleFrame(mContext, VkFbxGetSceneRootNode(mContext), nullptr, "F",
-                                        1, 2, 3, 10, 20, 30, 1, 2, 1);
+        mFrame = VkFbxExportSingleFrame(mContext, VkFbxGetSceneRootNode(mContext), nullptr, "F", 1,
+                                        2, 3, 10, 20, 30, 1, 2, 1);
     }
     void TearDown() override {
         VkFbxAnimDisposeContext(&mAnim);
@@ -120,6 +118,61 @@ TEST_F(AnimationCallsTest, LoadedCurvesStartFromTheFramesValues) {
     VkFbxAnimLoadCurves(mFrame, mAnim);
     EXPECT_EQ(mAnim->pRotationCurveX, first);
     EXPECT_EQ(Layer()->GetCurveNodeCount(), 3);
+}
+
+// The scene's root is no frame of the file: loading it makes no curves, and the key calls
+// after it animate nothing, neither the root nor the frame loaded before.
+TEST_F(AnimationCallsTest, TheRootFrameGetsNoCurvesAndNoKeys) {
+    VkFbxAnimPrepareStackAndLayer(mContext, mAnim, "Walk");
+    VkFbxAnimLoadCurves(mFrame, mAnim);
+    VkFbxAnimBeginKeyModify(mAnim);
+    VkFbxAnimAddTranslationKey(mAnim, 0.0f, 1, 2, 3);
+    VkFbxAnimEndKeyModify(mAnim);
+    VkFbxAnimLoadCurves(VkFbxGetSceneRootNode(mContext), mAnim);
+    EXPECT_EQ(mAnim->pTranslationCurveX, nullptr);
+    EXPECT_EQ(mAnim->pRotationCurveZ, nullptr);
+    EXPECT_EQ(mAnim->pScalingCurveY, nullptr);
+    VkFbxAnimBeginKeyModify(mAnim);
+    VkFbxAnimAddTranslationKey(mAnim, 1.0f, 7, 8, 9);
+    VkFbxAnimAddRotationKey(mAnim, 1.0f, 7, 8, 9);
+    VkFbxAnimEndKeyModify(mAnim);
+    EXPECT_EQ(Layer()->GetCurveNodeCount(), 3);
+    const FbxAnimCurve* translation =
+        FromHandle(mFrame)->LclTranslation.GetCurve(Layer(), "Lcl Translation", "X", false);
+    ASSERT_NE(translation, nullptr);
+    EXPECT_EQ(translation->KeyGetCount(), 1);
+
+    // Neither form links a curve node to the root.
+    for (const int version : {4, 0}) {
+        SCOPED_TRACE(version);
+        VkFbxContext* context = VkFbxCreateContext();
+        ASSERT_TRUE(VkFbxInitializeContext(context, mPath.c_str(), version, 1, 0, nullptr, 1.0f));
+        VkFbxAnimContext* anim = VkFbxAnimCreateContext(0);
+        VkFbxExportSingleFrame(context, VkFbxGetSceneRootNode(context), nullptr, "F", 0, 0, 0, 0, 0,
+                               0, 1, 1, 1);
+        VkFbxAnimPrepareStackAndLayer(context, anim, "Walk");
+        VkFbxAnimLoadCurves(VkFbxGetSceneRootNode(context), anim);
+        VkFbxAnimBeginKeyModify(anim);
+        VkFbxAnimAddTranslationKey(anim, 0.0f, 1, 2, 3);
+        VkFbxAnimAddTranslationKey(anim, 1.0f, 4, 5, 6);
+        VkFbxAnimEndKeyModify(anim);
+        ASSERT_TRUE(VkFbxExportScene(context)) << VkFbxGetExportErrorText(context);
+        VkFbxAnimDisposeContext(&anim);
+        VkFbxDisposeContext(&context);
+        reader::File file;
+        std::string error;
+        ASSERT_TRUE(reader::ReadFile(mPath, file, error)) << error;
+        for (const reader::Record& record : file.Find("Objects")->mChildren) {
+            EXPECT_NE(record.mName, "AnimationCurveNode");
+            EXPECT_NE(record.mName, "AnimationCurve");
+        }
+        for (const reader::Record& c : file.Find("Connections")->mChildren) {
+            if (version != 0) {
+                EXPECT_FALSE(c.mValues.size() == 4 && c.mValues[0].Text() == "OP" &&
+                             c.mValues[2].mInt == 0);
+            }
+        }
+    }
 }
 
 TEST_F(AnimationCallsTest, KeysAtOneTimeLeaveOneKeyWithTheLastValue) {
@@ -303,8 +356,8 @@ TEST_F(AnimationCallsTest, SevenOneFilesKeepTheWeightCurveOnTheGeometry) {
     EXPECT_FALSE(mesh->FindProperty("Blink").IsValid() &&
                  mesh->FindProperty("Blink").GetSrcObjectCount() > 0);
     EXPECT_EQ(Layer()->FindCurveNode(mChannels[1]->DeformPercent)->GetCurve(0)->KeyGetCount(), 2);
-    EXPECT_TRUE(Layer()->FindCurveNode(mChannels[1]->DeformPercent)->GetObjectFlags(
-        FbxObject::eSavable));
+    EXPECT_TRUE(
+        Layer()->FindCurveNode(mChannels[1]->DeformPercent)->GetObjectFlags(FbxObject::eSavable));
 }
 
 // A talking head for the importer checks: a cube mesh with two blend shape channels whose
@@ -328,12 +381,12 @@ TEST(AnimationImporterFixture, TalkingHead) {
         const char* mLabel;
     } versions[] = {{2, "7200"}, {3, "7300"}, {4, "7400"}, {5, "7500"}};
     for (const auto& version : versions) {
-        const std::string path = (folder / ("talking_head_" + std::string(version.mLabel) +
-                                            "_binary.fbx")).string();
+        const std::string path =
+            (folder / ("talking_head_" + std::string(version.mLabel) + "_binary.fbx")).string();
         VkFbxContext* context = VkFbxCreateContext();
         const char* error = nullptr;
-        ASSERT_TRUE(VkFbxInitializeContext(context, path.c_str(), version.mIndex, 0, 0, &error,
-                                           1.0f));
+        ASSERT_TRUE(
+            VkFbxInitializeContext(context, path.c_str(), version.mIndex, 0, 0, &error, 1.0f));
         VkFbxNode* head = VkFbxExportSingleFrame(context, VkFbxGetSceneRootNode(context), nullptr,
                                                  "Head", 0, 10, 0, 0, 0, 0, 1, 1, 1);
         VkFbxSetJointsNode_Generic(context, head);
@@ -350,16 +403,16 @@ TEST(AnimationImporterFixture, TalkingHead) {
         FbxBlendShape* blendShape = FbxBlendShape::Create(context->pScene, "HeadBlendShape");
         mesh->AddDeformer(blendShape);
         for (int c = 0; c < 2; ++c) {
-            FbxBlendShapeChannel* channel = FbxBlendShapeChannel::Create(context->pScene, shapes[c]);
+            FbxBlendShapeChannel* channel =
+                FbxBlendShapeChannel::Create(context->pScene, shapes[c]);
             blendShape->AddBlendShapeChannel(channel);
             FbxShape* shape = FbxShape::Create(context->pScene, shapes[c]);
             shape->InitControlPoints(8);
             for (int i = 0; i < 8; ++i) {
                 const double lift = (c == 0 && corners[i][1] > 0) ? 0.5 : 0.0;
                 const double squeeze = (c == 1 && corners[i][2] > 0) ? -0.25 : 0.0;
-                shape->SetControlPointAt(FbxVector4(corners[i][0], corners[i][1] + lift,
-                                                    corners[i][2] + squeeze),
-                                         i);
+                shape->SetControlPointAt(
+                    FbxVector4(corners[i][0], corners[i][1] + lift, corners[i][2] + squeeze), i);
             }
             channel->AddTargetShape(shape);
         }

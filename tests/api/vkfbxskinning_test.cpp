@@ -4,6 +4,7 @@
 // copies and edits, including what the calls refuse.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -96,6 +97,33 @@ TEST_F(SkinCalls, ClusterArraySlotsFollowTheAppends) {
     VkFbxMeshDisposeClusterArray(&negative);
 }
 
+// The room asked for is a hint: a huge count reserves a bounded number of slots (100000000
+// took 784 MB, INT32_MAX would have taken 16 GiB), and the array grows past it as clusters
+// are appended, with the same answers as an array that had the room.
+TEST_F(SkinCalls, HugeClusterArrayCountsReserveBoundedRoom) {
+    VkFbxCluster* hips = VkFbxMeshCreateCluster(mContext, mHips);
+    for (const int32_t count : {65537, 100000000, INT32_MAX}) {
+        SCOPED_TRACE(count);
+        VkFbxClusterArray* array = VkFbxMeshCreateClusterArray(count);
+        ASSERT_NE(array, nullptr);
+        EXPECT_LE(array->slots.capacity(), 65536u);
+        EXPECT_EQ(FbxClusterArray_HasItemAt(array, 0), 0);
+        EXPECT_EQ(FbxClusterArray_HasItemAt(array, count - 1), 0);
+        VkFbxMeshDisposeClusterArray(&array);
+    }
+    VkFbxClusterArray* array = VkFbxMeshCreateClusterArray(100000000);
+    for (int i = 0; i < 70000; ++i) {
+        VkFbxMeshAddCluster(array, i % 7 == 0 ? hips : nullptr);
+    }
+    for (const int32_t slot : {0, 1, 65534, 65535, 65536, 69993, 69999, 70000}) {
+        EXPECT_EQ(FbxClusterArray_HasItemAt(array, slot), slot < 70000 && slot % 7 == 0 ? 1 : 0)
+            << slot;
+    }
+    VkFbxMeshSetBoneWeight(array, 69993, 2, 0.5f);
+    ASSERT_EQ(Cluster(hips)->GetControlPointIndicesCount(), 1);
+    VkFbxMeshDisposeClusterArray(&array);
+}
+
 TEST_F(SkinCalls, ClustersAreNamedAfterTheirBonesAndCollectWeights) {
     VkFbxCluster* hips = VkFbxMeshCreateCluster(mContext, mHips);
     VkFbxCluster* spine = VkFbxMeshCreateCluster(mContext, mSpine);
@@ -186,12 +214,45 @@ TEST_F(SkinCalls, AnEmptySkinIsNotADeformer) {
     VkFbxMeshAddDeformer(nullptr, mMesh);
     EXPECT_EQ(Mesh()->GetDeformerCount(), 0);
     VkFbxMeshDisposeSkinContext(&skin);
-    // Without a usable context there is no skin, only the matrix.
+    // Without a usable context there is no skin, only the matrix: the mesh frame's global
+    // matrix all the same, and the identity without frame.
     VkFbxSkinContext* loose = VkFbxMeshCreateSkinContext(nullptr, mBody);
     ASSERT_NE(loose, nullptr);
     EXPECT_EQ(loose->pSkin, nullptr);
-    EXPECT_TRUE(loose->meshGlobalTransform.IsIdentity(0.0));
+    EXPECT_EQ(loose->meshGlobalTransform.GetT(), FbxVector4(0, 0, 5, 0));
+    EXPECT_NEAR(loose->meshGlobalTransform.GetS()[1], 2.0, 1e-12);
     VkFbxMeshDisposeSkinContext(&loose);
+    VkFbxSkinContext* bare = VkFbxMeshCreateSkinContext(nullptr, nullptr);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_TRUE(bare->meshGlobalTransform.IsIdentity(0.0));
+    VkFbxMeshDisposeSkinContext(&bare);
+}
+
+// A skin context made without export context (or with one not yet initialised) still binds
+// clusters relative to the mesh frame it was given: a frame at (0, 5, 0) and a bone matrix
+// moving by (0, -1, 0) link the bone to (0, 6, 0).
+TEST_F(SkinCalls, ASkinContextWithoutExportContextUsesItsMeshFrame) {
+    VkFbxNode* raised = VkFbxExportSingleFrame(mContext, VkFbxGetSceneRootNode(mContext), "Raised",
+                                               "Raised", 0, 5, 0, 0, 0, 0, 1, 1, 1);
+    VkFbxContext* uninitialised = VkFbxCreateContext();
+    for (VkFbxContext* owner : {static_cast<VkFbxContext*>(nullptr), uninitialised}) {
+        VkFbxCluster* hips = VkFbxMeshCreateCluster(mContext, mHips);
+        VkFbxClusterArray* array = VkFbxMeshCreateClusterArray(1);
+        VkFbxMeshAddCluster(array, hips);
+        VkFbxSkinContext* skin = VkFbxMeshCreateSkinContext(owner, raised);
+        ASSERT_NE(skin, nullptr);
+        const float down[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1};
+        VkFbxMeshSkinAddCluster(skin, array, 0, down);
+        FbxAMatrix transform;
+        FbxAMatrix link;
+        Cluster(hips)->GetTransformMatrix(transform);
+        Cluster(hips)->GetTransformLinkMatrix(link);
+        EXPECT_EQ(transform.GetT(), FbxVector4(0, 5, 0, 0));
+        EXPECT_EQ(link.GetT(), FbxVector4(0, 6, 0, 0));
+        VkFbxMeshDisposeSkinContext(&skin);
+        VkFbxMeshDisposeClusterArray(&array);
+    }
+    VkFbxDisposeContext(&uninitialised);
 }
 
 TEST_F(SkinCalls, HandlesOfAnotherContextAreRefused) {

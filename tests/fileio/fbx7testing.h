@@ -17,7 +17,7 @@
 #include "fileio/fbxexporter.h"
 #include "fileio/fbxio.h"
 #include "fileio/fbxiosettings.h"
-#include "fileio/fbxstatus.h"
+#include "core/fbxstatus.h"
 #include "scene/fbxscene.h"
 
 namespace vkfbx::testing {

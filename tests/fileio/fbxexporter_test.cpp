@@ -7,7 +7,7 @@
 
 #include "exporttesting.h"
 #include "fileio/fbxiosettings.h"
-#include "fileio/fbxstatus.h"
+#include "core/fbxstatus.h"
 #include "scene/fbxdocumentinfo.h"
 #include "scene/fbxscene.h"
 

@@ -9,7 +9,7 @@
 #include "fbxiotesting.h"
 #include "fbxreader.h"
 #include "fileio/fbxasciinumber.h"
-#include "fileio/fbxasciitext.h"
+#include "fileio/fbxasciiencoding.h"
 #include "fileio/fbxlibraryinfo.h"
 
 namespace vkfbx {

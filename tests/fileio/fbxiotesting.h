@@ -10,7 +10,7 @@
 #include <string>
 
 #include "fileio/fbxio.h"
-#include "fileio/fbxstatus.h"
+#include "core/fbxstatus.h"
 #include "scratchfolder.h"
 
 namespace vkfbx::testing {

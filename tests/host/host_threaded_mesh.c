@@ -17,8 +17,8 @@
  *
  * The same grid exported with libdeflate (VkFbxSetExportCompressor 1) on four threads has
  * every array stored as a stream of its own, unlike zlib's and the same as on one thread,
- * and fbxdump reads it back exactly; a 48 x 48 grid written with libdeflate goes to the
- * importers.
+ * and fbxdump reads it back exactly; that file and a 48 x 48 grid written with libdeflate go
+ * to the importers.
  *
  * With ISA-L (VkFbxSetExportCompressor 2) the grid's arrays are chunked streams as with zlib,
  * stored otherwise than zlib's, the same on 1, 4 and all cores, and read back exactly; the
@@ -448,17 +448,18 @@ static void test_threaded_mesh(const char* folder, const Grid* grid) {
 }
 
 /* libdeflate writes every array as one stream of its own (no chunks, the same for every
- * thread count) that fbxdump reads back exactly; a small grid written with it goes to the
- * importers. */
+ * thread count) that fbxdump reads back exactly; the big grid written on four threads and a
+ * small grid written on one go to the importers. */
 static void test_libdeflate(const char* folder, const Grid* big, const Grid* small) {
     char path[1024], zlibPath[1024], other[1024];
-    snprintf(path, sizeof path, "%s/grid_7400_libdeflate.fbx", ht.scratchFolder);
+    snprintf(path, sizeof path, "%s/grid_7400_binary_libdeflate_4threads.fbx", folder);
     snprintf(zlibPath, sizeof zlibPath, "%s/grid_7400_1threads.fbx", ht.scratchFolder);
     snprintf(other, sizeof other, "%s/grid_7400_libdeflate_1thread.fbx", ht.scratchFolder);
     if (export_grid(path, 4, 4, 1, big) && export_grid(other, 4, 1, 1, big)) {
         check_streams(path, 0, zlibPath, 0);
         check_streams(path, 0, other, 1);
         check_read_back(path, big);
+        HT_CHECK(write_expected(path, big));
     }
     snprintf(path, sizeof path, "%s/grid%d_7400_binary_libdeflate.fbx", folder, small->side);
     if (export_grid(path, 4, 1, 1, small)) {

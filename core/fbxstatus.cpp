@@ -1,4 +1,4 @@
-#include "fileio/fbxstatus.h"
+#include "core/fbxstatus.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -1,4 +1,4 @@
-#include "fileio/fbxasciitext.h"
+#include "fileio/fbxasciiencoding.h"
 
 #include <cstdint>
 
