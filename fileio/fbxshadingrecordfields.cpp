@@ -7,9 +7,9 @@
 
 #include "core/fbxasciitext.h"
 #include "core/fbxobject.h"
+#include "core/fbxstatus.h"
 #include "fileio/fbxio.h"
 #include "fileio/fbxpathutils.h"
-#include "fileio/fbxstatus.h"
 #include "scene/shading/fbxfiletexture.h"
 #include "scene/shading/fbxsurfacematerial.h"
 #include "scene/shading/fbxvideo.h"
