@@ -562,10 +562,12 @@ typedef void (*PFN_VkFbxMeshDisposeSkinContext)(VkFbxSkinContext**);
  * relative to the mesh, 16 floats in rows (row 3 holds the translation, points are row
  * vectors). The cluster's transform becomes the mesh frame's global matrix M and its
  * transform link (the bone's global matrix at binding) M times the inverse of pBoneMatrix;
- * the file's "Transform" is then pBoneMatrix itself. The cluster is added to the context's
- * skin. Does nothing for a null pSkinContext, pClusterArray or pBoneMatrix, an empty slot,
- * a position outside the array, a cluster of another context or a pBoneMatrix holding a NaN
- * or infinite value. */
+ * the file's "Transform" is then pBoneMatrix itself. Each export also gives the cluster the
+ * global matrix of the frame holding the bone's skeleton (its nearest ancestor that is not a
+ * bone, as the joint calls made the frames by then; identity under the root). The cluster is
+ * added to the context's skin. Does nothing for a null pSkinContext, pClusterArray or
+ * pBoneMatrix, an empty slot, a position outside the array, a cluster of another context or a
+ * pBoneMatrix holding a NaN or infinite value. */
 VKFBX_API void VkFbxMeshSkinAddCluster(VkFbxSkinContext* pSkinContext,
                                        VkFbxClusterArray* pClusterArray, int32_t pClusterIndex,
                                        const float* pBoneMatrix);
@@ -640,8 +642,8 @@ typedef void (*PFN_VkFbxMorphAddBlendShapeChannelShape)(VkFbxContext*, VkFbxMorp
 VKFBX_API bool VkFbxMorphSetBlendShapeChannelDeformPercent(VkFbxContext* pContext,
                                                            VkFbxMorphContext* pMorphContext,
                                                            float pPercent);
-typedef bool (*PFN_VkFbxMorphSetBlendShapeChannelDeformPercent)(VkFbxContext*,
-                                                                VkFbxMorphContext*, float);
+typedef bool (*PFN_VkFbxMorphSetBlendShapeChannelDeformPercent)(VkFbxContext*, VkFbxMorphContext*,
+                                                                float);
 
 /* Gives the latest shape a copy of every control point of the mesh, in order. Does nothing
  * for a null pMorphContext or one without mesh or shape. */

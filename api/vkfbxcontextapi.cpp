@@ -6,6 +6,7 @@
 #include "VelkorFBXNative.h"
 #include "api/vkfbxcontext.h"
 #include "api/vkfbxhandles.h"
+#include "api/vkfbxskeletonholder.h"
 #include "core/fbxmanager.h"
 #include "core/fbxsystemunit.h"
 #include "core/fbxtime.h"
@@ -186,6 +187,7 @@ VKFBX_API bool VkFbxExportScene(VkFbxContext* pContext) {
         return false;
     }
     try {
+        UpdateClusterAssociateModels(*pContext->pScene);
         PrepareExportPoses(*pContext);
         return pContext->pExporter->Export(pContext->pScene, false);
     } catch (...) {

@@ -180,7 +180,14 @@ VKFBX_API VkFbxMaterial* VkFbxCreateMaterial(
         material->Ambient.Set(Widened(pAmbientR, pAmbientG, pAmbientB));
         material->Emissive.Set(Widened(pEmissiveR, pEmissiveG, pEmissiveB));
         material->Specular.Set(Widened(pSpecularR, pSpecularG, pSpecularB));
-        material->Reflection.Set(Widened(pReflectionR, pReflectionG, pReflectionB));
+        const FbxDouble3 reflection = Widened(pReflectionR, pReflectionG, pReflectionB);
+        material->Reflection.Set(reflection);
+        // What a surface reflects is the colour times the factor, so with a black colour the
+        // factor changes nothing there; readers that take the factor alone as metalness would
+        // otherwise show every such material as fully metallic.
+        if (reflection[0] == 0.0 && reflection[1] == 0.0 && reflection[2] == 0.0) {
+            material->ReflectionFactor.Set(0.0);
+        }
         material->Shininess.Set(Finite(pShininess));
         const double transparency = Finite(pTransparency);
         material->TransparencyFactor.Set(transparency);

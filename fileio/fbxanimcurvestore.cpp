@@ -168,8 +168,11 @@ void StoreKeyArrays(FbxIO& pStream, const KFCurve& pCurve, int pKeyVersion) {
     const bool convert = TimesNeedConversion(pStream);
     for (int i = 0; i < count; ++i) {
         const KFCurveKey& key = pCurve.Key(i);
-        times[static_cast<std::size_t>(i)] = convert ? FbxTCToLegacy(key.mTime) : key.mTime;
+        times[static_cast<std::size_t>(i)] = key.mTime;
         values[static_cast<std::size_t>(i)] = key.mValue;
+    }
+    if (convert) {
+        FbxTCToLegacy(times.data(), times.size());
     }
     pStream.FieldWriteArrayLL("KeyTime", count, times.data());
     pStream.FieldWriteArrayF("KeyValueFloat", count, values.data());

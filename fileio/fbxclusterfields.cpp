@@ -84,9 +84,13 @@ void FbxWriteClusterMatrices(FbxIO& pStream, const FbxCluster& pCluster, EFbxMat
     const FbxAMatrix relative = inverseLink * transform;
     WriteMatrix(pStream, "Transform", relative, pForm);
     WriteMatrix(pStream, "TransformLink", link, pForm);
+    // The global matrix at binding of the frame that holds the skeleton (identity for a
+    // skeleton under the scene's root): readers that build an armature there bind the mesh
+    // relative to it, and without it take that frame's local matrix instead.
+    FbxAMatrix associate;
+    pCluster.GetTransformAssociateModelMatrix(associate);
+    WriteMatrix(pStream, "TransformAssociateModel", associate, pForm);
     if (pCluster.SrcModelReference.GetSrcObjectCount<FbxNode>() > 0) {
-        FbxAMatrix associate;
-        pCluster.GetTransformAssociateModelMatrix(associate);
         const FbxAMatrix relativeAssociate = inverseLink * associate;
         pStream.FieldWriteBegin("AssociateModel");
         pStream.FieldWriteBlockBegin();

@@ -38,8 +38,9 @@ enum class EFbxMatrixForm {
     eArray,      // one array of sixteen doubles (FBX 7)
 };
 
-// "Transform", "TransformLink", the "AssociateModel" block and "TransformParent".
-// "Transform" is the mesh's matrix relative to the link's and "TransformLink" the link's own;
+// "Transform", "TransformLink", "TransformAssociateModel", the "AssociateModel" block and
+// "TransformParent". "Transform" is the mesh's matrix relative to the link's, "TransformLink"
+// the link's own and "TransformAssociateModel" that of the frame holding the skeleton;
 // "AssociateModel" follows when an associate model is connected, "TransformParent" when the
 // host set one.
 void FbxWriteClusterMatrices(FbxIO& pStream, const FbxCluster& pCluster, EFbxMatrixForm pForm);

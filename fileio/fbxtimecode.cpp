@@ -47,4 +47,10 @@ std::int64_t FbxTCToLegacy(std::int64_t pTicks) {
     return -ConvertMagnitude(static_cast<std::uint64_t>(-pTicks));
 }
 
+void FbxTCToLegacy(std::int64_t* pTicks, std::size_t pCount) {
+    for (std::size_t i = 0; i < pCount; ++i) {
+        pTicks[i] = FbxTCToLegacy(pTicks[i]);
+    }
+}
+
 }  // namespace vkfbx

@@ -1,6 +1,7 @@
 // Conversion of time values between the in-memory tick base and the tick base FBX files store.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vkfbx {
@@ -19,5 +20,7 @@ int FbxTCGetDefinition();
 // most negative value plus one) are kept; values whose conversion leaves the 64-bit range
 // saturate to the infinity marker of their sign instead of wrapping around.
 std::int64_t FbxTCToLegacy(std::int64_t pTicks);
+// FbxTCToLegacy on each of pCount values in place (the key times of a curve in one pass).
+void FbxTCToLegacy(std::int64_t* pTicks, std::size_t pCount);
 
 }  // namespace vkfbx

@@ -35,9 +35,11 @@ weights_out=$root/build/release/tests/api/animation_importers
 cameras_out=$root/build/release/tests/host/host_cameras.out/importers
 options_out=$root/build/release/tests/host/host_export_options.out/importers
 frame_rate_out=$root/build/release/tests/host/host_frame_rate.out/importers
+skin_out=$root/build/release/tests/host/host_skin.out/importers
+morph_out=$root/build/release/tests/host/host_morph.out/importers
 rm -rf "$sample_out" "$frames_out" "$mesh_out" "$materials_out" "$character_out" \
   "$animation_out" "$weights_out" "$nonfinite_out" "$threaded_out" "$frame_rate_out" \
-  "$cameras_out" "$options_out"
+  "$skin_out" "$morph_out" "$cameras_out" "$options_out"
 ctest --test-dir "$root/build/release" --output-on-failure --parallel "$jobs" --timeout 900
 
 configure_and_build sanitize -DCMAKE_BUILD_TYPE=Debug "-DVKFBX_SANITIZE=address;undefined" \
@@ -68,12 +70,15 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 # and ASCII, Blender binary only, three.js (under Node) the ASCII files and the binary files
 # that ask for it (the mesh compressed in chunks on several threads).
 tests/importers/install_importers.sh
+# fbxdump shows the files of other writers: Blender's and assimp's, written here and now.
+python3 tests/importers/check_fbxdump_foreign.py "$root/build/release/tools/fbxdump/fbxdump" \
+  "$root/build/release/fbxdump_foreign"
 # The harness first proves on its own broken files that it notices what it is there to notice.
 python3 tests/importers/selftest.py
 python3 tests/importers/check_fbx.py -j "$jobs" "$sample_out"/sample_fbx7*.fbx "$frames_out" \
   "$mesh_out" "$materials_out" "$character_out" "$animation_out" "$weights_out" \
-  "$nonfinite_out" "$threaded_out" "$frame_rate_out" "$cameras_out" \
-  "$options_out"
+  "$nonfinite_out" "$threaded_out" "$frame_rate_out" "$skin_out" "$morph_out" \
+  "$cameras_out" "$options_out"
 
 # vkfbx-convert end to end: glTF scenes written by Blender's own glTF exporter (whose add-on
 # needs python3-numpy), converted to FBX 7.4 and re-imported next to the glTF by Blender.

@@ -57,11 +57,13 @@ TEST_F(MaterialCalls, CreateMaterialStoresWhatDiffersFromTheDefaults) {
     EXPECT_FALSE(red->TransparencyFactor.Modified());
     EXPECT_EQ(red->ShadingModel.Get(), "Phong");
     EXPECT_TRUE(red->ShadingModel.Modified());
-    for (const FbxProperty* factor : {&red->DiffuseFactor, &red->AmbientFactor,
-                                      &red->EmissiveFactor, &red->SpecularFactor,
-                                      &red->ReflectionFactor}) {
+    for (const FbxProperty* factor :
+         {&red->DiffuseFactor, &red->AmbientFactor, &red->EmissiveFactor, &red->SpecularFactor}) {
         EXPECT_FALSE(factor->Modified()) << factor->GetName();
     }
+    // A black reflection colour reflects nothing, so its factor is 0 rather than 1.
+    EXPECT_TRUE(red->ReflectionFactor.Modified());
+    EXPECT_EQ(red->ReflectionFactor.Get(), 0.0);
     EXPECT_FALSE(red->TransparentColor.Modified());
     EXPECT_EQ(red->GetScene(), mContext->pScene);
 
@@ -77,6 +79,8 @@ TEST_F(MaterialCalls, CreateMaterialStoresWhatDiffersFromTheDefaults) {
     EXPECT_EQ(all->Emissive.Get(), FbxDouble3(0.3f, 0.4f, 0.5f));
     EXPECT_EQ(all->Specular.Get(), FbxDouble3(0.9f, 0.25f, 0.125f));
     EXPECT_EQ(all->Reflection.Get(), FbxDouble3(0.5f, 0.75f, 1.0f));
+    // A reflection colour keeps the default factor 1.
+    EXPECT_FALSE(all->ReflectionFactor.Modified());
     EXPECT_EQ(all->Shininess.Get(), 64.0);
     EXPECT_EQ(all->TransparencyFactor.Get(), 0.25);
     // A transparent material is transparent through a white colour; an opaque one keeps the

@@ -13,6 +13,7 @@
 #include "api/vkfbxcontext.h"
 #include "api/vkfbxdeformercontexts.h"
 #include "api/vkfbxhandles.h"
+#include "api/vkfbxskeletonholder.h"
 #include "core/fbxamatrix.h"
 #include "scene/fbxnode.h"
 #include "scene/fbxscene.h"
@@ -205,6 +206,63 @@ TEST_F(SkinCalls, BindMatricesMakeTheBoneMatrixTheTransform) {
     VkFbxMeshDisposeSkinContext(&skin);
     VkFbxMeshDisposeClusterArray(&array);
     VkFbxMeshDisposeSkinContext(nullptr);
+}
+
+TEST_F(SkinCalls, TheAssociateMatrixIsTheGlobalMatrixOfTheFrameHoldingTheSkeleton) {
+    VkFbxNode* root = VkFbxGetSceneRootNode(mContext);
+    // Stage > Rig (a null) > Pelvis (bone) > Chest (bone) > Tip (a null); Loose (bone) hangs
+    // from the root.
+    VkFbxNode* stage =
+        VkFbxExportSingleFrame(mContext, root, "Stage", "Stage", 1, 2, 3, 0, 30, 0, 1, 1, 1);
+    VkFbxNode* rig =
+        VkFbxExportSingleFrame(mContext, stage, "Rig", "Rig", 0, 0, 4, 10, 0, 20, 2, 2, 2);
+    VkFbxNode* pelvis =
+        VkFbxExportSingleFrame(mContext, rig, "Pelvis", "Pelvis", 0, 1, 0, 0, 0, 0, 1, 1, 1);
+    VkFbxNode* chest =
+        VkFbxExportSingleFrame(mContext, pelvis, "Chest", "Chest", 0, 1, 0, 0, 0, 45, 1, 1, 1);
+    VkFbxNode* loose =
+        VkFbxExportSingleFrame(mContext, root, "Loose", "Loose", 5, 0, 0, 0, 0, 0, 1, 1, 1);
+    VkFbxNode* tip =
+        VkFbxExportSingleFrame(mContext, chest, "Tip", "Tip", 0, 1, 0, 0, 0, 0, 1, 1, 1);
+    const FbxAMatrix rigGlobal = FromHandle(rig)->EvaluateGlobalTransform();
+    ASSERT_FALSE(rigGlobal.IsIdentity(1e-6));
+    const struct {
+        VkFbxNode* mBone;
+        const FbxAMatrix mExpected;
+    } cases[] = {
+        {pelvis, rigGlobal},    // the bone's parent holds it
+        {chest, rigGlobal},     // up through the bones to the first null
+        {loose, FbxAMatrix()},  // the scene's root: identity
+        {tip, rigGlobal},       // a null linked as a bone: the search starts at its parent
+    };
+    // The skins are bound before the frames are told what they are, as hosts may do.
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::vector<FbxCluster*> clusters;
+    for (const auto& c : cases) {
+        VkFbxCluster* cluster = VkFbxMeshCreateCluster(mContext, c.mBone);
+        VkFbxClusterArray* array = VkFbxMeshCreateClusterArray(1);
+        VkFbxMeshAddCluster(array, cluster);
+        VkFbxSkinContext* skin = VkFbxMeshCreateSkinContext(mContext, mBody);
+        VkFbxMeshSkinAddCluster(skin, array, 0, identity);
+        clusters.push_back(Cluster(cluster));
+        VkFbxMeshDisposeSkinContext(&skin);
+        VkFbxMeshDisposeClusterArray(&array);
+    }
+    VkFbxSetJointsNode_Generic(mContext, stage);
+    VkFbxSetJointsNode_Generic(mContext, rig);
+    for (VkFbxNode* bone : {pelvis, chest, loose}) {
+        VkFbxSetJointsNode_CastToBone(mContext, bone, 1.0f);
+    }
+    VkFbxSetJointsNode_Generic(mContext, tip);
+    UpdateClusterAssociateModels(*mContext->pScene);
+    for (std::size_t i = 0; i < clusters.size(); ++i) {
+        FbxAMatrix associate;
+        clusters[i]->GetTransformAssociateModelMatrix(associate);
+        SCOPED_TRACE(clusters[i]->GetName());
+        for (int k = 0; k < 16; ++k) {
+            EXPECT_NEAR(associate.Buffer()[k], cases[i].mExpected.Buffer()[k], 1e-9) << k;
+        }
+    }
 }
 
 TEST_F(SkinCalls, AnEmptySkinIsNotADeformer) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 namespace vkfbx {
 namespace {
@@ -38,6 +39,15 @@ TEST(FbxTimeCode, ConvertsInternalTicksToFileTicks) {
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(FbxTCToLegacy(testCase.mInternal), testCase.mFile) << testCase.mInternal;
+    }
+    // The same values converted in place as one array, as curves convert their key times.
+    std::vector<std::int64_t> ticks;
+    for (const auto& testCase : cases) {
+        ticks.push_back(testCase.mInternal);
+    }
+    FbxTCToLegacy(ticks.data(), ticks.size());
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        EXPECT_EQ(ticks[i], cases[i].mFile) << cases[i].mInternal;
     }
 }
 

@@ -376,10 +376,10 @@ TEST(FbxWriterFbx6Geometry, SkinsAndClustersAreDeformersLinkedByName) {
             const Record* record = FindObject(file, cluster.mName);
             ASSERT_NE(record, nullptr);
             EXPECT_EQ(record->mValues.at(1).Text(), "Cluster");
-            EXPECT_EQ(
-                ChildNames(*record),
-                (std::vector<std::string>{"Version", "Properties60", "Mode", "UserData", "Indexes",
-                                          "Weights", "Transform", "TransformLink"}));
+            EXPECT_EQ(ChildNames(*record),
+                      (std::vector<std::string>{"Version", "Properties60", "Mode", "UserData",
+                                                "Indexes", "Weights", "Transform", "TransformLink",
+                                                "TransformAssociateModel"}));
             EXPECT_EQ(TextOf(record->Find("Mode")), "Total1");
             EXPECT_EQ(NumbersOf(record->Find("Indexes")), cluster.mIndexes);
             EXPECT_EQ(NumbersOf(record->Find("Weights")), cluster.mWeights);

@@ -197,7 +197,7 @@ TEST_P(DeformerRecords, SkinsAndClustersInEveryVersion) {
     ASSERT_NE(hips, nullptr);
     EXPECT_EQ(ChildNames(*hips),
               (std::vector<std::string>{"Version", "Mode", "UserData", "Indexes", "Weights",
-                                        "Transform", "TransformLink"}));
+                                        "Transform", "TransformLink", "TransformAssociateModel"}));
     EXPECT_EQ(hips->Find("Version")->mValues.at(0).mInt, 100);
     EXPECT_EQ(Text(hips->Find("Mode")), "Total1");
     EXPECT_EQ(hips->Find("UserData")->mValues.size(), 2u);
@@ -344,9 +344,12 @@ TEST(DeformerRecordsOfSkins, ClusterWithParentMatrixAndNormalizeMode) {
     const std::vector<const Record*> deformers = Deformers(file);
     const Record* spine = Named(deformers, "SubDeformer::SpineCluster");
     ASSERT_NE(spine, nullptr);
-    EXPECT_EQ(ChildNames(*spine),
-              (std::vector<std::string>{"Version", "UserData", "Indexes", "Weights", "Transform",
-                                        "TransformLink", "TransformParent"}));
+    EXPECT_EQ(
+        ChildNames(*spine),
+        (std::vector<std::string>{"Version", "UserData", "Indexes", "Weights", "Transform",
+                                  "TransformLink", "TransformAssociateModel", "TransformParent"}));
+    // No associate matrix was set: the skeleton counts as hanging from the scene's root.
+    ExpectNear(Reals(spine->Find("TransformAssociateModel")), MatrixValues(FbxAMatrix()), 0.0);
     EXPECT_EQ(Text(spine->Find("UserData"), 0), "id");
     EXPECT_EQ(Text(spine->Find("UserData"), 1), "data");
     ExpectNear(Reals(spine->Find("TransformParent")), MatrixValues(parent), 1e-12);
@@ -356,8 +359,9 @@ TEST(DeformerRecordsOfSkins, ClusterWithParentMatrixAndNormalizeMode) {
     EXPECT_EQ(associate, nullptr);
     const Record* emptyRecord = Named(deformers, "SubDeformer::Empty");
     ASSERT_NE(emptyRecord, nullptr);
-    EXPECT_EQ(ChildNames(*emptyRecord), (std::vector<std::string>{"Version", "Mode", "UserData",
-                                                                  "Transform", "TransformLink"}));
+    EXPECT_EQ(ChildNames(*emptyRecord),
+              (std::vector<std::string>{"Version", "Mode", "UserData", "Transform", "TransformLink",
+                                        "TransformAssociateModel"}));
 }
 
 // --- Shape bodies ------------------------------------------------------------------------------

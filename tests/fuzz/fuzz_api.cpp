@@ -373,9 +373,9 @@ private:
         if (mIn.ConsumeBool()) {
             const double rate = mIn.ConsumeBool() ? mIn.ConsumeFloatingPoint<double>()
                                                   : static_cast<double>(Float());
-            VKFBX_FUZZ_CHECK(VkFbxSetExportFrameRate(slot.mContext, rate) ==
-                                 (std::isfinite(rate) && rate > 0.0),
-                             "frame rate choice");
+            VKFBX_FUZZ_CHECK(
+                VkFbxSetExportFrameRate(slot.mContext, rate) == (std::isfinite(rate) && rate > 0.0),
+                "frame rate choice");
         }
     }
 
@@ -625,8 +625,9 @@ private:
             }
             case 3: {
                 const Slot& other = PickSlotConst();
-                VkFbxLinkTexture(mIn.ConsumeIntegralInRange<int32_t>(-1, 5), PickFrom(slot.mTextures),
-                                 PickFrom(other.mMaterials), Float(), Float(), Float(), Float());
+                VkFbxLinkTexture(mIn.ConsumeIntegralInRange<int32_t>(-1, 5),
+                                 PickFrom(slot.mTextures), PickFrom(other.mMaterials), Float(),
+                                 Float(), Float(), Float());
                 break;
             }
             case 4: {

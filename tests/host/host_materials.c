@@ -2,7 +2,7 @@
  * The material and texture calls as a host makes them: a textured scene of two meshes with two
  * Phong materials and three image textures shared between them, written in every FBX 7 version
  * and both encodings and read back through fbxdump. Checked per file: the material, video and
- * texture records with the host's values, the texture links to the four material channels,
+ * texture records with the host's values, the texture links to the five material channels,
  * the video links, the material links of each frame in the order its triangles index them,
  * and the relative image names. A second export of the same context writes the same records.
  *
@@ -37,12 +37,13 @@ static void resolve(void) {
 /* ----------------------------------------------------------------------------------------
  * The host's scene. */
 
-enum { MATERIALS = 2, TEXTURES = 3, CHANNELS = 4, MESHES = 2 };
+enum { MATERIALS = 2, TEXTURES = 3, CHANNELS = 5, MESHES = 2 };
 
-/* The four link slots and the material channel each one names. */
+/* The five link slots and the material channel each one names. */
 static const char* const kChannelProperty[CHANNELS] = {"DiffuseColor", "NormalMap", "SpecularColor",
-                                                       "Bump"};
-static const char* const kChannelKey[CHANNELS] = {"diffuse", "normal", "specular", "bump"};
+                                                       "Bump", "EmissiveColor"};
+static const char* const kChannelKey[CHANNELS] = {"diffuse", "normal", "specular", "bump",
+                                                  "emissive"};
 
 typedef struct Material {
     const char* name;
@@ -76,7 +77,7 @@ static const Material kMaterials[MATERIALS] = {
      {0.0f, 0.0f, 0.0f},
      12.5f,
      0.0f,
-     {0, 1, 2, -1}},
+     {0, 1, 2, -1, -1}},
     {"rig:Metal",
      {0.1f, 0.2f, 0.3f},
      {0.0f, 0.0f, 0.0f},
@@ -85,7 +86,7 @@ static const Material kMaterials[MATERIALS] = {
      {0.5f, 0.5f, 0.5f},
      80.0f,
      0.25f,
-     {0, -1, -1, 1}},
+     {0, -1, -1, 1, 2}},
 };
 
 /* Texture 1 is linked twice (normal map of one, bump of the other): the second placement
@@ -288,6 +289,14 @@ static void check_material(const HtDump* dump, const Material* m) {
                   1e-12);
     HT_CHECK_NEAR(ht_real(ht_property(record, "Reflectivity"), 4),
                   ((double)m->reflection[0] + m->reflection[1] + m->reflection[2]) / 3.0, 1e-12);
+    /* A black reflection colour reflects nothing whatever the factor: the factor is 0 then,
+     * so that readers taking it for metalness see none; otherwise it keeps its default 1. */
+    p = ht_property(record, "ReflectionFactor");
+    if (m->reflection[0] == 0.0f && m->reflection[1] == 0.0f && m->reflection[2] == 0.0f) {
+        HT_CHECK(p != NULL && ht_real(p, 4) == 0.0);
+    } else {
+        HT_CHECK(p == NULL);
+    }
     p = ht_property(record, "TransparencyFactor");
     if (m->transparency == 0.0f) {
         HT_CHECK(p == NULL); /* the default stays inherited */
@@ -443,8 +452,13 @@ static int write_expected(const char* fbxPath) {
         ht_json_string(out, m->name);
         json_color(out, "diffuse", m->diffuse);
         json_color(out, "specular", m->specular);
-        fprintf(out, ", \"shininess\": %.17g, \"opacity\": %.17g, \"textures\": {",
-                (double)m->shininess, 1.0 - (double)m->transparency);
+        /* Blender takes the reflection factor for metalness. */
+        fprintf(out, ", \"shininess\": %.17g, \"opacity\": %.17g, \"metallic\": %d,",
+                (double)m->shininess, 1.0 - (double)m->transparency,
+                m->reflection[0] == 0.0f && m->reflection[1] == 0.0f && m->reflection[2] == 0.0f
+                    ? 0
+                    : 1);
+        fprintf(out, " \"textures\": {");
         for (j = 0; j < CHANNELS; ++j) {
             const int t = m->textures[j];
             if (t < 0) {
@@ -587,10 +601,139 @@ static void test_relative_names_follow_the_file(void) {
     disposeContext(&context);
 }
 
+/* ----------------------------------------------------------------------------------------
+ * FBX 6.1: textures live in texture layer elements of the meshes, one element per channel,
+ * indexing per polygon the textures connected to the mesh's model. */
+
+static const char* const kChannelElement6[CHANNELS] = {
+    "LayerElementTexture", "LayerElementNormalMapTextures", "LayerElementSpecularTextures",
+    "LayerElementBumpTextures", "LayerElementEmissive_Textures"};
+
+/* Element `index` of a list field: one array (binary) or the record's values (ASCII). */
+static double list_element(const HtRecord* field, size_t index, size_t* count) {
+    if (field->valueCount == 1 && field->values[0].kind == HT_ARRAY) {
+        *count = field->values[0].count;
+        return index < *count ? field->values[0].reals[index] : NAN;
+    }
+    *count = field->valueCount;
+    return index < *count ? field->values[index].real : NAN;
+}
+
+/* The 6.1 object "Kind: S name" among the top-level "Objects". */
+static const HtRecord* object6(const HtDump* dump, const char* kind, const char* name) {
+    const HtRecord* objects = ht_find(&dump->root, "Objects");
+    const HtRecord* o = NULL;
+    while ((o = ht_find_next(objects, kind, o)) != NULL) {
+        if (ht_is_string(o, 0, name)) {
+            return o;
+        }
+    }
+    return NULL;
+}
+
+static const HtRecord* property60(const HtRecord* object, const char* name) {
+    const HtRecord* p = NULL;
+    while ((p = ht_find_next(ht_find(object, "Properties60"), "Property", p)) != NULL) {
+        if (ht_is_string(p, 0, name)) {
+            return p;
+        }
+    }
+    return NULL;
+}
+
+/* Position of texture `t` among the textures connected to `model`, in connection order; -1
+ * when it is not connected. */
+static int model_texture_index(const HtDump* dump, const char* model, const char* folder, int t) {
+    const HtRecord* c = NULL;
+    char path[1024], name[1100];
+    int n = 0;
+    texture_path(path, sizeof path, folder, &kTextures[t]);
+    snprintf(name, sizeof name, "Texture::%s", path);
+    while ((c = ht_find_next(ht_find(&dump->root, "Connections"), "Connect", c)) != NULL) {
+        const char* source = ht_string(c, 1);
+        if (!ht_is_string(c, 0, "OO") || !ht_is_string(c, 2, model) || source == NULL ||
+            strncmp(source, "Texture::", 9) != 0) {
+            continue;
+        }
+        if (strcmp(source, name) == 0) {
+            return n;
+        }
+        ++n;
+    }
+    return -1;
+}
+
+static void check_file6(const char* path, const char* folder) {
+    HtDump dump;
+    int i, c, p;
+    HT_CHECK(ht_dump_read(path, &dump));
+    for (i = 0; i < MATERIALS; ++i) {
+        const Material* m = &kMaterials[i];
+        char name[256];
+        const int black =
+            m->reflection[0] == 0.0f && m->reflection[1] == 0.0f && m->reflection[2] == 0.0f;
+        snprintf(name, sizeof name, "Material::%s", m->name);
+        HT_CHECK(ht_real(property60(object6(&dump, "Material", name), "ReflectionFactor"), 3) ==
+                 (black ? 0.0 : 1.0));
+    }
+    for (i = 0; i < MESHES; ++i) {
+        const Mesh* mesh = &kMeshes[i];
+        char model[256];
+        const HtRecord* record;
+        snprintf(model, sizeof model, "Model::%s", mesh->name);
+        record = object6(&dump, "Model", model);
+        HT_CHECK(record != NULL);
+        for (c = 0; record != NULL && c < CHANNELS; ++c) {
+            const HtRecord* element = ht_find(record, kChannelElement6[c]);
+            int any = 0;
+            for (p = 0; p < mesh->triangles; ++p) {
+                any |= kMaterials[mesh->materials[mesh->materialIndex[p]]].textures[c] >= 0;
+            }
+            HT_CHECK((element != NULL) == any);
+            if (element == NULL) {
+                continue;
+            }
+            HT_CHECK(ht_is_string(ht_find(element, "MappingInformationType"), 0, "ByPolygon"));
+            for (p = 0; p < mesh->triangles; ++p) {
+                const int t = kMaterials[mesh->materials[mesh->materialIndex[p]]].textures[c];
+                size_t count = 0;
+                const double id = list_element(ht_find(element, "TextureId"), (size_t)p, &count);
+                HT_CHECK(count == (size_t)mesh->triangles);
+                HT_CHECK(id ==
+                         (t < 0 ? -1.0 : (double)model_texture_index(&dump, model, folder, t)));
+                HT_CHECK(t < 0 || model_texture_index(&dump, model, folder, t) >= 0);
+            }
+        }
+    }
+    ht_dump_free(&dump);
+}
+
+/* The same scene in 6.1, both encodings: the emissive channel's element and the reflection
+ * factor there too. */
+static void test_fbx6_channels(void) {
+    char folder[1024], path[1100];
+    int ascii;
+    ht_scratch_path(folder, sizeof folder, "fbx6");
+    if (!ht_make_folder(folder)) {
+        return;
+    }
+    for (ascii = 0; ascii < 2; ++ascii) {
+        VkFbxContext* context;
+        snprintf(path, sizeof path, "%s/textured_6100.%s.fbx", folder, ascii ? "ascii" : "bin");
+        context = ht_open_context(path, 0, ascii);
+        build_scene(context, folder);
+        if (export_once(context)) {
+            check_file6(path, folder);
+        }
+        disposeContext(&context);
+    }
+}
+
 int main(int argc, char** argv) {
     ht_open(argc, argv);
     resolve();
     test_textured_scene();
     test_relative_names_follow_the_file();
+    test_fbx6_channels();
     return ht_finish();
 }

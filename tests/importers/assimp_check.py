@@ -356,7 +356,7 @@ def material_name(material):
 
 
 # assimp's texture types: the FBX channels DiffuseColor, SpecularColor, Bump and NormalMap.
-TEXTURE_SEMANTICS = {1: "diffuse", 2: "specular", 5: "bump", 6: "normal"}
+TEXTURE_SEMANTICS = {1: "diffuse", 2: "specular", 4: "emissive", 5: "bump", 6: "normal"}
 MATERIAL_CAPS = {"diffuse": True, "specular": True, "shininess": True, "opacity": True,
                  "textures": {c: c for c in scenecheck.TEXTURE_CHANNELS}}
 

@@ -125,6 +125,9 @@ def mesh_summary(obj):
         # Shape key values are 0 to 1; files and expectations give percent.
         "shape_weights": {k.name: k.value * 100.0 for k in me.shape_keys.key_blocks[1:]}
         if me.shape_keys else {},
+        # The values as the importer set them (0 to 1), without animation.
+        "shape_values": {k.name: k.value for k in me.shape_keys.key_blocks[1:]}
+        if me.shape_keys else {},
         # Per vertex, in control point order (Blender keeps one vertex per control point).
         "points": [list(v.co) for v in me.vertices],
         "weights": vertex_group_weights(obj),
@@ -173,6 +176,17 @@ def mesh_geometry(me, has_materials):
     return triangles
 
 
+def world_points(obj, to_file):
+    """The vertices as the modifiers (the armature's skinning) leave them, in the file's world
+    space."""
+    evaluated = obj.evaluated_get(bpy.context.evaluated_depsgraph_get())
+    mesh = evaluated.to_mesh()
+    world = scenecheck.mat_mul(to_file, to_list(obj.matrix_world))
+    points = [scenecheck.transform_point(world, list(v.co)) for v in mesh.vertices]
+    evaluated.to_mesh_clear()
+    return points
+
+
 def build_tree(expected):
     """ActualNode tree in file space under a stand-in for the FBX root node.
 
@@ -198,6 +212,7 @@ def build_tree(expected):
         node.rotation_tolerance = OBJECT_ROTATION_TOLERANCE
         if obj.type == "MESH":
             node.mesh = mesh_summary(obj)
+            node.mesh["world_points"] = world_points(obj, to_file)
         nodes[key] = node
         if obj.parent is None:
             parent_of[key] = None
@@ -347,7 +362,7 @@ def becomes_bone(node):
 MESH_CAPS = {"vertices": True, "polygons": True, "triangles": True, "materials": "ordered",
              "bounds": True, "uv_sets": "names", "normals": True, "color_sets": True,
              "skin": "counts", "shapes": True, "points": "ordered", "weights": "by_index",
-             "shape_points": True,
+             "shape_points": True, "shape_values": True, "world_points": True,
              "geometry": {"indices": True, "normals": True, "uvs": True, "colors": True,
                           "materials": "index"}}
 
@@ -532,11 +547,12 @@ def packed_images():
 # 1 - "TransparencyFactor" (or "Opacity" when that factor is 0 or 1). It reads no specular
 # colour (only "SpecularFactor"), and puts normal maps and bump maps into one normal-map
 # slot.
-MATERIAL_CAPS = {"diffuse": True, "shininess": True, "opacity": True,
+MATERIAL_CAPS = {"diffuse": True, "shininess": True, "opacity": True, "metallic": True,
                  "textures": {"diffuse": "base_color", "specular": "specular",
-                              "normal": "normal_map", "bump": "normal_map"}}
+                              "normal": "normal_map", "bump": "normal_map",
+                              "emissive": "emission"}}
 TEXTURE_SLOTS = {"base_color": "base_color_texture", "specular": "specular_texture",
-                 "normal_map": "normalmap_texture"}
+                 "normal_map": "normalmap_texture", "emission": "emission_color_texture"}
 
 
 def material_summary(material, folder):
@@ -545,7 +561,7 @@ def material_summary(material, folder):
     wrap = node_shader_utils.PrincipledBSDFWrapper(material, is_readonly=True)
     summary = {"diffuse": list(wrap.base_color)[:3],
                "shininess": (10.0 * (1.0 - wrap.roughness)) ** 2,
-               "opacity": wrap.alpha, "textures": {}}
+               "opacity": wrap.alpha, "metallic": wrap.metallic, "textures": {}}
     for slot, attribute in TEXTURE_SLOTS.items():
         texture = getattr(wrap, attribute)
         if texture is None or texture.image is None:

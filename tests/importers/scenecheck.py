@@ -26,7 +26,7 @@ NODE_KEYS = {
 }
 MESH_KEYS = {"vertices", "polygons", "triangles", "materials", "bounds", "uv_sets", "normals",
              "color_sets", "skin", "shapes", "points", "weights", "shape_points",
-             "bone_offsets", "geometry"}
+             "bone_offsets", "geometry", "shape_values", "world_points"}
 # Bone weights and shape key positions are compared far tighter than transforms: the files
 # carry them as doubles of the host's floats, so only the importers' own float storage (and
 # assimp's six printed digits) stands between the file and the expectation.
@@ -37,8 +37,8 @@ GEOMETRY_KEYS = {"positions", "triangles", "normals", "uvs", "colors", "triangle
 GEOMETRY_TOLERANCE = 1e-6
 # Problems listed per mesh before the rest are only counted.
 GEOMETRY_PROBLEM_LIMIT = 12
-MATERIAL_KEYS = {"name", "diffuse", "specular", "shininess", "opacity", "textures"}
-TEXTURE_CHANNELS = ("diffuse", "normal", "specular", "bump")
+MATERIAL_KEYS = {"name", "diffuse", "specular", "shininess", "opacity", "metallic", "textures"}
+TEXTURE_CHANNELS = ("diffuse", "normal", "specular", "bump", "emissive")
 TEXTURE_KEYS = {"file", "offset", "scale"}
 SCENE_KEYS = {"up_axis", "front_axis", "coord_axis", "unit_scale_factor"}
 TOP_KEYS = {"scene", "tolerance", "nodes", "materials", "skip", "animation", "refused_by",
@@ -96,6 +96,11 @@ def mat_inverse(m):
                 f = a[r][col]
                 a[r] = [rv - f * cv for rv, cv in zip(a[r], a[col])]
     return [row[n:] for row in a]
+
+
+def transform_point(m, p):
+    """m applied to the point p (x, y, z)."""
+    return [sum(m[i][j] * p[j] for j in range(3)) + m[i][3] for i in range(3)]
 
 
 def translation_matrix(t):
@@ -493,7 +498,7 @@ def parse_material(m, index):
     for key in ("diffuse", "specular"):
         if key in m:
             entry[key] = vector(m[key], "%s.%s" % (what, key))
-    for key in ("shininess", "opacity"):
+    for key in ("shininess", "opacity", "metallic"):
         if key in m:
             entry[key] = number(m[key], "%s.%s" % (what, key))
     if "textures" in m:
@@ -683,6 +688,19 @@ def parse_node(n, index):
                                        % what)
             mesh["skin"] = {bone: count(c, "%s.mesh.skin.%s" % (what, bone))
                             for bone, c in skin.items()}
+        if "world_points" in n["mesh"]:
+            points = n["mesh"]["world_points"]
+            if not isinstance(points, list):
+                raise ExpectationError("%s.mesh.world_points must be a list of [x, y, z]" % what)
+            mesh["world_points"] = [vector(v, "%s.mesh.world_points[%d]" % (what, i))
+                                    for i, v in enumerate(points)]
+        if "shape_values" in n["mesh"]:
+            values = n["mesh"]["shape_values"]
+            if not isinstance(values, dict):
+                raise ExpectationError("%s.mesh.shape_values must map shape names to values"
+                                       % what)
+            mesh["shape_values"] = {name: number(v, "%s.mesh.shape_values.%s" % (what, name))
+                                    for name, v in values.items()}
         if "geometry" in n["mesh"]:
             mesh["geometry"] = parse_geometry(n["mesh"]["geometry"], what + ".mesh.geometry")
         parse_deformation(n["mesh"], mesh, what + ".mesh")
@@ -939,6 +957,25 @@ def compare_mesh(expected, actual, tol, importer_caps):
         if actual.get("shapes", []) != expected["shapes"]:
             problems.append("shapes %s, expected %s" % (actual.get("shapes", []),
                                                         expected["shapes"]))
+    if "world_points" in expected and "world_points" in importer_caps:
+        # The deformed mesh in the file's world space, vertex by vertex.
+        got = actual.get("world_points") or []
+        if len(got) != len(expected["world_points"]):
+            problems.append("%d deformed vertices, expected %d"
+                            % (len(got), len(expected["world_points"])))
+        else:
+            off = [(i, g, e) for i, (g, e) in enumerate(zip(got, expected["world_points"]))
+                   if not all(close(a, b, tol) for a, b in zip(g, e))]
+            for i, g, e in off[:GEOMETRY_PROBLEM_LIMIT]:
+                problems.append("deformed vertex %d in the world at %s, expected %s"
+                                % (i, fmt(g), fmt(e)))
+    if "shape_values" in expected and "shape_values" in importer_caps:
+        got = actual.get("shape_values", {})
+        for name, value in sorted(expected["shape_values"].items()):
+            v = got.get(name)
+            if v is None or abs(v - value) > WEIGHT_TOLERANCE:
+                problems.append("shape %r value %s, expected %.9g"
+                                % (name, "%.9g" % v if v is not None else None, value))
     if "geometry" in expected and "geometry" in importer_caps:
         for p in compare_geometry(expected["geometry"], actual.get("geometry"),
                                   importer_caps["geometry"]):
@@ -1413,7 +1450,7 @@ def compare_materials(expected, actual, tol, caps=None):
                 if d is None or not all(close(a, e, tol) for a, e in zip(d, m[key])):
                     problems.append("material %r: %s %s, expected %s"
                                     % (m["name"], key, fmt(d) if d else None, fmt(m[key])))
-        for key in ("shininess", "opacity"):
+        for key in ("shininess", "opacity", "metallic"):
             if key in m and caps.get(key):
                 v = got.get(key)
                 if v is None or not close(v, m[key], tol):

@@ -248,6 +248,9 @@ CASES = {
                     fails_in_both("material 'Red': diffuse")),
     # Phong values and textures. Blender reads no specular colour and shows normal and bump
     # maps in one slot, so only assimp can notice those.
+    # Blender takes the reflection factor for metalness (the fixture's materials keep 1).
+    "metallic_off": (edit("textured.bin", set_material("Painted", "metallic", 0.25)),
+                     {"assimp": "PASS", "blender": ("FAIL", "material 'Painted': metallic")}),
     "specular_off": (edit("textured.bin", set_material("Chrome", "specular", [1, 0.9, 1])),
                      {"assimp": ("FAIL", "material 'Chrome': specular"), "blender": "PASS"}),
     "shininess_off": (edit("textured.bin", set_material("Painted", "shininess", 31)),
@@ -439,6 +442,20 @@ CASES = {
     "shape_weight_off": (edit("skinned.bin", lambda e: e.update(animation={"samples": [
         {"time": 0, "nodes": {"Body": {"shape_weights": {"Smile": 30}}}}]})),
         {"assimp": "PASS", "blender": ("FAIL", "node 'Body': shape 'Smile' weight 0, expected 30")}),
+    # Rest values of the shape keys (0 to 1; the fixture's channels are at 0).
+    "shape_values": (edit("skinned.bin", set_mesh("Body", "shape_values", {"Smile": 0, "Blink": 0})),
+                     {"assimp": "PASS", "blender": "PASS"}),
+    "shape_value_off": (edit("skinned.bin", set_mesh("Body", "shape_values", {"Smile": 0.5})),
+                        {"assimp": "PASS",
+                         "blender": ("FAIL", "shape 'Smile' value 0, expected 0.5")}),
+    # The skinned mesh in the world: Rig (0, 0, 5) times Body (0, 100, 0) scaled 10.
+    "world_points": (edit("skinned.bin", mesh_value("Body", lambda m: m.update(world_points=[
+        [10 * x, 10 * y + 100, 10 * z + 5] for x, y, z in m["points"]]))),
+        {"assimp": "PASS", "blender": "PASS"}),
+    "world_point_off": (edit("skinned.bin", mesh_value("Body", lambda m: m.update(world_points=[
+        [10 * x, 10 * y + 100, 10 * z + 5 + (i == 3)] for i, (x, y, z) in enumerate(
+            m["points"])]))),
+        {"assimp": "PASS", "blender": ("FAIL", "deformed vertex 3 in the world")}),
     "shape_weight_unknown": (edit("skinned.bin", lambda e: e.update(animation={"samples": [
         {"time": 0, "nodes": {"Body": {"shape_weights": {"Frown": 0}}}}]})),
         {"assimp": "PASS", "blender": ("FAIL", "shape 'Frown' missing")}),

@@ -116,7 +116,9 @@ function materialsOf(object) {
 
 // The texture slots of the loader's Phong material by FBX channel; offset and repeat are
 // reported only when the loader read them as numbers.
-const TEXTURE_SLOTS = { diffuse: 'map', normal: 'normalMap', specular: 'specularMap', bump: 'bumpMap' };
+const TEXTURE_SLOTS = {
+    diffuse: 'map', normal: 'normalMap', specular: 'specularMap', bump: 'bumpMap', emissive: 'emissiveMap',
+};
 
 function pair(vector) {
     return typeof vector.x === 'number' && typeof vector.y === 'number' ? [vector.x, vector.y] : null;
