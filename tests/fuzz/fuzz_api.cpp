@@ -22,6 +22,7 @@
 #include "VelkorFBXNative.h"
 #include "fbxreader.h"
 #include "fuzzscratch.h"
+#include "vkfbxversionlist.h"
 
 namespace {
 
@@ -47,7 +48,6 @@ struct Stats {
     }
 };
 Stats gStats;
-constexpr int kFileVersions[6] = {6100, 7100, 7200, 7300, 7400, 7500};
 
 // What the host knows about one of its contexts.
 struct Slot {
@@ -443,7 +443,7 @@ private:
         VKFBX_FUZZ_CHECK(file.mEncoding == (pSlot.mAscii ? vkfbx::reader::EEncoding::eAscii
                                                          : vkfbx::reader::EEncoding::eBinary),
                          "encoding");
-        VKFBX_FUZZ_CHECK(file.mVersion == static_cast<std::uint32_t>(kFileVersions[pSlot.mVersionIndex]),
+        VKFBX_FUZZ_CHECK(file.mVersion == static_cast<std::uint32_t>(VkFbxFileVersionOfIndex(pSlot.mVersionIndex)),
                          "version");
         ++gStats.mFilesChecked;
         // Every number the file holds is finite: the calls refuse or replace what is not.

@@ -5,12 +5,11 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "vkfbxversionlist.h"
+
 namespace vkfbxconvert {
 
 namespace {
-
-// Index i is the version the library writes for version index i.
-constexpr std::array<const char*, 6> kVersionNames = {"6.1", "7.1", "7.2", "7.3", "7.4", "7.5"};
 
 // Every frame of a clip is keyed: rates beyond this only multiply the keys (and the file).
 constexpr double kMaxFramesPerSecond = 1000;
@@ -38,9 +37,9 @@ bool EndsWithFbx(std::string_view path) {
 }
 
 int FindVersionIndex(std::string_view name) {
-    for (size_t i = 0; i < kVersionNames.size(); ++i)
-        if (name == kVersionNames[i])
-            return static_cast<int>(i);
+    for (int i = 0; i < VKFBX_VERSION_INDEX_COUNT; ++i)
+        if (name == VkFbxVersionLabel(i))
+            return i;
     return -1;
 }
 
@@ -54,9 +53,8 @@ CommandLine UsageError(std::string message) {
 }  // namespace
 
 const char* VersionName(int versionIndex) {
-    if (versionIndex < 0 || versionIndex >= static_cast<int>(kVersionNames.size()))
-        return "?";
-    return kVersionNames[static_cast<size_t>(versionIndex)];
+    const char* label = VkFbxVersionLabel(versionIndex);
+    return label != nullptr ? label : "?";
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
