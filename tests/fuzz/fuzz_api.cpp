@@ -56,6 +56,7 @@ struct Slot {
     int mVersionIndex = 0;
     bool mAscii = false;
     std::string mWrittenPath;  // Where a successful export lands; empty: exports must fail.
+    bool mEmbedImages = false;  // Exports read the textures' images, which may be missing.
     VkFbxNode* mRoot = nullptr;
     std::vector<VkFbxNode*> mNodes;         // Frames the library created, in order.
     std::multiset<std::string> mNodeNames;  // Their names.
@@ -410,9 +411,13 @@ private:
         const bool exported = VkFbxExportScene(slot.mContext);
         ++gStats.mExports;
         const bool mustExport = slot.mInitialised && !slot.mWrittenPath.empty();
-        VKFBX_FUZZ_CHECK(exported == mustExport,
-                         std::string("export result; error text: ") +
-                             (slot.mContext != nullptr ? VkFbxGetExportErrorText(slot.mContext) : ""));
+        const bool missingImage = slot.mEmbedImages && !exported && slot.mContext != nullptr &&
+                                  std::strncmp(VkFbxGetExportErrorText(slot.mContext),
+                                               "Unable to read the image to embed: ", 35) == 0;
+        VKFBX_FUZZ_CHECK(
+            exported == mustExport || missingImage,
+            std::string("export result; error text: ") +
+                (slot.mContext != nullptr ? VkFbxGetExportErrorText(slot.mContext) : ""));
         VKFBX_FUZZ_CHECK(vkfbx::fuzz::LeftoverTemporaryFile(vkfbx::fuzz::ScratchFolder()).empty(),
                          "temporary file left behind");
         if (slot.mContext == nullptr) {
@@ -973,6 +978,54 @@ private:
             case 1: VkFbxSetJointsNode_BoneInPath(slot.mContext, node, size); break;
             default: VkFbxSetJointsNode_Generic(slot.mContext, node); break;
         }
+        if (mIn.ConsumeBool()) {
+            CameraOrLight(slot, node, valid);
+        }
+    }
+
+    // A camera or light on a frame, or one of the export choices; a refused call leaves the
+    // frame as it was, and no call on a null or foreign frame succeeds.
+    void CameraOrLight(Slot& pSlot, VkFbxNode* pNode, bool pValid) {
+        const auto value = [&](float pSensible) { return mIn.ConsumeBool() ? pSensible : Float(); };
+        bool taken = false;
+        switch (mIn.ConsumeIntegralInRange<int>(0, 5)) {
+            case 0:
+                taken = VkFbxSetFrameCameraPerspective(pSlot.mContext, pNode, value(50.0f),
+                                                       value(1.5f), value(1.0f), value(100.0f));
+                break;
+            case 1:
+                taken = VkFbxSetFrameCameraFocalLength(pSlot.mContext, pNode, value(35.0f),
+                                                       value(36.0f), value(24.0f), value(1.0f),
+                                                       value(100.0f));
+                break;
+            case 2:
+                taken = VkFbxSetFrameCameraOrthographic(pSlot.mContext, pNode, value(10.0f),
+                                                        value(1.0f), value(0.0f), value(100.0f));
+                break;
+            case 3:
+                taken = VkFbxSetFrameLight(pSlot.mContext, pNode,
+                                           mIn.ConsumeIntegralInRange<int32_t>(-1, 3), value(1.0f),
+                                           value(0.5f), value(0.25f), value(2.0f),
+                                           mIn.ConsumeIntegralInRange<int32_t>(-1, 3), value(20.0f),
+                                           value(40.0f), mIn.ConsumeIntegral<int32_t>());
+                break;
+            case 4: {
+                const bool set =
+                    VkFbxSetExportBindPose(pSlot.mContext, mIn.ConsumeIntegral<int32_t>());
+                VKFBX_FUZZ_CHECK(set == pSlot.mInitialised, "bind pose choice");
+                return;
+            }
+            default: {
+                const int32_t embed = mIn.ConsumeIntegralInRange<int32_t>(0, 1);
+                const bool set = VkFbxSetExportEmbedImages(pSlot.mContext, embed);
+                VKFBX_FUZZ_CHECK(set == pSlot.mInitialised, "embed choice");
+                if (set) {
+                    pSlot.mEmbedImages = embed != 0;
+                }
+                return;
+            }
+        }
+        VKFBX_FUZZ_CHECK(pValid || !taken, "a camera or light on a frame that is not one");
     }
 
     void Dispose() {
@@ -1040,6 +1093,13 @@ private:
         VkFbxSetJointsNode_CastToBone(nullptr, nullptr, 1.0f);
         VkFbxSetJointsNode_BoneInPath(nullptr, nullptr, 1.0f);
         VkFbxSetJointsNode_Generic(nullptr, nullptr);
+        VKFBX_FUZZ_CHECK(!VkFbxSetFrameCameraPerspective(nullptr, nullptr, 50, 1, 1, 2), "null");
+        VKFBX_FUZZ_CHECK(!VkFbxSetFrameCameraFocalLength(nullptr, nullptr, 35, 36, 24, 1, 2),
+                         "null");
+        VKFBX_FUZZ_CHECK(!VkFbxSetFrameCameraOrthographic(nullptr, nullptr, 1, 1, 0, 2), "null");
+        VKFBX_FUZZ_CHECK(!VkFbxSetFrameLight(nullptr, nullptr, 0, 1, 1, 1, 1, 0, 0, 0, 1), "null");
+        VKFBX_FUZZ_CHECK(!VkFbxSetExportBindPose(nullptr, 1), "null bind pose choice");
+        VKFBX_FUZZ_CHECK(!VkFbxSetExportEmbedImages(nullptr, 1), "null embed choice");
         VkFbxDisposeContext(nullptr);
         VkFbxContext* none = nullptr;
         VkFbxDisposeContext(&none);
