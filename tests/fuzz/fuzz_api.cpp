@@ -38,12 +38,14 @@ struct Stats {
     long mModelsChecked = 0;
     long mFramesCreated = 0;
     long mClustersChecked = 0;
+    long mChannelsChecked = 0;
     ~Stats() {
         if (std::getenv("VKFBX_FUZZ_STATS") != nullptr) {
             std::fprintf(stderr,
                          "exports %ld, files checked %ld, models checked %ld, frames %ld, "
-                         "clusters checked %ld\n",
-                         mExports, mFilesChecked, mModelsChecked, mFramesCreated, mClustersChecked);
+                         "clusters checked %ld, channels checked %ld\n",
+                         mExports, mFilesChecked, mModelsChecked, mFramesCreated, mClustersChecked,
+                         mChannelsChecked);
         }
     }
 };
@@ -470,16 +472,72 @@ private:
         }
         VKFBX_FUZZ_CHECK(names == expected, "the file's models are the frames created");
         gStats.mModelsChecked += static_cast<long>(names.size());
-        for (const vkfbx::reader::Record* deformer : objects->FindAll("Deformer")) {
-            if (deformer->mValues.size() == 3 && deformer->mValues[2].mBytes == "Cluster") {
-                CheckClusterWeights(*deformer);
+        CheckDeformers(file, *objects);
+    }
+
+    // The deformers against the meshes they deform, through the links of the file: a cluster
+    // weighs only control points its skin's mesh has, and a blend shape channel has one full
+    // weight per target shape.
+    void CheckDeformers(const vkfbx::reader::File& pFile, const vkfbx::reader::Record& pObjects) {
+        std::map<std::int64_t, const vkfbx::reader::Record*> byId;
+        for (const vkfbx::reader::Record& record : pObjects.mChildren) {
+            if (!record.mValues.empty()) {
+                byId[record.mValues[0].mInt] = &record;
+            }
+        }
+        std::multimap<std::int64_t, std::int64_t> sources;  // destination -> source
+        std::map<std::int64_t, std::int64_t> destination;    // source -> first destination
+        if (const vkfbx::reader::Record* connections = pFile.Find("Connections")) {
+            for (const vkfbx::reader::Record& c : connections->mChildren) {
+                if (c.mValues.size() >= 3 && c.mValues[0].mBytes == "OO") {
+                    sources.emplace(c.mValues[2].mInt, c.mValues[1].mInt);
+                    destination.emplace(c.mValues[1].mInt, c.mValues[2].mInt);
+                }
+            }
+        }
+        const auto type = [&](std::int64_t pId) -> std::string {
+            const auto found = byId.find(pId);
+            return found != byId.end() && found->second->mValues.size() == 3
+                       ? found->second->mValues[2].mBytes
+                       : std::string();
+        };
+        // The control points of the mesh two links up (cluster -> skin -> mesh); -1 unknown.
+        const auto pointsTwoUp = [&](std::int64_t pId) -> std::int64_t {
+            const auto up = destination.find(pId);
+            const auto mesh = up != destination.end() ? destination.find(up->second) : destination.end();
+            if (mesh == destination.end() || type(mesh->second) != "Mesh") {
+                return -1;
+            }
+            const vkfbx::reader::Record* vertices = byId[mesh->second]->Find("Vertices");
+            return vertices != nullptr && !vertices->mValues.empty()
+                       ? static_cast<std::int64_t>(vertices->mValues[0].mArrayCount / 3)
+                       : 0;
+        };
+        for (const auto& [id, record] : byId) {
+            if (record->mName != "Deformer") {
+                continue;
+            }
+            if (type(id) == "Cluster") {
+                CheckClusterWeights(*record, pointsTwoUp(id));
+            } else if (type(id) == "BlendShapeChannel") {
+                std::size_t targets = 0;
+                const auto range = sources.equal_range(id);
+                for (auto it = range.first; it != range.second; ++it) {
+                    targets += type(it->second) == "Shape" ? 1 : 0;
+                }
+                const vkfbx::reader::Record* weights = record->Find("FullWeights");
+                const std::size_t count =
+                    weights != nullptr && !weights->mValues.empty() ? weights->mValues[0].mArrayCount : 0;
+                VKFBX_FUZZ_CHECK(count == targets, "channel full weights differ from its targets");
+                ++gStats.mChannelsChecked;
             }
         }
     }
 
     // A cluster names each weighed vertex once per weight: the calls refuse negative vertex
-    // numbers, so none reaches the file.
-    static void CheckClusterWeights(const vkfbx::reader::Record& pCluster) {
+    // numbers, and the writer leaves out weights on points the mesh (pPoints of them; -1:
+    // unknown) does not have, so none reaches the file.
+    static void CheckClusterWeights(const vkfbx::reader::Record& pCluster, std::int64_t pPoints) {
         const vkfbx::reader::Record* indexes = pCluster.Find("Indexes");
         const vkfbx::reader::Record* weights = pCluster.Find("Weights");
         VKFBX_FUZZ_CHECK((indexes == nullptr) == (weights == nullptr),
@@ -492,6 +550,8 @@ private:
                          "cluster indexes and weights differ in count");
         for (const std::int64_t index : indexes->mValues[0].mInts) {
             VKFBX_FUZZ_CHECK(index >= 0, "negative vertex number in a cluster");
+            VKFBX_FUZZ_CHECK(pPoints < 0 || index < pPoints,
+                             "cluster weighs a point its mesh does not have");
         }
         ++gStats.mClustersChecked;
     }
