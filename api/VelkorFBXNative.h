@@ -130,6 +130,34 @@ typedef bool (*PFN_VkFbxSetExportThreadCount)(VkFbxContext*, int32_t);
 VKFBX_API bool VkFbxSetExportCompressor(VkFbxContext* pContext, int32_t pCompressor);
 typedef bool (*PFN_VkFbxSetExportCompressor)(VkFbxContext*, int32_t);
 
+/* Makes the exports of pContext write the skins' bind pose (pEnable non-zero) or, the default,
+ * the rest pose of the frame calls (pEnable 0). The bind pose is a pose named "BindPose" of
+ * the bind type holding, for every skin connected to a mesh, the mesh frame and each bone
+ * with its global matrix at bind time: the mesh frame's matrix of VkFbxMeshCreateSkinContext
+ * and the bone's matrix that VkFbxMeshSkinAddCluster derives from the inverse bind matrix.
+ * It takes the place of the rest pose in the file, and is built anew from the skins by every
+ * export; an export of a scene without a skin connected to a mesh writes the rest pose. A
+ * frame bound by several clusters (one bone of two skins, or a mesh frame of two skins) at
+ * different matrices keeps the matrix of the first skin created, then of its first cluster;
+ * each cluster still carries its own matrices, which readers that bind from the clusters
+ * use. Returns true when the choice was taken; false, changing nothing, for a null or
+ * uninitialised pContext. */
+VKFBX_API bool VkFbxSetExportBindPose(VkFbxContext* pContext, int32_t pEnable);
+typedef bool (*PFN_VkFbxSetExportBindPose)(VkFbxContext*, int32_t);
+
+/* Makes the exports of pContext embed every texture's image in the file (pEnable non-zero)
+ * or, the default, only name it (pEnable 0). The image is read from its path (as given to
+ * VkFbxCreateTexture; a relative path from the working folder) by each export; the file
+ * still names it too. An image that cannot be read fails the export: VkFbxExportScene
+ * returns false, VkFbxGetExportErrorText says "Unable to read the image to embed: " and the
+ * path, and the file that was there stays as it was. An empty image (0 bytes) and a texture
+ * without file embed nothing and are named only. ASCII files hold the bytes as base64 text
+ * (in strings of 1016 characters), so an ASCII file is about a third larger than its images.
+ * Returns true when the choice was taken; false, changing nothing, for a null or
+ * uninitialised pContext. */
+VKFBX_API bool VkFbxSetExportEmbedImages(VkFbxContext* pContext, int32_t pEnable);
+typedef bool (*PFN_VkFbxSetExportEmbedImages)(VkFbxContext*, int32_t);
+
 /* Sets the frame rate the scene of pContext is written with, in frames per second. A rate of
  * the standard time modes (120, 100, 60, 50, 48, 30, 29.97, 25, 24, 23.976, 96, 72, 59.94,
  * 119.88 and 1000, each matched within 0.001, so that the fractional rates may be given as
@@ -206,6 +234,74 @@ typedef void (*PFN_VkFbxSetJointsNode_BoneInPath)(VkFbxContext*, VkFbxNode*, flo
  * another context. */
 VKFBX_API void VkFbxSetJointsNode_Generic(VkFbxContext* pContext, VkFbxNode* pNode);
 typedef void (*PFN_VkFbxSetJointsNode_Generic)(VkFbxContext*, VkFbxNode*);
+
+/* ---------------------------------------------------------------------------------------
+ * Cameras and lights. Each call gives a frame a camera or a light, replacing the null, bone,
+ * camera or light it had (the latest call wins); a frame that carries a mesh is refused (its
+ * geometry and skin would be lost), as are a null or uninitialised pContext, a null
+ * pFrameNode or a frame of another context, and the values each call names. A refused call
+ * returns false and leaves the frame as it was.
+ *
+ * Directions are those of the file: a camera looks along its frame's +X axis with +Y up, and a
+ * directional or spot light shines along its frame's -Y axis, so readers show the camera or
+ * light where the frame's axes point. A host whose cameras and lights look along -Z with +Y
+ * up (glTF, OpenGL) gives each a child frame of its own frame with the rotation (0, 90, 0)
+ * for a camera or (90, 0, 0) for a light (XYZ Euler degrees, as every frame call takes them).
+ * Clip planes and view heights are in scene units, like translations.
+ * ------------------------------------------------------------------------------------- */
+
+/* Makes pFrameNode a perspective camera with the vertical field of view
+ * pVerticalFieldOfView in degrees (above 0, below 180), the aspect ratio pAspectRatio (width
+ * over height, above 0) and the clip planes pNearPlane (above 0) and pFarPlane (above
+ * pNearPlane). The file holds the horizontal field of view ("FieldOfView" with the
+ * horizontal aperture mode) and, for readers that take the view from the lens, a film whose
+ * larger side is 35 mm and the focal length that gives the same view. Returns true when the
+ * frame got the camera; false as said above and for a NaN, infinite or out-of-range value. */
+VKFBX_API bool VkFbxSetFrameCameraPerspective(VkFbxContext* pContext, VkFbxNode* pFrameNode,
+                                              float pVerticalFieldOfView, float pAspectRatio,
+                                              float pNearPlane, float pFarPlane);
+typedef bool (*PFN_VkFbxSetFrameCameraPerspective)(VkFbxContext*, VkFbxNode*, float, float, float,
+                                                   float);
+
+/* Makes pFrameNode a perspective camera of focal length pFocalLength and film pFilmWidth by
+ * pFilmHeight (millimetres, each above 0; the aspect ratio is the film's), with the clip
+ * planes as VkFbxSetFrameCameraPerspective takes them. Returns as that call does. three.js
+ * takes the view from the focal length on a film whose larger side is 35 mm whatever the
+ * film written, so its view matches only for such a film. */
+VKFBX_API bool VkFbxSetFrameCameraFocalLength(VkFbxContext* pContext, VkFbxNode* pFrameNode,
+                                              float pFocalLength, float pFilmWidth,
+                                              float pFilmHeight, float pNearPlane, float pFarPlane);
+typedef bool (*PFN_VkFbxSetFrameCameraFocalLength)(VkFbxContext*, VkFbxNode*, float, float, float,
+                                                   float, float);
+
+/* Makes pFrameNode an orthographic camera whose view is pViewHeight high (scene units, above
+ * 0) and pViewHeight * pAspectRatio wide (pAspectRatio above 0), with the clip planes
+ * pNearPlane (0 or above) and pFarPlane (above pNearPlane). Readers scale the file's
+ * "OrthoZoom" differently; it holds the view's larger extent (the width when pAspectRatio is
+ * 1 or more, else the height) in metres, which Blender shows as the camera's orthographic
+ * scale. Returns true when the frame got the camera; false as said above and for a NaN,
+ * infinite or out-of-range value. */
+VKFBX_API bool VkFbxSetFrameCameraOrthographic(VkFbxContext* pContext, VkFbxNode* pFrameNode,
+                                               float pViewHeight, float pAspectRatio,
+                                               float pNearPlane, float pFarPlane);
+typedef bool (*PFN_VkFbxSetFrameCameraOrthographic)(VkFbxContext*, VkFbxNode*, float, float, float,
+                                                    float);
+
+/* Makes pFrameNode a light: pLightType 0 point, 1 directional, 2 spot; the colour (pRed,
+ * pGreen, pBlue, each 0 or above; 1 is full); the strength pIntensity (0 or above; 1 is the
+ * nominal strength, stored as "Intensity" 100, which Blender reads as 1 W and assimp and
+ * three.js as a factor of 1); pDecayType 0 none, 1 linear, 2 quadratic; for a spot light the
+ * full cone angles in degrees, pInnerConeAngle for the fully lit core and pOuterConeAngle for
+ * the edge (0 <= inner <= outer, 0 < outer <= 180; other types ignore both); and
+ * pCastShadows non-zero when the light casts shadows. Returns true when the frame got the
+ * light; false as said above, for a type or decay outside its range, and for a NaN,
+ * infinite or negative colour or intensity or spot angles outside their ranges. */
+VKFBX_API bool VkFbxSetFrameLight(VkFbxContext* pContext, VkFbxNode* pFrameNode, int32_t pLightType,
+                                  float pRed, float pGreen, float pBlue, float pIntensity,
+                                  int32_t pDecayType, float pInnerConeAngle, float pOuterConeAngle,
+                                  int32_t pCastShadows);
+typedef bool (*PFN_VkFbxSetFrameLight)(VkFbxContext*, VkFbxNode*, int32_t, float, float, float,
+                                       float, int32_t, float, float, int32_t);
 
 /* ---------------------------------------------------------------------------------------
  * Materials and textures. Every material is a Phong material and every texture an image

@@ -47,10 +47,11 @@ struct BoolOption {
     const char* mPath;
     bool mValue;
 };
+constexpr const char* kEmbedOption = "Export|AdvOptGrp|Fbx|EMBEDDED";
 constexpr std::array<BoolOption, 7> kContextOptions{{
     {"Export|AdvOptGrp|Fbx|Material", true},
     {"Export|AdvOptGrp|Fbx|Texture", true},
-    {"Export|AdvOptGrp|Fbx|EMBEDDED", false},
+    {kEmbedOption, false},
     {"Export|AdvOptGrp|Fbx|Shape", true},
     {"Export|AdvOptGrp|Fbx|Gobo", true},
     {"Export|AdvOptGrp|Fbx|Animation", true},
@@ -193,6 +194,7 @@ VKFBX_API bool VkFbxExportScene(VkFbxContext* pContext) {
     }
     try {
         UpdateClusterAssociateModels(*pContext->pScene);
+        PrepareExportPoses(*pContext);
         return pContext->pExporter->Export(pContext->pScene, false);
     } catch (...) {
         // The exporter turns its own failures into a status; nothing may pass the wall.
@@ -231,6 +233,26 @@ VKFBX_API bool VkFbxSetExportCompressor(VkFbxContext* pContext, int32_t pCompres
     }
     pContext->pExporter->SetCompressor(static_cast<vkfbx::EFbxIOFieldCompressor>(pCompressor));
     return true;
+}
+
+VKFBX_API bool VkFbxSetExportBindPose(VkFbxContext* pContext, int32_t pEnable) {
+    if (pContext == nullptr || pContext->pExporter == nullptr) {
+        return false;
+    }
+    pContext->exportBindPose = pEnable != 0;
+    return true;
+}
+
+VKFBX_API bool VkFbxSetExportEmbedImages(VkFbxContext* pContext, int32_t pEnable) {
+    if (pContext == nullptr || pContext->pExporter == nullptr || pContext->pManager == nullptr) {
+        return false;
+    }
+    try {
+        pContext->pManager->GetIOSettings()->SetBoolProp(kEmbedOption, pEnable != 0);
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 VKFBX_API bool VkFbxSetExportFrameRate(VkFbxContext* pContext, double pFramesPerSecond) {

@@ -105,7 +105,7 @@ private:
     void BuildObjectDefinition();
     void AddDefinitions(const FbxObject& pDocument);
     void WriteObjectDefinition();
-    void WritePropertyTemplate(const KTypeDefinitionInfo& pDefinition);
+    void WritePropertyTemplate(const FbxClassId& pClassId);
     void WriteObjectsSection();
     void WriteConnectionsSection();
     void WriteTakes();

@@ -40,6 +40,8 @@ importer_folders=(
   "$root/build/release/tests/host/host_frame_rate.out/importers"
   "$root/build/release/tests/host/host_skin.out/importers"
   "$root/build/release/tests/host/host_morph.out/importers"
+  "$root/build/release/tests/host/host_cameras.out/importers"
+  "$root/build/release/tests/host/host_export_options.out/importers"
 )
 rm -rf "$sample_out" "${importer_folders[@]}"
 ctest --test-dir "$root/build/release" --output-on-failure --parallel "$jobs" --timeout 900

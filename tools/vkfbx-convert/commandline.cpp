@@ -124,6 +124,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             result.options.threads = static_cast<int>(count);
         } else if (name == "--ascii" && !hasInlineValue) {
             result.options.ascii = true;
+        } else if (name == "--embed-images" && !hasInlineValue) {
+            result.options.embedImages = true;
         } else if (name == "--strict" && !hasInlineValue) {
             result.options.strict = true;
         } else if (name == "--no-euler-filter" && !hasInlineValue) {
@@ -163,6 +165,8 @@ std::string HelpText() {
            "  --strict            refuse a file whose images cannot be read (default: convert\n"
            "                      without those textures and say so)\n"
            "  --no-euler-filter   keep sampled rotations as converted, without unrolling them\n"
+           "  --embed-images      store the images inside the FBX file; images stored inside\n"
+           "                      the glTF are then not written next to OUTPUT\n"
            "  --threads N         threads compressing binary files: 0 one per core (default);\n"
            "                      the file is the same whatever the count\n"
            "  --help              print this text\n"
