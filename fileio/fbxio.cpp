@@ -562,8 +562,9 @@ void FbxIO::SubmitArray(OpenRecord& pRecord, char pCode, std::uint64_t pEntries,
     auto job = std::make_shared<FbxIOArrayPipeline::Job>();
     try {
         // The job owns its values: the caller's arrays and producers need not outlive the call.
-        job->mInput.resize(static_cast<std::size_t>(pByteLength));
-        pSource.Gather(0, static_cast<std::size_t>(pByteLength), job->mInput.data());
+        job->mInputBytes = static_cast<std::size_t>(pByteLength);
+        job->mInput.reset(new std::uint8_t[job->mInputBytes]);
+        pSource.Gather(0, job->mInputBytes, job->mInput.get());
     } catch (const std::bad_alloc&) {
         Fail(FbxStatus::eInsufficientMemory, "Out of memory compressing array data");
         return;

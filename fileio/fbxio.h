@@ -65,15 +65,16 @@ public:
     void CompressMinimumSize(int pBytes) { mCompressMinimumSize = pBytes; }
     // zlib level 0 to 9; other values compress at level 3. 1 by default.
     void CompressLevel(int pLevel) { mCompressLevel = pLevel; }
-    // Threads that compress large arrays (see FbxIOFieldZlibChunks) and format the large
+    // Threads that compress large arrays (see FbxIOFieldZlibChunks), compress separate smaller
+    // arrays (and libdeflate's arrays) at once (see FbxIOArrayPipeline), and format the large
     // arrays of ASCII files: 1, the default, works on the calling thread and starts none; 0
     // uses one per core; negative counts count as 1. The file's bytes are the same for every
     // count.
     void ThreadCount(int pThreads) { mThreadCount = pThreads; }
     int ThreadCount() const { return mThreadCount; }
     // The encoder of compressed arrays (zlib by default); libdeflate compresses every array
-    // as one stream on the calling thread (see FbxIOFieldLibdeflate); ISA-L compresses every
-    // array in chunks on the threads, at its own level (see FbxIOFieldIsal).
+    // as one stream (see FbxIOFieldLibdeflate), on the threads with the others; ISA-L compresses
+    // every array in chunks on the threads, at its own level (see FbxIOFieldIsal).
     void Compressor(EFbxIOFieldCompressor pCompressor) { mCompressorKind = pCompressor; }
     EFbxIOFieldCompressor Compressor() const { return mCompressorKind; }
     // Write cache in KiB, used from the next created file; 0 means the default of 8, and

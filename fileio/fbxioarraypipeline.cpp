@@ -92,7 +92,7 @@ void FbxIOArrayPipeline::Run(Worker& pWorker) {
             // The same calls as the stream makes on its own thread for an array in memory.
             const std::size_t valueBytes = job->mValueBytes;
             const FbxIOFieldZlibChunks::Source source{
-                job->mInput.data(), job->mInput.size() / valueBytes, valueBytes, valueBytes};
+                job->mInput.get(), job->mInputBytes / valueBytes, valueBytes, valueBytes};
             FbxChainedFile& sink = pWorker.mSink;
             sink.Clear();
             std::uint64_t size = 0;
@@ -107,8 +107,8 @@ void FbxIOArrayPipeline::Run(Worker& pWorker) {
             } else {
                 ok = pWorker.mZlib.Begin(job->mLevel, sink) == FbxIOFieldZlib::eOk;
                 const bool compressed =
-                    ok && pWorker.mZlib.Compress(source.mBytes, job->mInput.size()) ==
-                              FbxIOFieldZlib::eOk;
+                    ok &&
+                    pWorker.mZlib.Compress(source.mBytes, job->mInputBytes) == FbxIOFieldZlib::eOk;
                 ok = pWorker.mZlib.Finish() == FbxIOFieldZlib::eOk && compressed;
             }
             if (ok) {
@@ -121,7 +121,7 @@ void FbxIOArrayPipeline::Run(Worker& pWorker) {
             result = eCompressorFailed;
         }
         // The input is not needed any more: give its memory back now.
-        std::vector<std::uint8_t>().swap(job->mInput);
+        job->mInput.reset();
         {
             std::lock_guard lock(mMutex);
             job->mResult = result;

@@ -24,7 +24,9 @@ public:
 
     // One array: its packed bytes in, its zlib stream out.
     struct Job {
-        std::vector<std::uint8_t> mInput;
+        // Not zero-filled: every byte is copied in before the job is submitted.
+        std::unique_ptr<std::uint8_t[]> mInput;
+        std::size_t mInputBytes = 0;
         std::size_t mValueBytes = 1;
         int mLevel = 1;
         EFbxIOFieldCompressor mEncoder = eZlibCompressor;
