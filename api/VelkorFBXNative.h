@@ -35,17 +35,17 @@ extern "C" {
 #endif
 
 /* Handles. Each is a pointer to a type the host never sees inside. */
-typedef struct VkFbxContext VkFbxContext; /* One export job: its scene, options and target. */
-typedef struct VkFbxNode VkFbxNode;       /* A frame (node) of the context's scene. */
+typedef struct VkFbxContext VkFbxContext;   /* One export job: its scene, options and target. */
+typedef struct VkFbxNode VkFbxNode;         /* A frame (node) of the context's scene. */
 typedef struct VkFbxMaterial VkFbxMaterial; /* A Phong material of the context's scene. */
 typedef struct VkFbxTexture VkFbxTexture;   /* An image file texture of the context's scene. */
-typedef struct VkFbxMesh VkFbxMesh;       /* A mesh attached to a frame. */
-typedef struct VkFbxCluster VkFbxCluster; /* The influence of one bone on a skinned mesh. */
+typedef struct VkFbxMesh VkFbxMesh;         /* A mesh attached to a frame. */
+typedef struct VkFbxCluster VkFbxCluster;   /* The influence of one bone on a skinned mesh. */
 /* Host-owned records of the skin and morph calls; each has its create and dispose call. */
 typedef struct VkFbxClusterArray VkFbxClusterArray; /* The clusters of a skin by bone number. */
 typedef struct VkFbxSkinContext VkFbxSkinContext;   /* A skin being filled, with its mesh matrix. */
 typedef struct VkFbxMorphContext VkFbxMorphContext; /* A mesh's blend shape being filled. */
-typedef struct VkFbxAnimContext VkFbxAnimContext; /* The state of the animation calls. */
+typedef struct VkFbxAnimContext VkFbxAnimContext;   /* The state of the animation calls. */
 
 /* ---------------------------------------------------------------------------------------
  * Export context. One context is one export job: create it, initialise it for one target
@@ -75,8 +75,8 @@ typedef VkFbxContext* (*PFN_VkFbxCreateContext)(void);
 VKFBX_API bool VkFbxInitializeContext(VkFbxContext* pContext, const char* pFileName,
                                       int32_t pVersionIndex, int32_t pIsAscii, int32_t pIs60Fps,
                                       const char** pErrorMessage, float pScaleFactor);
-typedef bool (*PFN_VkFbxInitializeContext)(VkFbxContext*, const char*, int32_t, int32_t,
-                                           int32_t, const char**, float);
+typedef bool (*PFN_VkFbxInitializeContext)(VkFbxContext*, const char*, int32_t, int32_t, int32_t,
+                                           const char**, float);
 
 /* Writes the context's current scene to its file. The file is written beside the target and
  * replaces it only when everything was written; on failure the file that was there before
@@ -133,6 +133,34 @@ typedef bool (*PFN_VkFbxSetExportThreadCount)(VkFbxContext*, int32_t);
 VKFBX_API bool VkFbxSetExportCompressor(VkFbxContext* pContext, int32_t pCompressor);
 typedef bool (*PFN_VkFbxSetExportCompressor)(VkFbxContext*, int32_t);
 
+/* Makes the exports of pContext write the skins' bind pose (pEnable non-zero) or, the default,
+ * the rest pose of the frame calls (pEnable 0). The bind pose is a pose named "BindPose" of
+ * the bind type holding, for every skin connected to a mesh, the mesh frame and each bone
+ * with its global matrix at bind time: the mesh frame's matrix of VkFbxMeshCreateSkinContext
+ * and the bone's matrix that VkFbxMeshSkinAddCluster derives from the inverse bind matrix.
+ * It takes the place of the rest pose in the file, and is built anew from the skins by every
+ * export; an export of a scene without a skin connected to a mesh writes the rest pose. A
+ * frame bound by several clusters (one bone of two skins, or a mesh frame of two skins) at
+ * different matrices keeps the matrix of the first skin created, then of its first cluster;
+ * each cluster still carries its own matrices, which readers that bind from the clusters
+ * use. Returns true when the choice was taken; false, changing nothing, for a null or
+ * uninitialised pContext. */
+VKFBX_API bool VkFbxSetExportBindPose(VkFbxContext* pContext, int32_t pEnable);
+typedef bool (*PFN_VkFbxSetExportBindPose)(VkFbxContext*, int32_t);
+
+/* Makes the exports of pContext embed every texture's image in the file (pEnable non-zero)
+ * or, the default, only name it (pEnable 0). The image is read from its path (as given to
+ * VkFbxCreateTexture; a relative path from the working folder) by each export; the file
+ * still names it too. An image that cannot be read fails the export: VkFbxExportScene
+ * returns false, VkFbxGetExportErrorText says "Unable to read the image to embed: " and the
+ * path, and the file that was there stays as it was. An empty image (0 bytes) and a texture
+ * without file embed nothing and are named only. ASCII files hold the bytes as base64 text
+ * (in strings of 1016 characters), so an ASCII file is about a third larger than its images.
+ * Returns true when the choice was taken; false, changing nothing, for a null or
+ * uninitialised pContext. */
+VKFBX_API bool VkFbxSetExportEmbedImages(VkFbxContext* pContext, int32_t pEnable);
+typedef bool (*PFN_VkFbxSetExportEmbedImages)(VkFbxContext*, int32_t);
+
 /* Sets the frame rate the scene of pContext is written with, in frames per second. A rate of
  * the standard time modes (120, 100, 60, 50, 48, 30, 29.97, 25, 24, 23.976, 96, 72, 59.94,
  * 119.88 and 1000, each matched within 0.001, so that the fractional rates may be given as
@@ -179,12 +207,12 @@ typedef void (*PFN_VkFbxSetFramePaths)(VkFbxContext*, const char* const*, int32_
 VKFBX_API VkFbxNode* VkFbxExportSingleFrame(VkFbxContext* pContext, VkFbxNode* pParentNode,
                                             const char* pFramePath, const char* pFrameName,
                                             float pTranslationX, float pTranslationY,
-                                            float pTranslationZ, float pRotationX,
-                                            float pRotationY, float pRotationZ, float pScaleX,
-                                            float pScaleY, float pScaleZ);
+                                            float pTranslationZ, float pRotationX, float pRotationY,
+                                            float pRotationZ, float pScaleX, float pScaleY,
+                                            float pScaleZ);
 typedef VkFbxNode* (*PFN_VkFbxExportSingleFrame)(VkFbxContext*, VkFbxNode*, const char*,
-                                                 const char*, float, float, float, float,
-                                                 float, float, float, float, float);
+                                                 const char*, float, float, float, float, float,
+                                                 float, float, float, float);
 
 /* Makes pNode a bone: gives it a new limb-node skeleton of display size pBoneSize (100 is
  * the default and is not stored), replacing its former attribute. Does nothing for a null
@@ -209,6 +237,74 @@ typedef void (*PFN_VkFbxSetJointsNode_BoneInPath)(VkFbxContext*, VkFbxNode*, flo
  * another context. */
 VKFBX_API void VkFbxSetJointsNode_Generic(VkFbxContext* pContext, VkFbxNode* pNode);
 typedef void (*PFN_VkFbxSetJointsNode_Generic)(VkFbxContext*, VkFbxNode*);
+
+/* ---------------------------------------------------------------------------------------
+ * Cameras and lights. Each call gives a frame a camera or a light, replacing the null, bone,
+ * camera or light it had (the latest call wins); a frame that carries a mesh is refused (its
+ * geometry and skin would be lost), as are a null or uninitialised pContext, a null
+ * pFrameNode or a frame of another context, and the values each call names. A refused call
+ * returns false and leaves the frame as it was.
+ *
+ * Directions are those of the file: a camera looks along its frame's +X axis with +Y up, and a
+ * directional or spot light shines along its frame's -Y axis, so readers show the camera or
+ * light where the frame's axes point. A host whose cameras and lights look along -Z with +Y
+ * up (glTF, OpenGL) gives each a child frame of its own frame with the rotation (0, 90, 0)
+ * for a camera or (90, 0, 0) for a light (XYZ Euler degrees, as every frame call takes them).
+ * Clip planes and view heights are in scene units, like translations.
+ * ------------------------------------------------------------------------------------- */
+
+/* Makes pFrameNode a perspective camera with the vertical field of view
+ * pVerticalFieldOfView in degrees (above 0, below 180), the aspect ratio pAspectRatio (width
+ * over height, above 0) and the clip planes pNearPlane (above 0) and pFarPlane (above
+ * pNearPlane). The file holds the horizontal field of view ("FieldOfView" with the
+ * horizontal aperture mode) and, for readers that take the view from the lens, a film whose
+ * larger side is 35 mm and the focal length that gives the same view. Returns true when the
+ * frame got the camera; false as said above and for a NaN, infinite or out-of-range value. */
+VKFBX_API bool VkFbxSetFrameCameraPerspective(VkFbxContext* pContext, VkFbxNode* pFrameNode,
+                                              float pVerticalFieldOfView, float pAspectRatio,
+                                              float pNearPlane, float pFarPlane);
+typedef bool (*PFN_VkFbxSetFrameCameraPerspective)(VkFbxContext*, VkFbxNode*, float, float, float,
+                                                   float);
+
+/* Makes pFrameNode a perspective camera of focal length pFocalLength and film pFilmWidth by
+ * pFilmHeight (millimetres, each above 0; the aspect ratio is the film's), with the clip
+ * planes as VkFbxSetFrameCameraPerspective takes them. Returns as that call does. three.js
+ * takes the view from the focal length on a film whose larger side is 35 mm whatever the
+ * film written, so its view matches only for such a film. */
+VKFBX_API bool VkFbxSetFrameCameraFocalLength(VkFbxContext* pContext, VkFbxNode* pFrameNode,
+                                              float pFocalLength, float pFilmWidth,
+                                              float pFilmHeight, float pNearPlane, float pFarPlane);
+typedef bool (*PFN_VkFbxSetFrameCameraFocalLength)(VkFbxContext*, VkFbxNode*, float, float, float,
+                                                   float, float);
+
+/* Makes pFrameNode an orthographic camera whose view is pViewHeight high (scene units, above
+ * 0) and pViewHeight * pAspectRatio wide (pAspectRatio above 0), with the clip planes
+ * pNearPlane (0 or above) and pFarPlane (above pNearPlane). Readers scale the file's
+ * "OrthoZoom" differently; it holds the view's larger extent (the width when pAspectRatio is
+ * 1 or more, else the height) in metres, which Blender shows as the camera's orthographic
+ * scale. Returns true when the frame got the camera; false as said above and for a NaN,
+ * infinite or out-of-range value. */
+VKFBX_API bool VkFbxSetFrameCameraOrthographic(VkFbxContext* pContext, VkFbxNode* pFrameNode,
+                                               float pViewHeight, float pAspectRatio,
+                                               float pNearPlane, float pFarPlane);
+typedef bool (*PFN_VkFbxSetFrameCameraOrthographic)(VkFbxContext*, VkFbxNode*, float, float, float,
+                                                    float);
+
+/* Makes pFrameNode a light: pLightType 0 point, 1 directional, 2 spot; the colour (pRed,
+ * pGreen, pBlue, each 0 or above; 1 is full); the strength pIntensity (0 or above; 1 is the
+ * nominal strength, stored as "Intensity" 100, which Blender reads as 1 W and assimp and
+ * three.js as a factor of 1); pDecayType 0 none, 1 linear, 2 quadratic; for a spot light the
+ * full cone angles in degrees, pInnerConeAngle for the fully lit core and pOuterConeAngle for
+ * the edge (0 <= inner <= outer, 0 < outer <= 180; other types ignore both); and
+ * pCastShadows non-zero when the light casts shadows. Returns true when the frame got the
+ * light; false as said above, for a type or decay outside its range, and for a NaN,
+ * infinite or negative colour or intensity or spot angles outside their ranges. */
+VKFBX_API bool VkFbxSetFrameLight(VkFbxContext* pContext, VkFbxNode* pFrameNode, int32_t pLightType,
+                                  float pRed, float pGreen, float pBlue, float pIntensity,
+                                  int32_t pDecayType, float pInnerConeAngle, float pOuterConeAngle,
+                                  int32_t pCastShadows);
+typedef bool (*PFN_VkFbxSetFrameLight)(VkFbxContext*, VkFbxNode*, int32_t, float, float, float,
+                                       float, int32_t, float, float, int32_t);
 
 /* ---------------------------------------------------------------------------------------
  * Materials and textures. Every material is a Phong material and every texture an image
@@ -247,8 +343,8 @@ typedef VkFbxTexture* (*PFN_VkFbxCreateTexture)(VkFbxContext*, const char*);
  * nothing when pTexture or pMaterial is null or when they belong to different contexts. */
 VKFBX_API void VkFbxLinkTexture(int32_t pSlot, VkFbxTexture* pTexture, VkFbxMaterial* pMaterial,
                                 float pOffsetU, float pOffsetV, float pScaleU, float pScaleV);
-typedef void (*PFN_VkFbxLinkTexture)(int32_t, VkFbxTexture*, VkFbxMaterial*, float, float,
-                                     float, float);
+typedef void (*PFN_VkFbxLinkTexture)(int32_t, VkFbxTexture*, VkFbxMaterial*, float, float, float,
+                                     float);
 
 /* Creates the Phong material pMaterialName (taken byte for byte; names need not be unique)
  * with the diffuse, ambient, emissive, specular and reflection colours (red, green, blue in
@@ -260,16 +356,17 @@ typedef void (*PFN_VkFbxLinkTexture)(int32_t, VkFbxTexture*, VkFbxMaterial*, flo
  * transparency is stored as 0 (refusing the material would shift the host's material
  * indices). Returns the new material; null for a null or
  * uninitialised pContext, a null pMaterialName, or when memory runs out. */
-VKFBX_API VkFbxMaterial* VkFbxCreateMaterial(
-    VkFbxContext* pContext, const char* pMaterialName, float pDiffuseR, float pDiffuseG,
-    float pDiffuseB, float pAmbientR, float pAmbientG, float pAmbientB, float pEmissiveR,
-    float pEmissiveG, float pEmissiveB, float pSpecularR, float pSpecularG, float pSpecularB,
-    float pReflectionR, float pReflectionG, float pReflectionB, float pShininess,
-    float pTransparency);
-typedef VkFbxMaterial* (*PFN_VkFbxCreateMaterial)(VkFbxContext*, const char*, float, float,
-                                                  float, float, float, float, float, float,
-                                                  float, float, float, float, float, float,
-                                                  float, float, float);
+VKFBX_API VkFbxMaterial* VkFbxCreateMaterial(VkFbxContext* pContext, const char* pMaterialName,
+                                             float pDiffuseR, float pDiffuseG, float pDiffuseB,
+                                             float pAmbientR, float pAmbientG, float pAmbientB,
+                                             float pEmissiveR, float pEmissiveG, float pEmissiveB,
+                                             float pSpecularR, float pSpecularG, float pSpecularB,
+                                             float pReflectionR, float pReflectionG,
+                                             float pReflectionB, float pShininess,
+                                             float pTransparency);
+typedef VkFbxMaterial* (*PFN_VkFbxCreateMaterial)(VkFbxContext*, const char*, float, float, float,
+                                                  float, float, float, float, float, float, float,
+                                                  float, float, float, float, float, float, float);
 
 /* Appends pMaterial to pFrameNode's material list (a material may be attached to several
  * frames, and twice to one). Returns its position in the list, the index that the frame's
@@ -294,9 +391,9 @@ typedef void (*PFN_VkFbxSetFrameShadingModeToTextureShading)(VkFbxNode*);
  * material element holds one index per triangle into the materials of the frame. Values are
  * widened to doubles; a NaN or infinite component of a position, normal, UV or tangent is
  * stored as 0 (a refused value would shift every later one onto the wrong control point),
- * and colours are clamped as their call says. A mesh handle belongs to its context and stays valid until the context
- * is disposed of; the host never frees it. Every call except VkFbxMeshCreateMesh does nothing
- * for a null pMesh.
+ * and colours are clamped as their call says. A mesh handle belongs to its context and stays valid
+ * until the context is disposed of; the host never frees it. Every call except VkFbxMeshCreateMesh
+ * does nothing for a null pMesh.
  *
  * The layers the elements land in follow from the order of the calls:
  * - Element calls of a kind put one element into every layer that lacks that kind (a new
@@ -395,8 +492,7 @@ typedef void (*PFN_VkFbxMeshElementTangentAdd)(VkFbxMesh*, int32_t, float, float
  * component clamped to 0 to 1 (NaN gives 0). Does nothing when there is no such element. */
 VKFBX_API void VkFbxMeshElementVertexColorAdd(VkFbxMesh* pMesh, int32_t pElementIndex, float pR,
                                               float pG, float pB, float pA);
-typedef void (*PFN_VkFbxMeshElementVertexColorAdd)(VkFbxMesh*, int32_t, float, float, float,
-                                                   float);
+typedef void (*PFN_VkFbxMeshElementVertexColorAdd)(VkFbxMesh*, int32_t, float, float, float, float);
 
 /* ---------------------------------------------------------------------------------------
  * Skins. A skinned mesh gets one cluster per bone: the host keeps a cluster array indexed by
@@ -469,10 +565,12 @@ typedef void (*PFN_VkFbxMeshDisposeSkinContext)(VkFbxSkinContext**);
  * relative to the mesh, 16 floats in rows (row 3 holds the translation, points are row
  * vectors). The cluster's transform becomes the mesh frame's global matrix M and its
  * transform link (the bone's global matrix at binding) M times the inverse of pBoneMatrix;
- * the file's "Transform" is then pBoneMatrix itself. The cluster is added to the context's
- * skin. Does nothing for a null pSkinContext, pClusterArray or pBoneMatrix, an empty slot,
- * a position outside the array, a cluster of another context or a pBoneMatrix holding a NaN
- * or infinite value. */
+ * the file's "Transform" is then pBoneMatrix itself. Each export also gives the cluster the
+ * global matrix of the frame holding the bone's skeleton (its nearest ancestor that is not a
+ * bone, as the joint calls made the frames by then; identity under the root). The cluster is
+ * added to the context's skin. Does nothing for a null pSkinContext, pClusterArray or
+ * pBoneMatrix, an empty slot, a position outside the array, a cluster of another context or a
+ * pBoneMatrix holding a NaN or infinite value. */
 VKFBX_API void VkFbxMeshSkinAddCluster(VkFbxSkinContext* pSkinContext,
                                        VkFbxClusterArray* pClusterArray, int32_t pClusterIndex,
                                        const float* pBoneMatrix);
@@ -522,8 +620,7 @@ typedef void (*PFN_VkFbxMorphDisposeContext)(VkFbxMorphContext**);
 VKFBX_API void VkFbxMorphAddBlendShapeChannel(VkFbxContext* pContext,
                                               VkFbxMorphContext* pMorphContext,
                                               const char* pChannelName);
-typedef void (*PFN_VkFbxMorphAddBlendShapeChannel)(VkFbxContext*, VkFbxMorphContext*,
-                                                   const char*);
+typedef void (*PFN_VkFbxMorphAddBlendShapeChannel)(VkFbxContext*, VkFbxMorphContext*, const char*);
 
 /* Creates the target shape pShapeName (null means the empty name) and adds it to the latest
  * channel with full weight pFullWeight (the channel weight, in percent, at which the target
@@ -559,8 +656,8 @@ typedef void (*PFN_VkFbxMorphCopyBlendShapeControlPoints)(VkFbxMorphContext*);
 /* Sets vertex pVertexIndex of the latest shape to the position (pX, pY, pZ). Does nothing
  * for a null pMorphContext, one without shape, or a pVertexIndex at or past the shape's
  * control point count (copy the mesh's points first), or a NaN or infinite coordinate. */
-VKFBX_API void VkFbxMorphSetBlendShapeVertex(VkFbxMorphContext* pMorphContext, uint32_t pVertexIndex,
-                                             float pX, float pY, float pZ);
+VKFBX_API void VkFbxMorphSetBlendShapeVertex(VkFbxMorphContext* pMorphContext,
+                                             uint32_t pVertexIndex, float pX, float pY, float pZ);
 typedef void (*PFN_VkFbxMorphSetBlendShapeVertex)(VkFbxMorphContext*, uint32_t, float, float,
                                                   float);
 
@@ -576,8 +673,8 @@ typedef void (*PFN_VkFbxMorphCopyBlendShapeControlPointsNormal)(VkFbxMorphContex
 VKFBX_API void VkFbxMorphSetBlendShapeVertexNormal(VkFbxMorphContext* pMorphContext,
                                                    uint32_t pVertexIndex, float pX, float pY,
                                                    float pZ);
-typedef void (*PFN_VkFbxMorphSetBlendShapeVertexNormal)(VkFbxMorphContext*, uint32_t, float,
-                                                        float, float);
+typedef void (*PFN_VkFbxMorphSetBlendShapeVertexNormal)(VkFbxMorphContext*, uint32_t, float, float,
+                                                        float);
 
 /* ---------------------------------------------------------------------------------------
  * Animation. Each clip becomes one animation stack (a take) with one layer "Base Layer".
@@ -607,11 +704,9 @@ typedef void (*PFN_VkFbxAnimDisposeContext)(VkFbxAnimContext**);
  * current ones of pAnimContext. Every call starts a further clip; earlier clips stay and are
  * exported as further takes (a clip named "Default" is not written as a take). Does nothing
  * when pContext, pAnimContext or pTakeName is null or pContext is uninitialised. */
-VKFBX_API void VkFbxAnimPrepareStackAndLayer(VkFbxContext* pContext,
-                                             VkFbxAnimContext* pAnimContext,
+VKFBX_API void VkFbxAnimPrepareStackAndLayer(VkFbxContext* pContext, VkFbxAnimContext* pAnimContext,
                                              const char* pTakeName);
-typedef void (*PFN_VkFbxAnimPrepareStackAndLayer)(VkFbxContext*, VkFbxAnimContext*,
-                                                  const char*);
+typedef void (*PFN_VkFbxAnimPrepareStackAndLayer)(VkFbxContext*, VkFbxAnimContext*, const char*);
 
 /* Makes pFrameNode the frame that the key calls animate: takes (creating them the first time
  * in the current clip) its translation, rotation and scaling curves, X, Y and Z. New curves
@@ -645,8 +740,8 @@ typedef void (*PFN_VkFbxAnimAddScalingKey)(VkFbxAnimContext*, float, float, floa
 VKFBX_API void VkFbxAnimAddRotationKey(VkFbxAnimContext* pAnimContext, float pTime, float pX,
                                        float pY, float pZ);
 typedef void (*PFN_VkFbxAnimAddRotationKey)(VkFbxAnimContext*, float, float, float, float);
-VKFBX_API void VkFbxAnimAddTranslationKey(VkFbxAnimContext* pAnimContext, float pTime,
-                                          float pX, float pY, float pZ);
+VKFBX_API void VkFbxAnimAddTranslationKey(VkFbxAnimContext* pAnimContext, float pTime, float pX,
+                                          float pY, float pZ);
 typedef void (*PFN_VkFbxAnimAddTranslationKey)(VkFbxAnimContext*, float, float, float, float);
 
 /* Runs the Euler filter over the loaded frame's rotation curves: each key's angles become

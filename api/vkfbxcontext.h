@@ -35,4 +35,15 @@ struct VkFbxContext {
     vkfbx::FbxPose* pBindPose = nullptr;      // The scene's pose "BindPose" (a rest pose).
     // Full paths of the frames the host wants exported; empty means every frame.
     std::unordered_set<std::string> framePaths;
+    // Set by VkFbxSetExportBindPose: exports write the skins' bind pose instead of the rest
+    // pose. The bind pose is created by the first such export and refilled by every one.
+    bool exportBindPose = false;
+    vkfbx::FbxPose* pSkinBindPose = nullptr;
 };
+
+namespace vkfbx {
+// Before an export: when the context asks for the bind pose, fills it from the skins'
+// clusters and lets it be written in place of the rest pose; otherwise the rest pose alone
+// is written. (api/vkfbxbindpose.cpp)
+void PrepareExportPoses(VkFbxContext& pContext);
+}  // namespace vkfbx

@@ -1,16 +1,19 @@
 // The export context calls: create, initialise, export, dispose, and the scene's root frame.
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "VelkorFBXNative.h"
 #include "api/vkfbxcontext.h"
 #include "api/vkfbxhandles.h"
 #include "api/vkfbxskeletonholder.h"
+#include "api/vkfbxversionlist.h"
 #include "core/fbxmanager.h"
 #include "core/fbxsystemunit.h"
 #include "core/fbxtime.h"
 #include "fileio/fbxexporter.h"
+#include "fileio/fbxformatprofile.h"
 #include "fileio/fbxiosettings.h"
 #include "scene/fbxglobalsettings.h"
 #include "scene/fbxnode.h"
@@ -21,11 +24,15 @@ using namespace vkfbx;
 
 namespace {
 
-// Version strings by version index. Index 0 selects the FBX 6 writer, which writes 6100
-// whatever the string, so its string is never handed to the exporter.
-constexpr std::array<const char*, 6> kFBXVersion{
-    "FBX201000", "FBX201100", "FBX201200", "FBX201300", "FBX201400", "FBX201600",
-};
+// Whether the FBX 6.1 writer writes pVersion (the others are the FBX 7 writer's).
+bool IsFbx6Version(const char* pVersion) {
+    for (const FbxFormatProfile& row : FbxFbx6Profiles()) {
+        if (std::strcmp(row.mName.mVersion, pVersion) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // Writer ids of the registry.
 constexpr int kFbx7BinaryWriter = 0;
@@ -39,10 +46,11 @@ struct BoolOption {
     const char* mPath;
     bool mValue;
 };
+constexpr const char* kEmbedOption = "Export|AdvOptGrp|Fbx|EMBEDDED";
 constexpr std::array<BoolOption, 7> kContextOptions{{
     {"Export|AdvOptGrp|Fbx|Material", true},
     {"Export|AdvOptGrp|Fbx|Texture", true},
-    {"Export|AdvOptGrp|Fbx|EMBEDDED", false},
+    {kEmbedOption, false},
     {"Export|AdvOptGrp|Fbx|Shape", true},
     {"Export|AdvOptGrp|Fbx|Gobo", true},
     {"Export|AdvOptGrp|Fbx|Animation", true},
@@ -102,9 +110,11 @@ bool BuildContext(VkFbxContext& pContext, const char* pFileName, int pVersionInd
 
     pContext.pExporter = FbxExporter::Create(&scene, "");
     FbxExporter& exporter = *pContext.pExporter;
+    // The FBX 6.1 writer writes 6.1 whatever the string, so it is given none.
+    const char* version = VkFbxVersionString(pVersionIndex);
     int writerID = pIsAscii ? kFbx6AsciiWriter : kFbx6BinaryWriter;
-    if (pVersionIndex != 0) {
-        exporter.SetFileExportVersion(kFBXVersion[static_cast<std::size_t>(pVersionIndex)], 0);
+    if (!IsFbx6Version(version)) {
+        exporter.SetFileExportVersion(version, 0);
         writerID = pIsAscii ? kFbx7AsciiWriter : kFbx7BinaryWriter;
     }
     if (!exporter.Initialize(pFileName, writerID, manager.GetIOSettings())) {
@@ -159,7 +169,7 @@ VKFBX_API bool VkFbxInitializeContext(VkFbxContext* pContext, const char* pFileN
     if (pFileName == nullptr) {
         return Fail(pErrorMessage, "null pointer for pFileName");
     }
-    if (pVersionIndex < 0 || pVersionIndex >= static_cast<int32_t>(kFBXVersion.size())) {
+    if (VkFbxVersionString(pVersionIndex) == nullptr) {
         return Fail(pErrorMessage, "pVersionIndex must lie in 0 to 5");
     }
     if (!std::isfinite(pScaleFactor) || pScaleFactor <= 0.0f) {
@@ -187,6 +197,7 @@ VKFBX_API bool VkFbxExportScene(VkFbxContext* pContext) {
     }
     try {
         UpdateClusterAssociateModels(*pContext->pScene);
+        PrepareExportPoses(*pContext);
         return pContext->pExporter->Export(pContext->pScene, false);
     } catch (...) {
         // The exporter turns its own failures into a status; nothing may pass the wall.
@@ -225,6 +236,26 @@ VKFBX_API bool VkFbxSetExportCompressor(VkFbxContext* pContext, int32_t pCompres
     }
     pContext->pExporter->SetCompressor(static_cast<vkfbx::EFbxIOFieldCompressor>(pCompressor));
     return true;
+}
+
+VKFBX_API bool VkFbxSetExportBindPose(VkFbxContext* pContext, int32_t pEnable) {
+    if (pContext == nullptr || pContext->pExporter == nullptr) {
+        return false;
+    }
+    pContext->exportBindPose = pEnable != 0;
+    return true;
+}
+
+VKFBX_API bool VkFbxSetExportEmbedImages(VkFbxContext* pContext, int32_t pEnable) {
+    if (pContext == nullptr || pContext->pExporter == nullptr || pContext->pManager == nullptr) {
+        return false;
+    }
+    try {
+        pContext->pManager->GetIOSettings()->SetBoolProp(kEmbedOption, pEnable != 0);
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 VKFBX_API bool VkFbxSetExportFrameRate(VkFbxContext* pContext, double pFramesPerSecond) {

@@ -21,7 +21,7 @@ packages=(cmake g++ make pkg-config zlib1g-dev libdeflate-dev libisal-dev libtin
 # configuration that tests/run_all.sh tests.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVKFBX_BUILD_TESTS=OFF \
   -DVKFBX_BUILD_TOOLS=ON -DVKFBX_BUILD_BENCHMARKS=OFF -DVKFBX_BUILD_EXAMPLES=OFF >/dev/null
-cmake --build "$build" --parallel "$(nproc 2>/dev/null || echo 2)" --target vkfbx-convert \
+cmake --build "$build" --parallel "$(nproc 2>/dev/null || echo 2)" --target vkfbx-convert fbxdump \
   >/dev/null
 
 convert=$build/tools/vkfbx-convert/vkfbx-convert

@@ -12,7 +12,7 @@ namespace {
 using A = FbxNodeAttribute;
 using R = FbxNodeAttributeRecord;
 
-constexpr std::array<R, 6> kRows{{
+constexpr std::array<R, 8> kRows{{
     {A::eNull, R::eOwnFlags, R::eNoBody, true},
     {A::eMarker, R::eNodeFlags, R::eNoBody, true},
     // A skeleton is flagged as the node that holds it sees it.
@@ -20,9 +20,11 @@ constexpr std::array<R, 6> kRows{{
     {A::eMesh, R::eNoFlags, R::eMeshBody, true},
     {A::eShape, R::eNoFlags, R::eShapeBody, true},
     {A::eLODGroup, R::eNoFlags, R::eNoBody, true},
+    {A::eCamera, R::eOwnFlags, R::eCameraBody, true},
+    {A::eLight, R::eOwnFlags, R::eLightBody, true},
 }};
 
-// Cameras, lights, NURBS, patches and lines are not created by this library.
+// NURBS, patches and lines are not created by this library.
 constexpr R kOtherKinds{A::eUnknown, R::eNoFlags, R::eNoBody, false};
 
 bool IsKnownSkeletonType(int pType) {

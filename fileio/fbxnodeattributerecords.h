@@ -22,6 +22,8 @@ struct FbxNodeAttributeRecord {
         eNoBody,
         eMeshBody,   // Control points, polygons and layer elements.
         eShapeBody,  // A blend shape target's points and normals.
+        eCameraBody, // The camera's placement and display fields (fbxcameralightfields.h).
+        eLightBody,  // The light's geometry version (fbxcameralightfields.h).
     };
 
     FbxNodeAttribute::EType mType;

@@ -1,9 +1,13 @@
 #include "fileio/fbxshadingrecordfields.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "core/fbxasciitext.h"
 #include "core/fbxobject.h"
+#include "core/fbxstatus.h"
 #include "fileio/fbxio.h"
 #include "fileio/fbxpathutils.h"
 #include "scene/shading/fbxfiletexture.h"
@@ -90,6 +94,63 @@ void FbxWriteTextureFields(FbxIO& pStream, const FbxFileTexture& pTexture) {
     pStream.FieldWriteI(pTexture.GetCroppingTop());
     pStream.FieldWriteI(pTexture.GetCroppingBottom());
     pStream.FieldWriteEnd();
+}
+
+}  // namespace vkfbx
+
+namespace vkfbx {
+namespace {
+
+// Base64 strings of ASCII files stay within the stream's value length; a multiple of three
+// bytes keeps every string free of padding but the last, so the joined strings decode to the
+// whole image.
+constexpr std::size_t kAsciiContentChunk = 762;
+
+struct FileCloser {
+    void operator()(std::FILE* pFile) const { std::fclose(pFile); }
+};
+
+bool ReadWholeFile(const std::string& pPath, std::vector<unsigned char>& pBytes) {
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(pPath.c_str(), "rb"));
+    if (!file) {
+        return false;
+    }
+    unsigned char buffer[65536];
+    for (;;) {
+        const std::size_t read = std::fread(buffer, 1, sizeof buffer, file.get());
+        pBytes.insert(pBytes.end(), buffer, buffer + read);
+        if (read < sizeof buffer) {
+            return std::ferror(file.get()) == 0;
+        }
+    }
+}
+
+}  // namespace
+
+bool FbxWriteVideoContent(FbxIO& pStream, const FbxVideoFileNames& pNames, FbxStatus& pStatus) {
+    if (pNames.mFileName.empty()) {
+        return true;
+    }
+    std::vector<unsigned char> bytes;
+    if (!ReadWholeFile(pNames.mFileName, bytes)) {
+        pStatus.SetCodeText(FbxStatus::eFailure,
+                            "Unable to read the image to embed: " + pNames.mFileName);
+        return false;
+    }
+    if (bytes.empty()) {
+        return true;
+    }
+    pStream.FieldWriteBegin("Content");
+    if (pStream.IsBinary()) {
+        pStream.FieldWriteR(bytes.data(), bytes.size());
+    } else {
+        for (std::size_t offset = 0; offset < bytes.size(); offset += kAsciiContentChunk) {
+            pStream.FieldWriteR(bytes.data() + offset,
+                                std::min(kAsciiContentChunk, bytes.size() - offset));
+        }
+    }
+    pStream.FieldWriteEnd();
+    return !pStatus.Error();
 }
 
 }  // namespace vkfbx

@@ -8,6 +8,7 @@ namespace vkfbx {
 
 class FbxFileTexture;
 class FbxIO;
+class FbxStatus;
 class FbxSurfaceMaterial;
 class FbxVideo;
 
@@ -27,8 +28,18 @@ struct FbxVideoFileNames {
 FbxVideoFileNames FbxBindVideoFileNames(const FbxIO& pStream, FbxVideo& pVideo);
 
 // "UseMipMap", "Filename" and "RelativeFilename": the fields after a video's property block.
-// Media are never embedded (the context turns embedding off), so no "Content" follows.
 void FbxWriteVideoFields(FbxIO& pStream, const FbxVideo& pVideo, const FbxVideoFileNames& pNames);
+
+// The option that makes videos embed their image.
+inline constexpr const char* kFbxEmbedMediaOption = "Export|AdvOptGrp|Fbx|EMBEDDED";
+
+// "Content": the bytes of the image the video names (pNames.mFileName, a relative name taken
+// from the working folder), read now; after the other video fields. Binary files hold them
+// as one raw value, ASCII files as base64 strings of whole 3-byte groups, which readers join.
+// A video without file name and an empty image write no "Content" (readers then load the
+// image by its name). An image that cannot be read sets an error on pStatus, which stops the
+// stream and fails the export, and returns false.
+bool FbxWriteVideoContent(FbxIO& pStream, const FbxVideoFileNames& pNames, FbxStatus& pStatus);
 
 // "Type", "Version" and "TextureName": the fields before a texture's property block.
 void FbxWriteTextureLeadFields(FbxIO& pStream, const FbxFileTexture& pTexture);

@@ -1,8 +1,10 @@
 #include "fileio/fbxtypedefinition.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/fbxclasstable.h"
+#include "fileio/fbxcameralightfields.h"
 
 namespace vkfbx {
 namespace {
@@ -41,7 +43,14 @@ void KTypeDefinition::Add(std::string_view pTypeName, const FbxClassId& pClassId
     ++mObjectCount;
     const auto found = mIndex.find(pTypeName);
     if (found != mIndex.end()) {
-        ++mEntries[found->second].mCount;
+        KTypeDefinitionInfo& entry = mEntries[found->second];
+        ++entry.mCount;
+        if ((FbxIsCameraOrLightClass(pClassId) || FbxIsCameraOrLightClass(entry.mClassId)) &&
+            pClassId != entry.mClassId &&
+            std::find(entry.mExtraTemplates.begin(), entry.mExtraTemplates.end(), pClassId) ==
+                entry.mExtraTemplates.end()) {
+            entry.mExtraTemplates.push_back(pClassId);
+        }
         return;
     }
     KTypeDefinitionInfo entry;

@@ -20,6 +20,9 @@ struct KTypeDefinitionInfo {
     int mCount = 0;               // Objects added under the name.
     bool mGeneric = true;         // No writer step knows the class: written as a generic record.
     bool mTemplate = true;        // "PropertyTemplate" is written and defaults are skipped.
+    // Further classes met under the name when a camera or light is among them: each gets a
+    // template of its own after mClassId's, in the order their first objects came.
+    std::vector<FbxClassId> mExtraTemplates;
 };
 
 class KTypeDefinition {

@@ -5,6 +5,7 @@
 #include "fileio/fbxio.h"
 #include "fileio/fbxlegacymaterialvalues.h"
 #include "fileio/fbxshadingrecordfields.h"
+#include "fileio/fbxwriterfbx6.h"
 #include "fileio/fbxwriterfbx6document.h"
 #include "scene/shading/fbxfiletexture.h"
 #include "scene/shading/fbxsurfacematerial.h"
@@ -31,6 +32,9 @@ void FbxWriterFbx6Document::WriteVideo(FbxVideo& pVideo) {
     mStream.FieldWriteS("Type", pVideo.GetTypeName());
     WriteProperties60(pVideo);
     FbxWriteVideoFields(mStream, pVideo, names);
+    if (GetBoolOption(kFbxEmbedMediaOption, false)) {
+        FbxWriteVideoContent(mStream, names, mWriter.GetStatus());
+    }
     mStream.FieldWriteBlockEnd();
     mStream.FieldWriteEnd();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/fbxmatrix.h"
+#include "fileio/fbxcameralightfields.h"
 #include "fileio/fbxio.h"
 #include "fileio/fbxmodelshadingfields.h"
 #include "fileio/fbxnodeattributerecords.h"
@@ -71,6 +72,9 @@ void FbxWriterFbx6Document::WriteInlineAttribute(const FbxNodeAttribute& pAttrib
     // Shapes are written with their mesh; the other bodies follow the flags.
     if (mesh) {
         WriteMesh(static_cast<const FbxMesh&>(pAttribute), pAttribute.GetNode(0));
+    } else if (row.mBody == FbxNodeAttributeRecord::eCameraBody ||
+               row.mBody == FbxNodeAttributeRecord::eLightBody) {
+        FbxWriteCameraOrLightBody(mStream, pAttribute);
     }
     mStream.FieldWriteS("NodeAttributeName", pAttribute.GetNameWithNameSpacePrefix());
 }

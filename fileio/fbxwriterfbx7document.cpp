@@ -17,13 +17,13 @@
 #include "scene/fbxnodeattribute.h"
 #include "scene/fbxpose.h"
 #include "scene/fbxscene.h"
-#include "scene/shading/fbxfiletexture.h"
-#include "scene/shading/fbxsurfacematerial.h"
-#include "scene/shading/fbxvideo.h"
 #include "scene/geometry/fbxblendshape.h"
 #include "scene/geometry/fbxblendshapechannel.h"
 #include "scene/geometry/fbxcluster.h"
 #include "scene/geometry/fbxskin.h"
+#include "scene/shading/fbxfiletexture.h"
+#include "scene/shading/fbxsurfacematerial.h"
+#include "scene/shading/fbxvideo.h"
 
 namespace vkfbx {
 namespace {
@@ -444,7 +444,10 @@ void FbxWriterFbx7Document::WriteObjectDefinition() {
         mStream.FieldWriteBlockBegin();
         mStream.FieldWriteI("Count", definition.mCount);
         if (definition.mTemplate) {
-            WritePropertyTemplate(definition);
+            WritePropertyTemplate(definition.mClassId);
+            for (const FbxClassId& extra : definition.mExtraTemplates) {
+                WritePropertyTemplate(extra);
+            }
         }
         mStream.FieldWriteBlockEnd();
         mStream.FieldWriteEnd();
@@ -453,14 +456,14 @@ void FbxWriterFbx7Document::WriteObjectDefinition() {
     mStream.FieldWriteEnd();
 }
 
-void FbxWriterFbx7Document::WritePropertyTemplate(const KTypeDefinitionInfo& pDefinition) {
-    const FbxProperty root(pDefinition.mClassId.GetRootClassDefaultPropertyHandle());
+void FbxWriterFbx7Document::WritePropertyTemplate(const FbxClassId& pClassId) {
+    const FbxProperty root(pClassId.GetRootClassDefaultPropertyHandle());
     const FbxProperty first = root.GetFirstDescendent();
     if (!first.IsValid() || first.GetFlag(FbxPropertyFlags::eNotSavable)) {
         return;
     }
     mStream.FieldWriteBegin("PropertyTemplate");
-    mStream.FieldWriteS(pDefinition.mClassId.GetName());
+    mStream.FieldWriteS(pClassId.GetName());
     mStream.FieldWriteBlockBegin();
     mPropertyWriter.WriteAllProperties(root);
     mStream.FieldWriteBlockEnd();

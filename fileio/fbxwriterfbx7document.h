@@ -71,21 +71,21 @@ private:
     // The record kinds of "Objects", in no particular order; the order of the section is that
     // of the planning steps.
     enum class ERecordKind {
-        eNodeAttribute,  // "NodeAttribute" (and "Geometry" for geometries)
-        eModel,          // "Model"
-        ePose,           // "Pose"
-        eAnimStack,      // "AnimationStack"
-        eAnimCurve,      // "AnimationCurve"
-        eAnimCurveNode,  // "AnimationCurveNode"
-        eAnimLayer,      // "AnimationLayer"
-        eMaterial,       // "Material"
-        eVideo,          // "Video"
-        eTexture,        // "Texture"
-        eSkin,           // "Deformer" of a skin
-        eCluster,        // "Deformer" of a cluster
-        eBlendShape,     // "Deformer" of a blend shape
+        eNodeAttribute,      // "NodeAttribute" (and "Geometry" for geometries)
+        eModel,              // "Model"
+        ePose,               // "Pose"
+        eAnimStack,          // "AnimationStack"
+        eAnimCurve,          // "AnimationCurve"
+        eAnimCurveNode,      // "AnimationCurveNode"
+        eAnimLayer,          // "AnimationLayer"
+        eMaterial,           // "Material"
+        eVideo,              // "Video"
+        eTexture,            // "Texture"
+        eSkin,               // "Deformer" of a skin
+        eCluster,            // "Deformer" of a cluster
+        eBlendShape,         // "Deformer" of a blend shape
         eBlendShapeChannel,  // "Deformer" of a blend shape channel
-        eGeneric,        // an object of a class no step knows: header and properties
+        eGeneric,            // an object of a class no step knows: header and properties
     };
     struct PlannedRecord {
         FbxObject* mObject;
@@ -107,7 +107,7 @@ private:
     void BuildObjectDefinition();
     void AddDefinitions(const FbxObject& pDocument);
     void WriteObjectDefinition();
-    void WritePropertyTemplate(const KTypeDefinitionInfo& pDefinition);
+    void WritePropertyTemplate(const FbxClassId& pClassId);
     void WriteObjectsSection();
     void WriteConnectionsSection();
     void WriteTakes();

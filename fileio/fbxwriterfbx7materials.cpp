@@ -3,6 +3,7 @@
 #include "fileio/fbxio.h"
 #include "fileio/fbxlegacymaterialvalues.h"
 #include "fileio/fbxshadingrecordfields.h"
+#include "fileio/fbxwriterfbx7.h"
 #include "fileio/fbxwriterfbx7document.h"
 #include "scene/shading/fbxfiletexture.h"
 #include "scene/shading/fbxsurfacematerial.h"
@@ -29,6 +30,9 @@ void FbxWriterFbx7Document::WriteVideo(FbxVideo& pVideo) {
     mStream.FieldWriteS("Type", pVideo.GetTypeName());
     WriteObjectPropertyBlock(pVideo);
     FbxWriteVideoFields(mStream, pVideo, names);
+    if (GetBoolOption(kFbxEmbedMediaOption, false)) {
+        FbxWriteVideoContent(mStream, names, mWriter.GetStatus());
+    }
     mStream.FieldWriteBlockEnd();
     mStream.FieldWriteEnd();
 }

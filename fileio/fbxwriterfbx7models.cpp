@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/fbxmatrix.h"
+#include "fileio/fbxcameralightfields.h"
 #include "fileio/fbxio.h"
 #include "fileio/fbxmodelshadingfields.h"
 #include "fileio/fbxnodeattributerecords.h"
@@ -32,7 +33,11 @@ void FbxWriterFbx7Document::WriteNodeAttribute(FbxNodeAttribute& pAttribute) {
     }
     WriteObjectHeader(pAttribute, pAttribute.GetTypeName());
     mStream.FieldWriteBlockBegin();
-    WriteObjectPropertyBlock(pAttribute);
+    if (FbxWritesAllProperties(pAttribute)) {
+        mPropertyWriter.WriteObjectProperties(pAttribute, false);
+    } else {
+        WriteObjectPropertyBlock(pAttribute);
+    }
     // Objects of this library keep their content in memory: there is nothing to load before
     // the body or to unload after it.
     WriteNodeAttributeBody(pAttribute);
@@ -58,6 +63,10 @@ void FbxWriterFbx7Document::WriteNodeAttributeBody(const FbxNodeAttribute& pAttr
                 FbxWriterFbx7Shapes(mStream).WriteShapeRecordBody(
                     static_cast<const FbxShape&>(pAttribute));
             }
+            break;
+        case FbxNodeAttributeRecord::eCameraBody:
+        case FbxNodeAttributeRecord::eLightBody:
+            FbxWriteCameraOrLightBody(mStream, pAttribute);
             break;
         case FbxNodeAttributeRecord::eNoBody:
             break;

@@ -22,22 +22,25 @@ configure_and_build() {
 }
 
 configure_and_build release -DCMAKE_BUILD_TYPE=RelWithDebInfo
-# Files the importer checks read at the end: written afresh by this run's tests.
+# Files the importer checks read at the end: written afresh by this run's tests. Each folder
+# is named once here; a new one is a new line.
 sample_out=$root/build/release/examples/sample_out
-frames_out=$root/build/release/tests/host/host_frames.out/importers
-mesh_out=$root/build/release/tests/host/host_mesh.out/importers
-materials_out=$root/build/release/tests/host/host_materials.out/importers
-character_out=$root/build/release/tests/api/character
-animation_out=$root/build/release/tests/host/host_animation.out/importers
-nonfinite_out=$root/build/release/tests/host/host_nonfinite.out/importers
-threaded_out=$root/build/release/tests/host/host_threaded_mesh.out/importers
-weights_out=$root/build/release/tests/api/animation_importers
-frame_rate_out=$root/build/release/tests/host/host_frame_rate.out/importers
-skin_out=$root/build/release/tests/host/host_skin.out/importers
-morph_out=$root/build/release/tests/host/host_morph.out/importers
-rm -rf "$sample_out" "$frames_out" "$mesh_out" "$materials_out" "$character_out" \
-  "$animation_out" "$weights_out" "$nonfinite_out" "$threaded_out" "$frame_rate_out" \
-  "$skin_out" "$morph_out"
+importer_folders=(
+  "$root/build/release/tests/host/host_frames.out/importers"
+  "$root/build/release/tests/host/host_mesh.out/importers"
+  "$root/build/release/tests/host/host_materials.out/importers"
+  "$root/build/release/tests/api/character"
+  "$root/build/release/tests/host/host_animation.out/importers"
+  "$root/build/release/tests/api/animation_importers"
+  "$root/build/release/tests/host/host_nonfinite.out/importers"
+  "$root/build/release/tests/host/host_threaded_mesh.out/importers"
+  "$root/build/release/tests/host/host_frame_rate.out/importers"
+  "$root/build/release/tests/host/host_skin.out/importers"
+  "$root/build/release/tests/host/host_morph.out/importers"
+  "$root/build/release/tests/host/host_cameras.out/importers"
+  "$root/build/release/tests/host/host_export_options.out/importers"
+)
+rm -rf "$sample_out" "${importer_folders[@]}"
 ctest --test-dir "$root/build/release" --output-on-failure --parallel "$jobs" --timeout 900
 
 configure_and_build sanitize -DCMAKE_BUILD_TYPE=Debug "-DVKFBX_SANITIZE=address;undefined" \
@@ -68,14 +71,22 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 # and ASCII, Blender binary only, three.js (under Node) the ASCII files and the binary files
 # that ask for it (the mesh compressed in chunks on several threads).
 tests/importers/install_importers.sh
+# fbxdump shows the files of other writers: Blender's and assimp's, written here and now.
+python3 tests/importers/check_fbxdump_foreign.py "$root/build/release/tools/fbxdump/fbxdump" \
+  "$root/build/release/fbxdump_foreign"
 # The harness first proves on its own broken files that it notices what it is there to notice.
 python3 tests/importers/selftest.py
-python3 tests/importers/check_fbx.py -j "$jobs" "$sample_out"/sample_fbx7*.fbx "$frames_out" \
-  "$mesh_out" "$materials_out" "$character_out" "$animation_out" "$weights_out" \
-  "$nonfinite_out" "$threaded_out" "$frame_rate_out" "$skin_out" "$morph_out"
+python3 tests/importers/check_fbx.py -j "$jobs" "$sample_out"/sample_fbx7*.fbx \
+  "${importer_folders[@]}"
 
 # vkfbx-convert end to end: glTF scenes written by Blender's own glTF exporter (whose add-on
 # needs python3-numpy), converted to FBX 7.4 and re-imported next to the glTF by Blender.
 python3 tests/convert/compare_in_blender.py "$root/build/release/tools/vkfbx-convert/vkfbx-convert" \
   "$root/build/release/tests/convert/blender"
+# vkfbx-convert on a table of glTF cases the tests write (skins under moved frames, texture
+# transforms, emission, flat shading, default morph weights, frame rates, names, missing
+# files), opened in Blender, assimp and three.js and compared with what the glTF describes.
+python3 tests/convert/check_in_importers.py "$root/build/release/tools/vkfbx-convert/vkfbx-convert" \
+  "$root/build/release/tools/fbxdump/fbxdump" "$root/build/release/tests/convert/importer_cases"
+
 echo "all tests passed"

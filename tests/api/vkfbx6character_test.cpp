@@ -22,6 +22,7 @@ namespace {
 using reader::Record;
 using testing::ExpectConsistentNames;
 using testing::FindObject;
+using testing::FindProperty60;
 using testing::NumbersOf;
 using testing::PropertyNumbers;
 using testing::TextsOf;
@@ -166,6 +167,10 @@ public:
         VkFbxAnimAddRotationKey(animation, 0.25f, 5.0f, 0.0f, 0.0f);
         VkFbxAnimAddRotationKey(animation, 1.0f, 5.0f, 30.0f, 0.0f);
         VkFbxAnimEndKeyModify(animation);
+        // Head gets curves but no key: it has nothing to animate in the take.
+        VkFbxAnimLoadCurves(mNodes[2], animation);
+        VkFbxAnimBeginKeyModify(animation);
+        VkFbxAnimEndKeyModify(animation);
         VkFbxAnimLoadCurves(mNodes[3], animation);
         EXPECT_EQ(VkFbxAnimGetCurrentBlendShapeChannelCount(animation, mNodes[3]), 1);
         VkFbxAnimBeginBlendShapeAnimCurve(animation, 0);
@@ -211,6 +216,14 @@ TEST_P(Fbx6CharacterTest, FramesCarryTheHostsTransformsAndBones) {
     const reader::File file = ExportCharacter();
     EXPECT_EQ(file.mVersion, 6100u);
     ExpectConsistentNames(file);
+    // "Definitions" starts with the models, then the materials, textures and videos.
+    std::vector<std::string> types;
+    for (const Record* type : file.Find("Definitions")->FindAll("ObjectType")) {
+        types.push_back(type->mValues.at(0).Text());
+    }
+    ASSERT_GE(types.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(types.begin(), types.begin() + 4),
+              (std::vector<std::string>{"Model", "Material", "Texture", "Video"}));
     for (const Frame& frame : kFrames) {
         SCOPED_TRACE(frame.mName);
         const Record* model = FindObject(file, std::string("Model::") + frame.mName);
@@ -451,6 +464,12 @@ TEST_P(Fbx6CharacterTest, ClipsAreTakesWithLegacyKeyLists) {
     const Record* hips = take->FindAll("Model")[0];
     EXPECT_EQ(Child(hips, "Version")->mValues.at(0).mReal, 1.1);
     const Record* transform = ChannelNamed(hips, "Transform");
+    // Translation, rotation, scaling: the order readers of the form expect.
+    std::vector<std::string> parts;
+    for (const Record* part : transform->FindAll("Channel")) {
+        parts.push_back(part->mValues.at(0).Text());
+    }
+    EXPECT_EQ(parts, (std::vector<std::string>{"T", "R", "S"}));
     const Record* translation = ChannelNamed(transform, "T");
     ASSERT_NE(translation, nullptr);
     EXPECT_EQ(Child(translation, "LayerType")->mValues.at(0).mInt, 1);
@@ -486,6 +505,17 @@ TEST_P(Fbx6CharacterTest, ClipsAreTakesWithLegacyKeyLists) {
     EXPECT_EQ(weights[1].mTime, kTicksPerSecond);
     EXPECT_EQ(weights[1].mValue, 100.0);
 
+    // The animated property is flagged so in the model ("A+"); one that could be animated but
+    // is not keeps "A".
+    const Record* hipsModel = FindObject(file, "Model::Hips");
+    ASSERT_NE(hipsModel, nullptr);
+    const Record* animatedTranslation = FindProperty60(*hipsModel, "Lcl Translation");
+    ASSERT_NE(animatedTranslation, nullptr);
+    EXPECT_EQ(animatedTranslation->mValues.at(2).Text(), "A+");
+    const Record* visibility = FindProperty60(*hipsModel, "Visibility");
+    ASSERT_NE(visibility, nullptr);
+    EXPECT_EQ(visibility->mValues.at(2).Text(), "A");
+
     // No animation object is an object of the file.
     for (const Record& record : file.Find("Objects")->mChildren) {
         EXPECT_EQ(record.mName.find("Animation"), std::string::npos) << record.mName;
@@ -497,6 +527,38 @@ TEST_P(Fbx6CharacterTest, ClipsAreTakesWithLegacyKeyLists) {
         EXPECT_EQ(summaryTake->mValues.at(0).Text(), "Walk cycle");
         EXPECT_EQ(NumbersOf(Child(summaryTake, "LocalTime")), local);
     }
+}
+
+// A mesh of one triangle names its texture for the whole mesh ("AllSame", one index), as
+// readers of the form expect of a single polygon; two triangles name theirs by polygon.
+TEST_P(Fbx6CharacterTest, AOneTriangleMeshNamesItsTextureForTheWholeMesh) {
+    const std::string path = mScratch.File("one_triangle.fbx");
+    VkFbxContext* context = VkFbxCreateContext();
+    ASSERT_TRUE(VkFbxInitializeContext(context, path.c_str(), kFbx61, GetParam() ? 1 : 0, 0,
+                                       nullptr, 1.0f));
+    VkFbxNode* frame = VkFbxExportSingleFrame(context, VkFbxGetSceneRootNode(context), "Patch",
+                                              "Patch", 0, 0, 0, 0, 0, 0, 1, 1, 1);
+    VkFbxMesh* mesh = VkFbxMeshCreateMesh(context, frame);
+    VkFbxMeshInitControlPoints(mesh, 3);
+    VkFbxMeshCreateElementMaterial(mesh);
+    VkFbxMeshCreateDiffuseUV(mesh, 0);
+    for (int i = 0; i < 3; ++i) {
+        VkFbxMeshSetControlPoint(mesh, i, static_cast<float>(i), static_cast<float>(i % 2), 0);
+        VkFbxMeshElementUVAdd(mesh, 0, static_cast<float>(i), 0);
+    }
+    VkFbxMeshAddPolygon(mesh, 0, 0, 1, 2);
+    VkFbxMaterial* material =
+        VkFbxCreateMaterial(context, "Paint", 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 20, 0);
+    VkFbxLinkTexture(0, VkFbxCreateTexture(context, "maps/paint.png"), material, 0, 0, 1, 1);
+    VkFbxAddMaterialToFrame(frame, material);
+    ASSERT_TRUE(VkFbxExportScene(context)) << VkFbxGetExportErrorText(context);
+    VkFbxDisposeContext(&context);
+
+    const reader::File file = testing::ReadBack(path);
+    ExpectConsistentNames(file);
+    const Record* texture = Child(FindObject(file, "Model::Patch"), "LayerElementTexture");
+    EXPECT_EQ(Child(texture, "MappingInformationType")->mValues.at(0).Text(), "AllSame");
+    EXPECT_EQ(NumbersOf(Child(texture, "TextureId")), (std::vector<double>{0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, Fbx6CharacterTest, ::testing::Values(false, true),

@@ -360,6 +360,49 @@ TEST_F(AnimationCallsTest, SevenOneFilesKeepTheWeightCurveOnTheGeometry) {
         Layer()->FindCurveNode(mChannels[1]->DeformPercent)->GetObjectFlags(FbxObject::eSavable));
 }
 
+// Two channels whose first targets share a name share one weight property in 7.1: it takes
+// the first channel's curve, which the second channel's curve does not overwrite, and the
+// geometry holds the property once.
+TEST_F(AnimationCallsTest, SevenOneChannelsWhoseTargetsShareANameKeepTheFirstCurve) {
+    AddBlendShape();
+    mChannels[1]->GetTargetShape(0)->SetName("Smile");
+    VkFbxAnimPrepareStackAndLayer(mContext, mAnim, "Talk");
+    VkFbxAnimGetCurrentBlendShapeChannelCount(mAnim, mFrame);
+    const struct {
+        int mChannel;
+        float mValues[2];
+    } keyed[] = {{0, {0.0f, 100.0f}}, {1, {50.0f, 25.0f}}};
+    for (const auto& k : keyed) {
+        VkFbxAnimBeginBlendShapeAnimCurve(mAnim, k.mChannel);
+        VkFbxAnimAddBlendShapeKeyframe(mAnim, 0.0f, k.mValues[0]);
+        VkFbxAnimAddBlendShapeKeyframe(mAnim, 1.0f, k.mValues[1]);
+        VkFbxAnimEndBlendShapeAnimCurve(mAnim);
+    }
+    mContext->pExporter->SetFileExportVersion("FBX201100");
+    ASSERT_TRUE(VkFbxExportScene(mContext)) << VkFbxGetExportErrorText(mContext);
+    reader::File file;
+    std::string error;
+    ASSERT_TRUE(reader::ReadFile(mPath, file, error)) << error;
+    std::vector<std::vector<double>> curves;
+    int smileProperties = 0;
+    for (const reader::Record& record : file.Find("Objects")->mChildren) {
+        if (record.mName == "AnimationCurve") {
+            curves.push_back(record.Find("KeyValueFloat")->mValues[0].mReals);
+        } else if (record.mName == "Geometry" && record.mValues[2].Text() == "Mesh") {
+            for (const reader::Record& p : record.Find("Properties70")->mChildren) {
+                smileProperties += p.mValues.at(0).Text() == "Smile" ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(curves, (std::vector<std::vector<double>>{{0.0, 100.0}}));
+    EXPECT_EQ(smileProperties, 1);
+    // The channels keep their own curves.
+    EXPECT_EQ(Layer()->FindCurveNode(mChannels[0]->DeformPercent)->GetCurve(0)->KeyGetValue(1),
+              100.0f);
+    EXPECT_EQ(Layer()->FindCurveNode(mChannels[1]->DeformPercent)->GetCurve(0)->KeyGetValue(1),
+              25.0f);
+}
+
 // A talking head for the importer checks: a cube mesh with two blend shape channels whose
 // weights are keyed on every frame of a clip, and a translation clip on its frame. Written to
 // every FBX 7 version as binary files (Blender reads only those) with the expected scene beside

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "VelkorFBXNative.h"
+#include "api/vkfbxversionlist.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ TEST(ContextThreads, ContextsOnSeveralThreadsExportIndependently) {
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             for (int round = 0; round < kRounds; ++round) {
-                for (int version = 0; version < 6; ++version) {
+                for (int version = 0; version < VKFBX_VERSION_INDEX_COUNT; ++version) {
                     const std::string path =
                         folder + "/t" + std::to_string(t) + "_v" + std::to_string(version) + ".fbx";
                     VkFbxContext* context = VkFbxCreateContext();

@@ -2,10 +2,13 @@
 empty scene, and compares what Blender made of them.
 
 usage: blender -b --factory-startup --python-exit-code 1 --python blender_compare.py -- \
-           GLTF FBX [--fps N]
+           GLTF FBX [--fps N] [--embedded]
 
 Compared, each within the tolerance named below:
-- objects: the same names and kinds, the same world matrices (TRANSFORM);
+- objects: the same names and kinds, the same world matrices (TRANSFORM); a camera or light
+  (which the converter puts on a child frame of its node's frame) in place of its parent;
+- cameras and lights: projection, vertical field of view, orthographic scale, clip
+  planes; light type, colour, energy, spot size and blend (CAMERA_LIGHT, relative);
 - armature bones: the same names and rest head positions in world space (TRANSFORM);
 - meshes: vertex count, world-space rest positions (POSITION), per vertex the bone weights
   (WEIGHT), shape key names and their world-space positions (POSITION), material slot names,
@@ -35,6 +38,7 @@ WEIGHT = 1e-4
 COLOUR = 1e-3      # the converter passes floats; Blender stores floats
 ANIMATED = 1e-4    # metres: keys on frames both sides have, through Euler angles and back
 KEY_VALUE = 1e-3
+CAMERA_LIGHT = 1e-4  # relative: fields of view (degrees), planes (metres), colours, energies
 FBX_STEM = None
 
 
@@ -101,10 +105,48 @@ def describe_material(material):
             "alpha": bsdf.inputs["Alpha"].default_value}
 
 
-def snapshot(scene):
+def camera_or_light(obj):
+    """What a camera or light object shows: the projection, the vertical field of view or
+    the orthographic scale and the clip planes; the light type, colour, energy and cone."""
+    data = obj.data
+    if obj.type == "CAMERA":
+        shown = {"projection": data.type, "near": data.clip_start, "far": data.clip_end}
+        if data.type == "ORTHO":
+            shown["ortho_scale"] = data.ortho_scale
+        else:
+            # The view's vertical angle, whichever sensor side Blender fits. (The glTF importer
+            # keeps a camera's aspect ratio in the render settings, not in the camera.)
+            if data.sensor_fit == "VERTICAL":
+                shown["yfov"] = math.degrees(2 * math.atan(data.sensor_height / (2 * data.lens)))
+            else:
+                shown["yfov"] = math.degrees(data.angle_y)
+        return shown
+    shown = {"kind": data.type, "color": list(data.color), "energy": data.energy}
+    if data.type == "SPOT":
+        shown["spot_size"] = math.degrees(data.spot_size)
+        shown["spot_blend"] = data.spot_blend
+    return shown
+
+
+def snapshot(scene, fold_attribute_children=False):
+    """Objects by name. The converter puts each camera and light on a child frame of its
+    node's frame (turned to the FBX axes); with fold_attribute_children such a child takes
+    its parent's name and place in the listing, as the glTF importer's single object does."""
     objects = {}
+    folded = set()
+    if fold_attribute_children:
+        for obj in scene.objects:
+            if obj.type in ("CAMERA", "LIGHT") and obj.parent is not None:
+                folded.add(obj.parent.name)
     for obj in scene.objects:
+        if obj.name in folded:
+            continue
+        name = obj.name
+        if fold_attribute_children and obj.type in ("CAMERA", "LIGHT") and obj.parent is not None:
+            name = obj.parent.name
         entry = {"type": obj.type, "matrix": [list(row) for row in obj.matrix_world]}
+        if obj.type in ("CAMERA", "LIGHT"):
+            entry["shown"] = camera_or_light(obj)
         if obj.type == "ARMATURE":
             entry["bones"] = {b.name: tuple(obj.matrix_world @ b.head_local) for b in obj.data.bones}
         if obj.type == "MESH":
@@ -116,7 +158,7 @@ def snapshot(scene):
             keys = mesh.shape_keys.key_blocks[1:] if mesh.shape_keys else []
             entry["shapes"] = {k.name: [tuple(obj.matrix_world @ p.co) for p in k.data] for k in keys}
             entry["materials"] = [describe_material(slot.material) for slot in obj.material_slots]
-        objects[obj.name] = entry
+        objects[name] = entry
     return objects
 
 
@@ -183,6 +225,12 @@ def compare_static(report, fbx, gltf):
     reference = None
     for name in common:
         change = changes[name]
+        if "shown" in gltf[name]:
+            # Both importers turn cameras and lights to Blender's view axis themselves: their
+            # world matrices must agree as they are.
+            worst = max(abs(change[r][c] - (r == c)) for r in range(4) for c in range(4))
+            report.near(name + " world matrix", "transform", worst, None, TRANSFORM)
+            continue
         # Rounded to an axis permutation, it must be exact; and equal for all objects.
         rounded = mathutils.Matrix([[round(change[r][c]) for c in range(4)] for r in range(4)])
         worst = max(abs(change[r][c] - rounded[r][c]) for r in range(4) for c in range(4))
@@ -193,6 +241,21 @@ def compare_static(report, fbx, gltf):
     for name in common:
         f, g = fbx[name], gltf[name]
         report.same(name + " type", f["type"], g["type"])
+        if "shown" in g and "shown" in f:
+            report.same(name + " kind", f["shown"].get("projection", f["shown"].get("kind")),
+                        g["shown"].get("projection", g["shown"].get("kind")))
+            for key, value in g["shown"].items():
+                if key in ("projection", "kind") or key not in f["shown"]:
+                    report.same("%s %s" % (name, key), key in f["shown"], True)
+                    continue
+                got = f["shown"][key]
+                if isinstance(value, list):
+                    for c in range(3):
+                        report.near("%s %s" % (name, key), "camera_light", got[c], value[c],
+                                    CAMERA_LIGHT * max(1.0, abs(value[c])))
+                else:
+                    report.near("%s %s" % (name, key), "camera_light", got, value,
+                                CAMERA_LIGHT * max(1.0, abs(value)))
         if "bones" in g and "bones" in f:
             report.same(name + " bones", sorted(f["bones"]), sorted(g["bones"]))
             for bone in set(f["bones"]) & set(g["bones"]):
@@ -228,6 +291,12 @@ def compare_static(report, fbx, gltf):
             report.near(label + " alpha", "colour", fm["alpha"], gm["alpha"], COLOUR)
             for image in ("base_image", "normal_image"):
                 report.same(label + " " + image, image_stem(fm[image], FBX_STEM), image_stem(gm[image]))
+
+
+def packed_images(prefix=None):
+    """Image stem -> the bytes Blender holds packed (read from the imported file itself)."""
+    return {image_stem(image.filepath or image.name, prefix): bytes(image.packed_file.data)
+            for image in bpy.data.images if image.packed_file is not None}
 
 
 def image_stem(name, prefix=None):
@@ -294,13 +363,21 @@ def main():
 
     scene, fps, offset = import_scene(gltf_path)
     gltf = snapshot(scene)
+    gltf_images = packed_images()
     animated = len(bpy.data.actions) > 0
     gltf_states = [animated_state(scene, fps, offset, t) for t in times]
     scene, fps, offset = import_scene(fbx_path)
-    fbx = snapshot(scene)
+    fbx = snapshot(scene, fold_attribute_children=True)
     fbx_states = [animated_state(scene, fps, offset, t) for t in times]
 
     report = Report()
+    if "--embedded" in args:
+        # Every image of the FBX file must come from the file itself, byte for byte the
+        # glTF's image of the same name.
+        fbx_images = packed_images(FBX_STEM)
+        report.same("images held in the FBX file", sorted(fbx_images), sorted(gltf_images))
+        for stem in set(fbx_images) & set(gltf_images):
+            report.same(stem + " embedded bytes", fbx_images[stem] == gltf_images[stem], True)
     compare_static(report, fbx, gltf)
     compare_animated(report, fbx_states, gltf_states, times, animated)
     for problem in report.problems[:60]:

@@ -11,6 +11,8 @@ Scenes (all by default), each written as OUTPUT_FOLDER/SCENE.glb:
   sample      all of the above in one scene: the bundled sample of examples/sample_scene/
   moved_rig   the character with its armature object moved, turned and scaled, and the body
               offset inside it (the rig a newcomer makes and moves before exporting)
+  cameras     a perspective and an orthographic camera and a point, sun and spot light
+              under a turned parent, beside the textured mesh of materials
 
 Everything is built from numbers in this file, so the scenes are the same on every run.
 """
@@ -255,6 +257,40 @@ def build_materials():
     return obj
 
 
+def build_cameras():
+    """A perspective and an orthographic camera and the three light types, under turned and
+    moved parents, beside a textured statue (whose images the embedding scene stores)."""
+    rig = link(bpy.data.objects.new("Rig", None))
+    rig.location = (1.0, -2.0, 0.5)
+    rig.rotation_euler = (math.radians(10), math.radians(-20), math.radians(35))
+    cameras = [("Lens", "PERSP"), ("Plan", "ORTHO")]
+    for i, (name, kind) in enumerate(cameras):
+        data = bpy.data.cameras.new(name + "Data")
+        data.type = kind
+        data.lens = 40.0
+        data.sensor_fit = "VERTICAL"
+        data.sensor_height = 24.0
+        data.ortho_scale = 6.0
+        data.clip_start = 0.25 + i
+        data.clip_end = 80.0 + 10 * i
+        cam = link(bpy.data.objects.new(name, data))
+        cam.parent = rig
+        cam.location = (0.5 * i, 1.0, 2.0)
+        cam.rotation_euler = (math.radians(70 + 10 * i), math.radians(5), math.radians(-30 * i))
+    for i, kind in enumerate(("POINT", "SUN", "SPOT")):
+        data = bpy.data.lights.new(kind.title() + "Data", kind)
+        data.color = (1.0, 0.8 - 0.2 * i, 0.5 + 0.2 * i)
+        data.energy = 50.0 if kind != "SUN" else 3.0
+        if kind == "SPOT":
+            data.spot_size = math.radians(60)
+            data.spot_blend = 0.25
+        light = link(bpy.data.objects.new(kind.title(), data))
+        light.parent = rig if i != 1 else None
+        light.location = (2.0 * i, -1.0, 3.0)
+        light.rotation_euler = (math.radians(30 * i), math.radians(-40), math.radians(15))
+    build_materials()
+
+
 def build_moved_rig():
     rig, body = build_character()
     rig.location = (1.0, -0.5, 0.25)
@@ -268,13 +304,15 @@ def export(path):
     bpy.ops.export_scene.gltf(filepath=path, export_format="GLB", export_animations=True,
                               export_skins=True, export_morph=True, export_morph_normal=True,
                               export_apply=False, export_yup=True, export_materials="EXPORT",
-                              export_image_format="AUTO")
+                              export_image_format="AUTO", export_cameras=True,
+                              export_lights=True)
 
 
 SCENES = {
     "character": lambda: build_character(),
     "morph": lambda: build_morph(),
     "materials": lambda: build_materials(),
+    "cameras": lambda: build_cameras(),
     "sample": lambda: (build_character(textured=True, morphed=True), build_morph()),
     "moved_rig": lambda: build_moved_rig(),
 }
@@ -287,7 +325,7 @@ def main():
         sys.exit(2)
     folder = os.path.abspath(args[0])
     os.makedirs(folder, exist_ok=True)
-    for name in args[1:] or ["character", "morph", "materials"]:
+    for name in args[1:] or ["character", "morph", "materials", "cameras"]:
         reset()
         SCENES[name]()
         export(os.path.join(folder, name + ".glb"))

@@ -14,7 +14,7 @@ import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SCENES = ["character", "morph", "materials"]
+SCENES = ["character", "morph", "materials", "cameras"]
 
 
 def blender_environment():
@@ -65,6 +65,33 @@ def main():
             print("    " + line)
         if not lines:
             print(compared.stdout[-3000:] + compared.stderr[-3000:])
+        failures += not ok
+    # Images embedded instead of written beside the file: Blender must read them from the
+    # FBX file, and the conversion leaves nothing next to it but the file.
+    if "cameras" in scenes:
+        source = os.path.join(scratch, "cameras.glb")
+        folder = os.path.join(scratch, "embedded")
+        os.makedirs(folder, exist_ok=True)
+        for leftover in os.listdir(folder):
+            os.remove(os.path.join(folder, leftover))
+        target = os.path.join(folder, "cameras_embedded.fbx")
+        converted = subprocess.run([converter, source, target, "--version", "7.4",
+                                    "--embed-images"], capture_output=True, text=True,
+                                   timeout=900)
+        left = sorted(os.listdir(folder))
+        ok = converted.returncode == 0 and left == ["cameras_embedded.fbx"]
+        if ok:
+            compared = blender(os.path.join(HERE, "blender_compare.py"), "--", source, target,
+                               "--embedded")
+            lines = [line for line in compared.stdout.splitlines()
+                     if line.startswith(("PROBLEM", "COMPARED"))]
+            ok = compared.returncode == 0 and any(line.startswith("COMPARED") for line in lines)
+        else:
+            lines = ["vkfbx-convert exit %d, files beside the output: %s; %s"
+                     % (converted.returncode, left, converted.stderr.strip())]
+        print(("PASS " if ok else "FAIL ") + "cameras with --embed-images")
+        for line in lines:
+            print("    " + line)
         failures += not ok
     # The comparison must be able to fail: a scene next to another scene's conversion differs.
     if len(scenes) >= 2:

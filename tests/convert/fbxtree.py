@@ -99,7 +99,8 @@ def parse_dump(text):
 
 
 def read_fbx(fbxdump, path):
-    result = subprocess.run([fbxdump, "--full", path], capture_output=True, text=True,
+    # Strict: the converter's files must hold no irregularity at all.
+    result = subprocess.run([fbxdump, "--strict", "--full", path], capture_output=True, text=True,
                             errors="backslashreplace", timeout=600)
     if result.returncode != 0:
         raise RuntimeError("fbxdump %s: %s" % (path, result.stderr.strip()))

@@ -69,14 +69,15 @@ TEST_F(AnimCurveStoreTest, RotationCurveNodeStoresAsChannelR) {
     ScratchFolder folder;
     for (const bool binary : {true, false}) {
         SCOPED_TRACE(binary ? "binary" : "ascii");
-        const reader::File file = Store(folder.File("channel.fbx"), binary, *node->GetKFCurveNode());
+        const reader::File file =
+            Store(folder.File("channel.fbx"), binary, *node->GetKFCurveNode());
         const std::vector<const Record*> body = testing::BodyRecords(file);
         ASSERT_EQ(body.size(), 1u);
         const Record& channel = *body[0];
         EXPECT_EQ(channel.mName, "Channel");
         EXPECT_EQ(channel.mValues.at(0).Text(), "R");
-        EXPECT_EQ(Names(channel), (std::vector<std::string>{"Channel", "Channel", "Channel",
-                                                            "LayerType"}));
+        EXPECT_EQ(Names(channel),
+                  (std::vector<std::string>{"Channel", "Channel", "Channel", "LayerType"}));
         EXPECT_EQ(channel.Find("LayerType")->mValues.at(0).mInt, 2);
         const std::vector<const Record*> axes = channel.FindAll("Channel");
         const char* const names[3] = {"X", "Y", "Z"};
@@ -96,8 +97,8 @@ TEST_F(AnimCurveStoreTest, RotationCurveNodeStoresAsChannelR) {
                 EXPECT_EQ(Names(a), (std::vector<std::string>{"Default", "Color"}));
                 continue;
             }
-            EXPECT_EQ(Names(a), (std::vector<std::string>{"Default", "KeyVer", "KeyCount", "Key",
-                                                          "Color"}));
+            EXPECT_EQ(Names(a),
+                      (std::vector<std::string>{"Default", "KeyVer", "KeyCount", "Key", "Color"}));
             EXPECT_EQ(a.Find("KeyVer")->mValues.at(0).mInt, 4005);
             EXPECT_EQ(a.Find("KeyCount")->mValues.at(0).mInt, 2);
             // Per key: time, value, 'U' (cubic), 'a' (automatic, no data), 'n' (not clamped).
@@ -113,6 +114,23 @@ TEST_F(AnimCurveStoreTest, RotationCurveNodeStoresAsChannelR) {
                 EXPECT_EQ(Character(key[first + 2]), "n");
             }
         }
+    }
+}
+
+// Each extrapolation mode has its letter in the legacy block; the last mode has one only from
+// the latest key version and is spelt as constant before.
+TEST_F(AnimCurveStoreTest, EachExtrapolationModeHasItsCharacter) {
+    const struct {
+        int mMode;
+        int mKeyVersion;
+        char mCharacter;
+    } cases[] = {
+        {1, 4005, 'C'}, {2, 4005, 'R'}, {3, 4005, 'M'}, {4, 4005, 'K'},
+        {5, 4005, 'C'}, {5, 4008, 'C'}, {5, 4009, 'A'}, {0, 4009, '0'},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FbxAnimCurveStore::ExtrapolationCharacter(c.mMode, c.mKeyVersion), c.mCharacter)
+            << c.mMode << " " << c.mKeyVersion;
     }
 }
 

@@ -22,8 +22,9 @@ TEST(FbxNodeAttributeRecords, KindsFindTheirFlagsAndBody) {
         {A::eMesh, R::eNoFlags, R::eMeshBody, true},
         {A::eShape, R::eNoFlags, R::eShapeBody, true},
         {A::eLODGroup, R::eNoFlags, R::eNoBody, true},
-        {A::eCamera, R::eNoFlags, R::eNoBody, false},
-        {A::eLight, R::eNoFlags, R::eNoBody, false},
+        {A::eCamera, R::eOwnFlags, R::eCameraBody, true},
+        {A::eLight, R::eOwnFlags, R::eLightBody, true},
+        {A::eNurbs, R::eNoFlags, R::eNoBody, false},
         {A::eUnknown, R::eNoFlags, R::eNoBody, false},
     };
     for (const KindCase& c : cases) {

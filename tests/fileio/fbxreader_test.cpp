@@ -173,6 +173,71 @@ TEST(FbxReader, RejectsDamagedBinaryFiles) {
     }
 }
 
+// Read leniently, the same damage is a warning with its position, and the records that can be
+// read are kept: a broken list ends where it broke.
+TEST(FbxReader, LenientReadingWarnsAndKeepsWhatCanBeRead) {
+    const std::string good = SampleFile(true, 7400);
+    const std::vector<DamageCase> cases = {
+        {"truncated footer", [](std::string& b) { b.pop_back(); }, "footer is truncated"},
+        {"missing footer", [](std::string& b) { b.resize(b.size() - 170); }, "footer"},
+        {"end offset one too far",
+         [](std::string& b) {
+             const std::size_t name = Find(b, "\x08Geometry");
+             std::uint32_t end;
+             std::memcpy(&end, b.data() + name - 12, 4);
+             Poke<std::uint32_t>(b, name - 12, end + 1);
+         },
+         "end offset"},
+        {"unknown type code", [](std::string& b) { b[Find(b, "\x08Geometry") + 9] = 'Q'; },
+         "unknown property type code"},
+        {"footer magic", [](std::string& b) { b[b.size() - 1] ^= 1; }, "footer magic is wrong"},
+        {"file id",
+         [](std::string& b) {
+             b[Find(b,
+                    "\x06"
+                    "FileId") +
+               7 + 5] ^= 1;
+         },
+         "FileId does not match CreationTime"},
+        {"no null record at the end",
+         [](std::string& b) {
+             reader::File file;
+             std::string error;
+             ASSERT_TRUE(reader::Parse(b, file, error));
+             b.resize(file.mSections[0].mNullRecordOffset);
+         },
+         "record list ends without a null record"},
+    };
+    for (const DamageCase& testCase : cases) {
+        SCOPED_TRACE(testCase.mLabel);
+        std::string bytes = good;
+        testCase.mDamage(bytes);
+        reader::File file;
+        std::string error;
+        std::vector<std::string> warnings;
+        ASSERT_TRUE(reader::ParseLeniently(bytes, file, error, warnings)) << error;
+        bool named = false;
+        for (const std::string& warning : warnings) {
+            named = named || warning.find(testCase.mMessage) != std::string::npos;
+        }
+        EXPECT_TRUE(named) << (warnings.empty() ? std::string("no warning") : warnings.front());
+        ASSERT_FALSE(file.mSections.empty());
+        EXPECT_NE(file.Find("FBXHeaderExtension"), nullptr);
+        EXPECT_NE(file.Find("Objects"), nullptr);
+    }
+    // A good file reads without a warning, as strictly.
+    reader::File file;
+    std::string error;
+    std::vector<std::string> warnings;
+    EXPECT_TRUE(reader::ParseLeniently(good, file, error, warnings)) << error;
+    EXPECT_TRUE(warnings.empty());
+    // Nothing readable fails.
+    EXPECT_FALSE(reader::ParseLeniently(good.substr(0, 27), file, error, warnings));
+    EXPECT_FALSE(reader::ParseLeniently(std::string("Kaydara FBX Binary  \0\x1a\0", 23) +
+                                            std::string(4, '\0') + std::string(40, '\xff'),
+                                        file, error, warnings));
+}
+
 TEST(FbxReader, RejectsDamagedAsciiFiles) {
     const std::string good = SampleFile(false, 7400);
     const auto replace = [](const std::string& pFrom, const std::string& pTo) {
@@ -246,9 +311,19 @@ TEST(FbxDump, PrintsTheRecordTreeAndRejectsMalformedFiles) {
     std::string damaged = testing::ReadBytes(path);
     damaged.resize(damaged.size() - 1);
     testing::WriteBytes(path, damaged);
-    const ToolRun bad = RunFbxDump("'" + path + "'");
+    const ToolRun bad = RunFbxDump("--strict '" + path + "'");
     EXPECT_EQ(bad.mExitCode, 1);
     EXPECT_NE(bad.mOutput.find("malformed FBX file: offset "), std::string::npos) << bad.mOutput;
+    // Without --strict the records are shown and the footer is a warning.
+    const ToolRun shown = RunFbxDump("'" + path + "'");
+    EXPECT_EQ(shown.mExitCode, 0) << shown.mOutput;
+    EXPECT_NE(shown.mOutput.find(": warning: offset "), std::string::npos) << shown.mOutput;
+    EXPECT_NE(shown.mOutput.find("    PolygonVertexIndex: i[3] raw {0,1,-3}\n"), std::string::npos)
+        << shown.mOutput;
+    // Nothing readable after the header: a failure in both modes.
+    testing::WriteBytes(path, damaged.substr(0, 40));
+    EXPECT_EQ(RunFbxDump("'" + path + "'").mExitCode, 1);
+    EXPECT_EQ(RunFbxDump("--check '" + path + "'").mExitCode, 1);
 
     EXPECT_EQ(RunFbxDump("").mExitCode, 2);
     EXPECT_EQ(RunFbxDump("'" + scratch.File("missing.fbx") + "'").mExitCode, 1);

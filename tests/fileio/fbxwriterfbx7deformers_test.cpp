@@ -459,6 +459,12 @@ TEST(ShapeRecords, OffsetsOfMovedPointsAndTheirNormals) {
     Move(*corner, 1, FbxVector4(0, 0, 1));
     SetNormal(*corner, 1, FbxVector4(0, 1, 1));  // corner 1 of triangle 0 uses point 1
     SetNormal(*corner, 4, FbxVector4(1, 1, 1));  // a later corner of point 1
+    // Normals by polygon are no normals of points: the moved point's offset stays zero, also
+    // where the entry of its number changed.
+    ShapeMesh polygonNormals(s, "ByPolygon", true, FbxLayerElement::eByPolygon);
+    FbxShape* polygonMoved = polygonNormals.AddTarget(s, "PolygonMoved");
+    Move(*polygonMoved, 1, FbxVector4(0, 0, 1));
+    SetNormal(*polygonMoved, 1, FbxVector4(1, 0, 0));
     // A shape of no mesh has nothing to be an offset of.
     FbxShape::Create(s, "Orphan");
 
@@ -470,6 +476,7 @@ TEST(ShapeRecords, OffsetsOfMovedPointsAndTheirNormals) {
         {"OtherCount", {0}, {0, 0, 0}, {0, 0, 0}},
         {"PlainMoved", {0}, {1, 2, 3}, {}},
         {"CornerMoved", {1}, {0, 0, 1}, {0, 1, 0}},
+        {"PolygonMoved", {1}, {0, 0, 1}, {0, 0, 0}},
     };
     for (const FileKind& kind : kFileKinds) {
         SCOPED_TRACE(Label(kind));

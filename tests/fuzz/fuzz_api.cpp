@@ -22,6 +22,7 @@
 #include "VelkorFBXNative.h"
 #include "fbxreader.h"
 #include "fuzzscratch.h"
+#include "vkfbxversionlist.h"
 
 namespace {
 
@@ -37,17 +38,18 @@ struct Stats {
     long mModelsChecked = 0;
     long mFramesCreated = 0;
     long mClustersChecked = 0;
+    long mChannelsChecked = 0;
     ~Stats() {
         if (std::getenv("VKFBX_FUZZ_STATS") != nullptr) {
             std::fprintf(stderr,
                          "exports %ld, files checked %ld, models checked %ld, frames %ld, "
-                         "clusters checked %ld\n",
-                         mExports, mFilesChecked, mModelsChecked, mFramesCreated, mClustersChecked);
+                         "clusters checked %ld, channels checked %ld\n",
+                         mExports, mFilesChecked, mModelsChecked, mFramesCreated, mClustersChecked,
+                         mChannelsChecked);
         }
     }
 };
 Stats gStats;
-constexpr int kFileVersions[6] = {6100, 7100, 7200, 7300, 7400, 7500};
 
 // What the host knows about one of its contexts.
 struct Slot {
@@ -56,6 +58,7 @@ struct Slot {
     int mVersionIndex = 0;
     bool mAscii = false;
     std::string mWrittenPath;  // Where a successful export lands; empty: exports must fail.
+    bool mEmbedImages = false;  // Exports read the textures' images, which may be missing.
     VkFbxNode* mRoot = nullptr;
     std::vector<VkFbxNode*> mNodes;         // Frames the library created, in order.
     std::multiset<std::string> mNodeNames;  // Their names.
@@ -410,9 +413,13 @@ private:
         const bool exported = VkFbxExportScene(slot.mContext);
         ++gStats.mExports;
         const bool mustExport = slot.mInitialised && !slot.mWrittenPath.empty();
-        VKFBX_FUZZ_CHECK(exported == mustExport,
-                         std::string("export result; error text: ") +
-                             (slot.mContext != nullptr ? VkFbxGetExportErrorText(slot.mContext) : ""));
+        const bool missingImage = slot.mEmbedImages && !exported && slot.mContext != nullptr &&
+                                  std::strncmp(VkFbxGetExportErrorText(slot.mContext),
+                                               "Unable to read the image to embed: ", 35) == 0;
+        VKFBX_FUZZ_CHECK(
+            exported == mustExport || missingImage,
+            std::string("export result; error text: ") +
+                (slot.mContext != nullptr ? VkFbxGetExportErrorText(slot.mContext) : ""));
         VKFBX_FUZZ_CHECK(vkfbx::fuzz::LeftoverTemporaryFile(vkfbx::fuzz::ScratchFolder()).empty(),
                          "temporary file left behind");
         if (slot.mContext == nullptr) {
@@ -438,7 +445,7 @@ private:
         VKFBX_FUZZ_CHECK(file.mEncoding == (pSlot.mAscii ? vkfbx::reader::EEncoding::eAscii
                                                          : vkfbx::reader::EEncoding::eBinary),
                          "encoding");
-        VKFBX_FUZZ_CHECK(file.mVersion == static_cast<std::uint32_t>(kFileVersions[pSlot.mVersionIndex]),
+        VKFBX_FUZZ_CHECK(file.mVersion == static_cast<std::uint32_t>(VkFbxFileVersionOfIndex(pSlot.mVersionIndex)),
                          "version");
         ++gStats.mFilesChecked;
         // Every number the file holds is finite: the calls refuse or replace what is not.
@@ -465,16 +472,72 @@ private:
         }
         VKFBX_FUZZ_CHECK(names == expected, "the file's models are the frames created");
         gStats.mModelsChecked += static_cast<long>(names.size());
-        for (const vkfbx::reader::Record* deformer : objects->FindAll("Deformer")) {
-            if (deformer->mValues.size() == 3 && deformer->mValues[2].mBytes == "Cluster") {
-                CheckClusterWeights(*deformer);
+        CheckDeformers(file, *objects);
+    }
+
+    // The deformers against the meshes they deform, through the links of the file: a cluster
+    // weighs only control points its skin's mesh has, and a blend shape channel has one full
+    // weight per target shape.
+    void CheckDeformers(const vkfbx::reader::File& pFile, const vkfbx::reader::Record& pObjects) {
+        std::map<std::int64_t, const vkfbx::reader::Record*> byId;
+        for (const vkfbx::reader::Record& record : pObjects.mChildren) {
+            if (!record.mValues.empty()) {
+                byId[record.mValues[0].mInt] = &record;
+            }
+        }
+        std::multimap<std::int64_t, std::int64_t> sources;  // destination -> source
+        std::map<std::int64_t, std::int64_t> destination;    // source -> first destination
+        if (const vkfbx::reader::Record* connections = pFile.Find("Connections")) {
+            for (const vkfbx::reader::Record& c : connections->mChildren) {
+                if (c.mValues.size() >= 3 && c.mValues[0].mBytes == "OO") {
+                    sources.emplace(c.mValues[2].mInt, c.mValues[1].mInt);
+                    destination.emplace(c.mValues[1].mInt, c.mValues[2].mInt);
+                }
+            }
+        }
+        const auto type = [&](std::int64_t pId) -> std::string {
+            const auto found = byId.find(pId);
+            return found != byId.end() && found->second->mValues.size() == 3
+                       ? found->second->mValues[2].mBytes
+                       : std::string();
+        };
+        // The control points of the mesh two links up (cluster -> skin -> mesh); -1 unknown.
+        const auto pointsTwoUp = [&](std::int64_t pId) -> std::int64_t {
+            const auto up = destination.find(pId);
+            const auto mesh = up != destination.end() ? destination.find(up->second) : destination.end();
+            if (mesh == destination.end() || type(mesh->second) != "Mesh") {
+                return -1;
+            }
+            const vkfbx::reader::Record* vertices = byId[mesh->second]->Find("Vertices");
+            return vertices != nullptr && !vertices->mValues.empty()
+                       ? static_cast<std::int64_t>(vertices->mValues[0].mArrayCount / 3)
+                       : 0;
+        };
+        for (const auto& [id, record] : byId) {
+            if (record->mName != "Deformer") {
+                continue;
+            }
+            if (type(id) == "Cluster") {
+                CheckClusterWeights(*record, pointsTwoUp(id));
+            } else if (type(id) == "BlendShapeChannel") {
+                std::size_t targets = 0;
+                const auto range = sources.equal_range(id);
+                for (auto it = range.first; it != range.second; ++it) {
+                    targets += type(it->second) == "Shape" ? 1 : 0;
+                }
+                const vkfbx::reader::Record* weights = record->Find("FullWeights");
+                const std::size_t count =
+                    weights != nullptr && !weights->mValues.empty() ? weights->mValues[0].mArrayCount : 0;
+                VKFBX_FUZZ_CHECK(count == targets, "channel full weights differ from its targets");
+                ++gStats.mChannelsChecked;
             }
         }
     }
 
     // A cluster names each weighed vertex once per weight: the calls refuse negative vertex
-    // numbers, so none reaches the file.
-    static void CheckClusterWeights(const vkfbx::reader::Record& pCluster) {
+    // numbers, and the writer leaves out weights on points the mesh (pPoints of them; -1:
+    // unknown) does not have, so none reaches the file.
+    static void CheckClusterWeights(const vkfbx::reader::Record& pCluster, std::int64_t pPoints) {
         const vkfbx::reader::Record* indexes = pCluster.Find("Indexes");
         const vkfbx::reader::Record* weights = pCluster.Find("Weights");
         VKFBX_FUZZ_CHECK((indexes == nullptr) == (weights == nullptr),
@@ -487,6 +550,8 @@ private:
                          "cluster indexes and weights differ in count");
         for (const std::int64_t index : indexes->mValues[0].mInts) {
             VKFBX_FUZZ_CHECK(index >= 0, "negative vertex number in a cluster");
+            VKFBX_FUZZ_CHECK(pPoints < 0 || index < pPoints,
+                             "cluster weighs a point its mesh does not have");
         }
         ++gStats.mClustersChecked;
     }
@@ -973,6 +1038,54 @@ private:
             case 1: VkFbxSetJointsNode_BoneInPath(slot.mContext, node, size); break;
             default: VkFbxSetJointsNode_Generic(slot.mContext, node); break;
         }
+        if (mIn.ConsumeBool()) {
+            CameraOrLight(slot, node, valid);
+        }
+    }
+
+    // A camera or light on a frame, or one of the export choices; a refused call leaves the
+    // frame as it was, and no call on a null or foreign frame succeeds.
+    void CameraOrLight(Slot& pSlot, VkFbxNode* pNode, bool pValid) {
+        const auto value = [&](float pSensible) { return mIn.ConsumeBool() ? pSensible : Float(); };
+        bool taken = false;
+        switch (mIn.ConsumeIntegralInRange<int>(0, 5)) {
+            case 0:
+                taken = VkFbxSetFrameCameraPerspective(pSlot.mContext, pNode, value(50.0f),
+                                                       value(1.5f), value(1.0f), value(100.0f));
+                break;
+            case 1:
+                taken = VkFbxSetFrameCameraFocalLength(pSlot.mContext, pNode, value(35.0f),
+                                                       value(36.0f), value(24.0f), value(1.0f),
+                                                       value(100.0f));
+                break;
+            case 2:
+                taken = VkFbxSetFrameCameraOrthographic(pSlot.mContext, pNode, value(10.0f),
+                                                        value(1.0f), value(0.0f), value(100.0f));
+                break;
+            case 3:
+                taken = VkFbxSetFrameLight(pSlot.mContext, pNode,
+                                           mIn.ConsumeIntegralInRange<int32_t>(-1, 3), value(1.0f),
+                                           value(0.5f), value(0.25f), value(2.0f),
+                                           mIn.ConsumeIntegralInRange<int32_t>(-1, 3), value(20.0f),
+                                           value(40.0f), mIn.ConsumeIntegral<int32_t>());
+                break;
+            case 4: {
+                const bool set =
+                    VkFbxSetExportBindPose(pSlot.mContext, mIn.ConsumeIntegral<int32_t>());
+                VKFBX_FUZZ_CHECK(set == pSlot.mInitialised, "bind pose choice");
+                return;
+            }
+            default: {
+                const int32_t embed = mIn.ConsumeIntegralInRange<int32_t>(0, 1);
+                const bool set = VkFbxSetExportEmbedImages(pSlot.mContext, embed);
+                VKFBX_FUZZ_CHECK(set == pSlot.mInitialised, "embed choice");
+                if (set) {
+                    pSlot.mEmbedImages = embed != 0;
+                }
+                return;
+            }
+        }
+        VKFBX_FUZZ_CHECK(pValid || !taken, "a camera or light on a frame that is not one");
     }
 
     void Dispose() {
@@ -1040,6 +1153,13 @@ private:
         VkFbxSetJointsNode_CastToBone(nullptr, nullptr, 1.0f);
         VkFbxSetJointsNode_BoneInPath(nullptr, nullptr, 1.0f);
         VkFbxSetJointsNode_Generic(nullptr, nullptr);
+        VKFBX_FUZZ_CHECK(!VkFbxSetFrameCameraPerspective(nullptr, nullptr, 50, 1, 1, 2), "null");
+        VKFBX_FUZZ_CHECK(!VkFbxSetFrameCameraFocalLength(nullptr, nullptr, 35, 36, 24, 1, 2),
+                         "null");
+        VKFBX_FUZZ_CHECK(!VkFbxSetFrameCameraOrthographic(nullptr, nullptr, 1, 1, 0, 2), "null");
+        VKFBX_FUZZ_CHECK(!VkFbxSetFrameLight(nullptr, nullptr, 0, 1, 1, 1, 1, 0, 0, 0, 1), "null");
+        VKFBX_FUZZ_CHECK(!VkFbxSetExportBindPose(nullptr, 1), "null bind pose choice");
+        VKFBX_FUZZ_CHECK(!VkFbxSetExportEmbedImages(nullptr, 1), "null embed choice");
         VkFbxDisposeContext(nullptr);
         VkFbxContext* none = nullptr;
         VkFbxDisposeContext(&none);

@@ -18,6 +18,7 @@
 
 #include "hosttest.h"
 #include "htdump.h"
+#include "vkfbxversionlist.h"
 
 static PFN_VkFbxSetJointsNode_CastToBone castToBone;
 static PFN_VkFbxSetJointsNode_Generic makeGeneric;
@@ -581,25 +582,24 @@ static int write_expected(const char* fbxPath, int version) {
  * Cases. */
 
 static void test_walking_rig(void) {
-    static const int versions[5] = {7100, 7200, 7300, 7400, 7500};
     char folder[512], path[1024];
     int index, ascii;
     ht_scratch_path(folder, sizeof folder, "importers");
     if (!ht_make_folder(folder)) {
         return;
     }
-    for (index = 1; index <= 5; ++index) {
+    for (index = 1; index < VKFBX_VERSION_INDEX_COUNT; ++index) {
         for (ascii = 0; ascii <= 1; ++ascii) {
             Rig rig;
             VkFbxContext* context;
-            snprintf(path, sizeof path, "%s/walking_rig_%d_%s.fbx", folder, versions[index - 1],
+            snprintf(path, sizeof path, "%s/walking_rig_%d_%s.fbx", folder, VkFbxFileVersionOfIndex(index),
                      ascii ? "ascii" : "binary");
             context = ht_open_context(path, index, ascii);
             build_rig(context, &rig);
             HT_CHECK(exportScene(context));
             disposeContext(&context);
-            check_rig_file(path, versions[index - 1], !ascii);
-            HT_CHECK(write_expected(path, versions[index - 1]));
+            check_rig_file(path, VkFbxFileVersionOfIndex(index), !ascii);
+            HT_CHECK(write_expected(path, VkFbxFileVersionOfIndex(index)));
         }
     }
 }

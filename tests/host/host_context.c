@@ -13,8 +13,7 @@
 #include <unistd.h>
 
 #include "hosttest.h"
-
-static const int kFileVersions[6] = {6100, 7100, 7200, 7300, 7400, 7500};
+#include "vkfbxversionlist.h"
 
 typedef struct Bytes {
     unsigned char* data;
@@ -395,7 +394,7 @@ static void test_every_version_and_encoding(void) {
     int index;
     int isAscii;
     make_empty_folder(folder, sizeof folder, "versions");
-    for (index = 0; index < 6; ++index) {
+    for (index = 0; index < VKFBX_VERSION_INDEX_COUNT; ++index) {
         for (isAscii = 0; isAscii <= 1; ++isAscii) {
             char path[1200];
             VkFbxContext* context;
@@ -407,11 +406,11 @@ static void test_every_version_and_encoding(void) {
             HT_CHECK(exportScene(context));
             HT_CHECK(strcmp(exportErrorText(context), "") == 0);
             if (isAscii) {
-                check_ascii_file(path, kFileVersions[index]);
+                check_ascii_file(path, VkFbxFileVersionOfIndex(index));
             } else {
-                check_binary_file(path, kFileVersions[index]);
+                check_binary_file(path, VkFbxFileVersionOfIndex(index));
             }
-            check_dump(path, kFileVersions[index], isAscii);
+            check_dump(path, VkFbxFileVersionOfIndex(index), isAscii);
             disposeContext(&context);
             HT_CHECK(context == NULL);
         }
@@ -591,7 +590,7 @@ static void test_failed_export_keeps_previous_file(void) {
     int index;
     make_empty_folder(folder, sizeof folder, "previous");
     signal(SIGXFSZ, SIG_IGN);
-    for (index = 0; index < 6; index += 5) {
+    for (index = 0; index < VKFBX_VERSION_INDEX_COUNT; index += VKFBX_VERSION_INDEX_COUNT - 1) {
         VkFbxContext* context;
         struct rlimit original;
         struct rlimit limited;
@@ -660,14 +659,14 @@ static void test_locale_is_left_alone(void) {
     snprintf(before, sizeof before, "%s", current);
     HT_CHECK(localeconv()->decimal_point[0] == ',');
     make_empty_folder(folder, sizeof folder, "locale");
-    for (index = 0; index < 6; index += 5) {
+    for (index = 0; index < VKFBX_VERSION_INDEX_COUNT; index += VKFBX_VERSION_INDEX_COUNT - 1) {
         VkFbxContext* context;
         snprintf(path, sizeof path, "%s/locale_v%d.fbx", folder, index);
         context = ht_open_context(path, index, 1);
         HT_CHECK(exportScene(context));
         HT_CHECK(strcmp(setlocale(LC_NUMERIC, NULL), before) == 0);
         HT_CHECK(localeconv()->decimal_point[0] == ',');
-        check_ascii_file(path, kFileVersions[index]);
+        check_ascii_file(path, VkFbxFileVersionOfIndex(index));
         disposeContext(&context);
     }
     setlocale(LC_NUMERIC, "C");

@@ -21,6 +21,7 @@
 
 #include "hosttest.h"
 #include "htdump.h"
+#include "vkfbxversionlist.h"
 
 static PFN_VkFbxSetExportFrameRate setFrameRate;
 
@@ -87,9 +88,6 @@ static const RateCase kRates[] = {
     {240.0, kCustom, 240.0, "240"},
 };
 
-/* The version indices and the file version numbers they write. */
-static const int kVersionNumber[6] = {6100, 7100, 7200, 7300, 7400, 7500};
-
 /* The 6.1 property `name` of `object`: "Property: name, type, flags, value...". */
 static const HtRecord* property60(const HtRecord* object, const char* name) {
     const HtRecord* block = ht_find(object, "Properties60");
@@ -112,7 +110,7 @@ static void check_rate(const char* path, int versionIndex, int binary, int mode,
     const HtRecord* settings;
     HT_CHECK(ht_dump_read(path, &dump));
     snprintf(summary, sizeof summary, "; %s FBX %d", binary ? "binary" : "ascii",
-             kVersionNumber[versionIndex]);
+             VkFbxFileVersionOfIndex(versionIndex));
     HT_CHECK(strncmp(dump.summary, summary, strlen(summary)) == 0);
     if (versionIndex == 0) {
         const HtRecord* objects = ht_find(&dump.root, "Objects");
@@ -138,7 +136,7 @@ static void check_rate(const char* path, int versionIndex, int binary, int mode,
 static void check_rate_table(const char* folder) {
     size_t r;
     int v, ascii;
-    for (v = 0; v < 6; ++v) {
+    for (v = 0; v < VKFBX_VERSION_INDEX_COUNT; ++v) {
         for (ascii = 0; ascii < 2; ++ascii) {
             for (r = 0; r < sizeof kRates / sizeof kRates[0]; ++r) {
                 char path[2048];
@@ -209,7 +207,7 @@ static void check_refusals_and_order(const char* folder) {
     /* Without the call: the default mode and no custom rate, or 60 fps with the flag. */
     {
         int v, flag;
-        for (v = 0; v < 6; v += 5) {
+        for (v = 0; v < VKFBX_VERSION_INDEX_COUNT; v += VKFBX_VERSION_INDEX_COUNT - 1) {
             for (flag = 0; flag < 2; ++flag) {
                 const char* error = NULL;
                 snprintf(path, sizeof path, "%s/untouched_v%d_%d.fbx", folder, v, flag);

@@ -13,6 +13,7 @@
 
 #include "hosttest.h"
 #include "htdump.h"
+#include "vkfbxversionlist.h"
 
 static PFN_VkFbxSetFramePaths setFramePaths;
 static PFN_VkFbxSetJointsNode_CastToBone castToBone;
@@ -506,23 +507,22 @@ static void export_and_close(VkFbxContext* context) {
 
 /* The character scene in every FBX 7 version and both encodings. */
 static void test_character_scene(void) {
-    static const int versions[5] = {7100, 7200, 7300, 7400, 7500};
     char folder[512], path[1024];
     int index, ascii;
     ht_scratch_path(folder, sizeof folder, "importers");
     if (!ht_make_folder(folder)) {
         return;
     }
-    for (index = 1; index <= 5; ++index) {
+    for (index = 1; index < VKFBX_VERSION_INDEX_COUNT; ++index) {
         for (ascii = 0; ascii <= 1; ++ascii) {
             Scene scene;
             VkFbxContext* context;
-            snprintf(path, sizeof path, "%s/frames_%d_%s.fbx", folder, versions[index - 1],
+            snprintf(path, sizeof path, "%s/frames_%d_%s.fbx", folder, VkFbxFileVersionOfIndex(index),
                      ascii ? "ascii" : "binary");
             context = ht_open_context(path, index, ascii);
             build_scene(&scene, context);
             export_and_close(context);
-            check_scene_file(path, &scene, !ascii, versions[index - 1]);
+            check_scene_file(path, &scene, !ascii, VkFbxFileVersionOfIndex(index));
             HT_CHECK(write_expected(path, &scene));
         }
     }

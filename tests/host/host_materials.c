@@ -20,6 +20,7 @@
 
 #include "hosttest.h"
 #include "htdump.h"
+#include "vkfbxversionlist.h"
 
 static PFN_VkFbxCreateTexture createTexture;
 static PFN_VkFbxLinkTexture linkTexture;
@@ -532,24 +533,23 @@ static int same_record(const HtRecord* a, const HtRecord* b) {
 /* The textured scene in every FBX 7 version and both encodings; each context exported twice,
  * the second time to the same bytes. */
 static void test_textured_scene(void) {
-    static const int versions[5] = {7100, 7200, 7300, 7400, 7500};
     char folder[512], sub[600], path[1024];
     int index, ascii;
     ht_scratch_path(folder, sizeof folder, "importers");
     ht_make_folder(folder);
     snprintf(sub, sizeof sub, "%s/tex", folder);
     ht_make_folder(sub);
-    for (index = 1; index <= 5; ++index) {
+    for (index = 1; index < VKFBX_VERSION_INDEX_COUNT; ++index) {
         for (ascii = 0; ascii <= 1; ++ascii) {
             VkFbxContext* context;
             HtDump first, second;
             int readFirst, readSecond;
-            snprintf(path, sizeof path, "%s/textured_%d.%s.fbx", folder, versions[index - 1],
+            snprintf(path, sizeof path, "%s/textured_%d.%s.fbx", folder, VkFbxFileVersionOfIndex(index),
                      ascii ? "ascii" : "bin");
             context = ht_open_context(path, index, ascii);
             build_scene(context, folder);
             if (export_once(context)) {
-                check_file(path, folder, versions[index - 1], !ascii);
+                check_file(path, folder, VkFbxFileVersionOfIndex(index), !ascii);
                 HT_CHECK(write_expected(path));
             }
             /* Everything but the creation time stays as it was. */

@@ -15,6 +15,7 @@
 
 #include "hosttest.h"
 #include "htdump.h"
+#include "vkfbxversionlist.h"
 
 static PFN_VkFbxMeshCreateNormalMapUV createNormalMapUV;
 static PFN_VkFbxMeshCreateElementTangent createTangents;
@@ -301,7 +302,6 @@ static int write_expected(const char* fbxPath, const Cube* cube) {
 
 /* The cube in every FBX 7 version and both encodings. */
 static void test_cube(void) {
-    static const int versions[5] = {7100, 7200, 7300, 7400, 7500};
     char folder[512], path[1024];
     int index, ascii;
     Cube cube;
@@ -310,10 +310,10 @@ static void test_cube(void) {
     if (!ht_make_folder(folder)) {
         return;
     }
-    for (index = 1; index <= 5; ++index) {
+    for (index = 1; index < VKFBX_VERSION_INDEX_COUNT; ++index) {
         for (ascii = 0; ascii <= 1; ++ascii) {
             VkFbxContext* context;
-            snprintf(path, sizeof path, "%s/cube_%d_%s.fbx", folder, versions[index - 1],
+            snprintf(path, sizeof path, "%s/cube_%d_%s.fbx", folder, VkFbxFileVersionOfIndex(index),
                      ascii ? "ascii" : "binary");
             context = ht_open_context(path, index, ascii);
             send_cube(context, &cube);

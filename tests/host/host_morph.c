@@ -23,6 +23,7 @@
 
 #include "hosttest.h"
 #include "htdump.h"
+#include "vkfbxversionlist.h"
 
 static PFN_VkFbxMorphCreateContext morphCreate;
 static PFN_VkFbxMorphInitializeContext morphInitialize;
@@ -245,7 +246,7 @@ int main(int argc, char** argv) {
     snprintf(importers, sizeof importers, "%s/importers", folder);
     haveImporters = ht_make_folder(importers);
     for (keyed = 0; keyed < 2; ++keyed) {
-        for (v = 0; v < 6; ++v) {
+        for (v = 0; v < VKFBX_VERSION_INDEX_COUNT; ++v) {
             for (ascii = 0; ascii < 2; ++ascii) {
                 char path[2048];
                 VkFbxContext* context;

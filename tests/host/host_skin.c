@@ -9,8 +9,8 @@
  *
  * The FBX 7.4 and 7.5 binary files are also written, with a sibling .expected.json, into the
  * folder "importers" of the scratch folder, where tests/importers/check_fbx.py has Blender
- * and assimp place the mesh, its weights and the bones, and Blender skin the mesh (its
- * deformed vertices in the world).
+ * and assimp place the mesh, its weights and the bones, assimp give the bones' offset
+ * matrices, and Blender skin the mesh (its deformed vertices in the world).
  */
 #define _POSIX_C_SOURCE 200809L
 
@@ -23,6 +23,7 @@
 
 #include "hosttest.h"
 #include "htdump.h"
+#include "vkfbxversionlist.h"
 
 static PFN_VkFbxSetJointsNode_CastToBone castToBone;
 static PFN_VkFbxSetJointsNode_Generic makeGeneric;
@@ -400,7 +401,19 @@ static int write_expected(const char* fbxPath, const Rig* rig) {
                 fprintf(out, "[%.17g, %.17g, %.17g]%s", w[0], w[1], w[2],
                         p + 1 < POINTS ? ", " : "");
             }
-            fprintf(out, "],\n      \"weights\": {");
+            /* The clusters' "Transform" as the file stores it: assimp's offset matrices. */
+            fprintf(out, "],\n      \"bone_offsets\": {");
+            for (b = 0; b < BONES; ++b) {
+                const Mat inverse = mat_inverse(&rig->global[kBoneFrames[b]]);
+                const Mat offset = mat_mul(&inverse, &rig->global[BODY]);
+                int i;
+                fprintf(out, "\"%s\": [", kFrames[kBoneFrames[b]].name);
+                for (i = 0; i < 16; ++i) {
+                    fprintf(out, "%.17g%s", file_element(&offset, i), i + 1 < 16 ? ", " : "");
+                }
+                fprintf(out, "]%s", b + 1 < BONES ? ", " : "");
+            }
+            fprintf(out, "},\n      \"weights\": {");
             for (b = 0; b < BONES; ++b) {
                 int any = 0;
                 fprintf(out, "\"%s\": [", kFrames[kBoneFrames[b]].name);
@@ -429,7 +442,7 @@ static void test_rig(const char* folder, const char* importers, int underRoot) {
     /* Hosts may say what the frames are before or after binding. */
     rig.jointsAfterSkin = !underRoot;
     compute_globals(&rig);
-    for (v = 0; v < 6; ++v) {
+    for (v = 0; v < VKFBX_VERSION_INDEX_COUNT; ++v) {
         for (ascii = 0; ascii < 2; ++ascii) {
             char path[2048];
             VkFbxContext* context;

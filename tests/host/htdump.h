@@ -296,7 +296,8 @@ static inline int ht_dump_read(const char* path, HtDump* dump) {
         fprintf(stderr, "VKFBX_TEST_FBXDUMP does not name the fbxdump tool\n");
         exit(2);
     }
-    snprintf(command, sizeof command, "'%s' --full '%s'", tool, path);
+    /* Strict: this project's files must hold no irregularity at all. */
+    snprintf(command, sizeof command, "'%s' --strict --full '%s'", tool, path);
     pipe = popen(command, "r");
     if (pipe == NULL) {
         return 0;

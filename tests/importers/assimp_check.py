@@ -542,6 +542,12 @@ def check(fbx_path, expected, program="assimp"):
     materials = {material_name(m): material_summary(m) for m in data.get("materials", [])}
     problems += scenecheck.compare_materials(expected, materials, expected["tolerance"],
                                              MATERIAL_CAPS)
+    worlds = world_matrices(tree)
+    problems += scenecheck.compare_cameras(expected["cameras"], cameras_read(data, worlds),
+                                           expected["tolerance"], CAMERA_CAPS)
+    problems += scenecheck.compare_lights(expected["lights"], lights_read(data, worlds),
+                                          expected["tolerance"], LIGHT_CAPS)
+    problems += scenecheck.compare_images(expected["images"], embedded_images(data))
     if expected["frame_rate"] is not None:
         # Key times are in ticks, one tick per frame of the file's rate.
         chosen = animations[0] if animations else None
@@ -559,6 +565,79 @@ def check(fbx_path, expected, program="assimp"):
             expected, tree_at, {a["name"]: a["seconds"] for a in animations}, assimp_name,
             type_ok)
     return problems
+
+
+# assimp's cameras keep the clip planes, the aspect ratio ("AspectWidth" / "AspectHeight"), the
+# horizontal field of view ("FieldOfView", in radians) and the look-at and up vectors in the
+# node's axes; they keep nothing of an orthographic projection, so for those only the planes,
+# aspect and axes are compared.
+CAMERA_CAPS = {"yfov", "aspect", "near", "far", "direction", "up"}
+# Its lights keep the type, the full cone angles and, as their diffuse colour, the colour
+# times "Intensity" / 100, which is compared with the expected colour times intensity.
+LIGHT_CAPS = {"radiance", "inner", "outer", "direction"}
+
+
+def world_matrices(tree):
+    """Node name -> its world matrix (helper chains included, names without them)."""
+    worlds = {}
+
+    def walk(node, parent):
+        world = scenecheck.mat_mul(parent, scenecheck.matrix_from_rows(node["transformation"]))
+        if HELPER_MARK not in node["name"]:
+            worlds[node["name"]] = world
+        for child in node["children"]:
+            walk(child, world)
+
+    for child in tree.get("children", []):
+        walk(child, scenecheck.identity())
+    return worlds
+
+
+def rotate(world, v):
+    return [sum(world[i][j] * v[j] for j in range(3)) for i in range(3)]
+
+
+def cameras_read(data, worlds):
+    read = {}
+    for cam in data.get("cameras", []):
+        world = worlds.get(cam["name"])
+        if world is None:
+            continue
+        aspect = cam.get("aspect", 0.0)
+        got = {"near": cam.get("clipplanenear"), "far": cam.get("clipplanefar"),
+               "aspect": aspect,
+               "direction": rotate(world, cam.get("lookat", [0, 0, -1])),
+               "up": rotate(world, cam.get("up", [0, 1, 0]))}
+        if aspect:
+            half = math.tan(cam.get("horizontalfov", 0.0) / 2.0) / aspect
+            got["yfov"] = math.degrees(2.0 * math.atan(half))
+        read[cam["name"]] = got
+    return read
+
+
+def lights_read(data, worlds):
+    types = {1: "directional", 2: "point", 3: "spot"}
+    read = {}
+    for light in data.get("lights", []):
+        world = worlds.get(light["name"])
+        if world is None:
+            continue
+        got = {"type": types.get(light.get("type"), light.get("type")),
+               "radiance": light.get("diffusecolor", [0, 0, 0]),
+               "direction": rotate(world, light.get("direction", [0, 0, 0]))}
+        if got["type"] == "spot":
+            got["inner"] = math.degrees(light.get("angleinnercone", 0.0))
+            got["outer"] = math.degrees(light.get("angleoutercone", 0.0))
+        read[light["name"]] = got
+    return read
+
+
+def embedded_images(data):
+    """The bytes of every image assimp kept as an embedded texture (its JSON names them by
+    index only)."""
+    import base64
+    return [base64.b64decode(texture["data"]) for texture in data.get("textures", [])
+            if isinstance(texture.get("data"), str)]
 
 
 def main(argv):

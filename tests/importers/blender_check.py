@@ -206,6 +206,8 @@ def build_tree(expected):
         # keeps its own name. The matcher only dissolves a helper that no expected node names.
         helper = obj.type == "ARMATURE" and base_name(obj.name) == "Armature"
         local = scenecheck.mat_mul(to_list(obj.matrix_parent_inverse), to_list(obj.matrix_basis))
+        if obj.type in POST_ROTATIONS:
+            local = scenecheck.mat_mul(local, to_list(POST_ROTATIONS[obj.type]))
         node = scenecheck.ActualNode(base_name(obj.name), local, kind, helper=helper)
         node.rotation_tolerance = OBJECT_ROTATION_TOLERANCE
         if obj.type == "MESH":
@@ -338,7 +340,8 @@ def stack_lengths():
 
 
 def type_ok(node, kind):
-    allowed = {"mesh": {"mesh"}, "bone": {"bone"}, "null": {"empty", "armature"}}
+    allowed = {"mesh": {"mesh"}, "bone": {"bone"}, "null": {"empty", "armature"},
+               "camera": {"camera"}, "light": {"light"}}
     return kind in allowed[node["type"]] or (kind == "bone" and becomes_bone(node))
 
 
@@ -456,6 +459,11 @@ def check(fbx_path, expected):
         problems += scenecheck.compare_animation(
             expected, lambda stack, seconds: poser.tree_at(expected, stack, seconds),
             stack_lengths(), expected_name, type_ok)
+    problems += scenecheck.compare_cameras(expected["cameras"], cameras_read(expected),
+                                           expected["tolerance"], CAMERA_CAPS)
+    problems += scenecheck.compare_lights(expected["lights"], lights_read(expected),
+                                          expected["tolerance"], LIGHT_CAPS)
+    problems += scenecheck.compare_images(expected["images"], packed_images())
     folder = os.path.dirname(fbx_path)
     materials = {m.name: material_summary(m, folder) for m in bpy.data.materials}
     problems += scenecheck.compare_materials(
@@ -463,6 +471,75 @@ def check(fbx_path, expected):
                                   for m in expected["materials"]]),
         materials, expected["tolerance"], MATERIAL_CAPS)
     return problems
+
+
+# The importer turns a camera's and a light's object so that Blender's view axis (-Z) lies
+# along the file's (+X for cameras, -Y for lights): its object matrix is the node's matrix
+# times the inverse of these rotations, which the comparison of the node's transform undoes.
+POST_ROTATIONS = {"CAMERA": mathutils.Matrix.Rotation(math.pi / 2.0, 4, "Y"),
+                  "LIGHT": mathutils.Matrix.Rotation(math.pi / 2.0, 4, "X")}
+# Blender keeps a camera's lens, film and clip planes; an orthographic camera keeps only its
+# scale (the view's larger extent, read from "OrthoZoom" in metres), its aspect being the
+# render's: the height is taken from the scale with the expected aspect.
+CAMERA_CAPS = {"projection", "yfov", "height", "aspect", "near", "far", "direction", "up"}
+# Lights: "Intensity" / 100 as the energy, the colour, the outer angle as the spot size and
+# 1 - inner / outer as the blend.
+LIGHT_CAPS = {"color", "intensity", "inner", "outer", "direction"}
+
+
+def file_direction(expected, obj, local):
+    """The object's axis `local` in the world, taken back into the file's axes."""
+    to_file = scenecheck.mat_inverse(conversion(expected))
+    world = obj.matrix_world.to_3x3() @ mathutils.Vector(local)
+    return [sum(to_file[i][j] * world[j] for j in range(3)) for i in range(3)]
+
+
+def cameras_read(expected):
+    scale = expected["scene"]["unit"] / 100.0 / blender_unit_factor()
+    aspects = {c["node"]: c["aspect"] for c in expected["cameras"]}
+    read = {}
+    for obj in bpy.data.objects:
+        if obj.type != "CAMERA":
+            continue
+        cam = obj.data
+        name = base_name(obj.name)
+        got = {"near": cam.clip_start / scale, "far": cam.clip_end / scale,
+               "direction": file_direction(expected, obj, (0, 0, -1)),
+               "up": file_direction(expected, obj, (0, 1, 0))}
+        if cam.type == "ORTHO":
+            got["projection"] = "orthographic"
+            aspect = aspects.get(name, 1.0)
+            got["height"] = cam.ortho_scale * 100.0 / expected["scene"]["unit"] / max(aspect, 1.0)
+            got["aspect"] = aspect
+        else:
+            got["projection"] = "perspective"
+            got["yfov"] = math.degrees(cam.angle_y)
+            got["aspect"] = cam.sensor_width / cam.sensor_height
+        read[name] = got
+    return read
+
+
+def lights_read(expected):
+    types = {"POINT": "point", "SUN": "directional", "SPOT": "spot"}
+    read = {}
+    for obj in bpy.data.objects:
+        if obj.type != "LIGHT":
+            continue
+        light = obj.data
+        got = {"type": types.get(light.type, light.type), "color": list(light.color),
+               "intensity": light.energy,
+               "direction": file_direction(expected, obj, (0, 0, -1))}
+        if light.type == "SPOT":
+            got["outer"] = math.degrees(light.spot_size)
+            got["inner"] = got["outer"] * (1.0 - light.spot_blend)
+        read[base_name(obj.name)] = got
+    return read
+
+
+def packed_images():
+    """Image file base name -> the bytes Blender packed from the file's "Content"."""
+    return {os.path.basename(image.filepath): bytes(image.packed_file.data)
+            for image in bpy.data.images if image.packed_file is not None}
 
 
 # The importer builds a Principled BSDF from the material: its base colour is "DiffuseColor",

@@ -16,7 +16,7 @@ import re
 
 DEFAULT_TOLERANCE = 1e-4
 ROTATION_ORDERS = ("XYZ", "XZY", "YZX", "YXZ", "ZXY", "ZYX")
-NODE_TYPES = ("null", "mesh", "bone")
+NODE_TYPES = ("null", "mesh", "bone", "camera", "light")
 IMPORTERS = ("blender", "assimp", "threejs")
 
 NODE_KEYS = {
@@ -42,7 +42,12 @@ TEXTURE_CHANNELS = ("diffuse", "normal", "specular", "bump", "emissive")
 TEXTURE_KEYS = {"file", "offset", "scale"}
 SCENE_KEYS = {"up_axis", "front_axis", "coord_axis", "unit_scale_factor"}
 TOP_KEYS = {"scene", "tolerance", "nodes", "materials", "skip", "animation", "refused_by",
-            "also_run", "frame_rate"}
+            "also_run", "frame_rate", "cameras", "lights", "images"}
+CAMERA_KEYS = {"node", "projection", "yfov", "height", "aspect", "near", "far", "direction",
+               "up"}
+LIGHT_KEYS = {"node", "type", "color", "intensity", "inner", "outer", "direction"}
+LIGHT_TYPES = ("point", "directional", "spot")
+IMAGE_KEYS = {"file", "bytes_sha256", "size"}
 # Key times lie on whole frames of the scene's rate when they are this close to one.
 WHOLE_FRAME_TOLERANCE = 1e-3
 ANIMATION_KEYS = {"stack", "length", "samples"}
@@ -328,9 +333,157 @@ def parse_expected(data):
         frame_rate = number(data["frame_rate"], "frame_rate")
         if frame_rate <= 0:
             raise ExpectationError("frame_rate must be a positive number")
+    names = {n["name"] for n in nodes}
+    cameras = [parse_camera(c, i, names) for i, c in enumerate(data.get("cameras", []))]
+    lights = [parse_light(li, i, names) for i, li in enumerate(data.get("lights", []))]
+    images = [parse_image(im, i) for i, im in enumerate(data.get("images", []))]
     return {"scene": parsed, "tolerance": float(tol), "nodes": nodes, "materials": materials,
             "skip": dict(skip), "animation": animation, "refused_by": dict(refused),
-            "also_run": list(also_run), "frame_rate": frame_rate}
+            "also_run": list(also_run), "frame_rate": frame_rate, "cameras": cameras,
+            "lights": lights, "images": images}
+
+
+def parse_camera(c, index, names):
+    what = "cameras[%d]" % index
+    check_keys(c, CAMERA_KEYS, what)
+    if c.get("node") not in names:
+        raise ExpectationError("%s.node must name a node" % what)
+    projection = c.get("projection")
+    if projection not in ("perspective", "orthographic"):
+        raise ExpectationError("%s.projection must be perspective or orthographic" % what)
+    size_key = "yfov" if projection == "perspective" else "height"
+    camera = {"node": c["node"], "projection": projection,
+              size_key: number(c.get(size_key), "%s.%s" % (what, size_key))}
+    for key in ("aspect", "near", "far"):
+        camera[key] = number(c.get(key), "%s.%s" % (what, key))
+    for key in ("direction", "up"):
+        camera[key] = vector(c.get(key), "%s.%s" % (what, key))
+    return camera
+
+
+def parse_light(li, index, names):
+    what = "lights[%d]" % index
+    check_keys(li, LIGHT_KEYS, what)
+    if li.get("node") not in names:
+        raise ExpectationError("%s.node must name a node" % what)
+    if li.get("type") not in LIGHT_TYPES:
+        raise ExpectationError("%s.type must be one of %s" % (what, ", ".join(LIGHT_TYPES)))
+    light = {"node": li["node"], "type": li["type"],
+             "color": vector(li.get("color"), what + ".color"),
+             "intensity": number(li.get("intensity"), what + ".intensity"),
+             "direction": vector(li.get("direction"), what + ".direction")}
+    if light["type"] == "spot":
+        for key in ("inner", "outer"):
+            light[key] = number(li.get(key), "%s.%s" % (what, key))
+    return light
+
+
+def parse_image(im, index):
+    what = "images[%d]" % index
+    check_keys(im, IMAGE_KEYS, what)
+    if not isinstance(im.get("file"), str) or not isinstance(im.get("bytes_sha256"), str):
+        raise ExpectationError("%s needs file and bytes_sha256 strings" % what)
+    return {"file": im["file"], "sha256": im["bytes_sha256"],
+            "size": count(im.get("size"), what + ".size")}
+
+
+def close_vector(a, e, tol):
+    return len(a) == len(e) and all(close(x, y, tol) for x, y in zip(a, e))
+
+
+def unit(v):
+    length = math.sqrt(sum(x * x for x in v))
+    return [x / length for x in v] if length > 0 else list(v)
+
+
+def compare_cameras(expected, actual, tol, caps):
+    """`actual`: node name -> what the importer read of its camera, a dict with the keys of
+    the expectation that the importer reports (`caps` lists them; "direction" and "up" in
+    the file's world axes, normalised here; "yfov" in degrees)."""
+    problems = []
+    for cam in expected:
+        got = actual.get(cam["node"])
+        where = "camera %r" % cam["node"]
+        if got is None:
+            problems.append("%s: the importer made no camera" % where)
+            continue
+        if "projection" in caps and got.get("projection") != cam["projection"]:
+            problems.append("%s: projection %r, expected %r"
+                            % (where, got.get("projection"), cam["projection"]))
+            continue
+        for key in ("yfov", "height", "aspect", "near", "far"):
+            if key in cam and key in caps and got.get(key) is not None:
+                if not close(got[key], cam[key], tol):
+                    problems.append("%s: %s %.9g, expected %.9g" % (where, key, got[key],
+                                                                    cam[key]))
+            elif key in cam and key in caps:
+                problems.append("%s: the importer reports no %s" % (where, key))
+        for key in ("direction", "up"):
+            if key in caps:
+                if not close_vector(unit(got[key]), unit(cam[key]), tol):
+                    problems.append("%s: %s %s, expected %s" % (where, key, fmt(unit(got[key])),
+                                                               fmt(unit(cam[key]))))
+    return problems
+
+
+def compare_lights(expected, actual, tol, caps):
+    """As compare_cameras for lights: "type", "color", "intensity" (the host's strength, 1
+    nominal), "radiance" (colour times intensity, for importers that fold the two), "inner"
+    and "outer" (full cone angles in degrees) and "direction"."""
+    problems = []
+    for light in expected:
+        got = actual.get(light["node"])
+        where = "light %r" % light["node"]
+        if got is None:
+            problems.append("%s: the importer made no light" % where)
+            continue
+        if got.get("type") != light["type"]:
+            problems.append("%s: type %r, expected %r" % (where, got.get("type"),
+                                                          light["type"]))
+            continue
+        if "radiance" in caps:
+            wanted = [c * light["intensity"] for c in light["color"]]
+            if not close_vector(got["radiance"], wanted, tol):
+                problems.append("%s: colour times intensity %s, expected %s"
+                                % (where, fmt(got["radiance"]), fmt(wanted)))
+        if "color" in caps and not close_vector(got["color"], light["color"], tol):
+            problems.append("%s: color %s, expected %s" % (where, fmt(got["color"]),
+                                                          fmt(light["color"])))
+        if "intensity" in caps and not close(got["intensity"], light["intensity"], tol):
+            problems.append("%s: intensity %.9g, expected %.9g" % (where, got["intensity"],
+                                                                   light["intensity"]))
+        for key in ("inner", "outer"):
+            if key in light and key in caps and not close(got[key], light[key], tol):
+                problems.append("%s: %s %.9g, expected %.9g" % (where, key, got[key],
+                                                                light[key]))
+        if ("direction" in caps and light["type"] != "point"
+                and not close_vector(unit(got["direction"]), unit(light["direction"]), tol)):
+            problems.append("%s: direction %s, expected %s" % (
+                where, fmt(unit(got["direction"])), fmt(unit(light["direction"]))))
+    return problems
+
+
+def compare_images(expected, actual):
+    """`actual`: file base name -> the embedded bytes the importer read, or, for importers that
+    keep embedded images without their names, the list of those bytes (an image then passes
+    when one of them is its bytes)."""
+    import hashlib
+    problems = []
+    for image in expected:
+        name = image["file"]
+        if isinstance(actual, list):
+            got = next((blob for blob in actual
+                        if hashlib.sha256(blob).hexdigest() == image["sha256"]),
+                       actual[0] if len(actual) == 1 else None)
+        else:
+            got = actual.get(name)
+        if got is None:
+            problems.append("image %r: the importer read no embedded bytes" % name)
+            continue
+        if len(got) != image["size"] or hashlib.sha256(got).hexdigest() != image["sha256"]:
+            problems.append("image %r: %d embedded bytes differ from the %d of the source"
+                            % (name, len(got), image["size"]))
+    return problems
 
 
 def number(value, what):

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Tests the importer checks themselves, before any file of the library is checked with them.
 
-0. The comparison spots shear and tiny rotations, and composes Euler angles in FBX order.
+0. The comparison spots shear and tiny rotations, and composes Euler angles in FBX order; the
+   camera, light and embedded-image comparisons fail, naming the value, on a table of wrong
+   readouts and pass within the tolerance.
 1. The committed fixtures are exactly what make_fixture.py writes.
 2. Every fixture passes every check that applies to it.
 3. A table of broken files and wrong expectations: each must give the stated result for each
@@ -616,10 +618,75 @@ def check_comparison(failures):
         failures.append("comparison: euler_matrix([90, 0, 90]) row 0 is %s" % r[0])
 
 
+def check_camera_light_image_comparison(failures):
+    """The camera, light and embedded-image comparisons on readouts made up here: what an
+    importer reads as expected passes, each wrong value fails naming it, and values within
+    the tolerance pass."""
+    import hashlib
+    sys.path.insert(0, HERE)
+    import scenecheck
+
+    expected = scenecheck.parse_expected({
+        "nodes": [{"name": "Cam", "type": "camera"}, {"name": "Spot", "type": "light"}],
+        "cameras": [{"node": "Cam", "projection": "perspective", "yfov": 50, "aspect": 1.5,
+                     "near": 0.5, "far": 500, "direction": [1, 0, 0], "up": [0, 1, 0]}],
+        "lights": [{"node": "Spot", "type": "spot", "color": [1, 0.5, 0.25], "intensity": 2,
+                    "inner": 20, "outer": 40, "direction": [0, -1, 0]}],
+        "images": [{"file": "a.png", "bytes_sha256": hashlib.sha256(b"abc").hexdigest(),
+                    "size": 3}]})
+    camera = {"projection": "perspective", "yfov": 50, "aspect": 1.5, "near": 0.5, "far": 500,
+              "direction": [2, 0, 0], "up": [0, 1, 0]}
+    light = {"type": "spot", "color": [1, 0.5, 0.25], "intensity": 2, "radiance": [2, 1, 0.5],
+             "inner": 20, "outer": 40, "direction": [0, -3, 0]}
+    camera_caps = {"projection", "yfov", "aspect", "near", "far", "direction", "up"}
+    light_caps = {"color", "intensity", "radiance", "inner", "outer", "direction"}
+    cases = [
+        ("as expected", {}, {}, {"a.png": b"abc"}, ""),
+        ("within tolerance", {"yfov": 50.00001}, {"outer": 40.00001}, {"a.png": b"abc"}, ""),
+        ("field of view", {"yfov": 50.01}, {}, {"a.png": b"abc"}, "yfov"),
+        ("projection", {"projection": "orthographic"}, {}, {"a.png": b"abc"}, "projection"),
+        ("far plane", {"far": 501}, {}, {"a.png": b"abc"}, "far"),
+        ("camera direction", {"direction": [0, 0, -1]}, {}, {"a.png": b"abc"}, "direction"),
+        ("camera up", {"up": [1, 0, 0]}, {}, {"a.png": b"abc"}, "up"),
+        ("light type", {}, {"type": "point"}, {"a.png": b"abc"}, "type"),
+        ("light colour", {}, {"color": [1, 0.5, 0.3]}, {"a.png": b"abc"}, "color"),
+        ("intensity", {}, {"intensity": 2.1}, {"a.png": b"abc"}, "intensity"),
+        ("radiance", {}, {"radiance": [2, 1, 0.6]}, {"a.png": b"abc"}, "colour times"),
+        ("inner cone", {}, {"inner": 21}, {"a.png": b"abc"}, "inner"),
+        ("light direction", {}, {"direction": [0, 1, 0]}, {"a.png": b"abc"}, "direction"),
+        ("image bytes", {}, {}, {"a.png": b"abd"}, "embedded bytes differ"),
+        ("no image", {}, {}, {}, "no embedded bytes"),
+        ("unnamed image list", {}, {}, [b"xyz", b"abc"], ""),
+    ]
+    for label, camera_change, light_change, images, wanted in cases:
+        problems = (scenecheck.compare_cameras(expected["cameras"],
+                                               {"Cam": dict(camera, **camera_change)}, 1e-4,
+                                               camera_caps)
+                    + scenecheck.compare_lights(expected["lights"],
+                                                {"Spot": dict(light, **light_change)}, 1e-4,
+                                                light_caps)
+                    + scenecheck.compare_images(expected["images"], images))
+        if wanted and not any(wanted in p for p in problems) or not wanted and problems:
+            failures.append("camera/light/image comparison, %s: %s"
+                            % (label, problems or "no problem found"))
+    for label, data in (("camera without node", {"nodes": [], "cameras": [
+                            {"node": "X", "projection": "perspective", "yfov": 1, "aspect": 1,
+                             "near": 1, "far": 2, "direction": [1, 0, 0], "up": [0, 1, 0]}]}),
+                        ("light of no type", {"nodes": [{"name": "L"}], "lights": [
+                            {"node": "L", "type": "area", "color": [1, 1, 1], "intensity": 1,
+                             "direction": [0, -1, 0]}]})):
+        try:
+            scenecheck.parse_expected(data)
+            failures.append("expectation %s was accepted" % label)
+        except scenecheck.ExpectationError:
+            pass
+
+
 def main(argv):
     jobs = int(argv[argv.index("-j") + 1]) if "-j" in argv else min(4, os.cpu_count() or 1)
     failures = []
     check_comparison(failures)
+    check_camera_light_image_comparison(failures)
     with tempfile.TemporaryDirectory(prefix="vkfbx-importers-") as tmp:
         fresh = check_fixtures_current(tmp, failures)
         check_fixtures_pass(fresh, jobs, failures)

@@ -89,10 +89,16 @@ def mesh_summary(triangles):
     return summary
 
 
+# Directional and spot lights of three.js start one unit up, and the loader applies the node's
+# matrix on top of that: their matrix is the node's times a translation by (0, 1, 0).
+LIGHTS_STARTING_UP = ("DirectionalLight", "SpotLight")
+
+
 def convert(jnode, parent):
-    node = parent.add(scenecheck.ActualNode(jnode["name"],
-                                            scenecheck.matrix_from_rows(jnode["matrix"]),
-                                            jnode["kind"]))
+    local = scenecheck.matrix_from_rows(jnode["matrix"])
+    if jnode["kind"] in LIGHTS_STARTING_UP:
+        local = scenecheck.mat_mul(local, scenecheck.translation_matrix((0, -1, 0)))
+    node = parent.add(scenecheck.ActualNode(jnode["name"], local, jnode["kind"]))
     if jnode["mesh"] is not None:
         node.mesh = mesh_summary(jnode["mesh"]["triangles"])
         node.mesh["materials"] = jnode["mesh"]["materials"]
@@ -153,10 +159,52 @@ def check(fbx_path, expected, directory=None):
     for child in data["root"]["children"]:
         convert(child, root)
     problems += scenecheck.compare_scene(expected, root, threejs_name, type_ok, MESH_CAPS)
+    cameras, lights = {}, {}
+    collect_cameras_and_lights(data["root"], cameras, lights)
+    perspective = [c for c in expected["cameras"] if c["projection"] == "perspective"]
+    problems += scenecheck.compare_cameras(perspective, cameras, expected["tolerance"],
+                                           CAMERA_CAPS)
+    problems += scenecheck.compare_lights(expected["lights"], lights, expected["tolerance"],
+                                          LIGHT_CAPS)
+    problems += scenecheck.compare_images(expected["images"], embedded_images(data))
     materials = {m["name"]: material_summary(m) for m in data.get("materials", [])}
     problems += scenecheck.compare_materials(expected, materials, expected["tolerance"],
                                              MATERIAL_CAPS)
     return problems
+
+
+def embedded_images(data):
+    """The bytes of the images the loader took from the file (by texture; unnamed)."""
+    import base64
+    return [base64.b64decode(t["embedded"]) for m in data.get("materials", [])
+            for t in m.get("textures", {}).values() if t.get("embedded")]
+
+
+# The loader makes perspective cameras only (an orthographic one becomes a plain object, with
+# a warning), and points cameras and lights its own way (cameras along the node's -Z, lights
+# at a target at the origin), so neither projection of orthographic cameras nor directions are
+# compared. It divides "NearPlane" and "FarPlane" by 1000 and takes the vertical field of view
+# from "FocalLength" on a 35 mm film (the larger side). Lights: "Intensity" / 100, the outer
+# angle as the spot's angle and 1 - inner / outer as its penumbra.
+CAMERA_CAPS = {"yfov", "aspect", "near", "far"}
+LIGHT_CAPS = {"color", "intensity", "inner", "outer"}
+
+
+def collect_cameras_and_lights(jnode, cameras, lights):
+    camera = jnode.get("camera")
+    if camera is not None:
+        cameras[jnode["name"]] = {"projection": "perspective", "yfov": camera["fov"],
+                                  "aspect": camera["aspect"], "near": camera["near"] * 1000.0,
+                                  "far": camera["far"] * 1000.0}
+    light = jnode.get("light")
+    if light is not None:
+        got = {"type": light["type"], "color": light["color"], "intensity": light["intensity"]}
+        if light["angle"] is not None:
+            got["outer"] = math.degrees(light["angle"])
+            got["inner"] = got["outer"] * (1.0 - light["penumbra"])
+        lights[jnode["name"]] = got
+    for child in jnode["children"]:
+        collect_cameras_and_lights(child, cameras, lights)
 
 
 def main(argv):

@@ -4,11 +4,16 @@
 //
 // Usage: node threejs_read.mjs THREE_DIR FILE.fbx
 // THREE_DIR is the folder whose node_modules holds the npm package "three".
+import { resolveObjectURL } from 'node:buffer';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 const [threeDir, file] = process.argv.slice(2);
+// The loader sizes a camera from the browser window before it looks at the file's
+// "AspectWidth" and "AspectHeight"; Node has no window, so it gets a stand-in whose size the
+// file's values then replace.
+globalThis.window ??= { innerWidth: 1, innerHeight: 1 };
 const moduleUrl = (relative) => pathToFileURL(join(threeDir, 'node_modules', 'three', relative)).href;
 const THREE = await import(moduleUrl('build/three.module.js'));
 const { FBXLoader } = await import(moduleUrl('examples/jsm/loaders/FBXLoader.js'));
@@ -33,9 +38,22 @@ THREE.TextureLoader.prototype.load = function (url) {
 };
 
 // Node has no image decoding: a texture keeps the path the loader asked for instead of pixels.
+// An image embedded in the file reaches the loader as a blob or data URL; its bytes are kept
+// (base64) for the comparison with the source image.
+const pendingImages = [];
 THREE.TextureLoader.prototype.load = function (url) {
     const texture = new THREE.Texture();
     texture.userData.file = url;
+    if (url.startsWith('blob:')) {
+        const blob = resolveObjectURL(url);
+        if (blob) {
+            pendingImages.push(blob.arrayBuffer().then((bytes) => {
+                texture.userData.embedded = Buffer.from(bytes).toString('base64');
+            }));
+        }
+    } else if (url.startsWith('data:')) {
+        texture.userData.embedded = url.slice(url.indexOf(',') + 1);
+    }
     return texture;
 };
 
@@ -111,7 +129,7 @@ function describeMaterial(material) {
     for (const [channel, slot] of Object.entries(TEXTURE_SLOTS)) {
         const texture = material[slot];
         if (texture) {
-            textures[channel] = { file: texture.userData.file ?? null, offset: pair(texture.offset), scale: pair(texture.repeat) };
+            textures[channel] = { file: texture.userData.file ?? null, offset: pair(texture.offset), scale: pair(texture.repeat), embedded: texture.userData.embedded ?? null };
         }
     }
     return {
@@ -124,9 +142,34 @@ function describeMaterial(material) {
     };
 }
 
+// Cameras as the loader made them (the field of view is vertical, in degrees, after the lens
+// of "FocalLength" on a 35 mm film); lights with their colour as the loader keeps it.
+function describeCamera(object) {
+    if (!object.isPerspectiveCamera) {
+        return null;
+    }
+    return { fov: object.fov, aspect: object.aspect, near: object.near, far: object.far };
+}
+
+function describeLight(object) {
+    if (!object.isLight) {
+        return null;
+    }
+    const color = object.color.clone();
+    return {
+        type: object.isSpotLight ? 'spot' : object.isDirectionalLight ? 'directional' : object.isPointLight ? 'point' : object.type,
+        color: color.toArray(),
+        intensity: object.intensity,
+        angle: object.isSpotLight ? object.angle : null,
+        penumbra: object.isSpotLight ? object.penumbra : null,
+    };
+}
+
 function describe(object) {
     object.updateMatrix();
     return {
+        camera: describeCamera(object),
+        light: describeLight(object),
         name: object.name,
         kind: object.isSkinnedMesh || object.isMesh ? 'mesh' : object.isBone ? 'bone' : object.type,
         matrix: rows(object.matrix),
@@ -142,6 +185,7 @@ const scene = new FBXLoader().parse(buffer, '');
 // is a group (a null) comes back as that node itself; the tree then gets a root above it.
 const described = describe(scene);
 const root = scene.name === '' ? described : { name: '', kind: 'Group', matrix: null, mesh: null, children: [described] };
+await Promise.all(pendingImages);
 const materials = new Map();
 scene.traverse((object) => {
     if (object.isMesh) {

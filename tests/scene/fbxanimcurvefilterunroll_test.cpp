@@ -64,7 +64,9 @@ TEST_F(UnrollTest, CasesOfTheFilter) {
         std::vector<Triple> mExpected;
     };
     const Case cases[] = {
-        {"wrap of X", {{170, 0, 0}, {-170, 0, 0}, {170, 0, 0}}, {{170, 0, 0}, {190, 0, 0}, {170, 0, 0}}},
+        {"wrap of X",
+         {{170, 0, 0}, {-170, 0, 0}, {170, 0, 0}},
+         {{170, 0, 0}, {190, 0, 0}, {170, 0, 0}}},
         {"other triple is closer", {{0, 0, 0}, {180, 0, 180}}, {{0, 0, 0}, {0, 180, 0}}},
         {"first key against zero", {{370, 0, 0}, {371, 0, 0}}, {{10, 0, 0}, {11, 0, 0}}},
         {"first keys near a turn", {{0, 0, 350}, {0, 0, 355}}, {{0, 0, -10}, {0, 0, -5}}},
@@ -72,6 +74,14 @@ TEST_F(UnrollTest, CasesOfTheFilter) {
         // Gimbal lock in XYZ: at Y 90 only X - Z is fixed, at Y -90 only X + Z.
         {"gimbal at 90", {{20, 80, 10}, {50, 90, 20}}, {{20, 80, 10}, {30, 90, 0}}},
         {"gimbal at -90", {{20, -80, 10}, {50, -90, 20}}, {{20, -80, 10}, {40, -90, 30}}},
+        // Both triples equally far from the reference (25650 square degrees from zero): the
+        // other triple is taken.
+        {"tie takes the other triple",
+         {{105, 60, 105}, {105, 60, 105}},
+         {{-75, 120, -75}, {-75, 120, -75}}},
+        // Exactly half a turn from the reference, either way: the angle keeps its turn.
+        {"half a turn below", {{10, 0, 0}, {190, 0, 0}}, {{10, 0, 0}, {190, 0, 0}}},
+        {"half a turn above", {{10, 0, 0}, {-170, 0, 0}}, {{10, 0, 0}, {-170, 0, 0}}},
     };
     for (const Case& c : cases) {
         TearDown();  // a fresh scene per case
@@ -88,8 +98,8 @@ TEST_F(UnrollTest, CasesOfTheFilter) {
 
 TEST_F(UnrollTest, FilteredKeysKeepTheirOrientation) {
     // Every result must describe the same rotation as the key it replaces.
-    const std::vector<Triple> keys = {{10, 20, 30}, {-170, 160, -150}, {179, -89, 1},
-                                      {-179, 89.5, 0}, {90, 90, 90}, {0, 0, 0}};
+    const std::vector<Triple> keys = {{10, 20, 30},    {-170, 160, -150}, {179, -89, 1},
+                                      {-179, 89.5, 0}, {90, 90, 90},      {0, 0, 0}};
     SetKeys(keys);
     ASSERT_TRUE(Apply());
     for (std::size_t i = 0; i < keys.size(); ++i) {

@@ -160,6 +160,46 @@ TEST_F(KFCurveTest, BracketMergesAttributesOnlyAboveSixteenKeys) {
     }
 }
 
+// A second bracket on a merged curve: the merge starts at the key before the first one
+// changed, so a key made like its neighbours again shares the record of the key before it, and
+// an appended key unlike the last keeps its own.
+TEST_F(KFCurveTest, ASecondBracketMergesWithTheKeyBeforeIt) {
+    const struct {
+        const char* mLabel;
+        int mChanged;  // the key whose interpolation goes linear; 20 appends it
+        bool mBack;    // and back to cubic in the same bracket
+        std::size_t mRecords;
+    } cases[] = {
+        {"key 10 changed and back", 10, true, 1},
+        {"key 19 changed and back", 19, true, 1},
+        {"appended like the last", 20, true, 1},
+        {"appended unlike the last", 20, false, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mLabel);
+        FbxAnimCurve* curve = NewCurve();
+        curve->KeyModifyBegin();
+        for (int i = 0; i < 20; ++i) {
+            AddWrapperKey(*curve, Seconds(i), static_cast<float>(i));
+        }
+        curve->KeyModifyEnd();
+        ASSERT_EQ(Records(*curve->GetKFCurve()).size(), 1u);
+        curve->KeyModifyBegin();
+        if (c.mChanged == 20) {
+            AddWrapperKey(*curve, Seconds(20), 20.0f);
+        }
+        curve->KeySetInterpolation(c.mChanged, FbxAnimCurve::eInterpolationLinear);
+        if (c.mBack) {
+            curve->KeySetInterpolation(c.mChanged, FbxAnimCurve::eInterpolationCubic);
+        }
+        curve->KeyModifyEnd();
+        const KFCurve& keys = *curve->GetKFCurve();
+        EXPECT_EQ(Records(keys).size(), c.mRecords);
+        EXPECT_EQ(keys.KeyGetAttrRecord(c.mChanged) == keys.KeyGetAttrRecord(c.mChanged - 1),
+                  c.mRecords == 1);
+    }
+}
+
 TEST_F(KFCurveTest, KeysOutsideABracketAreNotMerged) {
     FbxAnimCurve* curve = NewCurve();
     for (int i = 0; i < 20; ++i) {

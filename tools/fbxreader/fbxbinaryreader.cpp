@@ -54,8 +54,12 @@ bool TimeDigits(const std::string& pTime, std::string& pDigits) {
 
 class BinaryParser {
 public:
-    BinaryParser(std::string_view pBytes, File& pFile, std::string& pError)
-        : mBytes(pBytes), mFile(pFile), mError(pError) {}
+    // With pWarnings, an irregularity that leaves the rest readable is noted there and the
+    // parse goes on (a list that cannot be read further ends where it broke); without, the
+    // first one fails the parse.
+    BinaryParser(std::string_view pBytes, File& pFile, std::string& pError,
+                 std::vector<std::string>* pWarnings)
+        : mBytes(pBytes), mFile(pFile), mError(pError), mWarnings(pWarnings) {}
 
     bool Run();
 
@@ -63,6 +67,25 @@ private:
     bool Fail(std::uint64_t pOffset, const std::string& pText) {
         mError = "offset " + std::to_string(pOffset) + ": " + pText;
         return false;
+    }
+    // An irregularity after which reading can go on: a warning when warnings are taken,
+    // else the failure.
+    bool Irregular(std::uint64_t pOffset, const std::string& pText) {
+        if (mWarnings == nullptr) {
+            return Fail(pOffset, pText);
+        }
+        mWarnings->push_back("offset " + std::to_string(pOffset) + ": " + pText);
+        return true;
+    }
+    // A list that cannot be read past pOffset: with warnings, it ends there (pEnd at the
+    // list's limit, so that its record ends where it says); else the failure, already set.
+    bool ListBroken(std::uint64_t pLimit, std::uint64_t& pEnd) {
+        if (mWarnings == nullptr) {
+            return false;
+        }
+        mWarnings->push_back(mError + " (the rest of the list is skipped)");
+        pEnd = pLimit;
+        return true;
     }
     bool Have(std::uint64_t pOffset, std::uint64_t pSize) const {
         return pOffset <= mBytes.size() && pSize <= mBytes.size() - pOffset;
@@ -87,6 +110,7 @@ private:
     std::string_view mBytes;
     File& mFile;
     std::string& mError;
+    std::vector<std::string>* mWarnings;
     std::size_t mHeaderWord = 4;
 };
 
@@ -111,27 +135,43 @@ bool BinaryParser::Run() {
         if (!ParseList(offset, mBytes.size(), 0, section.mRecords, listEnd)) {
             return false;
         }
+        if (mWarnings != nullptr && section.mRecords.empty() && !mFile.mSections.empty()) {
+            // What follows the first section is no record list: the file ends there.
+            mWarnings->push_back("offset " + std::to_string(offset) +
+                                 ": bytes after the footer are no record list");
+            break;
+        }
         section.mNullRecordOffset = listEnd - (3 * mHeaderWord + 1);
         std::uint64_t footerEnd = 0;
         if (!ParseFooter(listEnd, section, footerEnd)) {
-            return false;
+            if (mWarnings == nullptr) {
+                return false;
+            }
+            mWarnings->push_back(mError);
+            mFile.mSections.push_back(std::move(section));
+            break;
         }
         const bool first = mFile.mSections.empty();
-        if (first && section.mFooter.mSectionOffset != 0) {
-            return Fail(section.mFooter.mOffset, "first footer has a non-zero section offset");
+        if (first && section.mFooter.mSectionOffset != 0 &&
+            !Irregular(section.mFooter.mOffset, "first footer has a non-zero section offset")) {
+            return false;
         }
         if (!first) {
             const std::uint64_t fieldPosition =
                 section.mFooter.mOffset + 16 + section.mFooter.mPadding;
-            if (section.mFooter.mSectionOffset != fieldPosition - section.mStart) {
-                return Fail(fieldPosition, "extension footer's section offset is " +
-                                               std::to_string(section.mFooter.mSectionOffset) +
-                                               ", expected " +
-                                               std::to_string(fieldPosition - section.mStart));
+            if (section.mFooter.mSectionOffset != fieldPosition - section.mStart &&
+                !Irregular(fieldPosition, "extension footer's section offset is " +
+                                              std::to_string(section.mFooter.mSectionOffset) +
+                                              ", expected " +
+                                              std::to_string(fieldPosition - section.mStart))) {
+                return false;
             }
         }
         if (!CheckIdentification(section)) {
-            return false;
+            if (mWarnings == nullptr) {
+                return false;
+            }
+            mWarnings->push_back(mError);
         }
         mFile.mSections.push_back(std::move(section));
         offset = footerEnd;
@@ -144,7 +184,7 @@ bool BinaryParser::Run() {
         if (const Record* version = header->Find("FBXVersion")) {
             if (version->mValues.size() != 1 || version->mValues[0].mType != 'I' ||
                 version->mValues[0].mInt != static_cast<std::int64_t>(mFile.mVersion)) {
-                return Fail(version->mOffset, "FBXVersion does not match the file header");
+                return Irregular(version->mOffset, "FBXVersion does not match the file header");
             }
         }
     }
@@ -154,12 +194,20 @@ bool BinaryParser::Run() {
 bool BinaryParser::ParseList(std::uint64_t pStart, std::uint64_t pLimit, int pDepth,
                              std::vector<Record>& pRecords, std::uint64_t& pEnd) {
     if (pDepth > kMaxDepth) {
-        return Fail(pStart, "records nested too deeply");
+        Fail(pStart, "records nested too deeply");
+        return ListBroken(pLimit, pEnd);
     }
     const std::uint64_t headerSize = 3 * mHeaderWord + 1;
     std::uint64_t offset = pStart;
     while (true) {
         if (!Have(offset, headerSize) || offset + headerSize > pLimit) {
+            // Some writers end nested lists (or the file) without the null record.
+            if (mWarnings != nullptr && offset <= pLimit) {
+                mWarnings->push_back("offset " + std::to_string(offset) +
+                                     ": record list ends without a null record");
+                pEnd = offset;
+                return true;
+            }
             return Fail(offset, "record list ends without a null record");
         }
         const std::uint64_t endOffset = ReadWord(offset);
@@ -167,8 +215,9 @@ bool BinaryParser::ParseList(std::uint64_t pStart, std::uint64_t pLimit, int pDe
         const std::uint64_t propertyLength = ReadWord(offset + 2 * mHeaderWord);
         const std::uint8_t nameLength = Read<std::uint8_t>(offset + 3 * mHeaderWord);
         if (endOffset == 0) {
-            if (propertyCount != 0 || propertyLength != 0 || nameLength != 0) {
-                return Fail(offset, "null record with non-zero fields");
+            if ((propertyCount != 0 || propertyLength != 0 || nameLength != 0) &&
+                !Irregular(offset, "null record with non-zero fields")) {
+                return false;
             }
             pEnd = offset + headerSize;
             return true;
@@ -177,32 +226,36 @@ bool BinaryParser::ParseList(std::uint64_t pStart, std::uint64_t pLimit, int pDe
         record.mOffset = offset;
         record.mEndOffset = endOffset;
         if (endOffset > pLimit || endOffset <= offset) {
-            return Fail(offset, "end offset " + std::to_string(endOffset) +
-                                    " lies outside the enclosing list (limit " +
-                                    std::to_string(pLimit) + ")");
+            Fail(offset, "end offset " + std::to_string(endOffset) +
+                             " lies outside the enclosing list (limit " + std::to_string(pLimit) +
+                             ")");
+            return ListBroken(pLimit, pEnd);
         }
         std::uint64_t cursor = offset + headerSize;
         if (!Have(cursor, nameLength) || cursor + nameLength > endOffset) {
-            return Fail(offset, "record name runs past the record's end");
+            Fail(offset, "record name runs past the record's end");
+            return ListBroken(pLimit, pEnd);
         }
         record.mName.assign(mBytes.data() + cursor, nameLength);
         cursor += nameLength;
         const std::uint64_t propertyEnd = cursor + propertyLength;
         if (propertyLength > endOffset - cursor) {
-            return Fail(offset, "property list of \"" + record.mName +
-                                    "\" runs past the record's end offset");
+            Fail(offset,
+                 "property list of \"" + record.mName + "\" runs past the record's end offset");
+            return ListBroken(pLimit, pEnd);
         }
         for (std::uint64_t i = 0; i < propertyCount; ++i) {
             Value value;
             if (!ParseValue(cursor, propertyEnd, value)) {
-                return false;
+                return ListBroken(pLimit, pEnd);
             }
             record.mValues.push_back(std::move(value));
         }
-        if (cursor != propertyEnd) {
-            return Fail(cursor, "property list of \"" + record.mName + "\" has " +
-                                    std::to_string(propertyEnd - cursor) +
-                                    " bytes more than its values");
+        if (cursor != propertyEnd &&
+            !Irregular(cursor, "property list of \"" + record.mName + "\" has " +
+                                   std::to_string(propertyEnd - cursor) +
+                                   " bytes more than its values")) {
+            return false;
         }
         if (endOffset != propertyEnd) {
             record.mHasBlock = true;
@@ -210,10 +263,11 @@ bool BinaryParser::ParseList(std::uint64_t pStart, std::uint64_t pLimit, int pDe
             if (!ParseList(propertyEnd, endOffset, pDepth + 1, record.mChildren, childrenEnd)) {
                 return false;
             }
-            if (childrenEnd != endOffset) {
-                return Fail(offset, "end offset of \"" + record.mName + "\" is " +
-                                        std::to_string(endOffset) + " but its children end at " +
-                                        std::to_string(childrenEnd));
+            if (childrenEnd != endOffset &&
+                !Irregular(offset, "end offset of \"" + record.mName + "\" is " +
+                                       std::to_string(endOffset) + " but its children end at " +
+                                       std::to_string(childrenEnd))) {
+                return false;
             }
         }
         pRecords.push_back(std::move(record));
@@ -505,8 +559,9 @@ bool BinaryParser::CheckIdentification(const Section& pSection) {
 
 }  // namespace
 
-bool ParseBinary(std::string_view pBytes, File& pFile, std::string& pError) {
-    return BinaryParser(pBytes, pFile, pError).Run();
+bool ParseBinary(std::string_view pBytes, File& pFile, std::string& pError,
+                 std::vector<std::string>* pWarnings) {
+    return BinaryParser(pBytes, pFile, pError, pWarnings).Run();
 }
 
 }  // namespace vkfbx::reader::detail

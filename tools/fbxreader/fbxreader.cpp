@@ -60,7 +60,26 @@ bool Parse(std::string_view pBytes, File& pFile, std::string& pError) {
     return detail::ParseAscii(pBytes, pFile, pError);
 }
 
-bool ReadFile(const std::string& pPath, File& pFile, std::string& pError) {
+bool ParseLeniently(std::string_view pBytes, File& pFile, std::string& pError,
+                    std::vector<std::string>& pWarnings) {
+    pFile = File();
+    constexpr std::string_view kMagic = "Kaydara FBX Binary";
+    if (pBytes.substr(0, kMagic.size()) != kMagic) {
+        return detail::ParseAscii(pBytes, pFile, pError);
+    }
+    if (!detail::ParseBinary(pBytes, pFile, pError, &pWarnings)) {
+        return false;
+    }
+    if (pFile.mSections.empty() || pFile.mSections.front().mRecords.empty()) {
+        pError = pWarnings.empty() ? "the file holds no records" : pWarnings.front();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool ReadWhole(const std::string& pPath, std::string& pContent, std::string& pError) {
     std::ifstream stream(pPath, std::ios::binary);
     if (!stream) {
         pError = "cannot open " + pPath + ": " + std::strerror(errno);
@@ -72,7 +91,21 @@ bool ReadFile(const std::string& pPath, File& pFile, std::string& pError) {
         pError = "cannot read " + pPath;
         return false;
     }
-    return Parse(content.str(), pFile, pError);
+    pContent = content.str();
+    return true;
+}
+
+}  // namespace
+
+bool ReadFile(const std::string& pPath, File& pFile, std::string& pError) {
+    std::string content;
+    return ReadWhole(pPath, content, pError) && Parse(content, pFile, pError);
+}
+
+bool ReadFileLeniently(const std::string& pPath, File& pFile, std::string& pError,
+                       std::vector<std::string>& pWarnings) {
+    std::string content;
+    return ReadWhole(pPath, content, pError) && ParseLeniently(content, pFile, pError, pWarnings);
 }
 
 namespace {

@@ -83,6 +83,15 @@ struct File {
 bool Parse(std::string_view pBytes, File& pFile, std::string& pError);
 bool ReadFile(const std::string& pPath, File& pFile, std::string& pError);
 
+// The same for files of any writer: what other writers do differently (a nested list or the
+// file without its null record, another footer, identification fields that do not agree, a
+// list broken part way) is added to pWarnings with its position, and reading goes on with
+// what can be read. Fails only when not a single record can be read.
+bool ParseLeniently(std::string_view pBytes, File& pFile, std::string& pError,
+                    std::vector<std::string>& pWarnings);
+bool ReadFileLeniently(const std::string& pPath, File& pFile, std::string& pError,
+                       std::vector<std::string>& pWarnings);
+
 struct DumpOptions {
     std::size_t mMaxArrayElements = 16;  // Array elements printed per array (0: all).
 };
@@ -92,7 +101,9 @@ struct DumpOptions {
 std::string Dump(const File& pFile, const DumpOptions& pOptions = {});
 
 namespace detail {
-bool ParseBinary(std::string_view pBytes, File& pFile, std::string& pError);
+// pWarnings null: strict.
+bool ParseBinary(std::string_view pBytes, File& pFile, std::string& pError,
+                 std::vector<std::string>* pWarnings = nullptr);
 bool ParseAscii(std::string_view pBytes, File& pFile, std::string& pError);
 }  // namespace detail
 

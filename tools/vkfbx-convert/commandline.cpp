@@ -5,12 +5,11 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "vkfbxversionlist.h"
+
 namespace vkfbxconvert {
 
 namespace {
-
-// Index i is the version the library writes for version index i.
-constexpr std::array<const char*, 6> kVersionNames = {"6.1", "7.1", "7.2", "7.3", "7.4", "7.5"};
 
 // Every frame of a clip is keyed: rates beyond this only multiply the keys (and the file).
 constexpr double kMaxFramesPerSecond = 1000;
@@ -38,9 +37,9 @@ bool EndsWithFbx(std::string_view path) {
 }
 
 int FindVersionIndex(std::string_view name) {
-    for (size_t i = 0; i < kVersionNames.size(); ++i)
-        if (name == kVersionNames[i])
-            return static_cast<int>(i);
+    for (int i = 0; i < VKFBX_VERSION_INDEX_COUNT; ++i)
+        if (name == VkFbxVersionLabel(i))
+            return i;
     return -1;
 }
 
@@ -54,9 +53,8 @@ CommandLine UsageError(std::string message) {
 }  // namespace
 
 const char* VersionName(int versionIndex) {
-    if (versionIndex < 0 || versionIndex >= static_cast<int>(kVersionNames.size()))
-        return "?";
-    return kVersionNames[static_cast<size_t>(versionIndex)];
+    const char* label = VkFbxVersionLabel(versionIndex);
+    return label != nullptr ? label : "?";
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -126,6 +124,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             result.options.threads = static_cast<int>(count);
         } else if (name == "--ascii" && !hasInlineValue) {
             result.options.ascii = true;
+        } else if (name == "--embed-images" && !hasInlineValue) {
+            result.options.embedImages = true;
         } else if (name == "--strict" && !hasInlineValue) {
             result.options.strict = true;
         } else if (name == "--no-euler-filter" && !hasInlineValue) {
@@ -165,6 +165,8 @@ std::string HelpText() {
            "  --strict            refuse a file whose images cannot be read (default: convert\n"
            "                      without those textures and say so)\n"
            "  --no-euler-filter   keep sampled rotations as converted, without unrolling them\n"
+           "  --embed-images      store the images inside the FBX file; images stored inside\n"
+           "                      the glTF are then not written next to OUTPUT\n"
            "  --threads N         threads compressing binary files: 0 one per core (default);\n"
            "                      the file is the same whatever the count\n"
            "  --help              print this text\n"

@@ -16,6 +16,7 @@ struct Options {
     bool eulerFilter = true;      // run the Euler filter over sampled rotation curves
     int threads = 0;              // compression threads of the export: 0 one per core
     bool strict = false;          // refuse files with images that cannot be read
+    bool embedImages = false;     // images inside the FBX file instead of beside it
 };
 
 // The outcome of reading the command line: run a conversion, print a text and stop, or a

@@ -57,6 +57,8 @@ struct ConversionState {
     size_t materialCount = 0;
     size_t textureCount = 0;
     size_t animationCount = 0;
+    size_t cameraCount = 0;
+    size_t lightCount = 0;
     size_t missingImageCount = 0;
 };
 

@@ -51,8 +51,6 @@ void NoteNodeFeatures(ConversionState& state, size_t index, const FrameTransform
     std::string where = Describe("node", index, node.name);
     if (transform.sheared)
         state.notes.Unsupported("sheared node matrices (shear dropped)", where);
-    if (node.camera >= 0)
-        state.notes.Unsupported("cameras", where);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ const std::set<std::string> kUnderstoodExtensions = {
     "KHR_mesh_quantization",
     "KHR_texture_transform",
     "KHR_materials_unlit",
+    "KHR_lights_punctual",
 };
 
 // Keeps the image's encoded bytes: the converter copies them to files and never needs pixels.

@@ -44,7 +44,7 @@ std::string AbsolutePath(const std::string& path) {
     return error ? path : absolute.lexically_normal().string();
 }
 
-ImageFiles::ImageFiles(const std::string& outputPath) {
+ImageFiles::ImageFiles(const std::string& outputPath, bool embedded) : mEmbedded(embedded) {
     std::filesystem::path output(AbsolutePath(outputPath));
     mFolder = output.parent_path().string();
     mStem = output.stem().string();
@@ -53,6 +53,8 @@ ImageFiles::ImageFiles(const std::string& outputPath) {
 ImageFiles::~ImageFiles() {
     for (const File& file : mFiles)
         std::remove(file.temporary.c_str());
+    if (!mStaging.empty())
+        std::remove(mStaging.c_str());  // only when empty: never anything it did not write
 }
 
 std::string ImageFiles::Add(const std::vector<unsigned char>& bytes, const std::string& name,
@@ -72,6 +74,20 @@ std::string ImageFiles::Add(const std::vector<unsigned char>& bytes, const std::
         final = mFolder + "/" + mStem + "_" + base + "_" + std::to_string(n) + extension;
     }
     std::string temporary = final + ".vkfbx-tmp";
+    if (mEmbedded) {
+        // Read by the export under the name the file records, then removed.
+        if (mStaging.empty()) {
+            std::string staging = mFolder + "/" + mStem + ".vkfbx-images";
+            std::error_code error;
+            std::filesystem::create_directory(staging, error);
+            if (error)
+                throw ConversionError(eExitExportFailed,
+                                      staging + ": cannot make the folder: " + error.message());
+            mStaging = staging;
+        }
+        final = mStaging + final.substr(mFolder.size());
+        temporary = final;
+    }
     std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
     if (!stream)
         throw ConversionError(eExitExportFailed,
@@ -87,6 +103,8 @@ std::string ImageFiles::Add(const std::vector<unsigned char>& bytes, const std::
 }
 
 void ImageFiles::Commit() {
+    if (mEmbedded)
+        return;  // the FBX file holds the images; the destructor removes the staged copies
     while (!mFiles.empty()) {
         const File& file = mFiles.back();
         if (std::rename(file.temporary.c_str(), file.final.c_str()) != 0)

@@ -1,7 +1,9 @@
 // The images stored inside a glTF file (in a buffer or a data URI), written next to the FBX
 // file so that its file textures have something to point at. They are written under
 // temporary names first and renamed only once the FBX file is written, so that a failed
-// conversion leaves nothing behind.
+// conversion leaves nothing behind. When the FBX file embeds its images, they are written
+// instead into the folder OUTPUT-STEM.vkfbx-images next to it, for the export to read, and
+// removed with that folder afterwards whatever the outcome.
 #pragma once
 
 #include <string>
@@ -12,7 +14,7 @@ namespace vkfbxconvert {
 class ImageFiles {
 public:
     // outputPath: the FBX file; images go into its folder, named after its stem.
-    explicit ImageFiles(const std::string& outputPath);
+    ImageFiles(const std::string& outputPath, bool embedded);
     ~ImageFiles();  // removes whatever was not committed
     ImageFiles(const ImageFiles&) = delete;
     ImageFiles& operator=(const ImageFiles&) = delete;
@@ -34,6 +36,8 @@ private:
     };
     std::string mFolder;
     std::string mStem;
+    bool mEmbedded = false;
+    std::string mStaging;  // embedded: the folder the images are read from, once made
     std::vector<File> mFiles;
 };
 

@@ -8,12 +8,14 @@
 
 #include "VelkorFBXNative.h"
 #include "animationmapping.h"
+#include "cameramapping.h"
 #include "commandline.h"
 #include "conversionerror.h"
 #include "conversionstate.h"
 #include "framemapping.h"
 #include "gltfloading.h"
 #include "imagefiles.h"
+#include "lightmapping.h"
 #include "materialmapping.h"
 #include "meshmapping.h"
 #include "notes.h"
@@ -76,6 +78,8 @@ void PrintSummary(const ConversionState& state) {
                 state.options.outputPath.c_str(), VersionName(state.options.versionIndex),
                 state.options.ascii ? "ASCII" : "binary", frames, state.meshCount,
                 state.materialCount, state.textureCount, state.animationCount);
+    if (state.cameraCount > 0 || state.lightCount > 0)
+        std::printf(", %zu cameras, %zu lights", state.cameraCount, state.lightCount);
     // Converted without some images: the line says so, not only the notes above it.
     if (state.missingImageCount > 0)
         std::printf(", %zu missing image%s", state.missingImageCount,
@@ -94,11 +98,18 @@ int Convert(const Options& options) {
     InitializeContext(context.Get(), options);
     ConversionState state(model, options, context.Get(), notes, progress);
     state.missingImages = std::move(missingImages);
-    ImageFiles images(options.outputPath);
+    ImageFiles images(options.outputPath, options.embedImages);
+    if (options.embedImages)
+        VkFbxSetExportEmbedImages(context.Get(), 1);
     MapFrames(state);
     MapMaterials(state, images);
     std::vector<bool> hasMesh = MapMeshes(state);
     MapFrameAttributes(state, hasMesh);
+    MapCameras(state);
+    MapLights(state);
+    // Skinned meshes get the bind pose of their skins, which readers that rebind use.
+    if (!model.skins.empty())
+        VkFbxSetExportBindPose(context.Get(), 1);
     MapAnimations(state);
     Export(state);
     images.Commit();
