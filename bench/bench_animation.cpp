@@ -108,9 +108,10 @@ void BM_AnimationExportOnThreads(benchmark::State& pState) {
     VkFbxDisposeContext(&context);
     std::remove(path.c_str());
 }
+// One export per repetition: run with --benchmark_repetitions=5 for the medians.
 BENCHMARK(BM_AnimationExportOnThreads)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5)
+    ->Iterations(1)
     ->Args({1000, 1})
     ->Args({1000, 8});
 
