@@ -104,10 +104,12 @@ typedef void (*PFN_VkFbxDisposeContext)(VkFbxContext**);
 VKFBX_API VkFbxNode* VkFbxGetSceneRootNode(VkFbxContext* pContext);
 typedef VkFbxNode* (*PFN_VkFbxGetSceneRootNode)(VkFbxContext*);
 
-/* Sets how many threads the exports of pContext use to compress large arrays of binary FBX 7
- * files and to format large arrays of ASCII FBX 7 files: 1, the default, works on the calling
- * thread and starts no thread; 0 uses one thread per processor core; n above 1 uses up to n
- * threads during each export (never more than an array has pieces to share out). The written
+/* Sets how many threads the exports of pContext use to compress the arrays of binary FBX 7
+ * files (large arrays in pieces, smaller ones several at once while the export goes on) and
+ * to format large arrays of ASCII FBX 7 files: 1, the default, works on the calling thread
+ * and starts no thread; 0 uses one thread per processor core; n above 1 uses up to n threads
+ * during each export (never more than there is work to share out, nor, for the arrays
+ * compressed at once, more than the processor cores). The written
  * file is the same byte for byte whatever the count, so output stays reproducible across
  * machines. Returns true when the count was taken; false, changing nothing, for a null or
  * uninitialised pContext or a negative pThreadCount. */
@@ -116,8 +118,9 @@ typedef bool (*PFN_VkFbxSetExportThreadCount)(VkFbxContext*, int32_t);
 
 /* Chooses the deflate encoder of the compressed arrays that the exports of pContext write to
  * binary FBX 7 files: 0, the default, is zlib; 1 is libdeflate, which compresses faster (each
- * array as one stream on the calling thread, so the thread count does not apply to it, and
- * with the array and its compressed form in memory at once); 2 is ISA-L, the fastest, which
+ * array as one stream, with the array and its compressed form in memory at once; with several
+ * threads, arrays up to 64 MiB are compressed several at once, larger ones on the calling
+ * thread); 2 is ISA-L, the fastest, which
  * compresses at its own fastest level whatever the compression level (a few percent more
  * bytes than zlib's level 1) and cuts large arrays into chunks compressed on the export's
  * threads like zlib. All three write valid zlib streams that inflate to the same bytes, but

@@ -88,6 +88,33 @@ void BM_AnimationExport(benchmark::State& pState) {
     pState.counters["peak_rss_MiB"] = PeakResidentMiB();
 }
 
+// The export of the 1,000-frame scene on 1 and on 8 threads (second argument): the curves'
+// arrays are compressed several at once.
+void BM_AnimationExportOnThreads(benchmark::State& pState) {
+    const std::string path = BenchPath("vkfbx-bench-animation-threads.fbx");
+    VkFbxContext* context = BuildAnimatedContext(path, static_cast<int>(pState.range(0)));
+    if (context == nullptr ||
+        !VkFbxSetExportThreadCount(context, static_cast<int>(pState.range(1)))) {
+        pState.SkipWithError("the context could not be initialised");
+        VkFbxDisposeContext(&context);
+        return;
+    }
+    for (auto _ : pState) {
+        if (!VkFbxExportScene(context)) {
+            pState.SkipWithError(VkFbxGetExportErrorText(context));
+            break;
+        }
+    }
+    VkFbxDisposeContext(&context);
+    std::remove(path.c_str());
+}
+// One export per repetition: run with --benchmark_repetitions=5 for the medians.
+BENCHMARK(BM_AnimationExportOnThreads)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Args({1000, 1})
+    ->Args({1000, 8});
+
 // 1,000 frames first: the figure a plain run reports; the other sizes show the growth. The
 // largest size (90 million keys, a few GiB) runs once.
 void FrameCounts(benchmark::internal::Benchmark* pBenchmark) {

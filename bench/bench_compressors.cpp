@@ -1,10 +1,10 @@
 // The big mesh (709 x 709 grid: 502,681 vertices, 1,002,528 triangles, normals, one UV set, a
 // material element) exported as binary FBX 7.4 with each encoder of compressed arrays in one
 // run: zlib on one thread (the default), zlib on 4 threads and on every core (arrays cut in
-// chunks), libdeflate (one stream per array, calling thread) and ISA-L on 1, 8 and all cores
-// (chunked like zlib). Each export is run 5 times
-// and the median wall time printed with the file size; every file is inflated by the same
-// readers, which is what the tests show.
+// chunks), libdeflate (one stream per array; on 8 threads the arrays several at once) and ISA-L on
+// 1, 8 and all cores (chunked like zlib). Each export is run 5 times and the median wall time
+// printed with the file size; every file is inflated by the same readers, which is what the tests
+// show.
 //
 // Usage: bench_compressors [FOLDER]   (default /dev/shm, else /tmp; VKFBX_BENCH_DIR overrides)
 #include <algorithm>
@@ -47,9 +47,9 @@ int main(int argc, char** argv) {
     const std::string path = BenchFolder(argc, argv) + "/bench_compressors.fbx";
     const vkfbx::bench::HostGrid host(kSide);
     const Configuration configurations[] = {
-        {"zlib, 1 thread", 0, 1},   {"zlib, 4 threads", 0, 4}, {"zlib, all cores", 0, 0},
-        {"libdeflate", 1, 1},       {"ISA-L, 1 thread", 2, 1}, {"ISA-L, 8 threads", 2, 8},
-        {"ISA-L, all cores", 2, 0},
+        {"zlib, 1 thread", 0, 1},   {"zlib, 4 threads", 0, 4},   {"zlib, all cores", 0, 0},
+        {"libdeflate", 1, 1},       {"libdeflate, 8 thr", 1, 8}, {"ISA-L, 1 thread", 2, 1},
+        {"ISA-L, 8 threads", 2, 8}, {"ISA-L, all cores", 2, 0},
     };
     std::printf("big mesh (%d vertices, %d triangles), binary FBX 7.4, level 1, median of %d\n",
                 host.VertexCount(), host.TriangleCount(), kRuns);

@@ -30,6 +30,12 @@ bool FbxChainedFile::Flush() {
 }
 
 bool FbxChainedFile::WriteSlow(const void* pData, std::size_t pSize) {
+    if (mInMemory) {
+        mBuffer.resize(std::max(mBuffer.size() * 2, mUsed + pSize));
+        std::memcpy(mBuffer.data() + mUsed, pData, pSize);
+        mUsed += pSize;
+        return true;
+    }
     if (!Flush()) {
         return false;
     }

@@ -22,6 +22,20 @@ public:
 
     static constexpr std::size_t kMinimumCacheBytes = std::size_t{1} << 20;
 
+    // Keeps everything appended in memory instead of writing a file (no Create): the buffer
+    // grows as needed. Compressing threads make an array's stream this way before the stream
+    // writes it in its place.
+    void KeepInMemory() { mInMemory = true; }
+    // The bytes held in memory, and forgetting them (the buffer stays for the next use).
+    const std::uint8_t* Data() const { return mBuffer.data(); }
+    void Clear() {
+        mUsed = 0;
+        mFlushed = 0;
+    }
+
+    // The size of the cache in bytes.
+    std::size_t CacheBytes() const { return mBuffer.size(); }
+
     // Creates the file (through a temporary file, see FbxFile).
     bool Create(const std::string& pPath);
 
@@ -61,6 +75,7 @@ private:
     std::vector<std::uint8_t> mBuffer;
     std::size_t mUsed = 0;
     std::uint64_t mFlushed = 0;
+    bool mInMemory = false;
 };
 
 }  // namespace vkfbx

@@ -47,6 +47,9 @@ constexpr std::size_t kReservedFooterBytes = 120;
 // ASCII arrays of at least this many scalars are formatted on the stream's threads, in
 // segments of about kAsciiSegmentValues scalars.
 constexpr std::uint64_t kAsciiParallelValues = 256 * 1024;
+// Memory the arrays on the threads and the output queued behind them may hold; a larger
+// array is compressed where it is written, after everything queued before it.
+constexpr std::uint64_t kQueuedBytesLimit = std::uint64_t{64} << 20;
 constexpr std::size_t kAsciiSegmentValues = 16 * 1024;
 
 constexpr const char* kFieldNotOpened = "Write field error : Field not opened";
@@ -349,6 +352,15 @@ void FbxIO::FailWrite() {
 }
 
 bool FbxIO::Put(const void* pData, std::size_t pSize) {
+    if (Deferred()) {
+        if (pSize > 0) {
+            std::vector<std::uint8_t>& bytes = mQueue.back().mBytes;
+            const auto* data = static_cast<const std::uint8_t*>(pData);
+            bytes.insert(bytes.end(), data, data + pSize);
+            mQueuedBytes += pSize;
+        }
+        return true;
+    }
     if (!mFile->Write(pData, pSize)) {
         FailWrite();
         return false;
@@ -428,6 +440,177 @@ bool FbxIO::PatchRecordHeader(const OpenRecord& pRecord, std::uint64_t pEndOffse
     return true;
 }
 
+// --- Arrays compressed on the threads ---------------------------------------------------
+//
+// With several threads, a compressed array that is not itself split into chunks goes to the
+// pipeline: its packed values are copied into the job, the stream writes the records after
+// it into the queue, and the queue reaches the file strictly in order, each array's stream
+// written (its compressed length in its header) once it is ready. A record header whose end
+// lies in the queue is patched when the segment holding its end is written: by then the
+// position of every byte before it is known. The file's bytes are those of one thread.
+
+FbxIO::StreamPos FbxIO::CurrentPos() const {
+    if (Deferred()) {
+        return {mFrontSegment + mQueue.size() - 1, mQueue.back().mBytes.size()};
+    }
+    return {kAbsolute, mFile->Tell()};
+}
+
+std::uint64_t FbxIO::Absolute(const StreamPos& pPos) const {
+    if (pPos.mSegment == kAbsolute) {
+        return pPos.mOffset;
+    }
+    return mSegmentStarts[static_cast<std::size_t>(pPos.mSegment)] + pPos.mOffset;
+}
+
+void FbxIO::ApplyPatch(const RecordPatch& pPatch) {
+    OpenRecord record;
+    record.mStart = Absolute(pPatch.mStart);
+    record.mPropertyCount = pPatch.mPropertyCount;
+    record.mPropertyListLength =
+        Absolute(pPatch.mPropertiesEnd) - Absolute(pPatch.mPropertiesStart);
+    PatchRecordHeader(record, Absolute(pPatch.mEnd));
+}
+
+void FbxIO::FlushFront() {
+    QueuedSegment& front = mQueue.front();
+    if (mSegmentStarts.size() != mFrontSegment) {
+        Fail(FbxStatus::eFailure, "Error writing compressed array data");
+        return;
+    }
+    mSegmentStarts.push_back(mFile->Tell());
+    if (!mFile->Write(front.mBytes.data(), front.mBytes.size())) {
+        FailWrite();
+        return;
+    }
+    for (const RecordPatch& patch : front.mPatches) {
+        ApplyPatch(patch);
+        if (mStatus.Error()) {
+            return;
+        }
+    }
+    mQueuedBytes -= front.mBytes.size();
+    if (front.mJob) {
+        const FbxIOArrayPipeline::EResult result = mPipeline->Wait(*front.mJob);
+        mQueuedBytes -= front.mByteLength;
+        if (result == FbxIOArrayPipeline::eOutOfMemory) {
+            Fail(FbxStatus::eInsufficientMemory, "Out of memory compressing array data");
+            return;
+        }
+        if (result != FbxIOArrayPipeline::eOk) {
+            Fail(FbxStatus::eFailure, "Error writing compressed array data");
+            return;
+        }
+        const std::vector<std::uint8_t>& stream = front.mJob->mOutput;
+        if (stream.size() > kMaxStoredLength) {
+            Fail(FbxStatus::eInvalidParameter, kTooManyEntries);
+            return;
+        }
+        const std::uint32_t header[3] = {front.mEntries, 1u,
+                                         static_cast<std::uint32_t>(stream.size())};
+        if (!mFile->Write(&front.mCode, 1) || !mFile->Write(header, sizeof header) ||
+            !mFile->Write(stream.data(), stream.size())) {
+            FailWrite();
+            return;
+        }
+    }
+    mQueue.pop_front();
+    ++mFrontSegment;
+}
+
+void FbxIO::Drain() {
+    if (!Deferred()) {
+        return;
+    }
+    while (Deferred() && !mStatus.Error()) {
+        FlushFront();
+    }
+    if (mStatus.Error()) {
+        // The file is thrown away: nothing queued is needed any more.
+        if (mPipeline) {
+            mPipeline->Stop();
+        }
+        mQueue.clear();
+        mQueuedBytes = 0;
+    } else {
+        // Every segment is written: the open records' positions become file positions.
+        for (OpenRecord& record : mRecords) {
+            for (StreamPos* pos :
+                 {&record.mPosition, &record.mPropertiesStart, &record.mPropertiesEnd}) {
+                if (pos->mSegment != kAbsolute &&
+                    pos->mSegment < static_cast<std::uint64_t>(mSegmentStarts.size())) {
+                    *pos = StreamPos{kAbsolute, Absolute(*pos)};
+                }
+            }
+            record.mStart = record.mPosition.mOffset;
+        }
+    }
+    mFrontSegment = 0;
+    mSegmentStarts.clear();
+}
+
+bool FbxIO::CompressesAside(std::uint64_t pBytes) const {
+    if (FbxIOFieldZlibChunks::ResolveThreadCount(mThreadCount) < 2 || pBytes > kQueuedBytesLimit) {
+        return false;
+    }
+    // An array compressed in chunks already uses every thread.
+    return mCompressorKind == eLibdeflateCompressor || !FbxIOFieldZlibChunks::Applies(pBytes);
+}
+
+void FbxIO::SubmitArray(OpenRecord& pRecord, char pCode, std::uint64_t pEntries,
+                        std::uint64_t pByteLength, const FbxIOFieldZlibChunks::Source& pSource) {
+    auto job = std::make_shared<FbxIOArrayPipeline::Job>();
+    try {
+        // The job owns its values: the caller's arrays and producers need not outlive the call.
+        job->mInputBytes = static_cast<std::size_t>(pByteLength);
+        job->mInput.reset(new std::uint8_t[job->mInputBytes]);
+        pSource.Gather(0, job->mInputBytes, job->mInput.get());
+    } catch (const std::bad_alloc&) {
+        Fail(FbxStatus::eInsufficientMemory, "Out of memory compressing array data");
+        return;
+    }
+    job->mValueBytes = pSource.mValueBytes;
+    job->mLevel = mCompressLevel >= 0 && mCompressLevel <= 9 ? mCompressLevel : 3;
+    job->mEncoder = mCompressorKind;
+    // Within the memory allowed: the oldest arrays are written first.
+    while (mQueue.size() > 1 && mQueuedBytes + pByteLength > kQueuedBytesLimit &&
+           !mStatus.Error()) {
+        FlushFront();
+    }
+    if (mStatus.Error()) {
+        return;
+    }
+    if (!mPipeline) {
+        mPipeline = std::make_unique<FbxIOArrayPipeline>();
+    }
+    const int threads = std::min(FbxIOFieldZlibChunks::ResolveThreadCount(mThreadCount),
+                                 FbxIOFieldZlibChunks::ResolveThreadCount(0));
+    if (!mPipeline->Submit(job, std::max(threads, 1))) {
+        Fail(FbxStatus::eFailure, "Error writing compressed array data");
+        return;
+    }
+    if (!Deferred()) {
+        mFrontSegment = 0;
+        mSegmentStarts.clear();
+        mQueue.emplace_back();
+    }
+    QueuedSegment& tail = mQueue.back();
+    tail.mJob = std::move(job);
+    tail.mCode = pCode;
+    tail.mEntries = static_cast<std::uint32_t>(pEntries);
+    tail.mByteLength = static_cast<std::uint32_t>(pByteLength);
+    mQueuedBytes += pByteLength;
+    mQueue.emplace_back();
+    pRecord.mAsync = true;
+    // The value's bytes are counted from the positions when the header is patched.
+    AddBinaryValue(pRecord, 0);
+    ++pRecord.mValueCount;
+    // Arrays already compressed go to the file now.
+    while (mQueue.size() > 1 && mPipeline->IsDone(*mQueue.front().mJob) && !mStatus.Error()) {
+        FlushFront();
+    }
+}
+
 std::size_t FbxIO::AsciiLineBase() const {
     const auto depth = static_cast<std::size_t>(mBlockDepth);
     return depth * depth + 4;
@@ -442,6 +625,13 @@ void FbxIO::ResetFileState() {
     mRecords.clear();
     mBlockDepth = 0;
     mColumn = 0;
+    if (mPipeline) {
+        mPipeline->Stop();
+    }
+    mQueue.clear();
+    mFrontSegment = 0;
+    mSegmentStarts.clear();
+    mQueuedBytes = 0;
     mLibdeflate.Release();
     mChunkScratch.Release();
 }
@@ -590,6 +780,7 @@ bool FbxIO::ProjectWrite_EndExtendedHeader() {
 }
 
 bool FbxIO::ProjectWrite_EndFileHeader() {
+    Drain();
     if (!CanWrite()) {
         return false;
     }
@@ -614,6 +805,10 @@ bool FbxIO::PutSectionHeader() {
 }
 
 bool FbxIO::PutFooter(const Section& pSection) {
+    Drain();
+    if (mStatus.Error()) {
+        return false;
+    }
     const FbxFileIdBytes code = FbxMakeFooterCode(mCreationTime);
     if (!Put(code.data(), code.size())) {
         return false;
@@ -653,6 +848,7 @@ bool FbxIO::ProjectCloseSection() {
 }
 
 bool FbxIO::ProjectCreateExtensionSection(bool /*pOverwriteLastExtensionSection*/) {
+    Drain();
     if (!mBinary || !CanWrite() || mSectionOpen) {
         return false;
     }
@@ -669,6 +865,7 @@ bool FbxIO::ProjectClose() {
         return !mStatus.Error();
     }
     ProjectCloseSection();
+    Drain();
     if (!mStatus.Error() && (!mRecords.empty() || mBlockDepth != 0)) {
         Fail(FbxStatus::eFailure, "Close error: last field not closed");
     }
@@ -699,7 +896,9 @@ void FbxIO::FieldWriteBegin(std::string_view pName) {
         return;
     }
     OpenRecord record;
-    record.mStart = mFile->Tell();
+    record.mPosition = CurrentPos();
+    record.mStart = record.mPosition.mOffset;
+    record.mAsync = Deferred();
     if (mBinary) {
         std::string_view name = pName;
         if (!name.empty() && name.front() == '"') {
@@ -712,6 +911,7 @@ void FbxIO::FieldWriteBegin(std::string_view pName) {
         }
         const auto length = static_cast<std::uint8_t>(name.size());
         PutZeros(RecordHeaderSize() - 1) && Put(&length, 1) && Put(name);
+        record.mPropertiesStart = CurrentPos();
     } else {
         PutIndentation(mBlockDepth) && Put(FbxAsciiRecordName(pName)) && Put(": ");
         mColumn = AsciiLineBase();
@@ -730,7 +930,19 @@ void FbxIO::FieldWriteEnd() {
     const OpenRecord record = mRecords.back();
     mRecords.pop_back();
     if (mBinary) {
-        PatchRecordHeader(record, mFile->Tell());
+        if (record.mAsync || Deferred()) {
+            const StreamPos end = CurrentPos();
+            const RecordPatch patch{record.mPosition, record.mPropertiesStart,
+                                    record.mBlockOpened ? record.mPropertiesEnd : end, end,
+                                    record.mPropertyCount};
+            if (Deferred()) {
+                mQueue.back().mPatches.push_back(patch);
+            } else {
+                ApplyPatch(patch);
+            }
+        } else {
+            PatchRecordHeader(record, mFile->Tell());
+        }
     } else {
         Put("\n");
     }
@@ -750,6 +962,7 @@ void FbxIO::FieldWriteBlockBegin() {
         return;
     }
     mRecords.back().mBlockOpened = true;
+    mRecords.back().mPropertiesEnd = CurrentPos();
     ++mBlockDepth;
     if (!mBinary) {
         Put(" {\n");
@@ -1046,6 +1259,17 @@ void FbxIO::WriteArray(char pCode, int pCount, int pComponents, const ArrayInput
     const bool compress =
         mCompressArrays && mFbx7Support &&
         byteLength >= static_cast<std::uint64_t>(std::max(mCompressMinimumSize, 1024));
+    if (compress && CompressesAside(byteLength)) {
+        SubmitArray(*record, pCode, entries, byteLength, source);
+        return;
+    }
+    if (compress) {
+        // Compressed here, the array needs its file position: what is queued goes first.
+        Drain();
+        if (mStatus.Error()) {
+            return;
+        }
+    }
     const std::uint64_t headerPosition = mFile->Tell() + 1;
     const std::uint32_t header[3] = {static_cast<std::uint32_t>(entries), compress ? 1u : 0u,
                                      static_cast<std::uint32_t>(byteLength)};

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "core/fbxtimespan.h"
 #include "fileio/fbxcreationtime.h"
 #include "fileio/fbxformatprofile.h"
+#include "fileio/fbxioarraypipeline.h"
 #include "fileio/fbxioarrayproducer.h"
 #include "fileio/fbxiofieldcompressor.h"
 #include "fileio/fbxiofieldlibdeflate.h"
@@ -63,15 +65,16 @@ public:
     void CompressMinimumSize(int pBytes) { mCompressMinimumSize = pBytes; }
     // zlib level 0 to 9; other values compress at level 3. 1 by default.
     void CompressLevel(int pLevel) { mCompressLevel = pLevel; }
-    // Threads that compress large arrays (see FbxIOFieldZlibChunks) and format the large
+    // Threads that compress large arrays (see FbxIOFieldZlibChunks), compress separate smaller
+    // arrays (and libdeflate's arrays) at once (see FbxIOArrayPipeline), and format the large
     // arrays of ASCII files: 1, the default, works on the calling thread and starts none; 0
     // uses one per core; negative counts count as 1. The file's bytes are the same for every
     // count.
     void ThreadCount(int pThreads) { mThreadCount = pThreads; }
     int ThreadCount() const { return mThreadCount; }
     // The encoder of compressed arrays (zlib by default); libdeflate compresses every array
-    // as one stream on the calling thread (see FbxIOFieldLibdeflate); ISA-L compresses every
-    // array in chunks on the threads, at its own level (see FbxIOFieldIsal).
+    // as one stream (see FbxIOFieldLibdeflate), on the threads with the others; ISA-L compresses
+    // every array in chunks on the threads, at its own level (see FbxIOFieldIsal).
     void Compressor(EFbxIOFieldCompressor pCompressor) { mCompressorKind = pCompressor; }
     EFbxIOFieldCompressor Compressor() const { return mCompressorKind; }
     // Write cache in KiB, used from the next created file; 0 means the default of 8, and
@@ -273,8 +276,20 @@ public:
     void WriteComments(std::string_view pText);
 
 private:
+    // A place in the file: absolute (mSegment == kAbsolute), or, while compressed arrays are
+    // on the threads, mOffset bytes into segment mSegment of the output queue, whose start
+    // is known once every array before it is written.
+    static constexpr std::uint64_t kAbsolute = ~std::uint64_t{0};
+    struct StreamPos {
+        std::uint64_t mSegment = kAbsolute;
+        std::uint64_t mOffset = 0;
+    };
     struct OpenRecord {
-        std::uint64_t mStart = 0;               // File position of the record header.
+        std::uint64_t mStart = 0;    // File position of the record header.
+        StreamPos mPosition;         // The same, possibly in the queue.
+        StreamPos mPropertiesStart;  // Where its values begin and end.
+        StreamPos mPropertiesEnd;
+        bool mAsync = false;                    // Its header waits for arrays on the threads.
         std::uint64_t mPropertyCount = 0;       // Values written so far.
         std::uint64_t mPropertyListLength = 0;  // Their bytes, type codes included.
         std::uint64_t mValueCount = 0;          // Values written (decides ASCII separators).
@@ -286,6 +301,36 @@ private:
         int mVersion = 0;          // Its version number (the file version).
     };
     enum class EAsciiKind { eNumber, eString };
+    // The header of a record ended while arrays before its end were on the threads.
+    struct RecordPatch {
+        StreamPos mStart;
+        StreamPos mPropertiesStart;
+        StreamPos mPropertiesEnd;
+        StreamPos mEnd;
+        std::uint64_t mPropertyCount = 0;
+    };
+    // Output bytes held back, the headers whose ends lie in them, and the compressed array
+    // that follows them (none for the last segment).
+    struct QueuedSegment {
+        std::vector<std::uint8_t> mBytes;
+        std::vector<RecordPatch> mPatches;
+        std::shared_ptr<FbxIOArrayPipeline::Job> mJob;
+        char mCode = 0;
+        std::uint32_t mEntries = 0;
+        std::uint32_t mByteLength = 0;
+    };
+
+    bool Deferred() const { return !mQueue.empty(); }
+    StreamPos CurrentPos() const;
+    std::uint64_t Absolute(const StreamPos& pPos) const;
+    void ApplyPatch(const RecordPatch& pPatch);
+    // Writes the first queued segment, its patches and its array (waiting for it).
+    void FlushFront();
+    // Writes everything queued; afterwards every position is absolute again.
+    void Drain();
+    bool CompressesAside(std::uint64_t pBytes) const;
+    void SubmitArray(OpenRecord& pRecord, char pCode, std::uint64_t pEntries,
+                     std::uint64_t pByteLength, const FbxIOFieldZlibChunks::Source& pSource);
 
     bool CanWrite() const;
     void ResetFileState();
@@ -385,6 +430,13 @@ private:
     std::uint64_t mCompressedSize = 0;  // Bytes of the last compressed array's stream.
     std::vector<std::uint8_t> mGather;
     std::vector<char> mAsciiText;  // ASCII array text before it is written
+
+    // Arrays compressed on the threads while the records after them are written.
+    std::unique_ptr<FbxIOArrayPipeline> mPipeline;
+    std::deque<QueuedSegment> mQueue;
+    std::uint64_t mFrontSegment = 0;            // the index of mQueue.front()
+    std::vector<std::uint64_t> mSegmentStarts;  // file positions of the written segments
+    std::uint64_t mQueuedBytes = 0;             // bytes held by the queue and its arrays
 };
 
 }  // namespace vkfbx

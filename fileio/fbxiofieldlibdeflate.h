@@ -1,9 +1,9 @@
 // Compression of a whole array into one zlib stream (RFC 1950) with libdeflate, the opt-in
 // alternative to zlib for binary arrays (EFbxIOFieldCompressor). libdeflate compresses
 // faster than zlib at the same level, but only whole buffers: it has no streaming, no preset
-// dictionary and no sync flush, so an array is one stream compressed on the calling thread
-// (the thread count does not apply), and the array and its compressed form are in memory at
-// once. The output depends on the array and the level only.
+// dictionary and no sync flush, so an array is one stream compressed on one thread (the
+// field stream compresses separate arrays on several threads at once), and the array and its
+// compressed form are in memory at once. The output depends on the array and the level only.
 //
 // The buffers are never zero-filled (every byte the compressor reads was written first) and
 // are kept from one array to the next until Release: an export's arrays then fault in the

@@ -1,8 +1,7 @@
 // A camera attribute. A camera looks along its node's +X axis with +Y up. Scenes also keep
 // their producer cameras (the default viewpoints of viewers) as camera nodes outside the
 // scene; those are never written.
-#ifndef VKFBX_SCENE_FBXCAMERA_H
-#define VKFBX_SCENE_FBXCAMERA_H
+#pragma once
 
 #include <string>
 #include <vector>

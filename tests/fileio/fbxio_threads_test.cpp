@@ -239,6 +239,72 @@ TEST(FbxIOThreads, FilesAreTheSameForEveryThreadCount) {
     }
 }
 
+// Many separate arrays, compressed on the threads while the records after them are written:
+// records holding several arrays, arrays inside nested blocks, arrays too small to compress,
+// arrays split into chunks between them (which wait for the queue), generated and
+// interleaved arrays, in both record layouts. Every record end and compressed length is the
+// one of a single thread, for every compressor and thread count.
+TEST(FbxIOThreads, ManySeparateArraysAreTheSameForEveryThreadCount) {
+    testing::ScratchFolder scratch;
+    const std::vector<double> values = testing::MeshLikeValues(3 * 500000);
+    const auto writeScene = [&](FbxIO& pIo) {
+        pIo.ProjectWriteHeader(nullptr);
+        pIo.FieldWriteBegin("Objects");
+        pIo.FieldWriteBlockBegin();
+        for (int curve = 0; curve < 200; ++curve) {
+            const int keys = 40 + (curve * 37) % 700;
+            pIo.FieldWriteObjectBegin("AnimationCurve", "AnimCurve::", "");
+            pIo.FieldWriteD("Default", curve * 0.5);
+            pIo.FieldWriteArrayD("KeyValueFloat", keys, values.data() + curve);
+            pIo.FieldWriteBegin("KeyTime");
+            // Two arrays and a scalar in one record's values, then a block of its own.
+            pIo.FieldWriteArrayD(keys, values.data() + 2 * curve);
+            pIo.FieldWriteI(curve);
+            pIo.FieldWriteArrayI(keys / 2, reinterpret_cast<const std::int32_t*>(values.data()));
+            pIo.FieldWriteBlockBegin();
+            pIo.FieldWriteArrayD("Nested", keys / 3, values.data() + 3, 1, 3 * sizeof(double));
+            pIo.FieldWriteI("Small", 3);
+            pIo.FieldWriteBlockEnd();
+            pIo.FieldWriteEnd();
+            pIo.FieldWriteArrayD("TooSmall", 10, values.data());
+            if (curve == 100) {
+                // Chunked with zlib and ISA-L, on the threads with libdeflate.
+                pIo.FieldWriteArrayD("Big", 200000, values.data(), 3);
+                pIo.FieldWriteGeneratedArrayD(
+                    "Generated", 300000,
+                    [&](std::uint64_t pFirst, std::size_t pCount, double* pOut) {
+                        std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(pFirst), pCount,
+                                    pOut);
+                    });
+            }
+            pIo.FieldWriteObjectEnd();
+        }
+        pIo.FieldWriteBlockEnd();
+        pIo.FieldWriteEnd();
+    };
+    for (const int version : {7400, 7500}) {
+        for (const EFbxIOFieldCompressor compressor :
+             {eZlibCompressor, eLibdeflateCompressor, eIsalCompressor}) {
+            const auto write = [&](int pThreads) {
+                return testing::WriteThroughStream(
+                    scratch.File("t" + std::to_string(pThreads) + ".fbx"),
+                    testing::StreamSetup{true, version, true, FbxIO::BinaryTypeForVersion(version)},
+                    [&](FbxIO& pIo) {
+                        pIo.Compressor(compressor);
+                        pIo.ThreadCount(pThreads);
+                        writeScene(pIo);
+                    });
+            };
+            const std::string reference = write(1);
+            ASSERT_GT(reference.size(), 1000000u);
+            for (int threads : {2, 4, 0, 64}) {
+                EXPECT_TRUE(write(threads) == reference)
+                    << version << ", compressor " << compressor << ", " << threads << " threads";
+            }
+        }
+    }
+}
+
 // A generated array is asked for its chunks by every compressing thread at once; the file is
 // the one its values give from memory on one thread.
 TEST(FbxIOThreads, GeneratedArraysAreTheSameForEveryThreadCount) {
