@@ -42,6 +42,25 @@ void ZlibHeader(int pLevel, std::uint8_t pOut[2]) {
     pOut[1] = static_cast<std::uint8_t>(header & 0xff);
 }
 
+// Where chunk pIndex of pSource lies, and the dictionary before it: the last 32 KiB of the
+// chunks before, so that every chunk compresses as it would inside one stream.
+struct ChunkRange {
+    std::uint64_t mStart;
+    std::size_t mLength;
+    std::size_t mDictionary;
+    bool mLast;  // the array's final chunk, which ends the stream
+};
+
+ChunkRange RangeOfChunk(const FbxIOFieldZlibChunks::Source& pSource, std::uint64_t pIndex) {
+    constexpr std::size_t kChunk = FbxIOFieldZlibChunks::kChunkBytes;
+    const std::uint64_t total = pSource.PackedBytes();
+    const std::uint64_t start = pIndex * kChunk;
+    const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, total - start));
+    const auto dictionary = static_cast<std::size_t>(
+        std::min<std::uint64_t>(start, FbxIOFieldZlibChunks::kDictionaryBytes));
+    return {start, length, dictionary, start + length == total};
+}
+
 // pLength bytes of the packed array from pOffset: in place for a packed source, else
 // gathered into pBuffer.
 const std::uint8_t* SourceBytes(const FbxIOFieldZlibChunks::Source& pSource, std::uint64_t pOffset,
@@ -60,15 +79,8 @@ template <class Sink>
 void CompressZlibChunk(const FbxIOFieldZlibChunks::Source& pSource, std::uint64_t pIndex,
                        int pLevel, std::vector<std::uint8_t>& pScratch, ChunkOutput& pOutput,
                        Sink&& pSink) {
-    constexpr std::size_t kChunk = FbxIOFieldZlibChunks::kChunkBytes;
     static_assert(FbxIOFieldZlibChunks::kDictionaryBytes <= kPieceBytes);
-    const std::uint64_t total = pSource.PackedBytes();
-    const std::uint64_t start = pIndex * kChunk;
-    const std::size_t length =
-        static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, total - start));
-    const std::size_t dictionary = static_cast<std::size_t>(
-        std::min<std::uint64_t>(start, FbxIOFieldZlibChunks::kDictionaryBytes));
-    const bool last = start + length == total;
+    const auto [start, length, dictionary, last] = RangeOfChunk(pSource, pIndex);
     pOutput.mLength = length;
     pOutput.mOk = false;
 
@@ -127,13 +139,7 @@ template <class Sink>
 void CompressIsalChunk(const FbxIOFieldZlibChunks::Source& pSource, std::uint64_t pIndex,
                        FbxIOFieldZlibChunks::Scratch& pScratch, ChunkOutput& pOutput,
                        Sink&& pSink) {
-    constexpr std::size_t kChunk = FbxIOFieldZlibChunks::kChunkBytes;
-    const std::uint64_t total = pSource.PackedBytes();
-    const std::uint64_t start = pIndex * kChunk;
-    const std::size_t length =
-        static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, total - start));
-    const std::size_t dictionary = static_cast<std::size_t>(
-        std::min<std::uint64_t>(start, FbxIOFieldZlibChunks::kDictionaryBytes));
+    const auto [start, length, dictionary, last] = RangeOfChunk(pSource, pIndex);
     pOutput.mLength = length;
     pOutput.mOk = false;
     if (!pScratch.mIsal) {
@@ -144,15 +150,16 @@ void CompressIsalChunk(const FbxIOFieldZlibChunks::Source& pSource, std::uint64_
         window = pSource.mBytes + (start - dictionary);
     } else {
         if (pScratch.mBytes.size() < dictionary + length) {
-            pScratch.mBytes.resize(FbxIOFieldZlibChunks::kDictionaryBytes + kChunk);
+            pScratch.mBytes.resize(FbxIOFieldZlibChunks::kDictionaryBytes +
+                                   FbxIOFieldZlibChunks::kChunkBytes);
         }
         pSource.Gather(start - dictionary, dictionary + length, pScratch.mBytes.data());
         window = pScratch.mBytes.data();
     }
     const std::uint8_t* output = nullptr;
     std::size_t produced = 0;
-    if (!pScratch.mIsal->CompressChunk(window, dictionary, window + dictionary, length,
-                                       start + length == total, &output, &produced) ||
+    if (!pScratch.mIsal->CompressChunk(window, dictionary, window + dictionary, length, last,
+                                       &output, &produced) ||
         !pSink(output, produced)) {
         return;
     }

@@ -91,9 +91,12 @@ void KFCurve::ReleaseAttr(KFCurveKeyAttr* attr) {
     }
 }
 
+std::size_t KFCurve::BlocksFor(int count) {
+    return (static_cast<std::size_t>(count) + kKeysPerBlock - 1) / kKeysPerBlock;
+}
+
 bool KFCurve::Reserve(int count) {
-    const std::size_t needed =
-        (static_cast<std::size_t>(count) + kKeysPerBlock - 1) / kKeysPerBlock;
+    const std::size_t needed = BlocksFor(count);
     while (mBlocks.size() < needed) {
         void* block = KFCurvePool::AllocateBlock();
         if (block == nullptr) {
@@ -102,6 +105,14 @@ bool KFCurve::Reserve(int count) {
         mBlocks.push_back(static_cast<KFCurveKey*>(block));
     }
     return true;
+}
+
+void KFCurve::ShrinkBlocks(int count) {
+    const std::size_t needed = BlocksFor(count);
+    while (mBlocks.size() > needed) {
+        KFCurvePool::FreeBlock(mBlocks.back());
+        mBlocks.pop_back();
+    }
 }
 
 void KFCurve::RecordChange(std::uint32_t kind, int first, int last) {
@@ -401,12 +412,7 @@ void KFCurve::KeyRemove(int first, int last) {
         MutableKey(i - removed) = Key(i);
     }
     mKeyCount -= removed;
-    const std::size_t needed =
-        (static_cast<std::size_t>(mKeyCount) + kKeysPerBlock - 1) / kKeysPerBlock;
-    while (mBlocks.size() > needed) {
-        KFCurvePool::FreeBlock(mBlocks.back());
-        mBlocks.pop_back();
-    }
+    ShrinkBlocks(mKeyCount);
     mLastSearchIndex = 0;
     RecordChange(eChangeKeyRemoved, first, std::max(first, mKeyCount - 1));
 }
@@ -568,12 +574,7 @@ void KFCurve::Replace(const KFCurve& source, FbxTime start, FbxTime stop) {
                 MutableKey(i) = keys[static_cast<std::size_t>(i)];
             }
             mKeyCount = count;
-            const std::size_t needed =
-                (static_cast<std::size_t>(count) + kKeysPerBlock - 1) / kKeysPerBlock;
-            while (mBlocks.size() > needed) {
-                KFCurvePool::FreeBlock(mBlocks.back());
-                mBlocks.pop_back();
-            }
+            ShrinkBlocks(count);
         } else {
             // Out of memory: the curve loses its keys rather than keeping dangling records.
             for (const KFCurveKey& key : keys) {
@@ -606,12 +607,7 @@ void KFCurve::ReplaceAllKeys(const KFCurve& source, int first, int last) {
         MutableKey(i) = source.Key(first + i);
     }
     mKeyCount = count;
-    const std::size_t needed =
-        (static_cast<std::size_t>(count) + kKeysPerBlock - 1) / kKeysPerBlock;
-    while (mBlocks.size() > needed) {
-        KFCurvePool::FreeBlock(mBlocks.back());
-        mBlocks.pop_back();
-    }
+    ShrinkBlocks(count);
     mLastSearchIndex = 0;
     RecordChange(eChangeKeyAdded, 0, count - 1);
 }

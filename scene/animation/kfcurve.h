@@ -132,7 +132,11 @@ private:
     KFCurveKey& MutableKey(int index) {
         return mBlocks[index / kKeysPerBlock][index % kKeysPerBlock];
     }
+    // Blocks that hold count keys.
+    static std::size_t BlocksFor(int count);
     bool Reserve(int count);
+    // Gives back the blocks beyond those that count keys need.
+    void ShrinkBlocks(int count);
     // Gives a key just made its own record with `attr` (the shared default when memory runs
     // out).
     void AttachNewAttr(KFCurveKey& key, const KFCurveKeyAttrValues& attr);
