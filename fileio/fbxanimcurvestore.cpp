@@ -172,10 +172,7 @@ void StoreKeyTimesAndValues(FbxIO& pStream, const KFCurve& pCurve, bool pCurveSt
         pStream.FieldWriteBegin("KeyTime");
         pStream.FieldWriteLateArrayLL(
             count, [curve, convert](std::uint64_t pFirst, std::size_t pCount, std::int64_t* pOut) {
-                const auto first = static_cast<int>(pFirst);
-                for (std::size_t i = 0; i < pCount; ++i) {
-                    pOut[i] = curve->Key(first + static_cast<int>(i)).mTime;
-                }
+                curve->KeyGetTimes(static_cast<int>(pFirst), static_cast<int>(pCount), pOut);
                 if (convert) {
                     FbxTCToLegacy(pOut, pCount);
                 }
@@ -184,10 +181,7 @@ void StoreKeyTimesAndValues(FbxIO& pStream, const KFCurve& pCurve, bool pCurveSt
         pStream.FieldWriteBegin("KeyValueFloat");
         pStream.FieldWriteLateArrayF(
             count, [curve](std::uint64_t pFirst, std::size_t pCount, float* pOut) {
-                const auto first = static_cast<int>(pFirst);
-                for (std::size_t i = 0; i < pCount; ++i) {
-                    pOut[i] = curve->Key(first + static_cast<int>(i)).mValue;
-                }
+                curve->KeyGetValues(static_cast<int>(pFirst), static_cast<int>(pCount), pOut);
             });
         pStream.FieldWriteEnd();
         return;
