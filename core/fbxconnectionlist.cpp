@@ -87,9 +87,12 @@ void FbxConnectionList::SlotIndex::Erase(const FbxConnectionPoint* point, std::u
 
 void FbxConnectionList::SlotStore::Grow() {
     const std::uint32_t capacity = mCapacity * 2;
-    auto heap = std::make_unique<Entry[]>(capacity);
-    std::copy(Data(), Data() + mSize, heap.get());
-    mHeap = std::move(heap);
+    Entry* heap = new Entry[capacity];
+    std::copy(Data(), Data() + mSize, heap);
+    if (mCapacity > kInlineSlots) {
+        delete[] mHeap;
+    }
+    mHeap = heap;
     mCapacity = capacity;
 }
 

@@ -55,10 +55,20 @@ public:
 
 private:
     // The entries in slot order: the first few in the list itself, since most lists hold a
-    // handful of links (a node's document, parent and pose; its attribute and children),
-    // longer ones in one heap block that doubles when full.
+    // handful of links (a node's document, parent and pose; a leaf's attribute), longer
+    // ones in one heap block that doubles when full; the block's pointer takes the place of
+    // the inline entries.
     class SlotStore {
     public:
+        SlotStore() = default;
+        ~SlotStore() {
+            if (mCapacity > kInlineSlots) {
+                delete[] mHeap;
+            }
+        }
+        SlotStore(const SlotStore&) = delete;
+        SlotStore& operator=(const SlotStore&) = delete;
+
         std::size_t size() const { return mSize; }
         Entry& operator[](std::size_t slot) { return Data()[slot]; }
         const Entry& operator[](std::size_t slot) const { return Data()[slot]; }
@@ -74,13 +84,15 @@ private:
         void clear() { mSize = 0; }
 
     private:
-        static constexpr std::uint32_t kInlineSlots = 4;
-        Entry* Data() { return mHeap ? mHeap.get() : mInline; }
-        const Entry* Data() const { return mHeap ? mHeap.get() : mInline; }
+        static constexpr std::uint32_t kInlineSlots = 3;
+        Entry* Data() { return mCapacity > kInlineSlots ? mHeap : mInline; }
+        const Entry* Data() const { return mCapacity > kInlineSlots ? mHeap : mInline; }
         void Grow();
 
-        Entry mInline[kInlineSlots] = {};
-        std::unique_ptr<Entry[]> mHeap;
+        union {
+            Entry mInline[kInlineSlots] = {};
+            Entry* mHeap;  // when mCapacity > kInlineSlots
+        };
         std::uint32_t mSize = 0;
         std::uint32_t mCapacity = kInlineSlots;
     };
