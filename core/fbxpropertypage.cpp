@@ -12,6 +12,9 @@
 
 namespace vkfbx {
 
+// A handle keeps a page's address without its three low bits.
+static_assert(alignof(FbxPropertyPage) >= 8);
+
 struct FbxPropertyPage::Entry {
     int mId = 0;
     int mParentId = -1;
@@ -244,6 +247,9 @@ int FbxPropertyPage::AllocateId() {
     for (const FbxPropertyPage* page = mInstanceOf; page; page = page->mInstanceOf) {
         id = std::max(id, page->mNextId);
     }
+    if (id > FbxPropertyHandle::kMaxId) {
+        return -1;  // a handle could not address it
+    }
     // Pages of the chain that can still grow must never hand out this id themselves.
     for (FbxPropertyPage* page = this; page; page = page->mInstanceOf) {
         if (!page->mFrozen) {
@@ -258,10 +264,14 @@ int FbxPropertyPage::Add(int parentId, const char* name, const FbxDataType& type
     if (mFrozen || !Exists(parentId)) {
         return -1;
     }
-    if (FindOwnNamed(parentId, name ? name : "", true) >= 0) {
+    const bool duplicate = FindOwnNamed(parentId, name ? name : "", true) >= 0;
+    const int id = AllocateId();
+    if (id < 0) {
+        return -1;
+    }
+    if (duplicate) {
         mHasDuplicateNames = true;
     }
-    const int id = AllocateId();
     Entry& entry = InsertOwn(id, parentId);
     entry.mInfo = std::make_unique<FbxPropertyInfo>();
     entry.mInfo->mName = name ? name : "";
