@@ -100,28 +100,29 @@ private:
     // Lists from this length on keep a position index.
     static constexpr std::uint32_t kIndexThreshold = 32;
 
-    // Point -> slot pairs of a long list in one open-addressed table (linear probing), so
-    // that a scene's list of thousands of members costs no allocation per entry to build or
-    // to free. A point linked more than once has a pair per link.
+    // The slots of a long list by point, in one open-addressed table (linear probing) of
+    // slot numbers: the point of a cell is read from its slot, so that a scene's list of
+    // thousands of members costs four bytes a cell and no allocation per entry to build or
+    // to free. A cell always names a slot that still holds the point it was added for (a
+    // removal erases the cell before it empties the slot; a move of slots rebuilds the
+    // table). A point linked more than once has a cell per link.
     class SlotIndex {
     public:
         void Clear(std::size_t expected);
-        void Add(const FbxConnectionPoint* point, std::uint32_t slot);
+        void Add(const SlotStore& slots, std::uint32_t slot);
         // The smallest slot of the point; -1 when it has none.
-        std::int64_t FirstSlot(const FbxConnectionPoint* point) const;
-        void Erase(const FbxConnectionPoint* point, std::uint32_t slot);
+        std::int64_t FirstSlot(const SlotStore& slots, const FbxConnectionPoint* point) const;
+        void Erase(const SlotStore& slots, const FbxConnectionPoint* point, std::uint32_t slot);
 
     private:
-        struct Cell {
-            const FbxConnectionPoint* mPoint;  // null: never used; kErased: freed
-            std::uint32_t mSlot;
-        };
+        static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;   // never used
+        static constexpr std::uint32_t kErased = 0xFFFFFFFEu;  // freed
         std::size_t Home(const FbxConnectionPoint* point) const;
-        void Grow();
+        void Grow(const SlotStore& slots);
         void Place(const FbxConnectionPoint* point, std::uint32_t slot);
 
-        std::vector<Cell> mCells;  // a power of two in size, at most half in use
-        std::size_t mUsed = 0;     // cells that are not null (erased ones included)
+        std::vector<std::uint32_t> mCells;  // a power of two in size, at most half in use
+        std::size_t mUsed = 0;              // cells that are not empty (erased ones included)
     };
 
     std::int64_t FindSlot(const FbxConnectionPoint* point) const;
