@@ -30,6 +30,8 @@ public:
     FbxPropertyHandle GetHandle() const { return FbxPropertyHandle(mPage, mId); }
     // The root property stands for the object itself.
     bool IsRoot() const { return mId == 0; }
+    // No source, no destination, no hidden destination.
+    bool HasNoLinks() const { return mSrc.mList.Empty() && mDst.mList.Empty() && !mHiddenDsts; }
     FbxObject* GetObject() const;
 
     int GetSrcCount() const { return mSrc.mList.Count(); }
