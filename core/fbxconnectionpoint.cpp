@@ -216,9 +216,11 @@ void FbxConnectionPoint::ForgetLinksForTeardown() {
     if (HasNoLinks()) {
         return;
     }
+    // The teardown marks the pages of every object it destroys: a root point sits inside its
+    // page, so the mark is read from the line the peer's page pointer came from, where its
+    // object's flag would cost two more loads per link.
     const auto survives = [this](const FbxConnectionPoint* peer) {
-        const FbxObject* object = peer->GetObject();
-        return peer != this && (object == nullptr || !object->IsBeingDestroyed());
+        return peer != this && (peer->mPage == nullptr || !peer->mPage->IsTornDown());
     };
     mSrc.mList.ForEach([&](const FbxConnectionList::Entry& entry) {
         if (survives(entry.mPoint)) {

@@ -120,14 +120,15 @@ void FbxPropertyPage::Freeze() {
         mDense = mDense && mEntries[i].mId == static_cast<int>(i) && mEntries[i].mInfo;
     }
     mFrozen = true;
-    mStaticSlots.clear();
+    mStaticSlots.reset();
     if (mDense) {
-        mStaticSlots.reserve(mEntries.size());
+        mStaticSlots = std::make_unique<std::vector<StaticSlot>>();
+        mStaticSlots->reserve(mEntries.size());
         for (const Entry& entry : mEntries) {
             const bool isStatic =
                 (entry.mFlagMask & entry.mFlagValues & FbxPropertyFlags::eStatic) != 0;
-            mStaticSlots.push_back({entry.mInfo->mName.c_str(), entry.mInfo->mStaticNameSource,
-                                    isStatic ? entry.mParentId : -2});
+            mStaticSlots->push_back({entry.mInfo->mName.c_str(), entry.mInfo->mStaticNameSource,
+                                     isStatic ? entry.mParentId : -2});
         }
     }
 }
@@ -173,8 +174,10 @@ void FbxPropertyPage::BeginCreateOrFindProperty() {
         // the chain has the shape the hint needs is settled once for the whole bracket.
         mHintChain = mInstanceOf && !mInstanceOf->mInstanceOf && mInstanceOf->mFrozen &&
                      !mInstanceOf->mHasDuplicateNames;
-        mBindSlots = mHintChain ? mInstanceOf->mStaticSlots.data() : nullptr;
-        mBindSlotCount = mHintChain ? static_cast<int>(mInstanceOf->mStaticSlots.size()) : 0;
+        const std::vector<StaticSlot>* slots =
+            mHintChain ? mInstanceOf->mStaticSlots.get() : nullptr;
+        mBindSlots = slots ? slots->data() : nullptr;
+        mBindSlotCount = slots ? static_cast<int>(slots->size()) : 0;
     }
 }
 
