@@ -230,6 +230,10 @@ private:
     bool mDense = false;  // frozen with the entry of id n at position n, for every n
     bool mHasDuplicateNames = false;
     bool mTornDown = false;  // see MarkTornDown
+    // The longest entry list (up to a bound) that an instance of this page needed: where
+    // the next instance's list starts. Instances on any thread may raise it, and a stale
+    // read only costs a list one growth.
+    mutable std::atomic<std::uint8_t> mEntryHint{0};
     // The root's point lives in the page itself: nearly every object is linked (to its
     // document at least), and this spares each one an allocation. Entries hold the points
     // of the other properties.
