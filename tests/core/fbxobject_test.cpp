@@ -319,7 +319,7 @@ TEST_F(ObjectTest, ManagerTeardownUnlinksObjectsItDoesNotDestroy) {
     for (int i = 0; i < 40; ++i) {
         doomed.push_back(Make(mClasses.mNode, "n", scene));
     }
-    for (int i = 0; i < 40; i += 3) {
+    for (int i = 0; i + 2 < 40; i += 3) {
         survivor->ConnectSrcObject(doomed[static_cast<std::size_t>(i)]);
         doomed[static_cast<std::size_t>(i + 1)]->ConnectSrcObject(survivor);
         survivor->LclTranslation.ConnectSrcObject(doomed[static_cast<std::size_t>(i + 2)]);
