@@ -189,8 +189,7 @@ TEST(LegacyTargetNames, EveryChannelKeepsItsMovesWeightAndCurveUnderItsOwnName) 
             }
             // The scene is the host's again: the targets have the names it gave them.
             const FbxBlendShape& blendShape = *morph->pBlendShape;
-            ASSERT_EQ(blendShape.GetBlendShapeChannelCount(),
-                      static_cast<int>(c.mChannels.size()));
+            ASSERT_EQ(blendShape.GetBlendShapeChannelCount(), static_cast<int>(c.mChannels.size()));
             for (int i = 0; i < blendShape.GetBlendShapeChannelCount(); ++i) {
                 EXPECT_STREQ(blendShape.GetBlendShapeChannel(i)->GetTargetShape(0)->GetName(),
                              c.mChannels[static_cast<std::size_t>(i)].mTarget);
