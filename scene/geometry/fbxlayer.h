@@ -62,7 +62,7 @@ public:
                    : nullptr;
     }
     // The UV set named pName of the lowest channel that has one; null when none has it.
-    FbxLayerElementUV* FindUVsNamed(std::string_view pName) const;
+    FbxLayerElementUV* FindUVsNamed(std::string_view name) const;
 
     void SetNormals(FbxLayerElementNormal* element) { Set(element); }
     void SetBinormals(FbxLayerElementBinormal* element) { Set(element); }

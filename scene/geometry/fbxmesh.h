@@ -40,7 +40,7 @@ class FbxMesh : public FbxGeometry {
     // per polygon corner for it; returns what RestorePolygons needs to undo it.
     RemovedPolygons RemovePolygonsOutsideControlPoints();
     // Gives the mesh the polygons and element values it had before the removal.
-    void RestorePolygons(const RemovedPolygons& pRemoved);
+    void RestorePolygons(const RemovedPolygons& removed);
 
     // --- Polygon building ---
     // Opens a polygon whose corners follow with AddPolygon. Layer 0 (created when the mesh
