@@ -89,10 +89,6 @@ FbxLayerElementUV* FbxLayer::FindUVsNamed(std::string_view name) const {
     return nullptr;
 }
 
-void FbxLayer::SetUVs(FbxLayerElementUV* element, FbxLayerElement::EType channel) {
-    SetLayerElementOfType(element, channel, true);
-}
-
 void FbxLayer::SetTextures(FbxLayerElement::EType channel, FbxLayerElementTexture* element) {
     SetLayerElementOfType(element, channel, false);
 }

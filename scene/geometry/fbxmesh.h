@@ -99,6 +99,7 @@ class FbxMesh : public FbxGeometry {
     const int* GetMeshEdges() const { return mEdges.empty() ? nullptr : mEdges.data(); }
 
     // --- Subdivision display ---
+    // The writers write every value; the setters, unused so far, are the way to change them.
     ESmoothness GetMeshSmoothness() const { return mSmoothness; }
     void SetMeshSmoothness(ESmoothness smoothness) { mSmoothness = smoothness; }
     int GetMeshPreviewDivisionLevels() const { return mPreviewDivisionLevels; }

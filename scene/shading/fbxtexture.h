@@ -53,7 +53,6 @@ class FbxTexture : public FbxObject {
     void SetMappingType(EMappingType type);
     EMappingType GetMappingType() const { return mMappingType; }
     void SetPlanarMappingNormal(EPlanarMappingNormal normal) { mPlanarMappingNormal = normal; }
-    EPlanarMappingNormal GetPlanarMappingNormal() const { return mPlanarMappingNormal; }
 
     void SetSwapUV(bool swap) { UVSwap.Set(swap); }
     bool GetSwapUV() const { return UVSwap.Get(); }

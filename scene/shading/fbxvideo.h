@@ -17,8 +17,8 @@ class FbxVideo : public FbxMediaClip {
     bool SetRelativeFileName(const char* path) override;
 
     bool ImageTextureGetMipMap() const { return mMipMap; }
+    // Kept: the writers write the flag, and this is the one way to change it.
     void ImageTextureSetMipMap(bool mipMap) { mMipMap = mipMap; }
-    bool GetImageSequence() const { return ImageSequence.Get(); }
 
     // The first file texture the video is a source of; null when none.
     FbxFileTexture* GetFileTexture() const;
