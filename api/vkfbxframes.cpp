@@ -157,11 +157,7 @@ VKFBX_API VkFbxNode* VkFbxExportSingleFrame(VkFbxContext* pContext, VkFbxNode* p
             }
             return ToHandle(node);
         },
-        [&] {
-            if (node != nullptr) {
-                node->Destroy();
-            }
-        });
+        Destroying(node));
 }
 
 VKFBX_API void VkFbxSetJointsNode_CastToBone(VkFbxContext* pContext, VkFbxNode* pNode,

@@ -130,11 +130,7 @@ VKFBX_API VkFbxTexture* VkFbxCreateTexture(VkFbxContext* pContext, const char* p
             Record(pContext->pTextures.get(), texture);
             return ToHandle(texture);
         },
-        [&] {
-            if (texture != nullptr) {
-                texture->Destroy();
-            }
-        });
+        Destroying(texture));
 }
 
 VKFBX_API void VkFbxLinkTexture(int32_t pSlot, VkFbxTexture* pTexture, VkFbxMaterial* pMaterial,
@@ -202,11 +198,7 @@ VKFBX_API VkFbxMaterial* VkFbxCreateMaterial(VkFbxContext* pContext, const char*
             Record(pContext->pMaterials.get(), material);
             return ToHandle(material);
         },
-        [&] {
-            if (material != nullptr) {
-                material->Destroy();
-            }
-        });
+        Destroying(material));
 }
 
 VKFBX_API int32_t VkFbxAddMaterialToFrame(VkFbxNode* pFrameNode, VkFbxMaterial* pMaterial) {

@@ -43,6 +43,17 @@ TResult Guarded(TResult pFailure, TBody&& pBody, TUndo&& pUndo) noexcept {
     }
 }
 
+// The undo of a call that creates an object: destroys what pObject points to once the
+// body has made it (the pointer is read when the undo runs).
+template <class TObject>
+auto Destroying(TObject*& pObject) {
+    return [&pObject] {
+        if (pObject != nullptr) {
+            pObject->Destroy();
+        }
+    };
+}
+
 // Runs pBody; when it throws, pUndo takes back what the body had made half.
 template <class TBody, class TUndo>
 void GuardedWithUndo(TBody&& pBody, TUndo&& pUndo) noexcept {
