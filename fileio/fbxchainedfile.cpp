@@ -4,12 +4,8 @@
 
 namespace vkfbx {
 
-namespace {
-constexpr std::size_t kDefaultCacheBytes = 8 * 1024;
-}
-
 FbxChainedFile::FbxChainedFile(std::size_t pCacheBytes)
-    : mBuffer(std::max(pCacheBytes == 0 ? kDefaultCacheBytes : pCacheBytes, kMinimumCacheBytes)) {}
+    : mBuffer(pCacheBytes == 0 ? kDefaultCacheBytes : pCacheBytes) {}
 
 bool FbxChainedFile::Create(const std::string& pPath) {
     mUsed = 0;

@@ -14,13 +14,13 @@ namespace vkfbx {
 
 class FbxChainedFile {
 public:
-    // pCacheBytes is the size of the write cache asked for; 0 selects the default of 8 KiB.
-    // The cache holds at least kMinimumCacheBytes whatever was asked: with a few KiB, a large
-    // file would cost a system call every few records, and most record headers would be
-    // patched on disk, one system call each, rather than in the cache.
+    // pCacheBytes is the size of the write cache; 0 selects kDefaultCacheBytes. The default is
+    // large because a cache of a few KiB costs a large file a system call every few records,
+    // and most record headers would be patched on disk, one system call each, rather than in
+    // the cache; a smaller size asked for is used as it is.
     explicit FbxChainedFile(std::size_t pCacheBytes = 0);
 
-    static constexpr std::size_t kMinimumCacheBytes = std::size_t{1} << 20;
+    static constexpr std::size_t kDefaultCacheBytes = std::size_t{1} << 20;
 
     // Keeps everything appended in memory instead of writing a file (no Create): the buffer
     // grows as needed. Compressing threads make an array's stream this way before the stream

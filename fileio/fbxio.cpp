@@ -318,6 +318,10 @@ void FbxIO::Fbx7Support(bool pSupport) {
     mLineLimit = pSupport ? 256 : 120;
 }
 
+std::size_t FbxIO::CacheBytesInUse() const {
+    return IsFileOpen() ? mFile->CacheBytes() : 0;
+}
+
 bool FbxIO::IsFileOpen() const {
     return mFile != nullptr && mFile->IsOpen();
 }

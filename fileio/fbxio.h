@@ -19,6 +19,7 @@
 #include "core/fbxstatus.h"
 #include "core/fbxtime.h"
 #include "core/fbxtimespan.h"
+#include "fileio/fbxchainedfile.h"
 #include "fileio/fbxcreationtime.h"
 #include "fileio/fbxformatprofile.h"
 #include "fileio/fbxioarraypipeline.h"
@@ -77,11 +78,16 @@ public:
     // every array in chunks on the threads, at its own level (see FbxIOFieldIsal).
     void Compressor(EFbxIOFieldCompressor pCompressor) { mCompressorKind = pCompressor; }
     EFbxIOFieldCompressor Compressor() const { return mCompressorKind; }
-    // Write cache in KiB, used from the next created file; 0 means the default of 8, and
-    // sizes above 65536 (64 MiB) are cut to it. The file's cache holds at least 1 MiB
-    // whatever this says (see FbxChainedFile).
-    void CacheSize(unsigned pKiB) { mCacheSizeKiB = pKiB < 65536u ? pKiB : 65536u; }
+    // Write cache in KiB, used from the next created file; 0 means the default of
+    // kDefaultCacheSizeKiB (1 MiB), and sizes above 65536 (64 MiB) are cut to it. CacheSize()
+    // is the size the next file's cache gets, CacheBytesInUse() that of the open file (0 with
+    // none open).
+    static constexpr unsigned kDefaultCacheSizeKiB = FbxChainedFile::kDefaultCacheBytes / 1024;
+    void CacheSize(unsigned pKiB) {
+        mCacheSizeKiB = pKiB == 0 ? kDefaultCacheSizeKiB : pKiB < 65536u ? pKiB : 65536u;
+    }
     unsigned CacheSize() const { return mCacheSizeKiB; }
+    std::size_t CacheBytesInUse() const;
     // Set when the writer is not one of the library's own (adds "FlagIOPlugin").
     void IOPluginWriter(bool pPlugin) { mPluginWriter = pPlugin; }
 
@@ -394,7 +400,7 @@ private:
     int mCompressLevel = 1;
     int mThreadCount = 1;
     EFbxIOFieldCompressor mCompressorKind = eZlibCompressor;
-    unsigned mCacheSizeKiB = 8;
+    unsigned mCacheSizeKiB = kDefaultCacheSizeKiB;
     bool mPluginWriter = false;
     int mTCDefinition;
     std::optional<FbxCreationTime> mPinnedCreationTime;
