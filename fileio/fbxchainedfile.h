@@ -10,6 +10,8 @@
 
 #include "fileio/fbxfile.h"
 
+struct iovec;
+
 namespace vkfbx {
 
 class FbxChainedFile {
@@ -39,9 +41,14 @@ public:
     // Creates the file (through a temporary file, see FbxFile).
     bool Create(const std::string& pPath);
 
+    // Blocks of at least this many bytes (compressed chunks, formatted array text) go to the
+    // file from where they are, with what the cache holds before them, rather than being
+    // copied through the cache.
+    static constexpr std::size_t kDirectWriteBytes = 64 * 1024;
+
     // Appends bytes at the current end.
     bool Write(const void* pData, std::size_t pSize) {
-        if (pSize <= mBuffer.size() - mUsed) {
+        if (pSize <= mBuffer.size() - mUsed && pSize < kDirectWriteBytes) {
             if (pSize == 0) {
                 return true;  // Empty values may come with a null pointer.
             }
@@ -51,6 +58,10 @@ public:
         }
         return WriteSlow(pData, pSize);
     }
+
+    // Appends the pCount pieces of pPieces (which may be changed on the way), through the
+    // cache when they are small together, else straight from where they are.
+    bool WriteVector(iovec* pPieces, int pCount);
 
     // Overwrites bytes already written (at positions below Tell()).
     bool WriteAt(std::uint64_t pOffset, const void* pData, std::size_t pSize);

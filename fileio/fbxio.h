@@ -7,6 +7,8 @@
 // before the export stays as it was.
 #pragma once
 
+#include <sys/uio.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -344,6 +346,8 @@ private:
     void FailWrite();
     bool Put(const void* pData, std::size_t pSize);
     bool Put(std::string_view pText) { return Put(pText.data(), pText.size()); }
+    // Puts the pCount pieces of pPieces one after the other (which may change them).
+    bool PutPieces(iovec* pPieces, int pCount);
     bool PutZeros(std::size_t pCount);
     template <typename T>
     bool PutLittleEndian(T pValue);
@@ -436,6 +440,11 @@ private:
     std::uint64_t mCompressedSize = 0;  // Bytes of the last compressed array's stream.
     std::vector<std::uint8_t> mGather;
     std::vector<char> mAsciiText;  // ASCII array text before it is written
+    // ASCII arrays formatted on threads: the text of the segments on their way to the file,
+    // and the pieces of one segment's lines.
+    struct AsciiSegment;
+    std::vector<std::unique_ptr<AsciiSegment>> mAsciiSegments;
+    std::vector<iovec> mAsciiPieces;
 
     // Arrays compressed on the threads while the records after them are written.
     std::unique_ptr<FbxIOArrayPipeline> mPipeline;
