@@ -53,7 +53,7 @@ constexpr std::uint64_t kAsciiParallelValues = 256 * 1024;
 // Memory the arrays on the threads and the output queued behind them may hold; a larger
 // array is compressed where it is written, after everything queued before it.
 constexpr std::uint64_t kQueuedBytesLimit = std::uint64_t{64} << 20;
-constexpr std::size_t kAsciiSegmentValues = 16 * 1024;
+constexpr std::size_t kAsciiSegmentValues = 4 * 1024;
 
 constexpr const char* kFieldNotOpened = "Write field error : Field not opened";
 constexpr const char* kTooManyEntries =
@@ -1540,7 +1540,9 @@ bool FbxIO::PutAsciiArrayLinesOnThreads(const Values& pValues, std::uint64_t pCo
     const std::uint64_t segments = (pCount + perSegment - 1) / perSegment;
     const int threads =
         static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(pThreads), segments));
-    const std::size_t slots = static_cast<std::size_t>(threads) * 2;
+    // Small segments, many of them: the calling thread, which writes every byte, starts
+    // writing an array soon after its first values are formatted.
+    const std::size_t slots = static_cast<std::size_t>(threads) * 4;
     while (mAsciiSegments.size() < slots) {
         mAsciiSegments.push_back(std::make_unique<AsciiSegment>());
     }
