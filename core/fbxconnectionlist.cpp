@@ -4,19 +4,12 @@
 
 namespace vkfbx {
 
-namespace {
-
-// Marks a cell whose pair was erased: lookups go on past it, insertions may reuse it.
-const FbxConnectionPoint* const kErased = reinterpret_cast<const FbxConnectionPoint*>(1);
-
-}  // namespace
-
 void FbxConnectionList::SlotIndex::Clear(std::size_t expected) {
     std::size_t size = 16;
     while (size < expected * 2) {
         size *= 2;
     }
-    mCells.assign(size, Cell{nullptr, 0});
+    mCells.assign(size, kEmpty);
     mUsed = 0;
 }
 
@@ -29,57 +22,58 @@ std::size_t FbxConnectionList::SlotIndex::Home(const FbxConnectionPoint* point) 
 
 void FbxConnectionList::SlotIndex::Place(const FbxConnectionPoint* point, std::uint32_t slot) {
     for (std::size_t at = Home(point);; at = (at + 1) & (mCells.size() - 1)) {
-        if (mCells[at].mPoint == nullptr || mCells[at].mPoint == kErased) {
-            mUsed += mCells[at].mPoint == nullptr ? 1 : 0;
-            mCells[at] = Cell{point, slot};
+        if (mCells[at] == kEmpty || mCells[at] == kErased) {
+            mUsed += mCells[at] == kEmpty ? 1 : 0;
+            mCells[at] = slot;
             return;
         }
     }
 }
 
-void FbxConnectionList::SlotIndex::Grow() {
-    std::vector<Cell> old = std::move(mCells);
+void FbxConnectionList::SlotIndex::Grow(const SlotStore& slots) {
+    std::vector<std::uint32_t> old = std::move(mCells);
     std::size_t live = 0;
-    for (const Cell& cell : old) {
-        live += cell.mPoint != nullptr && cell.mPoint != kErased ? 1 : 0;
+    for (std::uint32_t cell : old) {
+        live += cell != kEmpty && cell != kErased ? 1 : 0;
     }
     Clear(2 * live + 1);
-    for (const Cell& cell : old) {
-        if (cell.mPoint != nullptr && cell.mPoint != kErased) {
-            Place(cell.mPoint, cell.mSlot);
+    for (std::uint32_t cell : old) {
+        if (cell != kEmpty && cell != kErased) {
+            Place(slots[cell].mPoint, cell);
         }
     }
 }
 
-void FbxConnectionList::SlotIndex::Add(const FbxConnectionPoint* point, std::uint32_t slot) {
+void FbxConnectionList::SlotIndex::Add(const SlotStore& slots, std::uint32_t slot) {
     if (mCells.empty() || (mUsed + 1) * 2 > mCells.size()) {
-        Grow();
+        Grow(slots);
     }
-    Place(point, slot);
+    Place(slots[slot].mPoint, slot);
 }
 
-std::int64_t FbxConnectionList::SlotIndex::FirstSlot(const FbxConnectionPoint* point) const {
+std::int64_t FbxConnectionList::SlotIndex::FirstSlot(const SlotStore& slots,
+                                                     const FbxConnectionPoint* point) const {
     std::int64_t best = -1;
     if (mCells.empty()) {
         return best;
     }
-    for (std::size_t at = Home(point); mCells[at].mPoint != nullptr;
-         at = (at + 1) & (mCells.size() - 1)) {
-        if (mCells[at].mPoint == point && (best < 0 || mCells[at].mSlot < best)) {
-            best = mCells[at].mSlot;
+    for (std::size_t at = Home(point); mCells[at] != kEmpty; at = (at + 1) & (mCells.size() - 1)) {
+        const std::uint32_t cell = mCells[at];
+        if (cell != kErased && slots[cell].mPoint == point && (best < 0 || cell < best)) {
+            best = cell;
         }
     }
     return best;
 }
 
-void FbxConnectionList::SlotIndex::Erase(const FbxConnectionPoint* point, std::uint32_t slot) {
+void FbxConnectionList::SlotIndex::Erase(const SlotStore& slots, const FbxConnectionPoint* point,
+                                         std::uint32_t slot) {
     if (mCells.empty()) {
         return;
     }
-    for (std::size_t at = Home(point); mCells[at].mPoint != nullptr;
-         at = (at + 1) & (mCells.size() - 1)) {
-        if (mCells[at].mPoint == point && mCells[at].mSlot == slot) {
-            mCells[at].mPoint = kErased;
+    for (std::size_t at = Home(point); mCells[at] != kEmpty; at = (at + 1) & (mCells.size() - 1)) {
+        if (mCells[at] == slot && slots[slot].mPoint == point) {
+            mCells[at] = kErased;
             return;
         }
     }
@@ -87,9 +81,12 @@ void FbxConnectionList::SlotIndex::Erase(const FbxConnectionPoint* point, std::u
 
 void FbxConnectionList::SlotStore::Grow() {
     const std::uint32_t capacity = mCapacity * 2;
-    auto heap = std::make_unique<Entry[]>(capacity);
-    std::copy(Data(), Data() + mSize, heap.get());
-    mHeap = std::move(heap);
+    Entry* heap = new Entry[capacity];
+    std::copy(Data(), Data() + mSize, heap);
+    if (mCapacity > kInlineSlots) {
+        delete[] mHeap;
+    }
+    mHeap = heap;
     mCapacity = capacity;
 }
 
@@ -115,7 +112,7 @@ void FbxConnectionList::Append(FbxConnectionPoint* point, std::uint32_t type) {
     mSlots.push_back(Entry{point, type});
     ++mLive;
     if (mIndex) {
-        mIndex->Add(point, slot);
+        mIndex->Add(mSlots, slot);
     } else if (mLive >= kIndexThreshold) {
         BuildIndex();
     }
@@ -139,7 +136,7 @@ void FbxConnectionList::Insert(int index, FbxConnectionPoint* point, std::uint32
 
 std::int64_t FbxConnectionList::FindSlot(const FbxConnectionPoint* point) const {
     if (mIndex) {
-        return mIndex->FirstSlot(point);
+        return mIndex->FirstSlot(mSlots, point);
     }
     for (std::size_t slot = mHead; slot < mSlots.size(); ++slot) {
         if (mSlots[slot].mPoint == point) {
@@ -159,7 +156,7 @@ bool FbxConnectionList::Remove(const FbxConnectionPoint* point) {
     }
     const auto slot = static_cast<std::uint32_t>(found);
     if (mIndex) {
-        mIndex->Erase(point, slot);
+        mIndex->Erase(mSlots, point, slot);
     }
     mSlots[slot].mPoint = nullptr;
     --mLive;
@@ -202,7 +199,7 @@ bool FbxConnectionList::Contains(const FbxConnectionPoint* point) const {
         return false;
     }
     if (mIndex) {
-        return mIndex->FirstSlot(point) >= 0;
+        return mIndex->FirstSlot(mSlots, point) >= 0;
     }
     return FindSlot(point) >= 0;
 }
@@ -240,7 +237,7 @@ void FbxConnectionList::BuildIndex() const {
     mIndex->Clear(mLive);
     for (std::size_t slot = mHead; slot < mSlots.size(); ++slot) {
         if (mSlots[slot].mPoint) {
-            mIndex->Add(mSlots[slot].mPoint, static_cast<std::uint32_t>(slot));
+            mIndex->Add(mSlots, static_cast<std::uint32_t>(slot));
         }
     }
 }

@@ -55,10 +55,20 @@ public:
 
 private:
     // The entries in slot order: the first few in the list itself, since most lists hold a
-    // handful of links (a node's document, parent and pose; its attribute and children),
-    // longer ones in one heap block that doubles when full.
+    // handful of links (a node's document, parent and pose; a leaf's attribute), longer
+    // ones in one heap block that doubles when full; the block's pointer takes the place of
+    // the inline entries.
     class SlotStore {
     public:
+        SlotStore() = default;
+        ~SlotStore() {
+            if (mCapacity > kInlineSlots) {
+                delete[] mHeap;
+            }
+        }
+        SlotStore(const SlotStore&) = delete;
+        SlotStore& operator=(const SlotStore&) = delete;
+
         std::size_t size() const { return mSize; }
         Entry& operator[](std::size_t slot) { return Data()[slot]; }
         const Entry& operator[](std::size_t slot) const { return Data()[slot]; }
@@ -74,13 +84,15 @@ private:
         void clear() { mSize = 0; }
 
     private:
-        static constexpr std::uint32_t kInlineSlots = 4;
-        Entry* Data() { return mHeap ? mHeap.get() : mInline; }
-        const Entry* Data() const { return mHeap ? mHeap.get() : mInline; }
+        static constexpr std::uint32_t kInlineSlots = 3;
+        Entry* Data() { return mCapacity > kInlineSlots ? mHeap : mInline; }
+        const Entry* Data() const { return mCapacity > kInlineSlots ? mHeap : mInline; }
         void Grow();
 
-        Entry mInline[kInlineSlots] = {};
-        std::unique_ptr<Entry[]> mHeap;
+        union {
+            Entry mInline[kInlineSlots] = {};
+            Entry* mHeap;  // when mCapacity > kInlineSlots
+        };
         std::uint32_t mSize = 0;
         std::uint32_t mCapacity = kInlineSlots;
     };
@@ -88,28 +100,29 @@ private:
     // Lists from this length on keep a position index.
     static constexpr std::uint32_t kIndexThreshold = 32;
 
-    // Point -> slot pairs of a long list in one open-addressed table (linear probing), so
-    // that a scene's list of thousands of members costs no allocation per entry to build or
-    // to free. A point linked more than once has a pair per link.
+    // The slots of a long list by point, in one open-addressed table (linear probing) of
+    // slot numbers: the point of a cell is read from its slot, so that a scene's list of
+    // thousands of members costs four bytes a cell and no allocation per entry to build or
+    // to free. A cell always names a slot that still holds the point it was added for (a
+    // removal erases the cell before it empties the slot; a move of slots rebuilds the
+    // table). A point linked more than once has a cell per link.
     class SlotIndex {
     public:
         void Clear(std::size_t expected);
-        void Add(const FbxConnectionPoint* point, std::uint32_t slot);
+        void Add(const SlotStore& slots, std::uint32_t slot);
         // The smallest slot of the point; -1 when it has none.
-        std::int64_t FirstSlot(const FbxConnectionPoint* point) const;
-        void Erase(const FbxConnectionPoint* point, std::uint32_t slot);
+        std::int64_t FirstSlot(const SlotStore& slots, const FbxConnectionPoint* point) const;
+        void Erase(const SlotStore& slots, const FbxConnectionPoint* point, std::uint32_t slot);
 
     private:
-        struct Cell {
-            const FbxConnectionPoint* mPoint;  // null: never used; kErased: freed
-            std::uint32_t mSlot;
-        };
+        static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;   // never used
+        static constexpr std::uint32_t kErased = 0xFFFFFFFEu;  // freed
         std::size_t Home(const FbxConnectionPoint* point) const;
-        void Grow();
+        void Grow(const SlotStore& slots);
         void Place(const FbxConnectionPoint* point, std::uint32_t slot);
 
-        std::vector<Cell> mCells;  // a power of two in size, at most half in use
-        std::size_t mUsed = 0;     // cells that are not null (erased ones included)
+        std::vector<std::uint32_t> mCells;  // a power of two in size, at most half in use
+        std::size_t mUsed = 0;              // cells that are not empty (erased ones included)
     };
 
     std::int64_t FindSlot(const FbxConnectionPoint* point) const;

@@ -19,9 +19,11 @@ FbxConnectionPoint::Side::~Side() = default;
 
 const FbxConnectionPoint::View* FbxConnectionPoint::Side::FindOrBuildView(
     const FbxCriteria& criteria) const {
-    for (const auto& view : mViews) {
-        if (view->mCriteria == criteria) {
-            return view.get();
+    if (mViews) {
+        for (const auto& view : *mViews) {
+            if (view->mCriteria == criteria) {
+                return view.get();
+            }
         }
     }
     if (mList.Count() < kViewThreshold) {
@@ -34,8 +36,11 @@ const FbxConnectionPoint::View* FbxConnectionPoint::Side::FindOrBuildView(
         }
         return true;
     });
-    mViews.push_back(std::move(view));
-    return mViews.back().get();
+    if (!mViews) {
+        mViews = std::make_unique<std::vector<std::unique_ptr<View>>>();
+    }
+    mViews->push_back(std::move(view));
+    return mViews->back().get();
 }
 
 int FbxConnectionPoint::Side::Count(const FbxCriteria& criteria) const {
@@ -73,19 +78,21 @@ void FbxConnectionPoint::Side::Insert(int index, FbxConnectionPoint* point, std:
     ++mVersion;
     const bool atEnd = index < 0 || index >= mList.Count();
     // The position in each view is the number of matching entries before the new one.
-    for (const auto& view : mViews) {
-        if (!view->mCriteria.Matches(*point)) {
-            continue;
+    if (mViews) {
+        for (const auto& view : *mViews) {
+            if (!view->mCriteria.Matches(*point)) {
+                continue;
+            }
+            if (atEnd) {
+                view->mList.Append(point, type);
+                continue;
+            }
+            int before = 0;
+            for (int i = 0; i < index; ++i) {
+                before += view->mCriteria.Matches(*mList.At(i).mPoint) ? 1 : 0;
+            }
+            view->mList.Insert(before, point, type);
         }
-        if (atEnd) {
-            view->mList.Append(point, type);
-            continue;
-        }
-        int before = 0;
-        for (int i = 0; i < index; ++i) {
-            before += view->mCriteria.Matches(*mList.At(i).mPoint) ? 1 : 0;
-        }
-        view->mList.Insert(before, point, type);
     }
     if (atEnd) {
         mList.Append(point, type);
@@ -101,8 +108,10 @@ bool FbxConnectionPoint::Side::Remove(const FbxConnectionPoint* point) {
     ++mVersion;
     // Every view is asked, not only those the point matches now: the match was decided
     // when the entry went in.
-    for (const auto& view : mViews) {
-        view->mList.Remove(point);
+    if (mViews) {
+        for (const auto& view : *mViews) {
+            view->mList.Remove(point);
+        }
     }
     return true;
 }
@@ -110,7 +119,7 @@ bool FbxConnectionPoint::Side::Remove(const FbxConnectionPoint* point) {
 void FbxConnectionPoint::Side::Clear() {
     ++mVersion;
     mList.Clear();
-    mViews.clear();
+    mViews.reset();
 }
 
 FbxConnectionPoint::~FbxConnectionPoint() {
@@ -141,7 +150,10 @@ void FbxConnectionPoint::Link(FbxConnectionPoint* dst, FbxConnectionPoint* src, 
                               int srcIndex, int dstIndex) {
     dst->mSrc.Insert(srcIndex, src, type);
     if (type & FbxConnection::eUnidirectional) {
-        src->mHiddenDsts.push_back(dst);
+        if (!src->mHiddenDsts) {
+            src->mHiddenDsts = std::make_unique<std::vector<FbxConnectionPoint*>>();
+        }
+        src->mHiddenDsts->push_back(dst);
     } else {
         src->mDst.Insert(dstIndex, dst, type);
     }
@@ -152,9 +164,12 @@ void FbxConnectionPoint::RemoveDst(const FbxConnectionPoint* dst) {
         return;
     }
     // A unidirectional link has its destination only in the hidden list.
-    auto hidden = std::find(mHiddenDsts.begin(), mHiddenDsts.end(), dst);
-    if (hidden != mHiddenDsts.end()) {
-        mHiddenDsts.erase(hidden);
+    if (!mHiddenDsts) {
+        return;
+    }
+    auto hidden = std::find(mHiddenDsts->begin(), mHiddenDsts->end(), dst);
+    if (hidden != mHiddenDsts->end()) {
+        mHiddenDsts->erase(hidden);
     }
 }
 
@@ -180,14 +195,16 @@ void FbxConnectionPoint::UnlinkAll() {
         }
         return true;
     });
-    for (FbxConnectionPoint* dst : mHiddenDsts) {
-        if (dst != this) {
-            dst->mSrc.Remove(this);
+    if (mHiddenDsts) {
+        for (FbxConnectionPoint* dst : *mHiddenDsts) {
+            if (dst != this) {
+                dst->mSrc.Remove(this);
+            }
         }
     }
     mSrc.Clear();
     mDst.Clear();
-    mHiddenDsts.clear();
+    mHiddenDsts.reset();
 }
 
 void FbxConnectionPoint::ForgetLinksForTeardown() {
@@ -207,14 +224,16 @@ void FbxConnectionPoint::ForgetLinksForTeardown() {
         }
         return true;
     });
-    for (FbxConnectionPoint* dst : mHiddenDsts) {
-        if (survives(dst)) {
-            dst->mSrc.Remove(this);
+    if (mHiddenDsts) {
+        for (FbxConnectionPoint* dst : *mHiddenDsts) {
+            if (survives(dst)) {
+                dst->mSrc.Remove(this);
+            }
         }
     }
     mSrc.Clear();
     mDst.Clear();
-    mHiddenDsts.clear();
+    mHiddenDsts.reset();
 }
 
 }  // namespace vkfbx

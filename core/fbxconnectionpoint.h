@@ -94,7 +94,8 @@ private:
         const View* FindOrBuildView(const FbxCriteria& criteria) const;
 
         FbxConnectionList mList;
-        mutable std::vector<std::unique_ptr<View>> mViews;
+        // Only long lists get views, so a side without any keeps a null pointer.
+        mutable std::unique_ptr<std::vector<std::unique_ptr<View>>> mViews;
         std::uint64_t mVersion = 0;  // advanced by every change of mList
     };
 
@@ -109,8 +110,9 @@ private:
     Side mSrc;
     Side mDst;
     // Destinations of unidirectional links from this point: invisible to queries, kept only
-    // so that removing this point can clear it out of their source lists.
-    std::vector<FbxConnectionPoint*> mHiddenDsts;
+    // so that removing this point can clear it out of their source lists. Null while there
+    // is none, as on nearly every point.
+    std::unique_ptr<std::vector<FbxConnectionPoint*>> mHiddenDsts;
 };
 
 }  // namespace vkfbx

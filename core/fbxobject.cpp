@@ -58,8 +58,7 @@ FbxObject::FbxObject(FbxManager& manager, const char* name)
     : mManager(&manager),
       mUniqueId(sUniqueIDCounter.fetch_add(1, std::memory_order_relaxed)),
       mObjectFlags(eSavable | eContentLoaded) {
-    mName.mInitialName = name ? name : "";
-    mName.mCurrentName = mName.mInitialName;
+    mCurrentName = name ? name : "";
 }
 
 FbxObject::~FbxObject() {
@@ -175,27 +174,64 @@ FbxObject* FbxObject::GetReferenceTo() const {
     return parent ? parent->GetDataPtr() : nullptr;
 }
 
+FbxObject::OtherNames& FbxObject::EditOtherNames() {
+    if (!mOtherNames) {
+        mOtherNames = std::make_unique<OtherNames>();
+    }
+    return *mOtherNames;
+}
+
 void FbxObject::SetName(const char* name) {
-    mName.mCurrentName = name ? name : "";
+    const std::string_view next = name ? name : "";
+    if (next == mCurrentName) {
+        return;
+    }
+    // The first rename keeps the name the object was made with.
+    if (!mOtherNames || !mOtherNames->mHasInitialName) {
+        OtherNames& names = EditOtherNames();
+        names.mInitialName = mCurrentName;
+        names.mHasInitialName = true;
+    }
+    mCurrentName = next;
 }
 
 void FbxObject::SetInitialName(const char* name) {
-    mName.mInitialName = name ? name : "";
-    mName.mCurrentName = mName.mInitialName;
+    mCurrentName = name ? name : "";
+    if (mOtherNames) {
+        mOtherNames->mHasInitialName = false;
+        mOtherNames->mInitialName.clear();
+    }
+}
+
+void FbxObject::SetNameSpace(const std::string& nameSpace) {
+    if (mOtherNames || !nameSpace.empty()) {
+        EditOtherNames().mNameSpace = nameSpace;
+    }
+}
+
+FbxNameHandler FbxObject::GetNameHandler() const {
+    FbxNameHandler names;
+    names.mInitialName = GetInitialName();
+    names.mCurrentName = mCurrentName;
+    if (mOtherNames) {
+        names.mNameSpace = mOtherNames->mNameSpace;
+        names.mParentName = mOtherNames->mParentName;
+    }
+    return names;
 }
 
 std::string FbxObject::GetNameWithNameSpacePrefix() const {
     std::string name = GetRuntimeClassId().GetObjectTypePrefix();
-    name += mName.mCurrentName;
+    name += mCurrentName;
     return name;
 }
 
 std::string FbxObject::GetNameOnly() const {
-    const std::string& nameSpace = mName.mNameSpace;
+    const std::string nameSpace = GetNameSpaceOnly();
     if (nameSpace.empty()) {
-        return mName.mCurrentName;
+        return mCurrentName;
     }
-    std::string name = mName.mCurrentName;
+    std::string name = mCurrentName;
     for (std::size_t at = name.find(nameSpace); at != std::string::npos;
          at = name.find(nameSpace, at)) {
         name.erase(at, nameSpace.size());
@@ -348,7 +384,8 @@ FbxObject& FbxObject::Copy(const FbxObject& other) {
     if (&other == this || GetClassId() != other.GetClassId()) {
         return *this;
     }
-    mName = other.mName;
+    mCurrentName = other.mCurrentName;
+    mOtherNames = other.mOtherNames ? std::make_unique<OtherNames>(*other.mOtherNames) : nullptr;
     CopyProperties(other);
     return *this;
 }

@@ -163,20 +163,25 @@ public:
 
     // --- Names ---
     void SetName(const char* name);
-    const char* GetName() const { return mName.mCurrentName.c_str(); }
-    const char* GetInitialName() const { return mName.mInitialName.c_str(); }
+    const char* GetName() const { return mCurrentName.c_str(); }
+    const char* GetInitialName() const {
+        return mOtherNames && mOtherNames->mHasInitialName ? mOtherNames->mInitialName.c_str()
+                                                           : mCurrentName.c_str();
+    }
     // Sets the initial and the current name.
     void SetInitialName(const char* name);
-    void SetNameSpace(const std::string& nameSpace) { mName.mNameSpace = nameSpace; }
-    std::string GetNameSpaceOnly() const { return mName.mNameSpace; }
+    void SetNameSpace(const std::string& nameSpace);
+    std::string GetNameSpaceOnly() const {
+        return mOtherNames ? mOtherNames->mNameSpace : std::string();
+    }
     // The runtime class's object type prefix followed by the name: "Model::Hips".
     std::string GetNameWithNameSpacePrefix() const;
-    std::string GetNameWithoutNameSpacePrefix() const { return mName.mCurrentName; }
+    std::string GetNameWithoutNameSpacePrefix() const { return mCurrentName; }
     // The name without its namespace: every occurrence of the namespace removed, then the
     // first character (the namespace separator) dropped; the plain name when the namespace
     // is empty.
     std::string GetNameOnly() const;
-    const FbxNameHandler& GetNameHandler() const { return mName; }
+    FbxNameHandler GetNameHandler() const;
     // The text after the first "::" (all of it when there is none).
     static std::string StripPrefix(std::string_view name);
     // The text after the last ":".
@@ -380,7 +385,18 @@ private:
     };
     FbxObject* FirstDestination(CachedDestination& cache, EFbxBuiltInClass builtIn) const;
 
-    FbxNameHandler mName;
+    // The names besides the current one: nearly every object keeps its initial name and has
+    // no namespace, so they take room only once one of them differs.
+    struct OtherNames {
+        bool mHasInitialName = false;  // false: the initial name is the current one
+        std::string mInitialName;
+        std::string mNameSpace;
+        std::string mParentName;
+    };
+    OtherNames& EditOtherNames();
+
+    std::string mCurrentName;
+    std::unique_ptr<OtherNames> mOtherNames;
     FbxClassId mRuntimeClassId;
     std::unique_ptr<std::vector<std::pair<FbxUInt64, void*>>> mUserData;
     FbxManager* mManager;

@@ -12,11 +12,16 @@
 
 namespace vkfbx {
 
+// A handle keeps a page's address without its three low bits.
+static_assert(alignof(FbxPropertyPage) >= 8);
+static_assert(FbxPropertyFlags::eAllFlags <= 0xFFFF);
+
 struct FbxPropertyPage::Entry {
     int mId = 0;
     int mParentId = -1;
-    FbxUInt mFlagMask = 0;    // flag bits this page decides
-    FbxUInt mFlagValues = 0;  // their values
+    // Every flag bit fits in 16 (eAllFlags): with the value switch the three share one word.
+    std::uint16_t mFlagMask = 0;    // flag bits this page decides
+    std::uint16_t mFlagValues = 0;  // their values
     bool mHasValue = false;
     std::unique_ptr<FbxPropertyInfo> mInfo;
     FbxPropertyValue mValue;
@@ -149,8 +154,8 @@ void FbxPropertyPage::PushPropertiesToParentPage() {
             target->mHasValue = true;
             entry.mHasValue = false;
         }
-        target->mFlagValues =
-            (target->mFlagValues & ~entry.mFlagMask) | (entry.mFlagValues & entry.mFlagMask);
+        target->mFlagValues = static_cast<std::uint16_t>((target->mFlagValues & ~entry.mFlagMask) |
+                                                         (entry.mFlagValues & entry.mFlagMask));
         target->mFlagMask |= entry.mFlagMask;
         entry.mFlagMask = 0;
         entry.mFlagValues = 0;
@@ -208,10 +213,11 @@ FbxPropertyPage::Entry* FbxPropertyPage::FindOwn(int id) {
 }
 
 FbxPropertyPage::Entry& FbxPropertyPage::InsertOwn(int id, int parentId) {
-    if (mEntries.capacity() == 0) {
+    if (mEntries.size() == mEntries.capacity()) {
         // An instance page gets a few entries (its root's links, the values it sets): room
-        // for them at once spares the reallocations of growing one by one.
-        mEntries.reserve(kInitialEntries);
+        // for them at once spares the reallocations of growing one by one, and growing by
+        // half (not doubling) keeps the room a page does not use small.
+        mEntries.reserve(std::max(kInitialEntries, mEntries.capacity() + mEntries.capacity() / 2));
     }
     auto it = std::lower_bound(mEntries.begin(), mEntries.end(), id, Entry::IdBelow());
     it = mEntries.emplace(it);
@@ -244,6 +250,9 @@ int FbxPropertyPage::AllocateId() {
     for (const FbxPropertyPage* page = mInstanceOf; page; page = page->mInstanceOf) {
         id = std::max(id, page->mNextId);
     }
+    if (id > FbxPropertyHandle::kMaxId) {
+        return -1;  // a handle could not address it
+    }
     // Pages of the chain that can still grow must never hand out this id themselves.
     for (FbxPropertyPage* page = this; page; page = page->mInstanceOf) {
         if (!page->mFrozen) {
@@ -258,10 +267,14 @@ int FbxPropertyPage::Add(int parentId, const char* name, const FbxDataType& type
     if (mFrozen || !Exists(parentId)) {
         return -1;
     }
-    if (FindOwnNamed(parentId, name ? name : "", true) >= 0) {
+    const bool duplicate = FindOwnNamed(parentId, name ? name : "", true) >= 0;
+    const int id = AllocateId();
+    if (id < 0) {
+        return -1;
+    }
+    if (duplicate) {
         mHasDuplicateNames = true;
     }
-    const int id = AllocateId();
     Entry& entry = InsertOwn(id, parentId);
     entry.mInfo = std::make_unique<FbxPropertyInfo>();
     entry.mInfo->mName = name ? name : "";
@@ -640,8 +653,9 @@ bool FbxPropertyPage::ModifyFlags(int id, FbxUInt flags, bool value) {
         return true;
     }
     Entry& entry = *own;
-    entry.mFlagMask |= flags;
-    entry.mFlagValues = value ? entry.mFlagValues | flags : entry.mFlagValues & ~flags;
+    entry.mFlagMask = static_cast<std::uint16_t>(entry.mFlagMask | flags);
+    entry.mFlagValues =
+        static_cast<std::uint16_t>(value ? entry.mFlagValues | flags : entry.mFlagValues & ~flags);
     return true;
 }
 

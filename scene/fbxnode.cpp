@@ -705,20 +705,22 @@ void FbxNode::UpdatePropertiesFromPivotsAndLimits() {
         FbxPropertyT<FbxBool>* mMaxFlags[3];
         FbxPropertyT<FbxDouble3>& mMax;
     };
+    // Read through a const transform: a node without limits has no block to make.
+    const FbxTransform& transform = mTransform;
     const LimitProperties channels[] = {
-        {mTransform.GetTranslationLimits(),
+        {transform.GetTranslationLimits(),
          TranslationActive,
          {&TranslationMinX, &TranslationMinY, &TranslationMinZ},
          TranslationMin,
          {&TranslationMaxX, &TranslationMaxY, &TranslationMaxZ},
          TranslationMax},
-        {mTransform.GetRotationLimits(),
+        {transform.GetRotationLimits(),
          RotationActive,
          {&RotationMinX, &RotationMinY, &RotationMinZ},
          RotationMin,
          {&RotationMaxX, &RotationMaxY, &RotationMaxZ},
          RotationMax},
-        {mTransform.GetScalingLimits(),
+        {transform.GetScalingLimits(),
          ScalingActive,
          {&ScalingMinX, &ScalingMinY, &ScalingMinZ},
          ScalingMin,

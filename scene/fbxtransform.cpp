@@ -29,32 +29,53 @@ FbxVector4 Direction(double x, double y, double z) {
 
 }  // namespace
 
+FbxTransform::FbxTransform(const FbxTransform& other)
+    : mInheritType(other.mInheritType),
+      mDetail(other.mDetail ? std::make_unique<Detail>(*other.mDetail) : nullptr) {}
+
+FbxTransform& FbxTransform::operator=(const FbxTransform& other) {
+    if (this != &other) {
+        FbxTransform copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+const FbxTransform::Detail& FbxTransform::Defaults() {
+    static const Detail defaults;
+    return defaults;
+}
+
 void FbxTransform::SetRotationOrder(FbxEuler::EOrder order) {
-    mRotationOrder = order;
+    Edit().mRotationOrder = order;
 }
 
 void FbxTransform::SetPreRotation(const FbxVector4& angles) {
-    mPreRotation = XyzRotationMatrix(angles);
-    mHasPreRotation = true;
+    Detail& detail = Edit();
+    detail.mPreRotation = XyzRotationMatrix(angles);
+    detail.mHasPreRotation = true;
 }
 
 void FbxTransform::SetPostRotation(const FbxVector4& angles) {
-    mPostRotation = XyzRotationMatrix(angles);
-    mHasPostRotation = true;
+    Detail& detail = Edit();
+    detail.mPostRotation = XyzRotationMatrix(angles);
+    detail.mHasPostRotation = true;
 }
 
 bool FbxTransform::UsesRotationSpace() const {
-    return mRotationLimits.GetActive() && !mRotationSpaceForLimitOnly;
+    const Detail& detail = Read();
+    return detail.mRotationLimits.GetActive() && !detail.mRotationSpaceForLimitOnly;
 }
 
 FbxAMatrix FbxTransform::ComposeInRotationSpace(const FbxVector4& rotation) const {
+    const Detail& detail = Read();
     FbxAMatrix result;
-    FbxRotationOrder(mRotationOrder).V2M(result, rotation);
-    if (mHasPreRotation) {
-        result = mPreRotation * result;
+    FbxRotationOrder(detail.mRotationOrder).V2M(result, rotation);
+    if (detail.mHasPreRotation) {
+        result = detail.mPreRotation * result;
     }
-    if (mHasPostRotation) {
-        result = result * mPostRotation.Inverse();
+    if (detail.mHasPostRotation) {
+        result = result * detail.mPostRotation.Inverse();
     }
     return result;
 }
@@ -62,17 +83,18 @@ FbxAMatrix FbxTransform::ComposeInRotationSpace(const FbxVector4& rotation) cons
 FbxVector4 FbxTransform::ClampRotationInRotationSpace(const FbxVector4& rotation) const {
     // The rotation as given is an XYZ rotation; express it in the rotation space
     // (Rpre^-1 * R * Rpost), clamp the angles of the rotation order there and map back.
+    const Detail& detail = Read();
     FbxAMatrix inSpace = XyzRotationMatrix(rotation);
-    if (mHasPreRotation) {
-        inSpace = mPreRotation.Inverse() * inSpace;
+    if (detail.mHasPreRotation) {
+        inSpace = detail.mPreRotation.Inverse() * inSpace;
     }
-    if (mHasPostRotation) {
-        inSpace = inSpace * mPostRotation;
+    if (detail.mHasPostRotation) {
+        inSpace = inSpace * detail.mPostRotation;
     }
-    const FbxRotationOrder order(mRotationOrder);
+    const FbxRotationOrder order(detail.mRotationOrder);
     FbxVector4 angles;
     order.M2V(angles, inSpace);
-    const FbxVector4 clamped = mRotationLimits.Apply(angles);
+    const FbxVector4 clamped = detail.mRotationLimits.Apply(angles);
     if (clamped.Compare(angles, 0.0) == 0) {
         return rotation;  // within the limits: keep the caller's angles exactly
     }
@@ -80,15 +102,16 @@ FbxVector4 FbxTransform::ClampRotationInRotationSpace(const FbxVector4& rotation
 }
 
 void FbxTransform::ApplyLimits(LocalValues& values, const LimitSwitches& switches) const {
+    const Detail& detail = Read();
     if (switches.mTranslation) {
-        values.mT = mTranslationLimits.Apply(values.mT);
+        values.mT = detail.mTranslationLimits.Apply(values.mT);
     }
     if (switches.mRotation) {
-        values.mR = mRotationSpaceForLimitOnly ? ClampRotationInRotationSpace(values.mR)
-                                               : mRotationLimits.Apply(values.mR);
+        values.mR = detail.mRotationSpaceForLimitOnly ? ClampRotationInRotationSpace(values.mR)
+                                                      : detail.mRotationLimits.Apply(values.mR);
     }
     if (switches.mScaling) {
-        values.mS = mScalingLimits.Apply(values.mS);
+        values.mS = detail.mScalingLimits.Apply(values.mS);
     }
 }
 
@@ -96,12 +119,17 @@ FbxAMatrix FbxTransform::ComputeLocalRotation(const FbxVector4& rotation) const 
     return UsesRotationSpace() ? ComposeInRotationSpace(rotation) : XyzRotationMatrix(rotation);
 }
 
+const FbxAMatrix& FbxTransform::ParentSplit::Identity() {
+    static const FbxAMatrix identity;
+    return identity;
+}
+
 FbxTransform::ParentSplit FbxTransform::SplitParent(const FbxAMatrix& parentGlobal) {
-    ParentSplit split;
-    split.mRotation.SetR(parentGlobal.GetR());
-    split.mScaling = split.mRotation.Inverse() * parentGlobal;
-    split.mScaling.SetTOnly(Direction(0.0, 0.0, 0.0));
-    return split;
+    FbxAMatrix rotation;
+    rotation.SetR(parentGlobal.GetR());
+    FbxAMatrix scaling = rotation.Inverse() * parentGlobal;
+    scaling.SetTOnly(Direction(0.0, 0.0, 0.0));
+    return ParentSplit(rotation, scaling);
 }
 
 FbxAMatrix FbxTransform::ComputeGlobal(const LocalValues& values, EInheritType inheritType,
@@ -125,10 +153,11 @@ FbxAMatrix FbxTransform::ComputeGlobal(const LocalValues& values, EInheritType i
 
     // The local translation with the pivots folded in: the point the local origin lands on
     // after scaling about the scaling pivot and rotating about the rotation pivot.
-    const FbxVector4& rOff = mRotationOffset;
-    const FbxVector4& rPiv = mRotationPivot;
-    const FbxVector4& sOff = mScalingOffset;
-    const FbxVector4& sPiv = mScalingPivot;
+    const Detail& detail = Read();
+    const FbxVector4& rOff = detail.mRotationOffset;
+    const FbxVector4& rPiv = detail.mRotationPivot;
+    const FbxVector4& sOff = detail.mScalingOffset;
+    const FbxVector4& sPiv = detail.mScalingPivot;
     FbxVector4 pivotTerm;
     for (int i = 0; i < 3; ++i) {
         pivotTerm[i] = sOff[i] + sPiv[i] - s[i] * sPiv[i] - rPiv[i];
@@ -143,8 +172,8 @@ FbxAMatrix FbxTransform::ComputeGlobal(const LocalValues& values, EInheritType i
     FbxAMatrix globalScaling = localScaling;
     FbxVector4 globalTranslation = localTranslation;
     if (parentGlobal != nullptr && parentSplit != nullptr) {
-        const FbxAMatrix& parentRotation = parentSplit->mRotation;
-        const FbxAMatrix& parentScaling = parentSplit->mScaling;
+        const FbxAMatrix& parentRotation = parentSplit->GetRotation();
+        const FbxAMatrix& parentScaling = parentSplit->GetScaling();
         globalRotation = parentRotation * localRotation;
         globalTranslation = parentGlobal->MultT(localTranslation);
         switch (inheritType) {

@@ -3,6 +3,8 @@
 // arithmetic that turns local translation, rotation and scaling into a global matrix.
 #pragma once
 
+#include <memory>
+
 #include "core/fbxamatrix.h"
 #include "core/fbxeuler.h"
 #include "core/fbxvector4.h"
@@ -10,8 +12,18 @@
 
 namespace vkfbx {
 
+// A fresh transform holds nothing but its inherit type: the pivots, limits and rotation
+// space live in one block that the first change makes, so the nodes of a large hierarchy,
+// nearly all of which keep every default, carry a pointer instead of some 600 bytes.
 class FbxTransform {
 public:
+    FbxTransform() = default;
+    FbxTransform(const FbxTransform& other);
+    FbxTransform& operator=(const FbxTransform& other);
+    FbxTransform(FbxTransform&&) noexcept = default;
+    FbxTransform& operator=(FbxTransform&&) noexcept = default;
+    ~FbxTransform() = default;
+
     // How a node combines its parent's global rotation (R) and scaling (S) with its own
     // (r, s). The values are those of the "InheritType" property.
     enum EInheritType {
@@ -41,37 +53,40 @@ public:
     void SetInheritType(EInheritType type) { mInheritType = type; }
     EInheritType GetInheritType() const { return mInheritType; }
 
-    void SetRotationOffset(const FbxVector4& offset) { mRotationOffset = Point(offset); }
-    FbxVector4 GetRotationOffset() const { return mRotationOffset; }
-    void SetRotationPivot(const FbxVector4& pivot) { mRotationPivot = Point(pivot); }
-    FbxVector4 GetRotationPivot() const { return mRotationPivot; }
-    void SetScalingOffset(const FbxVector4& offset) { mScalingOffset = Point(offset); }
-    FbxVector4 GetScalingOffset() const { return mScalingOffset; }
-    void SetScalingPivot(const FbxVector4& pivot) { mScalingPivot = Point(pivot); }
-    FbxVector4 GetScalingPivot() const { return mScalingPivot; }
+    void SetRotationOffset(const FbxVector4& offset) { Edit().mRotationOffset = Point(offset); }
+    FbxVector4 GetRotationOffset() const { return Read().mRotationOffset; }
+    void SetRotationPivot(const FbxVector4& pivot) { Edit().mRotationPivot = Point(pivot); }
+    FbxVector4 GetRotationPivot() const { return Read().mRotationPivot; }
+    void SetScalingOffset(const FbxVector4& offset) { Edit().mScalingOffset = Point(offset); }
+    FbxVector4 GetScalingOffset() const { return Read().mScalingOffset; }
+    void SetScalingPivot(const FbxVector4& pivot) { Edit().mScalingPivot = Point(pivot); }
+    FbxVector4 GetScalingPivot() const { return Read().mScalingPivot; }
 
-    FbxLimits& GetTranslationLimits() { return mTranslationLimits; }
-    const FbxLimits& GetTranslationLimits() const { return mTranslationLimits; }
-    FbxLimits& GetRotationLimits() { return mRotationLimits; }
-    const FbxLimits& GetRotationLimits() const { return mRotationLimits; }
-    FbxLimits& GetScalingLimits() { return mScalingLimits; }
-    const FbxLimits& GetScalingLimits() const { return mScalingLimits; }
+    // The writable forms make the block; read through a const transform to spare that.
+    FbxLimits& GetTranslationLimits() { return Edit().mTranslationLimits; }
+    const FbxLimits& GetTranslationLimits() const { return Read().mTranslationLimits; }
+    FbxLimits& GetRotationLimits() { return Edit().mRotationLimits; }
+    const FbxLimits& GetRotationLimits() const { return Read().mRotationLimits; }
+    FbxLimits& GetScalingLimits() { return Edit().mScalingLimits; }
+    const FbxLimits& GetScalingLimits() const { return Read().mScalingLimits; }
 
     // With this flag the rotation space (order, pre- and post-rotation) only frames the
     // rotation limits and does not shape the rotation itself.
-    void SetRotationSpaceForLimitOnly(bool limitOnly) { mRotationSpaceForLimitOnly = limitOnly; }
-    bool GetRotationSpaceForLimitOnly() const { return mRotationSpaceForLimitOnly; }
+    void SetRotationSpaceForLimitOnly(bool limitOnly) {
+        Edit().mRotationSpaceForLimitOnly = limitOnly;
+    }
+    bool GetRotationSpaceForLimitOnly() const { return Read().mRotationSpaceForLimitOnly; }
 
     // The rotation space. Each part is absent until set; absent parts are left out.
     void SetRotationOrder(FbxEuler::EOrder order);
-    FbxEuler::EOrder GetRotationOrder() const { return mRotationOrder; }
+    FbxEuler::EOrder GetRotationOrder() const { return Read().mRotationOrder; }
     // Pre- and post-rotation are given as XYZ Euler angles in degrees.
     void SetPreRotation(const FbxVector4& angles);
     void SetPostRotation(const FbxVector4& angles);
-    bool HasPreRotation() const { return mHasPreRotation; }
-    bool HasPostRotation() const { return mHasPostRotation; }
-    const FbxAMatrix& GetPreRotationMatrix() const { return mPreRotation; }
-    const FbxAMatrix& GetPostRotationMatrix() const { return mPostRotation; }
+    bool HasPreRotation() const { return Read().mHasPreRotation; }
+    bool HasPostRotation() const { return Read().mHasPostRotation; }
+    const FbxAMatrix& GetPreRotationMatrix() const { return Read().mPreRotation; }
+    const FbxAMatrix& GetPostRotationMatrix() const { return Read().mPostRotation; }
 
     // Clamps the values the switches ask for. Rotation is clamped in the rotation space
     // (pre- and post-rotation removed, angles in the rotation order) when the rotation
@@ -85,9 +100,34 @@ public:
 
     // A parent's global matrix split into a pure rotation (rebuilt from its XYZ angles) and
     // whatever remains of its linear part (scaling, and shear under RSrs chains).
-    struct ParentSplit {
-        FbxAMatrix mRotation;
-        FbxAMatrix mScaling;
+    // Only nodes with children are split, so a node's cache holds an empty split (a
+    // pointer) until one is made; an empty split reads as two identities.
+    class ParentSplit {
+    public:
+        ParentSplit() = default;
+        ParentSplit(const FbxAMatrix& rotation, const FbxAMatrix& scaling)
+            : mParts(std::make_unique<Parts>(Parts{rotation, scaling})) {}
+        ParentSplit(const ParentSplit& other)
+            : mParts(other.mParts ? std::make_unique<Parts>(*other.mParts) : nullptr) {}
+        ParentSplit& operator=(const ParentSplit& other) {
+            if (this != &other) {
+                mParts = other.mParts ? std::make_unique<Parts>(*other.mParts) : nullptr;
+            }
+            return *this;
+        }
+        ParentSplit(ParentSplit&&) noexcept = default;
+        ParentSplit& operator=(ParentSplit&&) noexcept = default;
+
+        const FbxAMatrix& GetRotation() const { return mParts ? mParts->mRotation : Identity(); }
+        const FbxAMatrix& GetScaling() const { return mParts ? mParts->mScaling : Identity(); }
+
+    private:
+        struct Parts {
+            FbxAMatrix mRotation;
+            FbxAMatrix mScaling;
+        };
+        static const FbxAMatrix& Identity();
+        std::unique_ptr<Parts> mParts;
     };
     static ParentSplit SplitParent(const FbxAMatrix& parentGlobal);
 
@@ -104,6 +144,31 @@ public:
                              const FbxVector4& parentLocalScaling) const;
 
 private:
+    // Everything but the inherit type, at its defaults when constructed.
+    struct Detail {
+        FbxVector4 mRotationOffset{0.0, 0.0, 0.0, 0.0};
+        FbxVector4 mRotationPivot{0.0, 0.0, 0.0, 0.0};
+        FbxVector4 mScalingOffset{0.0, 0.0, 0.0, 0.0};
+        FbxVector4 mScalingPivot{0.0, 0.0, 0.0, 0.0};
+        FbxLimits mTranslationLimits;
+        FbxLimits mRotationLimits;
+        FbxLimits mScalingLimits;
+        bool mRotationSpaceForLimitOnly = false;
+        FbxEuler::EOrder mRotationOrder = FbxEuler::eOrderXYZ;
+        bool mHasPreRotation = false;
+        bool mHasPostRotation = false;
+        FbxAMatrix mPreRotation;
+        FbxAMatrix mPostRotation;
+    };
+    static const Detail& Defaults();
+    const Detail& Read() const { return mDetail ? *mDetail : Defaults(); }
+    Detail& Edit() {
+        if (!mDetail) {
+            mDetail = std::make_unique<Detail>();
+        }
+        return *mDetail;
+    }
+
     static FbxVector4 Point(const FbxVector4& v) { return {v[0], v[1], v[2], 0.0}; }
     bool UsesRotationSpace() const;
     // Rotation in the rotation order with pre- and post-rotation applied, as a matrix.
@@ -111,19 +176,7 @@ private:
     FbxVector4 ClampRotationInRotationSpace(const FbxVector4& rotation) const;
 
     EInheritType mInheritType = eInheritRrSs;
-    FbxVector4 mRotationOffset{0.0, 0.0, 0.0, 0.0};
-    FbxVector4 mRotationPivot{0.0, 0.0, 0.0, 0.0};
-    FbxVector4 mScalingOffset{0.0, 0.0, 0.0, 0.0};
-    FbxVector4 mScalingPivot{0.0, 0.0, 0.0, 0.0};
-    FbxLimits mTranslationLimits;
-    FbxLimits mRotationLimits;
-    FbxLimits mScalingLimits;
-    bool mRotationSpaceForLimitOnly = false;
-    FbxEuler::EOrder mRotationOrder = FbxEuler::eOrderXYZ;
-    bool mHasPreRotation = false;
-    bool mHasPostRotation = false;
-    FbxAMatrix mPreRotation;
-    FbxAMatrix mPostRotation;
+    std::unique_ptr<Detail> mDetail;  // null: every value at its default
 };
 
 }  // namespace vkfbx

@@ -468,5 +468,30 @@ TEST(PropertyInvalid, EveryOperationOnAnInvalidPropertyIsHarmless) {
     EXPECT_EQ(invalid.AddEnumValue("a"), -1);
 }
 
+TEST_F(PropertyTest, HandlesKeepTheirPageAndIdOverTheWholeIdRange) {
+    // Two real pages and the ids at both ends of what a handle holds.
+    FbxPropertyPage* pages[] = {Node("a")->RootProperty.GetHandle().GetPage(),
+                                Material("b")->RootProperty.GetHandle().GetPage()};
+    const int ids[] = {-1, 0, 1, 70, 0xFFFF, FbxPropertyHandle::kMaxId};
+    for (FbxPropertyPage* page : pages) {
+        ASSERT_NE(page, nullptr);
+        for (int id : ids) {
+            const FbxPropertyHandle handle(page, id);
+            EXPECT_TRUE(handle.Valid()) << id;
+            EXPECT_EQ(handle.GetPage(), page) << id;
+            EXPECT_EQ(handle.GetId(), id);
+            EXPECT_EQ(handle, FbxPropertyHandle(page, id));
+            EXPECT_FALSE(handle == FbxPropertyHandle(page, id == 0 ? 1 : 0)) << id;
+        }
+    }
+    EXPECT_FALSE(FbxPropertyHandle(pages[0], 3) == FbxPropertyHandle(pages[1], 3));
+    const FbxPropertyHandle none;
+    EXPECT_FALSE(none.Valid());
+    EXPECT_EQ(none.GetPage(), nullptr);
+    EXPECT_EQ(none.GetId(), -1);
+    EXPECT_FALSE(FbxPropertyHandle(nullptr, 5).Valid());
+    EXPECT_EQ(FbxPropertyHandle(nullptr, 5).GetId(), 5);
+}
+
 }  // namespace
 }  // namespace vkfbx
