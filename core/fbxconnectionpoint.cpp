@@ -182,6 +182,11 @@ bool FbxConnectionPoint::Unlink(FbxConnectionPoint* dst, FbxConnectionPoint* src
 }
 
 void FbxConnectionPoint::UnlinkAll() {
+    // A page's points are unlinked again when it goes (and a point once more when it goes
+    // itself); a point without links has nothing to tell anyone.
+    if (HasNoLinks()) {
+        return;
+    }
     // Each entry on this side corresponds to exactly one entry on the peer's side.
     mSrc.mList.ForEach([this](const FbxConnectionList::Entry& entry) {
         if (entry.mPoint != this) {
@@ -208,9 +213,14 @@ void FbxConnectionPoint::UnlinkAll() {
 }
 
 void FbxConnectionPoint::ForgetLinksForTeardown() {
+    if (HasNoLinks()) {
+        return;
+    }
+    // The teardown marks the pages of every object it destroys: a root point sits inside its
+    // page, so the mark is read from the line the peer's page pointer came from, where its
+    // object's flag would cost two more loads per link.
     const auto survives = [this](const FbxConnectionPoint* peer) {
-        const FbxObject* object = peer->GetObject();
-        return peer != this && (object == nullptr || !object->IsBeingDestroyed());
+        return peer != this && (peer->mPage == nullptr || !peer->mPage->IsTornDown());
     };
     mSrc.mList.ForEach([&](const FbxConnectionList::Entry& entry) {
         if (survives(entry.mPoint)) {

@@ -30,6 +30,8 @@ public:
     FbxPropertyHandle GetHandle() const { return FbxPropertyHandle(mPage, mId); }
     // The root property stands for the object itself.
     bool IsRoot() const { return mId == 0; }
+    // No source, no destination, no hidden destination.
+    bool HasNoLinks() const { return mSrc.mList.Empty() && mDst.mList.Empty() && !mHiddenDsts; }
     FbxObject* GetObject() const;
 
     int GetSrcCount() const { return mSrc.mList.Count(); }
@@ -69,8 +71,9 @@ public:
     // Removes every link of this point from both ends, without asking anyone: used when
     // the owning object or property goes away, so that no peer keeps a stale entry.
     void UnlinkAll();
-    // UnlinkAll for a teardown of many objects: peers whose objects are being destroyed
-    // too are left as they are (they drop their own lists), the others are told.
+    // UnlinkAll for a teardown of many objects: peers on pages marked for the teardown
+    // (FbxPropertyPage::MarkTornDown) are left as they are (they drop their own lists), the
+    // others are told.
     void ForgetLinksForTeardown();
 
 private:

@@ -201,7 +201,7 @@ void FbxManager::DestroyAllObjects() {
         list->ForEach([&](FbxObject* object) { doomed.push_back(object); });
     }
     for (FbxObject* object : doomed) {
-        object->mDestroying = true;
+        object->MarkForTeardown();
     }
     for (FbxObject* object : doomed) {
         object->ForgetLinksForTeardown();

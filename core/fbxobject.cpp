@@ -78,6 +78,13 @@ void FbxObject::ReleasePage() {
     }
 }
 
+void FbxObject::MarkForTeardown() {
+    mDestroying = true;
+    if (FbxPropertyPage* page = RootProperty.GetHandle().GetPage()) {
+        page->MarkTornDown();
+    }
+}
+
 void FbxObject::ForgetLinksForTeardown() {
     if (FbxPropertyPage* page = RootProperty.GetHandle().GetPage()) {
         page->ForgetLinksForTeardown();

@@ -366,8 +366,10 @@ private:
     friend class FbxManager;
 
     void DestroyOwnedSources(bool recursive);
-    // The manager's teardown: drops every link of every property, telling only peers whose
-    // objects are not being destroyed as well.
+    // The manager's teardown: first every object it destroys is marked (the object and its
+    // page), then each drops every link of every property, telling only peers that are not
+    // marked.
+    void MarkForTeardown();
     void ForgetLinksForTeardown();
     // Unlinks every property, detaches the page from this object and drops the reference.
     void ReleasePage();

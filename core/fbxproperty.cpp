@@ -118,7 +118,22 @@ bool FbxProperty::BindInheritedStatic(const FbxProperty& parent, const char* nam
 }
 
 bool FbxProperty::BindInheritedStatic(const FbxObject* object, const char* name) {
-    return object && BindInheritedStatic(object->RootProperty, name);
+    // Every later instance of a class comes here once for each of its built-in properties:
+    // the root's handle is read directly rather than through the general form.
+    if (!object) {
+        return false;
+    }
+    const FbxPropertyHandle root = object->RootProperty.GetHandle();
+    FbxPropertyPage* page = root.GetPage();
+    if (!page) {
+        return false;
+    }
+    const int id = page->FindInheritedStatic(root.GetId(), name ? name : "");
+    if (id < 0) {
+        return false;
+    }
+    mHandle = FbxPropertyHandle(page, id);
+    return true;
 }
 
 void FbxProperty::RememberStaticNameSource(const char* name) {

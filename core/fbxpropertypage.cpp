@@ -59,8 +59,10 @@ namespace {
 // Pages with this many names of their own keep a name index.
 constexpr int kNameIndexThreshold = 16;
 
-// The room a page's entry list starts with.
+// The room a page's entry list starts with, unless the instances of its class have shown
+// what they need (see mEntryHint); the hint never asks for more than kMaxEntryHint.
 constexpr std::size_t kInitialEntries = 4;
+constexpr std::size_t kMaxEntryHint = 6;
 
 bool NamesEqual(std::string_view a, std::string_view b, bool caseSensitive) {
     return caseSensitive ? a == b : FbxEqualsIgnoringCase(a, b);
@@ -120,14 +122,15 @@ void FbxPropertyPage::Freeze() {
         mDense = mDense && mEntries[i].mId == static_cast<int>(i) && mEntries[i].mInfo;
     }
     mFrozen = true;
-    mStaticSlots.clear();
+    mStaticSlots.reset();
     if (mDense) {
-        mStaticSlots.reserve(mEntries.size());
+        mStaticSlots = std::make_unique<std::vector<StaticSlot>>();
+        mStaticSlots->reserve(mEntries.size());
         for (const Entry& entry : mEntries) {
             const bool isStatic =
                 (entry.mFlagMask & entry.mFlagValues & FbxPropertyFlags::eStatic) != 0;
-            mStaticSlots.push_back({entry.mInfo->mName.c_str(), entry.mInfo->mStaticNameSource,
-                                    isStatic ? entry.mParentId : -2});
+            mStaticSlots->push_back({entry.mInfo->mName.c_str(), entry.mInfo->mStaticNameSource,
+                                     isStatic ? entry.mParentId : -2});
         }
     }
 }
@@ -173,8 +176,10 @@ void FbxPropertyPage::BeginCreateOrFindProperty() {
         // the chain has the shape the hint needs is settled once for the whole bracket.
         mHintChain = mInstanceOf && !mInstanceOf->mInstanceOf && mInstanceOf->mFrozen &&
                      !mInstanceOf->mHasDuplicateNames;
-        mBindSlots = mHintChain ? mInstanceOf->mStaticSlots.data() : nullptr;
-        mBindSlotCount = mHintChain ? static_cast<int>(mInstanceOf->mStaticSlots.size()) : 0;
+        const std::vector<StaticSlot>* slots =
+            mHintChain ? mInstanceOf->mStaticSlots.get() : nullptr;
+        mBindSlots = slots ? slots->data() : nullptr;
+        mBindSlotCount = slots ? static_cast<int>(slots->size()) : 0;
     }
 }
 
@@ -216,11 +221,32 @@ FbxPropertyPage::Entry& FbxPropertyPage::InsertOwn(int id, int parentId) {
     if (mEntries.size() == mEntries.capacity()) {
         // An instance page gets a few entries (its root's links, the values it sets): room
         // for them at once spares the reallocations of growing one by one, and growing by
-        // half (not doubling) keeps the room a page does not use small.
-        mEntries.reserve(std::max(kInitialEntries, mEntries.capacity() + mEntries.capacity() / 2));
+        // half (not doubling) keeps the room a page does not use small. The instances of one
+        // class mostly set the same values, so the first list is as long as the longest one
+        // a sibling needed (up to a bound): a scene of ten thousand bones then neither grows
+        // each list nor keeps room it never fills.
+        std::size_t room = mEntries.capacity() + mEntries.capacity() / 2;
+        if (room == 0) {
+            const std::uint8_t hint =
+                mInstanceOf ? mInstanceOf->mEntryHint.load(std::memory_order_relaxed) : 0;
+            room = hint != 0 ? hint : kInitialEntries;
+        }
+        mEntries.reserve(room);
     }
     auto it = std::lower_bound(mEntries.begin(), mEntries.end(), id, Entry::IdBelow());
     it = mEntries.emplace(it);
+    // Only the instances of a frozen class page teach it (the first instance, which fills
+    // the class page, holds every property for a moment), and with one entry to spare: the
+    // writers set a value or two more on each object as they export it, and a list that
+    // grows then leaves its former block to a free list that the next, longer lists cannot
+    // use.
+    if (mInstanceOf && mInstanceOf->mFrozen) {
+        const std::size_t wanted = std::min(mEntries.size() + 1, kMaxEntryHint);
+        if (wanted > mInstanceOf->mEntryHint.load(std::memory_order_relaxed)) {
+            mInstanceOf->mEntryHint.store(static_cast<std::uint8_t>(wanted),
+                                          std::memory_order_relaxed);
+        }
+    }
     it->mId = id;
     it->mParentId = parentId;
     mIdBloom |= std::uint64_t{1} << (id & 63);

@@ -165,6 +165,10 @@ public:
     void UnlinkAllConnectionPoints();
     // The same for a teardown (see FbxConnectionPoint::ForgetLinksForTeardown).
     void ForgetLinksForTeardown();
+    // Marks the page as one whose object the running teardown destroys: links to its
+    // points need not be undone from the other end.
+    void MarkTornDown() { mTornDown = true; }
+    bool IsTornDown() const { return mTornDown; }
 
     FbxPropertyPage(const FbxPropertyPage&) = delete;
     FbxPropertyPage& operator=(const FbxPropertyPage&) = delete;
@@ -197,31 +201,39 @@ private:
     void RebuildNameIndex();
     bool ChainAllowsHint() const;
 
+    // Pointers first, then the counters and switches, so that no member pads another: a
+    // scene holds a page per object.
     std::vector<Entry> mEntries;  // ascending id
     FbxPropertyPage* mInstanceOf = nullptr;
     FbxObject* mDataPtr = nullptr;
-    std::atomic<int> mRefCount{1};
-    int mNextId = 1;
     // Bit (id % 64) is set for every id this page has an entry for (bits of removed entries
     // may linger). An inherited read asks the bit first and goes straight to the parent page
     // without touching this page's entries, which are mostly cold in a large scene.
     std::uint64_t mIdBloom = 0;
+    // Inside the outermost Begin/EndCreateOrFindProperty, on a page whose chain allows the
+    // hint (mHintChain): the slots of the page it inherits from (none otherwise), for
+    // FindInheritedStatic.
+    const StaticSlot* mBindSlots = nullptr;
+    std::unique_ptr<NameIndex> mNameIndex;
+    // Of a frozen dense page: one slot per id (null otherwise, as on every instance page).
+    std::unique_ptr<std::vector<StaticSlot>> mStaticSlots;
+    std::atomic<int> mRefCount{1};
+    int mNextId = 1;
     int mOwnNamedCount = 0;  // entries with an info item of this page
     int mCreateOrFindDepth = 0;
+    int mBindSlotCount = 0;
+    mutable int mHintId = -1;
     // Inside the outermost Begin/EndCreateOrFindProperty: the page inherits from one frozen
     // page without repeated names (the chain part of the hint's conditions).
     bool mHintChain = false;
-    // Inside that bracket, on such a page: the slots of the page it inherits from (none
-    // otherwise), for FindInheritedStatic.
-    const StaticSlot* mBindSlots = nullptr;
-    int mBindSlotCount = 0;
-    mutable int mHintId = -1;
     bool mFrozen = false;
     bool mDense = false;  // frozen with the entry of id n at position n, for every n
     bool mHasDuplicateNames = false;
-    std::unique_ptr<NameIndex> mNameIndex;
-    // Of a frozen dense page: one slot per id (empty otherwise).
-    std::vector<StaticSlot> mStaticSlots;
+    bool mTornDown = false;  // see MarkTornDown
+    // The longest entry list (up to a bound) that an instance of this page needed: where
+    // the next instance's list starts. Instances on any thread may raise it, and a stale
+    // read only costs a list one growth.
+    mutable std::atomic<std::uint8_t> mEntryHint{0};
     // The root's point lives in the page itself: nearly every object is linked (to its
     // document at least), and this spares each one an allocation. Entries hold the points
     // of the other properties.

@@ -306,6 +306,36 @@ TEST_F(ObjectTest, ManagerTeardownLeavesNothingAlive) {
     EXPECT_EQ(gLiveTestObjects.load(), 0);
 }
 
+// The teardown leaves links between the objects it destroys alone, but an object it does
+// not destroy (here one of another manager) loses every link to them, from both sides and
+// on properties too, so nothing it keeps points into freed pages.
+TEST_F(ObjectTest, ManagerTeardownUnlinksObjectsItDoesNotDestroy) {
+    FbxManager* other = FbxManager::Create();
+    auto* survivor =
+        static_cast<test::TestNode*>(CreateObject(*other, mClasses.mNode, "survivor", nullptr));
+    ASSERT_NE(survivor, nullptr);
+    FbxObject* scene = Make(mClasses.mScene, "scene");
+    std::vector<FbxObject*> doomed;
+    for (int i = 0; i < 40; ++i) {
+        doomed.push_back(Make(mClasses.mNode, "n", scene));
+    }
+    for (int i = 0; i + 2 < 40; i += 3) {
+        survivor->ConnectSrcObject(doomed[static_cast<std::size_t>(i)]);
+        doomed[static_cast<std::size_t>(i + 1)]->ConnectSrcObject(survivor);
+        survivor->LclTranslation.ConnectSrcObject(doomed[static_cast<std::size_t>(i + 2)]);
+    }
+    ASSERT_GT(survivor->GetSrcObjectCount(), 0);
+    ASSERT_GT(survivor->GetDstObjectCount(), 0);
+    mManager->Destroy();
+    mManager = nullptr;
+    EXPECT_EQ(survivor->GetSrcObjectCount(), 0);
+    EXPECT_EQ(survivor->GetDstObjectCount(), 0);
+    EXPECT_EQ(survivor->LclTranslation.GetSrcObjectCount(), 0);
+    EXPECT_EQ(gLiveTestObjects.load(), 1);
+    survivor->Destroy();
+    other->Destroy();
+}
+
 TEST_F(ObjectTest, DestroyingSceneBracketDefersCompaction) {
     std::vector<FbxObject*> objects;
     for (int i = 0; i < 300; ++i) {
