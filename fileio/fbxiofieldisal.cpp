@@ -33,8 +33,8 @@ bool FbxIOFieldIsal::CompressChunk(const std::uint8_t* pDictionary, std::size_t 
                                    const std::uint8_t* pInput, std::size_t pLength, bool pLast,
                                    const std::uint8_t** ppOutput, std::size_t* pOutputLength) {
     *ppOutput = mOutput.get();
-    return CompressChunkInto(pDictionary, pDictionaryLength, pInput, pLength, pLast,
-                             mOutput.get(), pOutputLength);
+    return CompressChunkInto(pDictionary, pDictionaryLength, pInput, pLength, pLast, mOutput.get(),
+                             pOutputLength);
 }
 
 bool FbxIOFieldIsal::CompressChunkInto(const std::uint8_t* pDictionary,
