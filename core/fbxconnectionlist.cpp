@@ -39,7 +39,7 @@ void FbxConnectionList::SlotIndex::Grow(const SlotStore& slots) {
     Clear(2 * live + 1);
     for (std::uint32_t cell : old) {
         if (cell != kEmpty && cell != kErased) {
-            Place(slots[cell].mPoint, cell);
+            Place(slots[cell].Point(), cell);
         }
     }
 }
@@ -48,7 +48,7 @@ void FbxConnectionList::SlotIndex::Add(const SlotStore& slots, std::uint32_t slo
     if (mCells.empty() || (mUsed + 1) * 2 > mCells.size()) {
         Grow(slots);
     }
-    Place(slots[slot].mPoint, slot);
+    Place(slots[slot].Point(), slot);
 }
 
 std::int64_t FbxConnectionList::SlotIndex::FirstSlot(const SlotStore& slots,
@@ -59,7 +59,7 @@ std::int64_t FbxConnectionList::SlotIndex::FirstSlot(const SlotStore& slots,
     }
     for (std::size_t at = Home(point); mCells[at] != kEmpty; at = (at + 1) & (mCells.size() - 1)) {
         const std::uint32_t cell = mCells[at];
-        if (cell != kErased && slots[cell].mPoint == point && (best < 0 || cell < best)) {
+        if (cell != kErased && slots[cell].Point() == point && (best < 0 || cell < best)) {
             best = cell;
         }
     }
@@ -72,7 +72,7 @@ void FbxConnectionList::SlotIndex::Erase(const SlotStore& slots, const FbxConnec
         return;
     }
     for (std::size_t at = Home(point); mCells[at] != kEmpty; at = (at + 1) & (mCells.size() - 1)) {
-        if (mCells[at] == slot && slots[slot].mPoint == point) {
+        if (mCells[at] == slot && slots[slot].Point() == point) {
             mCells[at] = kErased;
             return;
         }
@@ -109,7 +109,7 @@ const FbxConnectionList::Entry& FbxConnectionList::At(int index) const {
 
 void FbxConnectionList::Append(FbxConnectionPoint* point, std::uint32_t type) {
     const auto slot = static_cast<std::uint32_t>(mSlots.size());
-    mSlots.push_back(Entry{point, type});
+    mSlots.push_back(Entry(point, type));
     ++mLive;
     if (mIndex) {
         mIndex->Add(mSlots, slot);
@@ -127,7 +127,7 @@ void FbxConnectionList::Insert(int index, FbxConnectionPoint* point, std::uint32
         return;
     }
     Compact();
-    mSlots.insert(static_cast<std::size_t>(index), Entry{point, type});
+    mSlots.insert(static_cast<std::size_t>(index), Entry(point, type));
     ++mLive;
     if (mIndex || mLive >= kIndexThreshold) {
         BuildIndex();
@@ -139,7 +139,7 @@ std::int64_t FbxConnectionList::FindSlot(const FbxConnectionPoint* point) const 
         return mIndex->FirstSlot(mSlots, point);
     }
     for (std::size_t slot = mHead; slot < mSlots.size(); ++slot) {
-        if (mSlots[slot].mPoint == point) {
+        if (mSlots[slot].Point() == point) {
             return static_cast<std::int64_t>(slot);
         }
     }
@@ -158,11 +158,11 @@ bool FbxConnectionList::Remove(const FbxConnectionPoint* point) {
     if (mIndex) {
         mIndex->Erase(mSlots, point, slot);
     }
-    mSlots[slot].mPoint = nullptr;
+    mSlots[slot].MakeHole();
     --mLive;
     if (slot == mHead) {
         ++mHead;
-        while (mHead < mSlots.size() && !mSlots[mHead].mPoint) {
+        while (mHead < mSlots.size() && !mSlots[mHead].Point()) {
             ++mHead;
             --mHoles;
         }
@@ -218,7 +218,7 @@ void FbxConnectionList::Compact() const {
     }
     std::size_t out = 0;
     for (std::size_t slot = mHead; slot < mSlots.size(); ++slot) {
-        if (mSlots[slot].mPoint) {
+        if (mSlots[slot].Point()) {
             mSlots[out++] = mSlots[slot];
         }
     }
@@ -236,7 +236,7 @@ void FbxConnectionList::BuildIndex() const {
     }
     mIndex->Clear(mLive);
     for (std::size_t slot = mHead; slot < mSlots.size(); ++slot) {
-        if (mSlots[slot].mPoint) {
+        if (mSlots[slot].Point()) {
             mIndex->Add(mSlots, static_cast<std::uint32_t>(slot));
         }
     }

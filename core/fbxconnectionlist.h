@@ -19,9 +19,27 @@ class FbxConnectionPoint;
 // entries. Entries may repeat (the same pair linked twice); removal takes the first.
 class FbxConnectionList {
 public:
-    struct Entry {
-        FbxConnectionPoint* mPoint;
-        std::uint32_t mType;
+    // A link's far end and the link's type (FbxConnection::EType bits, all within the low
+    // eight) in one word: user-space addresses of x86-64 take 47 bits and the type sits
+    // above them, so that a handful of links fit in the list itself. A null point is a hole.
+    class Entry {
+    public:
+        Entry() = default;
+        Entry(FbxConnectionPoint* point, std::uint32_t type)
+            : mBits(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(point)) |
+                    static_cast<std::uint64_t>(type & kTypeMask) << kTypeShift) {}
+        FbxConnectionPoint* Point() const {
+            return reinterpret_cast<FbxConnectionPoint*>(
+                static_cast<std::uintptr_t>(mBits & kPointMask));
+        }
+        std::uint32_t Type() const { return static_cast<std::uint32_t>(mBits >> kTypeShift); }
+        void MakeHole() { mBits = 0; }
+
+    private:
+        static constexpr int kTypeShift = 48;
+        static constexpr std::uint32_t kTypeMask = 0xFFFFu;
+        static constexpr std::uint64_t kPointMask = (std::uint64_t{1} << kTypeShift) - 1;
+        std::uint64_t mBits;
     };
 
     FbxConnectionList() = default;
@@ -47,7 +65,7 @@ public:
     template <class Visitor>
     void ForEach(Visitor&& visit) const {
         for (std::size_t slot = mHead; slot < mSlots.size(); ++slot) {
-            if (mSlots[slot].mPoint && !visit(mSlots[slot])) {
+            if (mSlots[slot].Point() && !visit(mSlots[slot])) {
                 return;
             }
         }
@@ -84,7 +102,7 @@ private:
         void clear() { mSize = 0; }
 
     private:
-        static constexpr std::uint32_t kInlineSlots = 3;
+        static constexpr std::uint32_t kInlineSlots = 4;
         Entry* Data() { return mCapacity > kInlineSlots ? mHeap : mInline; }
         const Entry* Data() const { return mCapacity > kInlineSlots ? mHeap : mInline; }
         void Grow();

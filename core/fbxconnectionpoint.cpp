@@ -31,8 +31,8 @@ const FbxConnectionPoint::View* FbxConnectionPoint::Side::FindOrBuildView(
     }
     auto view = std::make_unique<View>(criteria);
     mList.ForEach([&](const FbxConnectionList::Entry& entry) {
-        if (criteria.Matches(*entry.mPoint)) {
-            view->mList.Append(entry.mPoint, entry.mType);
+        if (criteria.Matches(*entry.Point())) {
+            view->mList.Append(entry.Point(), entry.Type());
         }
         return true;
     });
@@ -49,7 +49,7 @@ int FbxConnectionPoint::Side::Count(const FbxCriteria& criteria) const {
     }
     int count = 0;
     mList.ForEach([&](const FbxConnectionList::Entry& entry) {
-        count += criteria.Matches(*entry.mPoint) ? 1 : 0;
+        count += criteria.Matches(*entry.Point()) ? 1 : 0;
         return true;
     });
     return count;
@@ -60,13 +60,13 @@ FbxConnectionPoint* FbxConnectionPoint::Side::Get(const FbxCriteria& criteria, i
         return nullptr;
     }
     if (const View* view = FindOrBuildView(criteria)) {
-        return index < view->mList.Count() ? view->mList.At(index).mPoint : nullptr;
+        return index < view->mList.Count() ? view->mList.At(index).Point() : nullptr;
     }
     FbxConnectionPoint* found = nullptr;
     int remaining = index;
     mList.ForEach([&](const FbxConnectionList::Entry& entry) {
-        if (criteria.Matches(*entry.mPoint) && remaining-- == 0) {
-            found = entry.mPoint;
+        if (criteria.Matches(*entry.Point()) && remaining-- == 0) {
+            found = entry.Point();
             return false;
         }
         return true;
@@ -89,7 +89,7 @@ void FbxConnectionPoint::Side::Insert(int index, FbxConnectionPoint* point, std:
             }
             int before = 0;
             for (int i = 0; i < index; ++i) {
-                before += view->mCriteria.Matches(*mList.At(i).mPoint) ? 1 : 0;
+                before += view->mCriteria.Matches(*mList.At(i).Point()) ? 1 : 0;
             }
             view->mList.Insert(before, point, type);
         }
@@ -131,19 +131,19 @@ FbxObject* FbxConnectionPoint::GetObject() const {
 }
 
 FbxConnectionPoint* FbxConnectionPoint::GetSrc(int index) const {
-    return index >= 0 && index < mSrc.mList.Count() ? mSrc.mList.At(index).mPoint : nullptr;
+    return index >= 0 && index < mSrc.mList.Count() ? mSrc.mList.At(index).Point() : nullptr;
 }
 
 std::uint32_t FbxConnectionPoint::GetSrcType(int index) const {
-    return index >= 0 && index < mSrc.mList.Count() ? mSrc.mList.At(index).mType : 0;
+    return index >= 0 && index < mSrc.mList.Count() ? mSrc.mList.At(index).Type() : 0;
 }
 
 FbxConnectionPoint* FbxConnectionPoint::GetDst(int index) const {
-    return index >= 0 && index < mDst.mList.Count() ? mDst.mList.At(index).mPoint : nullptr;
+    return index >= 0 && index < mDst.mList.Count() ? mDst.mList.At(index).Point() : nullptr;
 }
 
 std::uint32_t FbxConnectionPoint::GetDstType(int index) const {
-    return index >= 0 && index < mDst.mList.Count() ? mDst.mList.At(index).mType : 0;
+    return index >= 0 && index < mDst.mList.Count() ? mDst.mList.At(index).Type() : 0;
 }
 
 void FbxConnectionPoint::Link(FbxConnectionPoint* dst, FbxConnectionPoint* src, std::uint32_t type,
@@ -189,14 +189,14 @@ void FbxConnectionPoint::UnlinkAll() {
     }
     // Each entry on this side corresponds to exactly one entry on the peer's side.
     mSrc.mList.ForEach([this](const FbxConnectionList::Entry& entry) {
-        if (entry.mPoint != this) {
-            entry.mPoint->RemoveDst(this);
+        if (entry.Point() != this) {
+            entry.Point()->RemoveDst(this);
         }
         return true;
     });
     mDst.mList.ForEach([this](const FbxConnectionList::Entry& entry) {
-        if (entry.mPoint != this) {
-            entry.mPoint->mSrc.Remove(this);
+        if (entry.Point() != this) {
+            entry.Point()->mSrc.Remove(this);
         }
         return true;
     });
@@ -223,14 +223,14 @@ void FbxConnectionPoint::ForgetLinksForTeardown() {
         return peer != this && (peer->mPage == nullptr || !peer->mPage->IsTornDown());
     };
     mSrc.mList.ForEach([&](const FbxConnectionList::Entry& entry) {
-        if (survives(entry.mPoint)) {
-            entry.mPoint->RemoveDst(this);
+        if (survives(entry.Point())) {
+            entry.Point()->RemoveDst(this);
         }
         return true;
     });
     mDst.mList.ForEach([&](const FbxConnectionList::Entry& entry) {
-        if (survives(entry.mPoint)) {
-            entry.mPoint->mSrc.Remove(this);
+        if (survives(entry.Point())) {
+            entry.Point()->mSrc.Remove(this);
         }
         return true;
     });

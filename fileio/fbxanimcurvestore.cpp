@@ -161,11 +161,33 @@ void WriteRunComments(FbxIO& pStream, const char* pTitle, const std::vector<Attr
     }
 }
 
-void StoreKeyArrays(FbxIO& pStream, const KFCurve& pCurve, int pKeyVersion) {
+// The key times and values. A curve that stays unchanged until the file is written gives
+// them as late arrays: with several threads the compressing worker reads them from the
+// curve's blocks, so that the calling thread neither copies nor converts the keys.
+void StoreKeyTimesAndValues(FbxIO& pStream, const KFCurve& pCurve, bool pCurveStays) {
     const int count = pCurve.KeyGetCount();
+    const bool convert = TimesNeedConversion(pStream);
+    if (pCurveStays) {
+        const KFCurve* curve = &pCurve;
+        pStream.FieldWriteBegin("KeyTime");
+        pStream.FieldWriteLateArrayLL(
+            count, [curve, convert](std::uint64_t pFirst, std::size_t pCount, std::int64_t* pOut) {
+                curve->KeyGetTimes(static_cast<int>(pFirst), static_cast<int>(pCount), pOut);
+                if (convert) {
+                    FbxTCToLegacy(pOut, pCount);
+                }
+            });
+        pStream.FieldWriteEnd();
+        pStream.FieldWriteBegin("KeyValueFloat");
+        pStream.FieldWriteLateArrayF(
+            count, [curve](std::uint64_t pFirst, std::size_t pCount, float* pOut) {
+                curve->KeyGetValues(static_cast<int>(pFirst), static_cast<int>(pCount), pOut);
+            });
+        pStream.FieldWriteEnd();
+        return;
+    }
     std::vector<std::int64_t> times(static_cast<std::size_t>(count));
     std::vector<float> values(static_cast<std::size_t>(count));
-    const bool convert = TimesNeedConversion(pStream);
     for (int i = 0; i < count; ++i) {
         const KFCurveKey& key = pCurve.Key(i);
         times[static_cast<std::size_t>(i)] = key.mTime;
@@ -176,6 +198,10 @@ void StoreKeyArrays(FbxIO& pStream, const KFCurve& pCurve, int pKeyVersion) {
     }
     pStream.FieldWriteArrayLL("KeyTime", count, times.data());
     pStream.FieldWriteArrayF("KeyValueFloat", count, values.data());
+}
+
+void StoreKeyArrays(FbxIO& pStream, const KFCurve& pCurve, int pKeyVersion, bool pCurveStays) {
+    StoreKeyTimesAndValues(pStream, pCurve, pCurveStays);
 
     const std::vector<AttrRun> runs = AttrRuns(pCurve);
     const int runCount = static_cast<int>(runs.size());
@@ -316,12 +342,12 @@ char FbxAnimCurveStore::ExtrapolationCharacter(int pMode, int pKeyVersion) {
 }
 
 void FbxAnimCurveStore::Store(FbxIO& pStream, const KFCurve& pCurve, int pKeyVersion,
-                              bool pWriteColor) {
+                              bool pWriteColor, bool pCurveStays) {
     pStream.FieldWriteD("Default", pCurve.GetValue());
     if (pCurve.KeyGetCount() > 0) {
         pStream.FieldWriteI("KeyVer", pKeyVersion);
         if (pKeyVersion >= kKeyVersion7100) {
-            StoreKeyArrays(pStream, pCurve, pKeyVersion);
+            StoreKeyArrays(pStream, pCurve, pKeyVersion, pCurveStays);
         } else {
             StoreKeyList(pStream, pCurve);
         }

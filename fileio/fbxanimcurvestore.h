@@ -21,8 +21,11 @@ public:
     // "Default"; with keys "KeyVer", the keys in the form of pKeyVersion (arrays from 4007
     // on, the key list below) and the extrapolation blocks that differ from constant; then
     // "Color" when pWriteColor. Key times are converted to the file's time base when the
-    // stream asks for it.
-    static void Store(FbxIO& pStream, const KFCurve& pCurve, int pKeyVersion, bool pWriteColor);
+    // stream asks for it. pCurveStays says that pCurve stays unchanged until the stream's
+    // section is closed: its keys are then read while the arrays are compressed (see
+    // FbxIO::FieldWriteLateArrayLL), possibly on other threads after the call.
+    static void Store(FbxIO& pStream, const KFCurve& pCurve, int pKeyVersion, bool pWriteColor,
+                      bool pCurveStays = false);
 
     // The "Channel" record of a legacy view with its nested channels, key format 4005 and
     // the colour, as the FBX 6.1 takes hold animation.

@@ -321,6 +321,14 @@ FbxIO::~FbxIO() {
     }
 }
 
+void FbxIO::ThreadCount(int pThreads) {
+    // Resolved here rather than for each array: counting the cores reads a system file.
+    mThreadCount = pThreads;
+    mResolvedThreadCount = FbxIOFieldZlibChunks::ResolveThreadCount(pThreads);
+    mPipelineThreadCount =
+        std::min(mResolvedThreadCount, FbxIOFieldZlibChunks::ResolveThreadCount(0));
+}
+
 void FbxIO::Fbx7Support(bool pSupport) {
     mFbx7Support = pSupport;
     mLineLimit = pSupport ? 256 : 120;
@@ -578,7 +586,7 @@ void FbxIO::Drain() {
 }
 
 bool FbxIO::CompressesAside(std::uint64_t pBytes) const {
-    if (FbxIOFieldZlibChunks::ResolveThreadCount(mThreadCount) < 2 || pBytes > kQueuedBytesLimit) {
+    if (mResolvedThreadCount < 2 || pBytes > kQueuedBytesLimit) {
         return false;
     }
     // An array compressed in chunks already uses every thread.
@@ -586,13 +594,21 @@ bool FbxIO::CompressesAside(std::uint64_t pBytes) const {
 }
 
 void FbxIO::SubmitArray(OpenRecord& pRecord, char pCode, std::uint64_t pEntries,
-                        std::uint64_t pByteLength, const FbxIOFieldZlibChunks::Source& pSource) {
-    auto job = std::make_shared<FbxIOArrayPipeline::Job>();
+                        std::uint64_t pByteLength, const FbxIOFieldZlibChunks::Source& pSource,
+                        decltype(FbxIOArrayPipeline::Job::mProduce) pLateProduce) {
+    std::shared_ptr<FbxIOArrayPipeline::Job> job;
     try {
-        // The job owns its values: the caller's arrays and producers need not outlive the call.
+        job = std::make_shared<FbxIOArrayPipeline::Job>();
         job->mInputBytes = static_cast<std::size_t>(pByteLength);
-        job->mInput.reset(new std::uint8_t[job->mInputBytes]);
-        pSource.Gather(0, job->mInputBytes, job->mInput.get());
+        if (pLateProduce) {
+            // The worker makes the values: nothing of them is copied here.
+            job->mProduce = std::move(pLateProduce);
+        } else {
+            // The job owns its values: the caller's arrays and producers need not outlive the
+            // call.
+            job->mInput.reset(new std::uint8_t[job->mInputBytes]);
+            pSource.Gather(0, job->mInputBytes, job->mInput.get());
+        }
     } catch (const std::bad_alloc&) {
         Fail(FbxStatus::eInsufficientMemory, "Out of memory compressing array data");
         return;
@@ -611,9 +627,7 @@ void FbxIO::SubmitArray(OpenRecord& pRecord, char pCode, std::uint64_t pEntries,
     if (!mPipeline) {
         mPipeline = std::make_unique<FbxIOArrayPipeline>();
     }
-    const int threads = std::min(FbxIOFieldZlibChunks::ResolveThreadCount(mThreadCount),
-                                 FbxIOFieldZlibChunks::ResolveThreadCount(0));
-    if (!mPipeline->Submit(job, std::max(threads, 1))) {
+    if (!mPipeline->Submit(job, std::max(mPipelineThreadCount, 1))) {
         Fail(FbxStatus::eFailure, "Error writing compressed array data");
         return;
     }
@@ -637,6 +651,20 @@ void FbxIO::SubmitArray(OpenRecord& pRecord, char pCode, std::uint64_t pEntries,
     while (mQueue.size() > 1 && mPipeline->IsDone(*mQueue.front().mJob) && !mStatus.Error()) {
         FlushFront();
     }
+}
+
+void FbxIO::StopArrayThreads() {
+    if (!Deferred()) {
+        return;
+    }
+    if (mPipeline) {
+        mPipeline->Stop();
+    }
+    mQueue.clear();
+    mQueuedBytes = 0;
+    mFrontSegment = 0;
+    mSegmentStarts.clear();
+    Fail(FbxStatus::eFailure, "Error writing compressed array data");
 }
 
 std::size_t FbxIO::AsciiLineBase() const {
@@ -861,6 +889,10 @@ bool FbxIO::PutFooter(const Section& pSection) {
 bool FbxIO::ProjectCloseSection() {
     if (!mSectionOpen) {
         return !mStatus.Error();
+    }
+    if (mStatus.Error()) {
+        // No late array is asked for its values after the section: the threads stop here.
+        Drain();
     }
     if (CanWrite()) {
         if (!mRecords.empty() || mBlockDepth != 0) {
@@ -1289,7 +1321,14 @@ void FbxIO::WriteArray(char pCode, int pCount, int pComponents, const ArrayInput
         mCompressArrays && mFbx7Support &&
         byteLength >= static_cast<std::uint64_t>(std::max(mCompressMinimumSize, 1024));
     if (compress && CompressesAside(byteLength)) {
-        SubmitArray(*record, pCode, entries, byteLength, source);
+        decltype(FbxIOArrayPipeline::Job::mProduce) late;
+        if (pInput.mLate) {
+            late = [produce = *pInput.mProduce, components = std::size_t(pComponents)](
+                       std::uint64_t pOffset, std::size_t pLength, std::uint8_t* pOut) {
+                ProduceBytes(produce, components, pOffset, pLength, pOut);
+            };
+        }
+        SubmitArray(*record, pCode, entries, byteLength, source, std::move(late));
         return;
     }
     if (compress) {
@@ -1680,6 +1719,12 @@ void FbxIO::FieldWriteGeneratedArrayI(int pCount, const FbxIOArrayProducer<std::
 void FbxIO::FieldWriteGeneratedArrayD(int pCount, const FbxIOArrayProducer<double>& pProduce,
                                       int pComponents) {
     WriteArray('d', pCount, pComponents, ArrayInput<double>{nullptr, 0, &pProduce});
+}
+void FbxIO::FieldWriteLateArrayLL(int pCount, const FbxIOArrayProducer<std::int64_t>& pProduce) {
+    WriteArray('l', pCount, 1, ArrayInput<std::int64_t>{nullptr, 0, &pProduce, true});
+}
+void FbxIO::FieldWriteLateArrayF(int pCount, const FbxIOArrayProducer<float>& pProduce) {
+    WriteArray('f', pCount, 1, ArrayInput<float>{nullptr, 0, &pProduce, true});
 }
 
 // --- One-value records ---------------------------------------------------------------------

@@ -73,7 +73,7 @@ public:
     // arrays of ASCII files: 1, the default, works on the calling thread and starts none; 0
     // uses one per core; negative counts count as 1. The file's bytes are the same for every
     // count.
-    void ThreadCount(int pThreads) { mThreadCount = pThreads; }
+    void ThreadCount(int pThreads);
     int ThreadCount() const { return mThreadCount; }
     // The encoder of compressed arrays (zlib by default); libdeflate compresses every array
     // as one stream (see FbxIOFieldLibdeflate), on the threads with the others; ISA-L compresses
@@ -223,6 +223,17 @@ public:
                                    int pComponents = 1);  // 'i'
     void FieldWriteGeneratedArrayD(int pCount, const FbxIOArrayProducer<double>& pProduce,
                                    int pComponents = 1);  // 'd'
+    // Generated arrays whose pProduce may still be asked for values after the call returns,
+    // from the compressing threads, until the array is written: at the latest when the section
+    // is closed (ProjectCloseSection), the stream stops its threads (StopArrayThreads) or the
+    // file is closed. The stream keeps its own copy of pProduce; what it reads must stay
+    // unchanged until then. With one thread they are written as the generated arrays above.
+    void FieldWriteLateArrayLL(int pCount, const FbxIOArrayProducer<std::int64_t>& pProduce);
+    void FieldWriteLateArrayF(int pCount, const FbxIOArrayProducer<float>& pProduce);
+    // Drops the arrays not written yet and waits for the threads to stop working on them (the
+    // file is then incomplete and the stream fails); for a writer that leaves its work early
+    // while late arrays may be queued.
+    void StopArrayThreads();
 
     // One-value records: begin pName, write the value, end.
     void FieldWriteCH(std::string_view pName, char pValue);
@@ -337,8 +348,10 @@ private:
     // Writes everything queued; afterwards every position is absolute again.
     void Drain();
     bool CompressesAside(std::uint64_t pBytes) const;
+    // pLateProduce, when set, makes the values on the worker instead of pSource.
     void SubmitArray(OpenRecord& pRecord, char pCode, std::uint64_t pEntries,
-                     std::uint64_t pByteLength, const FbxIOFieldZlibChunks::Source& pSource);
+                     std::uint64_t pByteLength, const FbxIOFieldZlibChunks::Source& pSource,
+                     decltype(FbxIOArrayPipeline::Job::mProduce) pLateProduce = {});
 
     bool CanWrite() const;
     void ResetFileState();
@@ -370,6 +383,7 @@ private:
         const T* mValues = nullptr;
         std::size_t mStride = 0;
         const FbxIOArrayProducer<T>* mProduce = nullptr;
+        bool mLate = false;  // mProduce may be used after the call (FieldWriteLateArray*)
     };
     template <typename T>
     void WriteArray(char pCode, int pCount, int pComponents, const ArrayInput<T>& pInput);
@@ -403,6 +417,8 @@ private:
     int mCompressMinimumSize = 1024;
     int mCompressLevel = 1;
     int mThreadCount = 1;
+    int mResolvedThreadCount = 1;  // mThreadCount resolved (0: the cores), once per setting
+    int mPipelineThreadCount = 1;  // and no more than the cores
     EFbxIOFieldCompressor mCompressorKind = eZlibCompressor;
     unsigned mCacheSizeKiB = kDefaultCacheSizeKiB;
     bool mPluginWriter = false;

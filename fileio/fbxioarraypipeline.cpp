@@ -14,6 +14,7 @@ struct FbxIOArrayPipeline::Worker {
     FbxIOFieldLibdeflate mLibdeflate;
     FbxIOFieldZlibChunks::Scratch mScratch;
     FbxChainedFile mSink;
+    std::vector<std::uint8_t> mProduced;  // the values of produced jobs, kept for the next
     std::thread mThread;
 
     Worker() { mSink.KeepInMemory(); }
@@ -91,8 +92,16 @@ void FbxIOArrayPipeline::Run(Worker& pWorker) {
         try {
             // The same calls as the stream makes on its own thread for an array in memory.
             const std::size_t valueBytes = job->mValueBytes;
-            const FbxIOFieldZlibChunks::Source source{
-                job->mInput.get(), job->mInputBytes / valueBytes, valueBytes, valueBytes};
+            const std::uint8_t* input = job->mInput.get();
+            if (input == nullptr && job->mProduce) {
+                if (pWorker.mProduced.size() < job->mInputBytes) {
+                    pWorker.mProduced.resize(job->mInputBytes);
+                }
+                job->mProduce(0, job->mInputBytes, pWorker.mProduced.data());
+                input = pWorker.mProduced.data();
+            }
+            const FbxIOFieldZlibChunks::Source source{input, job->mInputBytes / valueBytes,
+                                                      valueBytes, valueBytes};
             FbxChainedFile& sink = pWorker.mSink;
             sink.Clear();
             std::uint64_t size = 0;
@@ -120,8 +129,10 @@ void FbxIOArrayPipeline::Run(Worker& pWorker) {
         } catch (...) {
             result = eCompressorFailed;
         }
-        // The input is not needed any more: give its memory back now.
+        // The input is not needed any more: give its memory back now (and whatever the
+        // producer holds).
         job->mInput.reset();
+        job->mProduce = nullptr;
         {
             std::lock_guard lock(mMutex);
             job->mResult = result;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -26,6 +27,11 @@ public:
     struct Job {
         // Not zero-filled: every byte is copied in before the job is submitted.
         std::unique_ptr<std::uint8_t[]> mInput;
+        // When set (and mInput not), the worker asks it for the mInputBytes packed bytes of the
+        // array, into a buffer of its own: the values are made on the worker, never copied on
+        // the submitting thread.
+        std::function<void(std::uint64_t pOffset, std::size_t pLength, std::uint8_t* pOut)>
+            mProduce;
         std::size_t mInputBytes = 0;
         std::size_t mValueBytes = 1;
         int mLevel = 1;

@@ -79,8 +79,15 @@ bool FbxWriterFbx7::WriteDocument(FbxDocument& pDocument, FbxIO& pStream) {
 
     FbxWriterFbx7Document document(*this, pStream, pDocument);
     bool written = WriteFileHeader(pStream, document);
-    if (written) {
-        written = document.WriteSections();
+    try {
+        if (written) {
+            written = document.WriteSections();
+        }
+    } catch (...) {
+        // Arrays still queued read curves that the scene's restoration destroys (the copies
+        // made for the write): the threads stop before the exception leaves.
+        pStream.StopArrayThreads();
+        throw;
     }
     // The closing null record and footer; after an error the stream writes nothing and the
     // file is thrown away when it is closed.

@@ -121,7 +121,9 @@ void FbxWriterFbx7Document::WriteAnimCurve(const FbxObject& pObject) {
             ConvertProgressiveClamp(*keys, converted);
             FbxAnimCurveStore::Store(mStream, converted, profile.mAnimationKeyVersion, false);
         } else {
-            FbxAnimCurveStore::Store(mStream, *keys, profile.mAnimationKeyVersion, false);
+            // The scene's curve outlives the section (copies made for the write are
+            // destroyed only after it is closed, see FbxWriterFbx7::WriteDocument).
+            FbxAnimCurveStore::Store(mStream, *keys, profile.mAnimationKeyVersion, false, true);
         }
     }
     mStream.FieldWriteBlockEnd();

@@ -293,6 +293,27 @@ protected:
 private:
     friend class FbxAnimEvaluator;
 
+    // A matrix made on its first use: only local evaluations ask for the local matrix,
+    // while every node of a large hierarchy keeps a cache entry. It assigns from and reads
+    // as an FbxAMatrix (an identity until assigned).
+    class LazyMatrix {
+    public:
+        LazyMatrix& operator=(const FbxAMatrix& matrix) {
+            Get() = matrix;
+            return *this;
+        }
+        operator FbxAMatrix&() { return Get(); }
+
+    private:
+        FbxAMatrix& Get() {
+            if (!mMatrix) {
+                mMatrix = std::make_unique<FbxAMatrix>();
+            }
+            return *mMatrix;
+        }
+        std::unique_ptr<FbxAMatrix> mMatrix;
+    };
+
     // The evaluator's cached state of this node. Kept on the node so that a lookup costs no
     // search; it is tagged with the evaluator and its state so that a stale entry is never
     // taken for a fresh one.
@@ -319,7 +340,7 @@ private:
         bool mSplitValid = false;
         FbxVector4 mLocalScaling{1.0, 1.0, 1.0, 0.0};
         FbxAMatrix mGlobal;
-        FbxAMatrix mLocal;
+        LazyMatrix mLocal;
         FbxTransform::ParentSplit mSplit;
     };
 

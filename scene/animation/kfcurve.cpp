@@ -126,6 +126,42 @@ void KFCurve::RecordChange(std::uint32_t kind, int first, int last) {
     ++mPendingCount;
 }
 
+namespace {
+
+// Runs pCopy(keys, count, offset) for the runs of keys first to first + count - 1 that lie in
+// one block each, offset counting from first.
+template <class Copy>
+void ForEachBlockRun(KFCurveKey* const* pBlocks, int pFirst, int pCount, Copy&& pCopy) {
+    int offset = 0;
+    while (offset < pCount) {
+        const int index = pFirst + offset;
+        const int within = index % KFCurve::kKeysPerBlock;
+        const int run = std::min(KFCurve::kKeysPerBlock - within, pCount - offset);
+        pCopy(pBlocks[index / KFCurve::kKeysPerBlock] + within, run, offset);
+        offset += run;
+    }
+}
+
+}  // namespace
+
+void KFCurve::KeyGetTimes(int first, int count, FbxLongLong* out) const {
+    ForEachBlockRun(mBlocks.data(), first, count,
+                    [out](const KFCurveKey* pKeys, int pRun, int pOffset) {
+                        for (int i = 0; i < pRun; ++i) {
+                            out[pOffset + i] = pKeys[i].mTime;
+                        }
+                    });
+}
+
+void KFCurve::KeyGetValues(int first, int count, float* out) const {
+    ForEachBlockRun(mBlocks.data(), first, count,
+                    [out](const KFCurveKey* pKeys, int pRun, int pOffset) {
+                        for (int i = 0; i < pRun; ++i) {
+                            out[pOffset + i] = pKeys[i].mValue;
+                        }
+                    });
+}
+
 double KFCurve::KeyFind(FbxTime time, int* hint) const {
     if (mKeyCount == 0) {
         return -1.0;

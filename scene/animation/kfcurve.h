@@ -66,6 +66,10 @@ public:
     std::uint32_t KeyGetTangentMode(int index) const {
         return KeyGetAttr(index).mFlags & KFCurveFlags::eTangentMask;
     }
+    // The times (ticks) and values of the keys first to first + count - 1, block by block
+    // (the writers' key arrays); the range must lie within the keys.
+    void KeyGetTimes(int first, int count, FbxLongLong* out) const;
+    void KeyGetValues(int first, int count, float* out) const;
     // The record a key refers to; consecutive keys with the same record form one run.
     const KFCurveKeyAttr* KeyGetAttrRecord(int index) const { return Key(index).Attr(); }
 

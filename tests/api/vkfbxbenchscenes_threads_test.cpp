@@ -80,7 +80,7 @@ void ExpectSameForEveryThreadCount(const char* pLabel, int pVersionIndex,
             digest = reference.mDigest;
         }
         EXPECT_EQ(reference.mDigest, digest) << pLabel << ", compressor " << compressor;
-        for (const int threads : {2, 4, 0, 64}) {
+        for (const int threads : {2, 4, 8, 0, 64}) {
             const Written file = Export(pVersionIndex, threads, compressor, pBuild);
             EXPECT_TRUE(file.mBytes == reference.mBytes)
                 << pLabel << ", compressor " << compressor << ", " << threads << " threads";

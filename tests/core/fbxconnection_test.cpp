@@ -349,8 +349,8 @@ TEST(ConnectionList, MatchesAPlainListUnderRandomEdits) {
             default:
                 if (!model.empty()) {
                     const int at = static_cast<int>(random() % model.size());
-                    ASSERT_EQ(list.At(at).mPoint, model[static_cast<std::size_t>(at)]);
-                    ASSERT_EQ(list.At(0).mPoint, model.front());
+                    ASSERT_EQ(list.At(at).Point(), model[static_cast<std::size_t>(at)]);
+                    ASSERT_EQ(list.At(0).Point(), model.front());
                 }
                 break;
         }
@@ -358,7 +358,7 @@ TEST(ConnectionList, MatchesAPlainListUnderRandomEdits) {
     }
     std::vector<FbxConnectionPoint*> visited;
     list.ForEach([&](const FbxConnectionList::Entry& entry) {
-        visited.push_back(entry.mPoint);
+        visited.push_back(entry.Point());
         return true;
     });
     EXPECT_EQ(visited, model);

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -334,6 +337,184 @@ TEST(FbxIOThreads, GeneratedArraysAreTheSameForEveryThreadCount) {
     ASSERT_FALSE(reference.empty());
     for (int threads : {1, 2, 4, 0}) {
         EXPECT_TRUE(write(threads, true) == reference) << threads;
+    }
+}
+
+// Curve-like records whose key arrays are late arrays: with several threads the workers ask
+// the producers for the values after the calls returned (the values here live on the heap,
+// and the producers keep only copies of what they capture). Binary and ASCII, both layouts,
+// every thread count: the file is the one the same values give from memory on one thread.
+// ISA-L is not in the table: its streams of some of these arrays differ now and then from one
+// write to the next even from memory, whatever the thread count, which this comparison would
+// show as a difference of the late arrays.
+TEST(FbxIOThreads, LateArraysAreTheSameForEveryThreadCount) {
+    testing::ScratchFolder scratch;
+    const auto times = std::make_shared<std::vector<std::int64_t>>(3000);
+    const auto values = std::make_shared<std::vector<float>>(3000);
+    for (std::size_t i = 0; i < times->size(); ++i) {
+        (*times)[i] = static_cast<std::int64_t>(i) * 1539538600 + (i % 7 == 0 ? 1 : 0);
+        (*values)[i] = static_cast<float>(i % 113) * 0.125f;
+    }
+    const auto writeScene = [&](FbxIO& pIo, bool pLate) {
+        pIo.ProjectWriteHeader(nullptr);
+        pIo.FieldWriteBegin("Objects");
+        pIo.FieldWriteBlockBegin();
+        for (int curve = 0; curve < 120; ++curve) {
+            // From arrays too small to compress to arrays of a few thousand keys.
+            const int keys = 20 + (curve * 53) % 2900;
+            const auto first = static_cast<std::size_t>(curve % 50);
+            pIo.FieldWriteObjectBegin("AnimationCurve", "AnimCurve::", "");
+            pIo.FieldWriteD("Default", curve * 0.5);
+            pIo.FieldWriteBegin("KeyTime");
+            if (pLate) {
+                pIo.FieldWriteLateArrayLL(
+                    keys,
+                    [times, first](std::uint64_t pFirst, std::size_t pCount, std::int64_t* pOut) {
+                        std::copy_n(times->begin() + static_cast<std::ptrdiff_t>(first + pFirst),
+                                    pCount, pOut);
+                    });
+            } else {
+                pIo.FieldWriteArrayLL(keys, times->data() + first);
+            }
+            pIo.FieldWriteEnd();
+            pIo.FieldWriteBegin("KeyValueFloat");
+            if (pLate) {
+                pIo.FieldWriteLateArrayF(
+                    keys, [values, first](std::uint64_t pFirst, std::size_t pCount, float* pOut) {
+                        std::copy_n(values->begin() + static_cast<std::ptrdiff_t>(first + pFirst),
+                                    pCount, pOut);
+                    });
+            } else {
+                pIo.FieldWriteArrayF(keys, values->data() + first);
+            }
+            pIo.FieldWriteEnd();
+            pIo.FieldWriteI("KeyAttrFlags", 264);
+            pIo.FieldWriteObjectEnd();
+        }
+        pIo.FieldWriteBlockEnd();
+        pIo.FieldWriteEnd();
+    };
+    for (const bool binary : {true, false}) {
+        for (const int version : {7400, 7500}) {
+            for (const EFbxIOFieldCompressor compressor :
+                 {eZlibCompressor, eLibdeflateCompressor}) {
+                const testing::StreamSetup setup{binary, version, true,
+                                                 FbxIO::BinaryTypeForVersion(version)};
+                const auto write = [&](int pThreads, bool pLate) {
+                    return testing::WriteThroughStream(
+                        scratch.File("t" + std::to_string(pThreads) + ".fbx"), setup,
+                        [&](FbxIO& pIo) {
+                            pIo.Compressor(compressor);
+                            pIo.ThreadCount(pThreads);
+                            writeScene(pIo, pLate);
+                        });
+                };
+                const std::string reference = write(1, false);
+                ASSERT_GT(reference.size(), 100000u);
+                for (int threads : {1, 2, 4, 8, 0, 64}) {
+                    EXPECT_TRUE(write(threads, true) == reference)
+                        << binary << ", " << version << ", compressor " << compressor << ", "
+                        << threads << " threads";
+                }
+            }
+        }
+    }
+}
+
+// A late array whose values cannot be made on the worker fails the export with the reason
+// (memory: out of memory; anything else: the compressed data could not be written), the
+// arrays after it are not written and the file that was at the path stays as it was.
+TEST(FbxIOThreads, ALateArrayFailingOnAWorkerFailsTheExportWithItsReason) {
+    struct Case {
+        bool mMemory;
+        FbxStatus::EStatusCode mCode;
+        const char* mText;
+    };
+    const Case cases[] = {
+        {true, FbxStatus::eInsufficientMemory, "Out of memory compressing array data"},
+        {false, FbxStatus::eFailure, "Error writing compressed array data"},
+    };
+    testing::ScratchFolder scratch;
+    const std::string path = scratch.File("kept.fbx");
+    for (const Case& failure : cases) {
+        for (const int threads : {2, 4, 0}) {
+            testing::WriteBytes(path, "the previous file");
+            FbxStatus status;
+            const std::string bytes = testing::WriteThroughStream(
+                path, testing::StreamSetup(),
+                [&](FbxIO& pIo) {
+                    pIo.ThreadCount(threads);
+                    pIo.ProjectWriteHeader(nullptr);
+                    for (int array = 0; array < 40; ++array) {
+                        pIo.FieldWriteBegin("KeyTime");
+                        pIo.FieldWriteLateArrayLL(
+                            500, [array, &failure](std::uint64_t pFirst, std::size_t pCount,
+                                                   std::int64_t* pOut) {
+                                if (array == 17) {
+                                    if (failure.mMemory) {
+                                        throw std::bad_alloc();
+                                    }
+                                    throw std::runtime_error("no keys");
+                                }
+                                for (std::size_t i = 0; i < pCount; ++i) {
+                                    pOut[i] = static_cast<std::int64_t>(pFirst + i) * 3;
+                                }
+                            });
+                        pIo.FieldWriteEnd();
+                    }
+                },
+                status);
+            const std::string label =
+                std::string(failure.mText) + ", " + std::to_string(threads) + " threads";
+            EXPECT_EQ(status.GetCode(), failure.mCode) << label;
+            EXPECT_EQ(std::string(status.GetErrorString()), failure.mText) << label;
+            EXPECT_EQ(bytes, "the previous file") << label;
+            EXPECT_EQ(scratch.Entries().size(), 1u) << label;
+        }
+    }
+}
+
+// A writer that leaves early stops the threads: once StopArrayThreads returns no producer of
+// a late array is asked for values any more, the stream has failed and the previous file
+// stays.
+TEST(FbxIOThreads, StoppingTheArrayThreadsEndsEveryLateProducer) {
+    testing::ScratchFolder scratch;
+    const std::string path = scratch.File("kept.fbx");
+    for (const int threads : {1, 2, 8}) {
+        testing::WriteBytes(path, "the previous file");
+        std::atomic<bool> stopped{false};
+        std::atomic<int> callsAfterStop{0};
+        FbxStatus status;
+        const std::string bytes = testing::WriteThroughStream(
+            path, testing::StreamSetup(),
+            [&](FbxIO& pIo) {
+                pIo.ThreadCount(threads);
+                pIo.ProjectWriteHeader(nullptr);
+                for (int array = 0; array < 300; ++array) {
+                    pIo.FieldWriteBegin("KeyTime");
+                    pIo.FieldWriteLateArrayLL(
+                        4000, [&](std::uint64_t pFirst, std::size_t pCount, std::int64_t* pOut) {
+                            if (stopped.load()) {
+                                ++callsAfterStop;
+                            }
+                            for (std::size_t i = 0; i < pCount; ++i) {
+                                pOut[i] = static_cast<std::int64_t>((pFirst + i) % 1009);
+                            }
+                        });
+                    pIo.FieldWriteEnd();
+                }
+                pIo.StopArrayThreads();
+                stopped = true;
+            },
+            status);
+        EXPECT_EQ(callsAfterStop.load(), 0) << threads << " threads";
+        if (threads > 1) {
+            // One thread writes every array at once: nothing is left to stop.
+            EXPECT_EQ(status.GetCode(), FbxStatus::eFailure) << threads << " threads";
+            EXPECT_EQ(bytes, "the previous file") << threads << " threads";
+        } else {
+            EXPECT_FALSE(status.Error()) << status.GetErrorString();
+        }
     }
 }
 

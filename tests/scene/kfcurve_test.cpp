@@ -3,6 +3,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/fbxmanager.h"
 #include "scene/animation/fbxanimcurve.h"
@@ -62,6 +63,38 @@ TEST_F(KFCurveTest, KeysAddedInAnyOrderEndSortedAcrossBlocks) {
         EXPECT_EQ(curve->KeyGetTime(i), Seconds(i)) << i;
         EXPECT_FLOAT_EQ(curve->KeyGetValue(i), static_cast<float>(i - 1)) << i;
     }
+}
+
+// The writers' bulk reads give the keys' own times and values for any range: within one
+// block, across block ends, from the start, to the end, and empty.
+TEST_F(KFCurveTest, TimesAndValuesOfARangeAreThoseOfItsKeys) {
+    FbxAnimCurve* curve = NewCurve();
+    for (int i = 0; i < 200; ++i) {
+        AddWrapperKey(*curve, Seconds(0.25 * i + 1.0), static_cast<float>(i * i) * 0.5f);
+    }
+    const KFCurve& keys = *curve->GetKFCurve();
+    ASSERT_EQ(keys.KeyGetCount(), 200);
+    const struct {
+        int mFirst;
+        int mCount;
+    } ranges[] = {{0, 200}, {0, 1},   {5, 10},  {60, 8},   {63, 1},
+                  {64, 64}, {1, 190}, {199, 1}, {128, 72}, {70, 0}};
+    for (const auto& range : ranges) {
+        std::vector<FbxLongLong> times(static_cast<std::size_t>(range.mCount) + 1, -7);
+        std::vector<float> values(static_cast<std::size_t>(range.mCount) + 1, -7.0f);
+        keys.KeyGetTimes(range.mFirst, range.mCount, times.data());
+        keys.KeyGetValues(range.mFirst, range.mCount, values.data());
+        for (int i = 0; i < range.mCount; ++i) {
+            EXPECT_EQ(times[static_cast<std::size_t>(i)], keys.Key(range.mFirst + i).mTime)
+                << range.mFirst << "+" << i;
+            EXPECT_EQ(values[static_cast<std::size_t>(i)], keys.Key(range.mFirst + i).mValue)
+                << range.mFirst << "+" << i;
+        }
+        // Nothing beyond the range is written.
+        EXPECT_EQ(times.back(), -7) << range.mFirst << ", " << range.mCount;
+        EXPECT_EQ(values.back(), -7.0f) << range.mFirst << ", " << range.mCount;
+    }
+    EXPECT_EQ(keys.Key(130).mTime, Seconds(0.25 * 130 + 1.0).Get());
 }
 
 TEST_F(KFCurveTest, KeyAtTheSameTimeReplacesOnlyThatKey) {
