@@ -11,6 +11,9 @@
 #include "scene/geometry/fbxgeometry.h"
 #include "scene/geometry/fbxshape.h"
 
+#include <set>
+#include <string>
+
 namespace vkfbx {
 namespace {
 
@@ -24,6 +27,8 @@ void ForEachMember(const FbxScene& pScene, F&& pVisit) {
 }  // namespace
 
 void FbxBlendShapePreparation::PrepareLegacyTargets(FbxScene& pScene, FbxSavableState& pSavable) {
+    ForEachMember<FbxGeometry>(pScene,
+                               [&](FbxGeometry& pGeometry) { NameTargetsApart(pGeometry); });
     ConvertChannelWeights(pScene, pSavable);
     ForEachMember<FbxBlendShape>(pScene,
                                  [&](FbxObject& pObject) { pSavable.ExcludeObject(pObject); });
@@ -37,6 +42,44 @@ void FbxBlendShapePreparation::ExcludeShapeStyles(FbxScene& pScene, FbxSavableSt
         pSavable.ExcludeProperty(pShape, FbxShape::sAbsoluteMode);
         pSavable.ExcludeProperty(pShape, FbxShape::sLegacyStyle);
     });
+}
+
+void FbxBlendShapePreparation::NameTargetsApart(FbxGeometry& pGeometry) {
+    std::vector<FbxShape*> targets;
+    std::set<std::string> givenNames;
+    for (int b = 0, count = pGeometry.GetDeformerCount(FbxDeformer::eBlendShape); b < count; ++b) {
+        const auto* blendShape =
+            static_cast<const FbxBlendShape*>(pGeometry.GetDeformer(b, FbxDeformer::eBlendShape));
+        for (int c = 0, channels = blendShape->GetBlendShapeChannelCount(); c < channels; ++c) {
+            if (FbxShape* target = blendShape->GetBlendShapeChannel(c)->GetTargetShape(0)) {
+                targets.push_back(target);
+                givenNames.insert(target->GetName());
+            }
+        }
+    }
+    // The first target keeps its name; a later one of the same name, or one named like a
+    // property the geometry has, gets the first free "<name> <n>" that no target was given.
+    // A property without name takes no curve, so an unnamed target becomes "Shape" (or
+    // "Shape <n>").
+    std::set<std::string> taken;
+    const auto free = [&](const std::string& pName) {
+        return !pName.empty() && !taken.contains(pName) &&
+               !pGeometry.FindProperty(pName.c_str()).IsValid();
+    };
+    for (FbxShape* target : targets) {
+        const std::string given = target->GetName();
+        std::string name = given;
+        if (!free(name)) {
+            const std::string stem = given.empty() ? "Shape" : given;
+            name = stem;
+            for (int n = 2; !free(name) || (name != given && givenNames.contains(name)); ++n) {
+                name = stem + " " + std::to_string(n);
+            }
+            mRenamedTargets.push_back({target, given});
+            target->SetName(name.c_str());
+        }
+        taken.insert(name);
+    }
 }
 
 void FbxBlendShapePreparation::ConvertChannelWeights(FbxScene& pScene, FbxSavableState& pSavable) {
@@ -63,18 +106,15 @@ void FbxBlendShapePreparation::ConvertChannel(FbxGeometry& pGeometry,
     FbxAnimCurveNode* curveNode =
         pLayer != nullptr ? pLayer->FindCurveNode(pChannel.DeformPercent) : nullptr;
     FbxAnimCurve* curve = curveNode != nullptr ? curveNode->GetCurve(0) : nullptr;
-    if (const FbxShape* target = pChannel.GetTargetShape(0)) {
+    // The target's name is one no other property of the geometry has (NameTargetsApart), so
+    // the weight property is always a new one, with this channel's value and curve alone.
+    const FbxShape* target = pChannel.GetTargetShape(0);
+    if (target != nullptr && pGeometry.CreateShapeChannelProperties(target->GetName())) {
         const std::string name = target->GetName();
-        WeightProperty record{&pGeometry, name, pGeometry.CreateShapeChannelProperties(name), false,
-                              0.0};
+        mWeightProperties.push_back({&pGeometry, name});
         FbxProperty weight = pGeometry.FindProperty(name.c_str());
-        if (!record.mCreated) {
-            record.mHadOwnValue = weight.Modified();
-            record.mFormerValue = weight.Get<double>();
-        }
-        mWeightProperties.push_back(record);
         weight.Set(pChannel.DeformPercent.Get(), false);
-        if (curve != nullptr && pLayer->FindCurveNode(weight) == nullptr) {
+        if (curve != nullptr) {
             if (FbxAnimCurve* copy = weight.GetCurve(pLayer, true)) {
                 copy->CopyFrom(*curve);
                 mCreatedCurveNodes.push_back(pLayer->FindCurveNode(weight));
@@ -101,18 +141,14 @@ void FbxBlendShapePreparation::Undo() {
         curveNode->Destroy();
     }
     mCreatedCurveNodes.clear();
-    // Last first, so that a property given two weights gets its first former value back.
-    for (auto it = mWeightProperties.rbegin(); it != mWeightProperties.rend(); ++it) {
-        FbxProperty property = it->mGeometry->FindProperty(it->mName.c_str());
-        if (it->mCreated) {
-            property.Destroy();
-        } else if (it->mHadOwnValue) {
-            property.Set(it->mFormerValue, false);
-        } else {
-            property.SetValueInheritType(FbxPropertyFlags::eInherit);
-        }
+    for (const WeightProperty& created : mWeightProperties) {
+        created.mGeometry->FindProperty(created.mName.c_str()).Destroy();
     }
     mWeightProperties.clear();
+    for (auto it = mRenamedTargets.rbegin(); it != mRenamedTargets.rend(); ++it) {
+        it->mShape->SetName(it->mName.c_str());
+    }
+    mRenamedTargets.clear();
 }
 
 }  // namespace vkfbx

@@ -17,6 +17,7 @@ class FbxBlendShapeChannel;
 class FbxGeometry;
 class FbxSavableState;
 class FbxScene;
+class FbxShape;
 
 class FbxBlendShapePreparation {
 public:
@@ -24,12 +25,16 @@ public:
     FbxBlendShapePreparation(const FbxBlendShapePreparation&) = delete;
     FbxBlendShapePreparation& operator=(const FbxBlendShapePreparation&) = delete;
 
-    // For files up to 7.1: gives every geometry one property per blend shape channel (named
-    // after the channel's first target, carrying its weight and, on the first animation
-    // layer, a copy of its weight curve), and makes blend shapes, channels, shapes and the
-    // channels' weight curves unsavable through pSavable. Only a scene with an animation
-    // stack and a shape gets the properties. The channels keep their "DeformPercent" and its
-    // curve: they are not written, and a later export of another version needs them.
+    // For files up to 7.1, where readers match a channel's weight property to its "Shape"
+    // record by name: gives the channels' first targets names that are unique on their
+    // geometry and no name of another of its properties (a later target of a shared name
+    // becomes "<name> 2"), then gives every geometry one property per blend shape channel
+    // (named after the channel's first target, carrying its weight and, on the first
+    // animation layer, a copy of its weight curve), and makes blend shapes, channels, shapes
+    // and the channels' weight curves unsavable through pSavable. Only a scene with an
+    // animation stack and a shape gets the properties. The channels keep their
+    // "DeformPercent" and its curve: they are not written, and a later export of another
+    // version needs them.
     void PrepareLegacyTargets(FbxScene& pScene, FbxSavableState& pSavable);
     // For files before 2019: the shapes' "AbsoluteMode" and "LegacyStyle" are not written.
     static void ExcludeShapeStyles(FbxScene& pScene, FbxSavableState& pSavable);
@@ -37,21 +42,24 @@ public:
     void Undo();
 
 private:
-    // A channel weight property on a geometry: created for the write, or (when the geometry
-    // already had one of that name) given the weight, its former value kept.
+    // A channel weight property created on a geometry for the write.
     struct WeightProperty {
         FbxGeometry* mGeometry;
         std::string mName;
-        bool mCreated;
-        bool mHadOwnValue;
-        double mFormerValue;
+    };
+    // A target renamed for the write, with the name it had.
+    struct RenamedTarget {
+        FbxShape* mShape;
+        std::string mName;
     };
 
+    void NameTargetsApart(FbxGeometry& pGeometry);
     void ConvertChannelWeights(FbxScene& pScene, FbxSavableState& pSavable);
     void ConvertChannel(FbxGeometry& pGeometry, FbxBlendShapeChannel& pChannel,
                         FbxAnimLayer* pLayer, FbxSavableState& pSavable);
 
     std::vector<WeightProperty> mWeightProperties;
+    std::vector<RenamedTarget> mRenamedTargets;
     // Curve nodes made for the write (their curves go with them).
     std::vector<FbxAnimCurveNode*> mCreatedCurveNodes;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "scene/animation/kfcurvepool.h"
@@ -97,6 +98,12 @@ std::size_t KFCurve::BlocksFor(int count) {
 
 bool KFCurve::Reserve(int count) {
     const std::size_t needed = BlocksFor(count);
+    if (mTailCapacity<kKeysPerBlock&& static_cast<std::size_t>(count)>(mBlocks.size() - 1) *
+                kKeysPerBlock +
+            static_cast<std::size_t>(mTailCapacity) &&
+        !WidenTail()) {
+        return false;
+    }
     while (mBlocks.size() < needed) {
         void* block = KFCurvePool::AllocateBlock();
         if (block == nullptr) {
@@ -110,9 +117,52 @@ bool KFCurve::Reserve(int count) {
 void KFCurve::ShrinkBlocks(int count) {
     const std::size_t needed = BlocksFor(count);
     while (mBlocks.size() > needed) {
-        KFCurvePool::FreeBlock(mBlocks.back());
-        mBlocks.pop_back();
+        FreeLastBlock();
     }
+}
+
+void KFCurve::FreeLastBlock() {
+    if (mTailCapacity < kKeysPerBlock) {
+        KFCurvePool::FreeShortBlock(mBlocks.back(), mTailCapacity);
+        mTailCapacity = kKeysPerBlock;
+    } else {
+        KFCurvePool::FreeBlock(mBlocks.back());
+    }
+    mBlocks.pop_back();
+}
+
+bool KFCurve::WidenTail() {
+    void* block = KFCurvePool::AllocateBlock();
+    if (block == nullptr) {
+        return false;
+    }
+    const int inTail = std::clamp(mKeyCount - static_cast<int>(mBlocks.size() - 1) * kKeysPerBlock,
+                                  0, mTailCapacity);
+    std::memcpy(block, mBlocks.back(), static_cast<std::size_t>(inTail) * sizeof(KFCurveKey));
+    KFCurvePool::FreeShortBlock(mBlocks.back(), mTailCapacity);
+    mBlocks.back() = static_cast<KFCurveKey*>(block);
+    mTailCapacity = kKeysPerBlock;
+    return true;
+}
+
+void KFCurve::ShortenTail() {
+    if (mTailCapacity < kKeysPerBlock || mKeyCount == 0 || mBlocks.size() != BlocksFor(mKeyCount)) {
+        return;
+    }
+    const int inTail = mKeyCount - static_cast<int>(mBlocks.size() - 1) * kKeysPerBlock;
+    const int room = (inTail + KFCurvePool::kShortBlockStep - 1) / KFCurvePool::kShortBlockStep *
+                     KFCurvePool::kShortBlockStep;
+    if (room >= kKeysPerBlock) {
+        return;
+    }
+    void* block = KFCurvePool::AllocateShortBlock(room);
+    if (block == nullptr) {
+        return;  // the full block stays
+    }
+    std::memcpy(block, mBlocks.back(), static_cast<std::size_t>(inTail) * sizeof(KFCurveKey));
+    KFCurvePool::FreeBlock(mBlocks.back());
+    mBlocks.back() = static_cast<KFCurveKey*>(block);
+    mTailCapacity = room;
 }
 
 void KFCurve::RecordChange(std::uint32_t kind, int first, int last) {
@@ -456,10 +506,9 @@ void KFCurve::KeyRemove(int first, int last) {
 void KFCurve::KeyClear() {
     mEarlyShareFirst = -1;
     ReleaseKeys(0, mKeyCount - 1);
-    for (KFCurveKey* block : mBlocks) {
-        KFCurvePool::FreeBlock(block);
+    while (!mBlocks.empty()) {
+        FreeLastBlock();
     }
-    mBlocks.clear();
     mKeyCount = 0;
     mLastSearchIndex = 0;
 }
@@ -484,6 +533,8 @@ void KFCurve::KeyModifyEnd() {
         UndoEarlyShares();
     }
     mLastSearchIndex = 0;
+    // The edit is over: the last block need not keep room for keys to come.
+    ShortenTail();
     // Re-enabling the callbacks delivers the pending changes; nobody listens.
     mPendingKinds = 0;
     mPendingFirst = -1;
@@ -553,6 +604,9 @@ void KFCurve::CopyFrom(const KFCurve& source) {
     mPostExtrapolation = source.mPostExtrapolation;
     if (mKeyCount > 0) {
         RecordChange(eChangeKeyAdded, 0, mKeyCount - 1);
+    }
+    if (mModificationDepth == 0) {
+        ShortenTail();
     }
 }
 

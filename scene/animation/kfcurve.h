@@ -141,6 +141,12 @@ private:
     bool Reserve(int count);
     // Gives back the blocks beyond those that count keys need.
     void ShrinkBlocks(int count);
+    // The last block, which may be short (see mTailCapacity), back to its pool.
+    void FreeLastBlock();
+    // A short last block replaced by a full one holding its keys; false without memory.
+    bool WidenTail();
+    // A finished curve's last block, when full, replaced by the shortest that holds its keys.
+    void ShortenTail();
     // Gives a key just made its own record with `attr` (the shared default when memory runs
     // out).
     void AttachNewAttr(KFCurveKey& key, const KFCurveKeyAttrValues& attr);
@@ -166,6 +172,9 @@ private:
 
     std::vector<KFCurveKey*> mBlocks;
     int mKeyCount = 0;
+    // Keys the last block has room for: kKeysPerBlock, or fewer for a short block that a
+    // finished edit left (KFCurvePool::AllocateShortBlock); every other block is full.
+    int mTailCapacity = kKeysPerBlock;
     float mColor[3] = {1.0f, 1.0f, 1.0f};
     float mDefaultValue = 0.0f;
     std::uint32_t mFlags = eCallbackEnabled | eAttrOptimizationEnabled;

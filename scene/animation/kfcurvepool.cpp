@@ -106,11 +106,27 @@ bool PrepareAttrChunk(std::byte* pChunk, std::size_t pNumber) {
     return true;
 }
 
+constexpr std::size_t kKeyBytes = KFCurvePool::kBlockBytes / 64;
+constexpr int kShortBlockKinds = 64 / KFCurvePool::kShortBlockStep - 1;
+
 struct Globals {
     FixedPool mAttrs{KFCurvePool::kAttrStride, KFCurvePool::kAttrsPerChunk, &PrepareAttrChunk};
     FixedPool mBlocks{KFCurvePool::kBlockBytes, 256};
+    // Short blocks of 8, 16, ... 56 keys.
+    FixedPool mShortBlocks[kShortBlockKinds] = {
+        {8 * kKeyBytes, 256},  {16 * kKeyBytes, 256}, {24 * kKeyBytes, 256}, {32 * kKeyBytes, 256},
+        {40 * kKeyBytes, 256}, {48 * kKeyBytes, 256}, {56 * kKeyBytes, 256}};
     std::uint64_t mGeneration;
 };
+
+// The pool of short blocks of `keys` keys, or null for a count without one.
+FixedPool* ShortBlockPool(Globals* globals, int keys) {
+    if (globals == nullptr || keys <= 0 || keys % KFCurvePool::kShortBlockStep != 0 ||
+        keys / KFCurvePool::kShortBlockStep > kShortBlockKinds) {
+        return nullptr;
+    }
+    return &globals->mShortBlocks[keys / KFCurvePool::kShortBlockStep - 1];
+}
 
 // The default attribute lives outside the pools: it never changes after start-up. Its
 // index is 0: slot 0 of the chunk table points at it.
@@ -241,6 +257,22 @@ void* KFCurvePool::AllocateBlock() {
 
 void KFCurvePool::FreeBlock(void* block) {
     GiveToCache(tBlockCache, &Globals::mBlocks, block);
+}
+
+void* KFCurvePool::AllocateShortBlock(int keys) {
+    FixedPool* pool = ShortBlockPool(gGlobals.load(std::memory_order_acquire), keys);
+    void* block = nullptr;
+    if (pool == nullptr || pool->Take(&block, 1) == 0) {
+        return nullptr;
+    }
+    return block;
+}
+
+void KFCurvePool::FreeShortBlock(void* block, int keys) {
+    FixedPool* pool = ShortBlockPool(gGlobals.load(std::memory_order_acquire), keys);
+    if (pool != nullptr && block != nullptr) {
+        pool->Give(&block, 1);
+    }
 }
 
 }  // namespace vkfbx

@@ -54,6 +54,15 @@ public:
     static void* AllocateBlock();
     static void FreeBlock(void* block);
 
+    // Shorter blocks for the last keys of a finished curve: room for `keys` keys of 16 bytes,
+    // `keys` a multiple of kShortBlockStep below a full block's 64 (other counts get null, as
+    // do a lack of memory and no manager). A curve of 1,000 keys then holds 1,000 keys' room,
+    // not 1,024. They are taken far less often than full blocks: no per-thread cache.
+    static constexpr int kShortBlockStep = 8;
+    static void* AllocateShortBlock(int keys);
+    // Gives back a short block of `keys` keys.
+    static void FreeShortBlock(void* block, int keys);
+
     // Where each chunk of records starts (slot 0: the default attribute, set when the pools
     // are made). A slot is written under the pool's lock before any index in its chunk is
     // handed out, and the chunks of the pools of a process follow one another, so a slot is

@@ -360,10 +360,9 @@ TEST_F(AnimationCallsTest, SevenOneFilesKeepTheWeightCurveOnTheGeometry) {
         Layer()->FindCurveNode(mChannels[1]->DeformPercent)->GetObjectFlags(FbxObject::eSavable));
 }
 
-// Two channels whose first targets share a name share one weight property in 7.1: it takes
-// the first channel's curve, which the second channel's curve does not overwrite, and the
-// geometry holds the property once.
-TEST_F(AnimationCallsTest, SevenOneChannelsWhoseTargetsShareANameKeepTheFirstCurve) {
+// Two channels whose first targets share a name get a weight property each in 7.1 (the
+// second target is written as "Smile 2"), each with its own channel's curve.
+TEST_F(AnimationCallsTest, SevenOneChannelsWhoseTargetsShareANameKeepTheirOwnCurves) {
     AddBlendShape();
     mChannels[1]->GetTargetShape(0)->SetName("Smile");
     VkFbxAnimPrepareStackAndLayer(mContext, mAnim, "Talk");
@@ -384,18 +383,21 @@ TEST_F(AnimationCallsTest, SevenOneChannelsWhoseTargetsShareANameKeepTheFirstCur
     std::string error;
     ASSERT_TRUE(reader::ReadFile(mPath, file, error)) << error;
     std::vector<std::vector<double>> curves;
-    int smileProperties = 0;
+    int smileProperties = 0, smile2Properties = 0;
     for (const reader::Record& record : file.Find("Objects")->mChildren) {
         if (record.mName == "AnimationCurve") {
             curves.push_back(record.Find("KeyValueFloat")->mValues[0].mReals);
         } else if (record.mName == "Geometry" && record.mValues[2].Text() == "Mesh") {
             for (const reader::Record& p : record.Find("Properties70")->mChildren) {
                 smileProperties += p.mValues.at(0).Text() == "Smile" ? 1 : 0;
+                smile2Properties += p.mValues.at(0).Text() == "Smile 2" ? 1 : 0;
             }
         }
     }
-    EXPECT_EQ(curves, (std::vector<std::vector<double>>{{0.0, 100.0}}));
+    EXPECT_EQ(curves, (std::vector<std::vector<double>>{{0.0, 100.0}, {50.0, 25.0}}));
     EXPECT_EQ(smileProperties, 1);
+    EXPECT_EQ(smile2Properties, 1);
+    EXPECT_STREQ(mChannels[1]->GetTargetShape(0)->GetName(), "Smile");
     // The channels keep their own curves.
     EXPECT_EQ(Layer()->FindCurveNode(mChannels[0]->DeformPercent)->GetCurve(0)->KeyGetValue(1),
               100.0f);

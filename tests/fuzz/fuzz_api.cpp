@@ -39,13 +39,14 @@ struct Stats {
     long mFramesCreated = 0;
     long mClustersChecked = 0;
     long mChannelsChecked = 0;
+    long mLegacyShapesChecked = 0;
     ~Stats() {
         if (std::getenv("VKFBX_FUZZ_STATS") != nullptr) {
             std::fprintf(stderr,
                          "exports %ld, files checked %ld, models checked %ld, frames %ld, "
-                         "clusters checked %ld, channels checked %ld\n",
+                         "clusters checked %ld, channels checked %ld, 7.1 shapes checked %ld\n",
                          mExports, mFilesChecked, mModelsChecked, mFramesCreated, mClustersChecked,
-                         mChannelsChecked);
+                         mChannelsChecked, mLegacyShapesChecked);
         }
     }
 };
@@ -147,9 +148,21 @@ public:
                 Animation();
                 break;
             case 20:
-            case 21:
-                mIn.ConsumeBool() ? Skinning() : Morphing();
+            case 21: {
+                // The low bit picks skin or morph, as a coin would; half the picks of either
+                // build a whole skinned or morphed mesh in one go.
+                const int pick = mIn.ConsumeIntegralInRange<int>(0, 7);
+                if (pick >= 5 && pick % 2 == 1) {
+                    RigSkin();
+                } else if (pick >= 4 && pick % 2 == 0) {
+                    RigMorph();
+                } else if (pick % 2 == 1) {
+                    Skinning();
+                } else {
+                    Morphing();
+                }
                 break;
+            }
             case 0:
                 Create();
                 break;
@@ -447,8 +460,9 @@ public:
     }
 
 private:
-    void Export() {
-        Slot& slot = PickSlot();
+    void Export() { ExportSlot(PickSlot()); }
+
+    void ExportSlot(Slot& slot) {
         const bool exported = VkFbxExportScene(slot.mContext);
         ++gStats.mExports;
         const bool mustExport = slot.mInitialised && !slot.mWrittenPath.empty();
@@ -555,6 +569,9 @@ private:
                        : 0;
         };
         for (const auto& [id, record] : byId) {
+            if (record->mName == "Geometry") {
+                CheckLegacyShapes(*record);
+            }
             if (record->mName != "Deformer") {
                 continue;
             }
@@ -572,6 +589,20 @@ private:
                                               : 0;
                 VKFBX_FUZZ_CHECK(count == targets, "channel full weights differ from its targets");
                 ++gStats.mChannelsChecked;
+            }
+        }
+    }
+
+    // 7.1 keeps the channels' targets inside their mesh, paired with the weight properties by
+    // name: no two of a mesh share one.
+    static void CheckLegacyShapes(const vkfbx::reader::Record& pGeometry) {
+        std::set<std::string> names;
+        for (const vkfbx::reader::Record& child : pGeometry.mChildren) {
+            if (child.mName == "Shape") {
+                VKFBX_FUZZ_CHECK(
+                    child.mValues.size() == 1 && names.insert(child.mValues[0].mBytes).second,
+                    "two targets of a mesh share a name");
+                ++gStats.mLegacyShapesChecked;
             }
         }
     }
@@ -1059,6 +1090,232 @@ private:
         }
     }
 
+    // The frame of a rig: mostly an ordinary transform under the root (or the frame given)
+    // that passes the frame-path filter, sometimes anything.
+    VkFbxNode* RigFrame(Slot& pSlot, VkFbxNode* pParent) {
+        bool parentValid = pParent != nullptr;
+        if (pParent == nullptr || mIn.ConsumeIntegralInRange<int>(0, 7) == 0) {
+            pParent = mIn.ConsumeIntegralInRange<int>(0, 7) == 0 ? PickNode(pSlot, parentValid)
+                                                                 : pSlot.mRoot;
+            parentValid = parentValid || (pParent != nullptr && pParent == pSlot.mRoot);
+        }
+        Name path;
+        path.mNull = true;
+        if (!pSlot.mFramePaths.empty() && mIn.ConsumeIntegralInRange<int>(0, 7) != 0) {
+            auto it = pSlot.mFramePaths.begin();
+            std::advance(it,
+                         mIn.ConsumeIntegralInRange<std::size_t>(0, pSlot.mFramePaths.size() - 1));
+            path.mNull = false;
+            path.mText = *it;
+        } else if (mIn.ConsumeIntegralInRange<int>(0, 7) == 0) {
+            path = MakeName();
+        }
+        Name name;
+        name.mText = mIn.ConsumeRandomLengthString(8);
+        name.mText.erase(std::remove(name.mText.begin(), name.mText.end(), '\0'), name.mText.end());
+        float values[9];
+        const bool hostile = mIn.ConsumeIntegralInRange<int>(0, 7) == 0;
+        for (int i = 0; i < 9; ++i) {
+            values[i] = hostile && mIn.ConsumeBool() ? Float() : (i >= 6 ? 1.0f : 0.25f * i);
+        }
+        return MakeFrame(pSlot, pParent, parentValid, path, name, values);
+    }
+
+    // The mesh of a rig's frame with up to 6 control points and a few triangles, corners
+    // mostly on the points; gives the point count.
+    int32_t RigMesh(Slot& pSlot, VkFbxNode* pFrame, VkFbxMesh*& pMesh) {
+        pMesh = VkFbxMeshCreateMesh(pSlot.mContext, pFrame);
+        VKFBX_FUZZ_CHECK((pMesh != nullptr) == (pSlot.mInitialised && pFrame != nullptr),
+                         "mesh of a rig");
+        if (pMesh == nullptr) {
+            return 0;
+        }
+        pSlot.mMeshes.push_back(pMesh);
+        const int32_t points = mIn.ConsumeIntegralInRange<int32_t>(0, 6);
+        VkFbxMeshInitControlPoints(pMesh, points);
+        for (int32_t i = 0; i < points; ++i) {
+            const bool hostile = mIn.ConsumeIntegralInRange<int>(0, 7) == 0;
+            VkFbxMeshSetControlPoint(pMesh, i, hostile ? Float() : 1.0f * i,
+                                     hostile ? Float() : 0.5f * (i % 3), 0.25f * (i % 2));
+        }
+        for (int t = mIn.ConsumeIntegralInRange<int>(0, 4); t > 0; --t) {
+            const auto corner = [&] {
+                return mIn.ConsumeIntegralInRange<int>(0, 7) == 0
+                           ? mIn.ConsumeIntegralInRange<int32_t>(-1, points + 1)
+                           : mIn.ConsumeIntegralInRange<int32_t>(0, std::max(points - 1, 0));
+            };
+            const int32_t a = corner(), b = corner(), c = corner();
+            VkFbxMeshAddPolygon(pMesh, 0, a, b, c);
+        }
+        if (mIn.ConsumeIntegralInRange<int>(0, 3) == 0) {
+            VkFbxMeshCreateElementNormal(pMesh);
+            for (int32_t i = 0; i < points; ++i) {
+                VkFbxMeshElementNormalAdd(pMesh, 0, 0.0f, 0.0f, 1.0f);
+            }
+        }
+        return points;
+    }
+
+    // A whole skin in one go: a mesh frame, up to three bone frames, a cluster array with a
+    // cluster per bone (or an empty slot), weights on points inside and outside the mesh with
+    // any floats, a skin context binding every bone and the skin on the mesh; sometimes the
+    // mesh loses points afterwards. Exports most of the time, so that the file check sees it.
+    void RigSkin() {
+        Slot& slot = RigSlot();
+        VkFbxNode* frame = RigFrame(slot, nullptr);
+        VkFbxMesh* mesh = nullptr;
+        const int32_t points = RigMesh(slot, frame, mesh);
+        const int32_t bones = mIn.ConsumeIntegralInRange<int32_t>(1, 3);
+        std::vector<VkFbxNode*> boneFrames;
+        for (int32_t i = 0; i < bones; ++i) {
+            VkFbxNode* parent = boneFrames.empty() || mIn.ConsumeBool() ? frame : boneFrames.back();
+            VkFbxNode* bone = RigFrame(slot, parent);
+            if (bone != nullptr && mIn.ConsumeBool()) {
+                VkFbxSetJointsNode_CastToBone(slot.mContext, bone, 1.0f);
+            }
+            boneFrames.push_back(bone);
+        }
+        ClusterArray& array = mState.mClusterArrays[mIn.ConsumeIntegralInRange<int>(0, 1)];
+        VkFbxMeshDisposeClusterArray(&array.mArray);
+        array = ClusterArray{};
+        array.mArray = VkFbxMeshCreateClusterArray(mIn.ConsumeBool() ? bones : ClusterIndex());
+        VKFBX_FUZZ_CHECK(array.mArray != nullptr, "cluster array of a rig");
+        for (VkFbxNode* bone : boneFrames) {
+            VkFbxCluster* cluster = nullptr;
+            if (mIn.ConsumeIntegralInRange<int>(0, 7) != 0) {
+                cluster = VkFbxMeshCreateCluster(slot.mContext, bone);
+                VKFBX_FUZZ_CHECK((cluster != nullptr) == (slot.mInitialised && bone != nullptr),
+                                 "cluster of a rig");
+            }
+            VkFbxMeshAddCluster(array.mArray, cluster);
+            array.mFilled.push_back(cluster != nullptr);
+            if (cluster != nullptr) {
+                slot.mClusters.push_back(cluster);
+                array.mOwners.insert(SlotIndex(slot));
+            }
+        }
+        for (int w = mIn.ConsumeIntegralInRange<int>(0, 12); w > 0; --w) {
+            const int32_t cluster = mIn.ConsumeIntegralInRange<int>(0, 7) == 0
+                                        ? ClusterIndex()
+                                        : mIn.ConsumeIntegralInRange<int32_t>(0, bones - 1);
+            int32_t point = mIn.ConsumeIntegralInRange<int32_t>(0, std::max(points - 1, 0));
+            switch (mIn.ConsumeIntegralInRange<int>(0, 7)) {
+                case 0:
+                    point = points + mIn.ConsumeIntegralInRange<int32_t>(0, 3);
+                    break;
+                case 1:
+                    point = mIn.ConsumeIntegral<int32_t>();
+                    break;
+                default:
+                    break;
+            }
+            const float weight = mIn.ConsumeBool() ? 0.25f * static_cast<float>(w % 5) : Float();
+            VkFbxMeshSetBoneWeight(array.mArray, cluster, point, weight);
+        }
+        if (mesh != nullptr && mIn.ConsumeIntegralInRange<int>(0, 3) == 0) {
+            // An allowed sequence: the mesh gets fewer points after its weights.
+            VkFbxMeshInitControlPoints(mesh, mIn.ConsumeIntegralInRange<int32_t>(0, points));
+        }
+        Skin& skin = mState.mSkins[mIn.ConsumeIntegralInRange<int>(0, 1)];
+        VkFbxMeshDisposeSkinContext(&skin.mContext);
+        skin = Skin{};
+        skin.mContext = VkFbxMeshCreateSkinContext(
+            slot.mContext, mIn.ConsumeIntegralInRange<int>(0, 7) == 0 ? nullptr : frame);
+        VKFBX_FUZZ_CHECK(skin.mContext != nullptr, "skin context of a rig");
+        if (slot.mContext != nullptr) {
+            skin.mOwners.insert(SlotIndex(slot));
+        }
+        for (int32_t i = 0; i < bones; ++i) {
+            const std::array<float, 16> matrix = BoneMatrix();
+            VkFbxMeshSkinAddCluster(skin.mContext, array.mArray,
+                                    mIn.ConsumeIntegralInRange<int>(0, 7) == 0 ? ClusterIndex() : i,
+                                    matrix.data());
+        }
+        VkFbxMeshAddDeformer(skin.mContext, mesh);
+        if (mIn.ConsumeIntegralInRange<int>(0, 3) != 0) {
+            ExportSlot(slot);
+        }
+    }
+
+    // A full weight as hosts send them: 100, NaN, an infinity (the call refuses both), an
+    // in-between value or any float.
+    float FullWeight() {
+        switch (mIn.ConsumeIntegralInRange<int>(0, 3)) {
+            case 0:
+                return 100.0f;
+            case 1:
+                return std::numeric_limits<float>::quiet_NaN();
+            case 2:
+                return mIn.ConsumeBool() ? std::numeric_limits<float>::infinity()
+                                         : -std::numeric_limits<float>::infinity();
+            default:
+                return mIn.ConsumeBool() ? 50.0f : Float();
+        }
+    }
+
+    // The slot of a rig: mostly one that can export (so that the file check sees the rig),
+    // sometimes any.
+    Slot& RigSlot() {
+        if (mIn.ConsumeIntegralInRange<int>(0, 3) != 0) {
+            for (Slot& slot : mState.mSlots) {
+                if (slot.mInitialised && !slot.mWrittenPath.empty()) {
+                    return slot;
+                }
+            }
+        }
+        return PickSlot();
+    }
+
+    // A whole morph in one go: a mesh frame, a morph context on it, up to three channels
+    // (names shared at times) with up to two targets each, full weights of any float, moved
+    // vertices and a channel weight. Exports most of the time, so that the file check sees it.
+    void RigMorph() {
+        Slot& slot = RigSlot();
+        VkFbxNode* frame = RigFrame(slot, nullptr);
+        VkFbxMesh* mesh = nullptr;
+        const int32_t points = RigMesh(slot, frame, mesh);
+        Morph& morph = mState.mMorphs[mIn.ConsumeIntegralInRange<int>(0, 1)];
+        VkFbxMorphDisposeContext(&morph.mContext);
+        morph = Morph{};
+        morph.mContext = VkFbxMorphCreateContext();
+        VKFBX_FUZZ_CHECK(morph.mContext != nullptr, "morph context of a rig");
+        if (slot.mContext != nullptr) {
+            morph.mOwners.insert(SlotIndex(slot));
+        }
+        VkFbxMorphInitializeContext(slot.mContext, morph.mContext, frame);
+        static const char* const kNames[] = {"Smile", "Blink", ""};
+        const auto name = [&] {
+            const Name fuzzed = mIn.ConsumeIntegralInRange<int>(0, 7) == 0 ? MakeName() : Name{};
+            return fuzzed.mText.empty() && !fuzzed.mNull
+                       ? std::string(kNames[mIn.ConsumeIntegralInRange<int>(0, 2)])
+                       : fuzzed.mText;
+        };
+        for (int c = mIn.ConsumeIntegralInRange<int>(1, 3); c > 0; --c) {
+            VkFbxMorphAddBlendShapeChannel(slot.mContext, morph.mContext, name().c_str());
+            for (int t = mIn.ConsumeIntegralInRange<int>(1, 2); t > 0; --t) {
+                VkFbxMorphAddBlendShapeChannelShape(slot.mContext, morph.mContext, name().c_str(),
+                                                    FullWeight());
+                VkFbxMorphCopyBlendShapeControlPoints(morph.mContext);
+                for (int m = mIn.ConsumeIntegralInRange<int>(0, 3); m > 0; --m) {
+                    const uint32_t vertex =
+                        mIn.ConsumeIntegralInRange<uint32_t>(0, static_cast<uint32_t>(points));
+                    VkFbxMorphSetBlendShapeVertex(morph.mContext, vertex, 0.5f, Float(), 0.0f);
+                }
+            }
+            if (mIn.ConsumeBool()) {
+                const float percent = mIn.ConsumeBool() ? 50.0f : Float();
+                const bool taken = VkFbxMorphSetBlendShapeChannelDeformPercent(
+                    slot.mContext, morph.mContext, percent);
+                VKFBX_FUZZ_CHECK(
+                    !taken || (slot.mInitialised && percent >= 0.0f && percent <= 100.0f),
+                    "a refused channel weight of a rig");
+            }
+        }
+        if (mIn.ConsumeIntegralInRange<int>(0, 3) != 0) {
+            ExportSlot(slot);
+        }
+    }
+
     void Root() {
         Slot& slot = PickSlot();
         VkFbxNode* root = VkFbxGetSceneRootNode(slot.mContext);
@@ -1081,19 +1338,26 @@ private:
             values[i] =
                 mIn.ConsumeIntegralInRange<int>(0, 3) == 0 ? Float() : (i >= 6 ? 1.0f : 0.5f * i);
         }
+        MakeFrame(slot, parent, parentValid, path, name, values);
+    }
+
+    // A frame through the frame call, checked against what the slot knows and recorded there.
+    VkFbxNode* MakeFrame(Slot& pSlot, VkFbxNode* pParent, bool pParentValid, const Name& pPath,
+                         const Name& pName, const float (&pValues)[9]) {
         VkFbxNode* node = VkFbxExportSingleFrame(
-            slot.mContext, parent, path.Get(), name.Get(), values[0], values[1], values[2],
-            values[3], values[4], values[5], values[6], values[7], values[8]);
+            pSlot.mContext, pParent, pPath.Get(), pName.Get(), pValues[0], pValues[1], pValues[2],
+            pValues[3], pValues[4], pValues[5], pValues[6], pValues[7], pValues[8]);
         const bool passes =
-            slot.mFramePaths.empty() || (!path.mNull && slot.mFramePaths.contains(path.mText));
-        const bool finite = std::all_of(std::begin(values), std::end(values), IsFinite);
-        const bool mustCreate = slot.mInitialised && parentValid && passes && finite;
+            pSlot.mFramePaths.empty() || (!pPath.mNull && pSlot.mFramePaths.contains(pPath.mText));
+        const bool finite = std::all_of(std::begin(pValues), std::end(pValues), IsFinite);
+        const bool mustCreate = pSlot.mInitialised && pParentValid && passes && finite;
         VKFBX_FUZZ_CHECK((node != nullptr) == mustCreate, "frame creation");
         if (node != nullptr) {
-            slot.mNodes.push_back(node);
+            pSlot.mNodes.push_back(node);
             ++gStats.mFramesCreated;
-            slot.mNodeNames.insert(name.mText);
+            pSlot.mNodeNames.insert(pName.mText);
         }
+        return node;
     }
 
     void FramePaths() {

@@ -97,6 +97,49 @@ TEST_F(KFCurveTest, TimesAndValuesOfARangeAreThoseOfItsKeys) {
     EXPECT_EQ(keys.Key(130).mTime, Seconds(0.25 * 130 + 1.0).Get());
 }
 
+// A finished edit leaves the last block no bigger than its keys need; whatever comes next
+// (keys added after it inside and outside brackets, keys removed, a copy, clearing) sees
+// every key as it was set.
+TEST_F(KFCurveTest, KeysStayWholeAroundTheShortLastBlock) {
+    const auto expectKeys = [](const KFCurve& pCurve, int pCount, const char* pStep) {
+        ASSERT_EQ(pCurve.KeyGetCount(), pCount) << pStep;
+        for (int i = 0; i < pCount; ++i) {
+            ASSERT_EQ(pCurve.Key(i).mTime, Seconds(i + 1).Get()) << pStep << ", key " << i;
+            ASSERT_EQ(pCurve.Key(i).mValue, static_cast<float>(i) * 0.5f) << pStep << ", key " << i;
+        }
+    };
+    for (const int count : {1, 7, 8, 9, 40, 63, 64, 65, 100, 1000}) {
+        SCOPED_TRACE(count);
+        FbxAnimCurve* curve = NewCurve();
+        curve->KeyModifyBegin();
+        for (int i = 0; i < count; ++i) {
+            AddWrapperKey(*curve, Seconds(i + 1), static_cast<float>(i) * 0.5f);
+        }
+        curve->KeyModifyEnd();
+        KFCurve& keys = *curve->GetKFCurve();
+        expectKeys(keys, count, "after the bracket");
+        // One past the short block, outside a bracket, then nine more inside one.
+        AddWrapperKey(*curve, Seconds(count + 1), static_cast<float>(count) * 0.5f);
+        expectKeys(keys, count + 1, "one key added");
+        curve->KeyModifyBegin();
+        for (int i = count + 1; i < count + 10; ++i) {
+            AddWrapperKey(*curve, Seconds(i + 1), static_cast<float>(i) * 0.5f);
+        }
+        curve->KeyModifyEnd();
+        expectKeys(keys, count + 10, "ten keys added");
+        keys.KeyRemove(count, count + 9);
+        expectKeys(keys, count, "ten keys removed");
+        KFCurve copy;
+        copy.CopyFrom(keys);
+        expectKeys(copy, count, "the copy");
+        copy.KeyAdd(Seconds(count + 1), static_cast<float>(count) * 0.5f, keys.KeyGetAttr(0));
+        expectKeys(copy, count + 1, "the copy with one key more");
+        keys.KeyClear();
+        EXPECT_EQ(keys.KeyGetCount(), 0);
+        expectKeys(copy, count + 1, "the copy after the original is cleared");
+    }
+}
+
 TEST_F(KFCurveTest, KeyAtTheSameTimeReplacesOnlyThatKey) {
     FbxAnimCurve* curve = NewCurve();
     AddWrapperKey(*curve, Seconds(1.0), 1.0f);

@@ -105,6 +105,37 @@ TEST_F(KFCurvePoolTest, EntriesGivenBackAreHandedOutAgain) {
     }
 }
 
+// Short blocks, one pool per size: whole and distinct while held, handed out again once given
+// back, and refused for sizes without a pool.
+TEST_F(KFCurvePoolTest, ShortBlocksAreWholeAndComeBack) {
+    for (int keys = KFCurvePool::kShortBlockStep; keys < 64; keys += KFCurvePool::kShortBlockStep) {
+        SCOPED_TRACE(keys);
+        const std::size_t bytes = static_cast<std::size_t>(keys) * KFCurvePool::kBlockBytes / 64;
+        const auto take = [&] { return KFCurvePool::AllocateShortBlock(keys); };
+        const auto write = [&](void* pEntry, int pIndex) {
+            std::memset(pEntry, pIndex & 0xFF, bytes);
+        };
+        const auto read = [&](void* pEntry, int pIndex) {
+            const auto* data = static_cast<const unsigned char*>(pEntry);
+            for (std::size_t b = 0; b < bytes; ++b) {
+                if (data[b] != (pIndex & 0xFF)) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        const auto give = [&](void* pEntry) { KFCurvePool::FreeShortBlock(pEntry, keys); };
+        const std::vector<void*> first = HoldAndGiveBack(600, take, write, read, give);
+        const std::vector<void*> second = HoldAndGiveBack(600, take, write, read, give);
+        std::set<void*> seen(first.begin(), first.end());
+        seen.insert(second.begin(), second.end());
+        EXPECT_LE(seen.size(), 3u * 256u);  // three chunks hold 600
+    }
+    for (const int keys : {0, -8, 4, 12, 63, 64, 72}) {
+        EXPECT_EQ(KFCurvePool::AllocateShortBlock(keys), nullptr) << keys;
+    }
+}
+
 TEST_F(KFCurvePoolTest, DefaultAttributeIsIndexZero) {
     EXPECT_EQ(KFCurvePool::DefaultAttr()->mIndex, 0u);
     EXPECT_EQ(KFCurvePool::AttrAt(0), KFCurvePool::DefaultAttr());
