@@ -18,10 +18,12 @@
 // the median of the ratios of each pair of runs. User-space instructions of each side are
 // counted with the processor's counter where the system allows it.
 //
-// Usage: bench_arrays_vs_zlib [binary|ascii|threads] [runs] [zlib|libdeflate|isal]. Files go to
+// Usage: bench_arrays_vs_zlib [binary|ascii|threads] [runs] [zlib|libdeflate|isal] [counts...]
+// (threads: the thread counts to time, 1 2 4 8 0 by default; 0 is one per core). Files go to
 // VKFBX_BENCH_DIR, else /dev/shm or /tmp, and are removed afterwards. The modes binary-stream,
-// binary-reference, ascii-stream and ascii-reference run one side once, for counting its
-// instructions under callgrind where the processor's counters are not available.
+// binary-reference, ascii-stream and ascii-reference run one side [runs] times (once for
+// counting its instructions under callgrind where the processor's counters are not available,
+// more for a profiler); the stream side takes a thread count after the encoder (1 by default).
 #include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 #include <linux/perf_event.h>
@@ -436,15 +438,18 @@ int main(int argc, char** argv) {
             [&] { return FormatAndWrite(mesh, reference); }, ours, reference);
     } else if (mode == "binary-stream" || mode == "binary-reference" || mode == "ascii-stream" ||
                mode == "ascii-reference") {
-        // One side once, for an instruction count under callgrind.
+        // One side alone, for an instruction count under callgrind or a profile.
         const bool binary = mode.rfind("binary", 0) == 0;
-        const bool ok = mode.find("reference") == std::string::npos
-                            ? WriteThroughStream(mesh, ours, binary, 1, compressor)
-                            : (binary ? CompressAndWrite(mesh, reference, compressor)
-                                      : FormatAndWrite(mesh, reference));
-        if (!ok) {
-            std::fprintf(stderr, "the run failed\n");
-            return 1;
+        const int threads = argc > 4 ? std::max(0, std::atoi(argv[4])) : 1;
+        for (int run = 0; run < runs; ++run) {
+            const bool ok = mode.find("reference") == std::string::npos
+                                ? WriteThroughStream(mesh, ours, binary, threads, compressor)
+                                : (binary ? CompressAndWrite(mesh, reference, compressor)
+                                          : FormatAndWrite(mesh, reference));
+            if (!ok) {
+                std::fprintf(stderr, "the run failed\n");
+                return 1;
+            }
         }
     } else if (mode == "threads") {
         InstructionCounter counter;
@@ -466,12 +471,19 @@ int main(int argc, char** argv) {
             medianOf([&] { return CompressAndWrite(mesh, reference, compressor); });
         std::printf("  zlib limit %8.1f ms, %s limit %8.1f ms\n", zlibLimit * 1e3, compressorName,
                     ownLimit * 1e3);
+        std::vector<int> counts;
+        for (int i = 4; i < argc; ++i) {
+            counts.push_back(std::max(0, std::atoi(argv[i])));
+        }
+        if (counts.empty()) {
+            counts = {1, 2, 4, 8, 0};
+        }
         double single = 0.0;
-        for (int threads : {1, 2, 4, 8, 0}) {
+        for (int threads : counts) {
             const double median =
                 medianOf([&] { return WriteThroughStream(mesh, ours, true, threads, compressor); });
-            if (threads == 1) {
-                single = median;
+            if (single == 0.0) {
+                single = median;  // the speed-up is against the first count
             }
             std::printf(
                 "  %3d threads%s  %8.1f ms  speed-up %.2f  vs zlib limit %.3f  vs own limit "

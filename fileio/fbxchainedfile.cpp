@@ -1,15 +1,13 @@
 #include "fileio/fbxchainedfile.h"
 
+#include <sys/uio.h>
+
 #include <algorithm>
 
 namespace vkfbx {
 
-namespace {
-constexpr std::size_t kDefaultCacheBytes = 8 * 1024;
-}
-
 FbxChainedFile::FbxChainedFile(std::size_t pCacheBytes)
-    : mBuffer(std::max(pCacheBytes == 0 ? kDefaultCacheBytes : pCacheBytes, kMinimumCacheBytes)) {}
+    : mBuffer(pCacheBytes == 0 ? kDefaultCacheBytes : pCacheBytes) {}
 
 bool FbxChainedFile::Create(const std::string& pPath) {
     mUsed = 0;
@@ -36,19 +34,43 @@ bool FbxChainedFile::WriteSlow(const void* pData, std::size_t pSize) {
         mUsed += pSize;
         return true;
     }
+    if (pSize >= kDirectWriteBytes || pSize >= mBuffer.size()) {
+        // Large blocks (array data, compressed chunks) go straight to the file, in the same
+        // system call as the cache before them.
+        iovec pieces[2] = {{mBuffer.data(), mUsed}, {const_cast<void*>(pData), pSize}};
+        const int first = mUsed == 0 ? 1 : 0;
+        if (!mFile.WriteVector(pieces + first, 2 - first)) {
+            return false;
+        }
+        mFlushed += mUsed + pSize;
+        mUsed = 0;
+        return true;
+    }
     if (!Flush()) {
         return false;
     }
-    if (pSize >= mBuffer.size()) {
-        // Large blocks (array data, compressed chunks) go straight to the file.
-        if (!mFile.Write(pData, pSize)) {
-            return false;
-        }
-        mFlushed += pSize;
-        return true;
-    }
     std::memcpy(mBuffer.data(), pData, pSize);
     mUsed = pSize;
+    return true;
+}
+
+bool FbxChainedFile::WriteVector(iovec* pPieces, int pCount) {
+    std::size_t total = 0;
+    for (int i = 0; i < pCount; ++i) {
+        total += pPieces[i].iov_len;
+    }
+    if (mInMemory || total < kDirectWriteBytes) {
+        for (int i = 0; i < pCount; ++i) {
+            if (!Write(pPieces[i].iov_base, pPieces[i].iov_len)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    if (!Flush() || !mFile.WriteVector(pPieces, pCount)) {
+        return false;
+    }
+    mFlushed += total;
     return true;
 }
 

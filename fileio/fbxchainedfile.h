@@ -10,17 +10,19 @@
 
 #include "fileio/fbxfile.h"
 
+struct iovec;
+
 namespace vkfbx {
 
 class FbxChainedFile {
 public:
-    // pCacheBytes is the size of the write cache asked for; 0 selects the default of 8 KiB.
-    // The cache holds at least kMinimumCacheBytes whatever was asked: with a few KiB, a large
-    // file would cost a system call every few records, and most record headers would be
-    // patched on disk, one system call each, rather than in the cache.
+    // pCacheBytes is the size of the write cache; 0 selects kDefaultCacheBytes. The default is
+    // large because a cache of a few KiB costs a large file a system call every few records,
+    // and most record headers would be patched on disk, one system call each, rather than in
+    // the cache; a smaller size asked for is used as it is.
     explicit FbxChainedFile(std::size_t pCacheBytes = 0);
 
-    static constexpr std::size_t kMinimumCacheBytes = std::size_t{1} << 20;
+    static constexpr std::size_t kDefaultCacheBytes = std::size_t{1} << 20;
 
     // Keeps everything appended in memory instead of writing a file (no Create): the buffer
     // grows as needed. Compressing threads make an array's stream this way before the stream
@@ -39,9 +41,14 @@ public:
     // Creates the file (through a temporary file, see FbxFile).
     bool Create(const std::string& pPath);
 
+    // Blocks of at least this many bytes (compressed chunks, formatted array text) go to the
+    // file from where they are, with what the cache holds before them, rather than being
+    // copied through the cache.
+    static constexpr std::size_t kDirectWriteBytes = 64 * 1024;
+
     // Appends bytes at the current end.
     bool Write(const void* pData, std::size_t pSize) {
-        if (pSize <= mBuffer.size() - mUsed) {
+        if (pSize <= mBuffer.size() - mUsed && pSize < kDirectWriteBytes) {
             if (pSize == 0) {
                 return true;  // Empty values may come with a null pointer.
             }
@@ -51,6 +58,10 @@ public:
         }
         return WriteSlow(pData, pSize);
     }
+
+    // Appends the pCount pieces of pPieces (which may be changed on the way), through the
+    // cache when they are small together, else straight from where they are.
+    bool WriteVector(iovec* pPieces, int pCount);
 
     // Overwrites bytes already written (at positions below Tell()).
     bool WriteAt(std::uint64_t pOffset, const void* pData, std::size_t pSize);

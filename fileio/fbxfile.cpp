@@ -1,9 +1,12 @@
 #include "fileio/fbxfile.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -148,6 +151,36 @@ bool FbxFile::Write(const void* pData, std::size_t pSize) {
             return write(mDescriptor, pBytes, pCount);
         });
     return error == 0 || Fail(error);
+}
+
+bool FbxFile::WriteVector(iovec* pPieces, int pCount) {
+    if (mDescriptor < 0) {
+        return Fail(EBADF);
+    }
+    while (pCount > 0) {
+        const ssize_t written = writev(mDescriptor, pPieces, std::min(pCount, IOV_MAX));
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return Fail(errno);
+        }
+        if (written == 0) {
+            return Fail(EIO);
+        }
+        // Skips what was taken: whole pieces, then the start of the piece cut short.
+        auto left = static_cast<std::size_t>(written);
+        while (pCount > 0 && left >= pPieces->iov_len) {
+            left -= pPieces->iov_len;
+            ++pPieces;
+            --pCount;
+        }
+        if (pCount > 0) {
+            pPieces->iov_base = static_cast<std::uint8_t*>(pPieces->iov_base) + left;
+            pPieces->iov_len -= left;
+        }
+    }
+    return true;
 }
 
 bool FbxFile::WriteAt(std::uint64_t pOffset, const void* pData, std::size_t pSize) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+struct iovec;
+
 namespace vkfbx {
 
 class FbxFile {
@@ -23,6 +25,10 @@ public:
 
     // Writes at the end of what was written so far.
     bool Write(const void* pData, std::size_t pSize);
+
+    // Writes the pCount pieces of pPieces one after the other at the end, in as few system
+    // calls as the system allows. The pieces' descriptions may be changed on the way.
+    bool WriteVector(iovec* pPieces, int pCount);
 
     // Overwrites bytes that were written before.
     bool WriteAt(std::uint64_t pOffset, const void* pData, std::size_t pSize);

@@ -13,12 +13,15 @@
 #include <type_traits>
 #include <vector>
 
+#include <sys/uio.h>
+
 #include "core/fbxasciitext.h"
 #include "fileio/fbxasciiencoding.h"
 #include "fileio/fbxasciinumber.h"
 #include "fileio/fbxchainedfile.h"
 #include "fileio/fbxfileid.h"
 #include "fileio/fbxiofieldzlibchunks.h"
+#include "fileio/fbxiothreadpool.h"
 #include "fileio/fbxlibraryinfo.h"
 #include "fileio/fbxpathutils.h"
 #include "fileio/fbxtimecode.h"
@@ -50,7 +53,7 @@ constexpr std::uint64_t kAsciiParallelValues = 256 * 1024;
 // Memory the arrays on the threads and the output queued behind them may hold; a larger
 // array is compressed where it is written, after everything queued before it.
 constexpr std::uint64_t kQueuedBytesLimit = std::uint64_t{64} << 20;
-constexpr std::size_t kAsciiSegmentValues = 16 * 1024;
+constexpr std::size_t kAsciiSegmentValues = 4 * 1024;
 
 constexpr const char* kFieldNotOpened = "Write field error : Field not opened";
 constexpr const char* kTooManyEntries =
@@ -188,19 +191,21 @@ void ProduceBytes(const FbxIOArrayProducer<T>& pProduce, std::size_t pComponents
     }
 }
 
-// Runs pWork(index, slot) for the indices 0 to pCount - 1 on pThreads threads and hands every
-// finished index to pConsume(index, slot) on the calling thread, in order; pConsume returns
-// false to stop. An index is at most pSlots ahead of the one being consumed, and slot
-// (index % pSlots) is its own until it is consumed, so the work's buffers live in pSlots
-// slots. What a worker throws fails its index, and the run with it; the outcome says whether
-// memory ran out. eNotStarted: no thread could be made, nothing was done.
+// Runs pWork(index, slot) for the indices 0 to pCount - 1 on pThreads threads of pPool and
+// hands every finished index to pConsume(index, slot) on the calling thread, in order;
+// pConsume returns false to stop. An index is at most pSlots ahead of the one being consumed,
+// and slot (index % pSlots) is its own until it is consumed, so the work's buffers live in
+// pSlots slots. While the index to consume next is not done, the calling thread works on the
+// next index nobody took rather than wait. What pWork throws fails its index, and the run
+// with it; the outcome says whether memory ran out. eNotStarted: no thread could be made,
+// nothing was done.
 class OrderedWork {
 public:
     enum EOutcome { eNotStarted, eFinished, eStopped, eFailed, eOutOfMemory };
 
     template <class Work, class Consume>
-    static EOutcome Run(std::uint64_t pCount, int pThreads, std::size_t pSlots, Work&& pWork,
-                        Consume&& pConsume) {
+    static EOutcome Run(FbxIOThreadPool& pPool, std::uint64_t pCount, int pThreads,
+                        std::size_t pSlots, Work&& pWork, Consume&& pConsume) {
         struct State {
             std::mutex mMutex;
             // Separate waits, so that each change wakes only a thread it concerns: workers
@@ -213,7 +218,18 @@ public:
             bool mStop = false;
         } state;
         state.mDone.assign(pSlots, 0);
-        const auto work = [&] {
+        // Runs one index; 1 done, 2 failed, 3 out of memory.
+        const auto attempt = [&](std::uint64_t pIndex) -> std::uint8_t {
+            try {
+                pWork(pIndex, static_cast<std::size_t>(pIndex % pSlots));
+            } catch (const std::bad_alloc&) {
+                return 3;
+            } catch (...) {
+                return 2;
+            }
+            return 1;
+        };
+        const auto work = [&](int) {
             for (;;) {
                 std::uint64_t index = 0;
                 {
@@ -227,14 +243,7 @@ public:
                     }
                     index = state.mNext++;
                 }
-                std::uint8_t outcome = 1;
-                try {
-                    pWork(index, static_cast<std::size_t>(index % pSlots));
-                } catch (const std::bad_alloc&) {
-                    outcome = 3;
-                } catch (...) {
-                    outcome = 2;
-                }
+                const std::uint8_t outcome = attempt(index);
                 std::lock_guard lock(state.mMutex);
                 state.mDone[index % pSlots] = outcome;
                 if (index == state.mConsumed) {
@@ -242,15 +251,7 @@ public:
                 }
             }
         };
-        std::vector<std::thread> workers;
-        try {
-            for (int i = 0; i < pThreads; ++i) {
-                workers.emplace_back(work);
-            }
-        } catch (...) {
-            // Fewer threads than asked for do the same work.
-        }
-        if (workers.empty()) {
+        if (pPool.Start(pThreads, work) == 0) {
             return eNotStarted;
         }
         EOutcome outcome = eFinished;
@@ -259,7 +260,17 @@ public:
             std::uint8_t done = 0;
             {
                 std::unique_lock lock(state.mMutex);
-                state.mIndexDone.wait(lock, [&] { return state.mDone[slot] != 0; });
+                while (state.mDone[slot] == 0) {
+                    if (state.mNext < pCount && state.mNext < state.mConsumed + pSlots) {
+                        const std::uint64_t taken = state.mNext++;
+                        lock.unlock();
+                        const std::uint8_t result = attempt(taken);
+                        lock.lock();
+                        state.mDone[taken % pSlots] = result;
+                        continue;
+                    }
+                    state.mIndexDone.wait(lock);
+                }
                 done = state.mDone[slot];
             }
             if (done != 1) {
@@ -282,23 +293,20 @@ public:
             state.mStop = true;
             state.mSlotFree.notify_all();
         }
-        for (std::thread& worker : workers) {
-            worker.join();
-        }
+        pPool.Join();
         return outcome;
     }
 };
 
-// The text of a run of an array's elements, each with its comma, and where each element ends.
-template <typename T>
-struct AsciiSegment {
+}  // namespace
+
+// The text of a run of an array's elements, each with its comma, and where each element ends;
+// kept from one array to the next, so that its memory is made and faulted in once per file.
+struct FbxIO::AsciiSegment {
     std::unique_ptr<char[]> mText;
     std::size_t mTextRoom = 0;
     std::vector<std::size_t> mEnds;
-    std::unique_ptr<T[]> mValues;  // a generated array's values
 };
-
-}  // namespace
 
 FbxIO::EBinaryType FbxIO::BinaryTypeForVersion(int pFileVersion) {
     return FbxRecordLayoutOf(pFileVersion).m64BitRecords ? eBinary64 : eBinary32;
@@ -324,6 +332,10 @@ void FbxIO::ThreadCount(int pThreads) {
 void FbxIO::Fbx7Support(bool pSupport) {
     mFbx7Support = pSupport;
     mLineLimit = pSupport ? 256 : 120;
+}
+
+std::size_t FbxIO::CacheBytesInUse() const {
+    return IsFileOpen() ? mFile->CacheBytes() : 0;
 }
 
 bool FbxIO::IsFileOpen() const {
@@ -370,6 +382,22 @@ bool FbxIO::Put(const void* pData, std::size_t pSize) {
         return true;
     }
     if (!mFile->Write(pData, pSize)) {
+        FailWrite();
+        return false;
+    }
+    return true;
+}
+
+bool FbxIO::PutPieces(iovec* pPieces, int pCount) {
+    if (Deferred()) {
+        for (int i = 0; i < pCount; ++i) {
+            if (!Put(pPieces[i].iov_base, pPieces[i].iov_len)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    if (!mFile->WriteVector(pPieces, pCount)) {
         FailWrite();
         return false;
     }
@@ -662,6 +690,7 @@ void FbxIO::ResetFileState() {
     mQueuedBytes = 0;
     mLibdeflate.Release();
     mChunkScratch.Release();
+    mAsciiSegments.clear();
 }
 
 bool FbxIO::ProjectCreateEmpty(const std::string& pPath, const FbxWriter* pWriter, int pFileVersion,
@@ -1550,16 +1579,22 @@ bool FbxIO::PutAsciiArrayLinesOnThreads(const Values& pValues, std::uint64_t pCo
     const std::uint64_t segments = (pCount + perSegment - 1) / perSegment;
     const int threads =
         static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(pThreads), segments));
-    const std::size_t slots = static_cast<std::size_t>(threads) * 2;
-    std::vector<AsciiSegment<T>> buffers(slots);
+    // Small segments, many of them: the calling thread, which writes every byte, starts
+    // writing an array soon after its first values are formatted.
+    const std::size_t slots = static_cast<std::size_t>(threads) * 4;
+    while (mAsciiSegments.size() < slots) {
+        mAsciiSegments.push_back(std::make_unique<AsciiSegment>());
+    }
+    // A generated array's values, per slot (an array in memory is read in place).
+    std::vector<std::unique_ptr<T[]>> values(slots);
 
     // Room left on the line being written, and what it holds.
     std::size_t room = kAsciiArrayLineLength - pCounted;
     std::size_t lineLength = 0;
     const OrderedWork::EOutcome outcome = OrderedWork::Run(
-        segments, threads, slots,
+        mChunkScratch.Pool(), segments, threads, slots,
         [&](std::uint64_t pIndex, std::size_t pSlot) {
-            AsciiSegment<T>& segment = buffers[pSlot];
+            AsciiSegment& segment = *mAsciiSegments[pSlot];
             const std::uint64_t first = pIndex * perSegment;
             const auto count =
                 static_cast<std::size_t>(std::min<std::uint64_t>(perSegment, pCount - first));
@@ -1569,7 +1604,7 @@ bool FbxIO::PutAsciiArrayLinesOnThreads(const Values& pValues, std::uint64_t pCo
                 segment.mTextRoom = count * elementRoom;
             }
             segment.mEnds.resize(count);
-            const ArrayBlock block = pValues.template Read<T>(first, count, segment.mValues);
+            const ArrayBlock block = pValues.template Read<T>(first, count, values[pSlot]);
             char* const begin = segment.mText.get();
             char* out = begin;
             const std::uint8_t* element = block.mBytes;
@@ -1579,33 +1614,43 @@ bool FbxIO::PutAsciiArrayLinesOnThreads(const Values& pValues, std::uint64_t pCo
             }
         },
         [&](std::uint64_t pIndex, std::size_t pSlot) {
-            AsciiSegment<T>& segment = buffers[pSlot];
+            AsciiSegment& segment = *mAsciiSegments[pSlot];
             const bool last = pIndex + 1 == segments;
             const std::size_t count = segment.mEnds.size();
-            const char* const text = segment.mText.get();
-            std::size_t written = 0;
-            std::size_t previous = 0;
+            char* const text = segment.mText.get();
+            const std::size_t* const ends = segment.mEnds.data();
             // The array's last element ends the last line, whatever its length.
             const std::size_t checked = last ? count - 1 : count;
-            for (std::size_t i = 0; i < checked; ++i) {
-                const std::size_t end = segment.mEnds[i];
-                lineLength += end - previous;
-                previous = end;
-                if (lineLength > room) {
-                    if (!Put(text + written, end - written) || !Put("\n")) {
-                        return false;
-                    }
-                    written = end;
-                    lineLength = 0;
-                    room = kAsciiArrayLineLength;
+            // The line breaks after the first element whose end takes it past the room left:
+            // found by a search over the ends, which only grow, not element by element.
+            static const char kNewline = '\n';
+            mAsciiPieces.clear();
+            std::size_t lineStart = 0;  // where the line being written began in this text
+            std::size_t from = 0;       // the first element not looked at yet
+            for (;;) {
+                const std::size_t limit = lineStart + (room - lineLength);
+                const std::size_t breakAfter = static_cast<std::size_t>(
+                    std::upper_bound(ends + from, ends + checked, limit) - ends);
+                if (breakAfter == checked) {
+                    break;
                 }
+                const std::size_t end = ends[breakAfter];
+                mAsciiPieces.push_back({text + lineStart, end - lineStart});
+                mAsciiPieces.push_back({const_cast<char*>(&kNewline), 1});
+                lineStart = end;
+                from = breakAfter + 1;
+                lineLength = 0;
+                room = kAsciiArrayLineLength;
             }
-            const std::size_t end = segment.mEnds[count - 1];
-            lineLength += end - previous;
+            const std::size_t end = ends[count - 1];
+            lineLength += end - lineStart;
             if (last) {
-                segment.mText[end - 1] = '\n';  // in place of the last comma
+                text[end - 1] = '\n';  // in place of the last comma
             }
-            return Put(text + written, end - written);
+            if (end > lineStart) {
+                mAsciiPieces.push_back({text + lineStart, end - lineStart});
+            }
+            return PutPieces(mAsciiPieces.data(), static_cast<int>(mAsciiPieces.size()));
         });
     switch (outcome) {
         case OrderedWork::eNotStarted:

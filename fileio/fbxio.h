@@ -7,6 +7,8 @@
 // before the export stays as it was.
 #pragma once
 
+#include <sys/uio.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -19,6 +21,7 @@
 #include "core/fbxstatus.h"
 #include "core/fbxtime.h"
 #include "core/fbxtimespan.h"
+#include "fileio/fbxchainedfile.h"
 #include "fileio/fbxcreationtime.h"
 #include "fileio/fbxformatprofile.h"
 #include "fileio/fbxioarraypipeline.h"
@@ -77,11 +80,16 @@ public:
     // every array in chunks on the threads, at its own level (see FbxIOFieldIsal).
     void Compressor(EFbxIOFieldCompressor pCompressor) { mCompressorKind = pCompressor; }
     EFbxIOFieldCompressor Compressor() const { return mCompressorKind; }
-    // Write cache in KiB, used from the next created file; 0 means the default of 8, and
-    // sizes above 65536 (64 MiB) are cut to it. The file's cache holds at least 1 MiB
-    // whatever this says (see FbxChainedFile).
-    void CacheSize(unsigned pKiB) { mCacheSizeKiB = pKiB < 65536u ? pKiB : 65536u; }
+    // Write cache in KiB, used from the next created file; 0 means the default of
+    // kDefaultCacheSizeKiB (1 MiB), and sizes above 65536 (64 MiB) are cut to it. CacheSize()
+    // is the size the next file's cache gets, CacheBytesInUse() that of the open file (0 with
+    // none open).
+    static constexpr unsigned kDefaultCacheSizeKiB = FbxChainedFile::kDefaultCacheBytes / 1024;
+    void CacheSize(unsigned pKiB) {
+        mCacheSizeKiB = pKiB == 0 ? kDefaultCacheSizeKiB : pKiB < 65536u ? pKiB : 65536u;
+    }
     unsigned CacheSize() const { return mCacheSizeKiB; }
+    std::size_t CacheBytesInUse() const;
     // Set when the writer is not one of the library's own (adds "FlagIOPlugin").
     void IOPluginWriter(bool pPlugin) { mPluginWriter = pPlugin; }
 
@@ -351,6 +359,8 @@ private:
     void FailWrite();
     bool Put(const void* pData, std::size_t pSize);
     bool Put(std::string_view pText) { return Put(pText.data(), pText.size()); }
+    // Puts the pCount pieces of pPieces one after the other (which may change them).
+    bool PutPieces(iovec* pPieces, int pCount);
     bool PutZeros(std::size_t pCount);
     template <typename T>
     bool PutLittleEndian(T pValue);
@@ -410,7 +420,7 @@ private:
     int mResolvedThreadCount = 1;  // mThreadCount resolved (0: the cores), once per setting
     int mPipelineThreadCount = 1;  // and no more than the cores
     EFbxIOFieldCompressor mCompressorKind = eZlibCompressor;
-    unsigned mCacheSizeKiB = 8;
+    unsigned mCacheSizeKiB = kDefaultCacheSizeKiB;
     bool mPluginWriter = false;
     int mTCDefinition;
     std::optional<FbxCreationTime> mPinnedCreationTime;
@@ -446,6 +456,11 @@ private:
     std::uint64_t mCompressedSize = 0;  // Bytes of the last compressed array's stream.
     std::vector<std::uint8_t> mGather;
     std::vector<char> mAsciiText;  // ASCII array text before it is written
+    // ASCII arrays formatted on threads: the text of the segments on their way to the file,
+    // and the pieces of one segment's lines.
+    struct AsciiSegment;
+    std::vector<std::unique_ptr<AsciiSegment>> mAsciiSegments;
+    std::vector<iovec> mAsciiPieces;
 
     // Arrays compressed on the threads while the records after them are written.
     std::unique_ptr<FbxIOArrayPipeline> mPipeline;

@@ -25,9 +25,22 @@ FbxIOFieldIsal::FbxIOFieldIsal()
 
 FbxIOFieldIsal::~FbxIOFieldIsal() = default;
 
+std::size_t FbxIOFieldIsal::OutputBytes() {
+    return kOutputBytes;
+}
+
 bool FbxIOFieldIsal::CompressChunk(const std::uint8_t* pDictionary, std::size_t pDictionaryLength,
                                    const std::uint8_t* pInput, std::size_t pLength, bool pLast,
                                    const std::uint8_t** ppOutput, std::size_t* pOutputLength) {
+    *ppOutput = mOutput.get();
+    return CompressChunkInto(pDictionary, pDictionaryLength, pInput, pLength, pLast, mOutput.get(),
+                             pOutputLength);
+}
+
+bool FbxIOFieldIsal::CompressChunkInto(const std::uint8_t* pDictionary,
+                                       std::size_t pDictionaryLength, const std::uint8_t* pInput,
+                                       std::size_t pLength, bool pLast, std::uint8_t* pOutput,
+                                       std::size_t* pOutputLength) {
     if (pLength > FbxIOFieldZlibChunks::kChunkBytes ||
         pDictionaryLength > FbxIOFieldZlibChunks::kDictionaryBytes) {
         return false;
@@ -47,7 +60,7 @@ bool FbxIOFieldIsal::CompressChunk(const std::uint8_t* pDictionary, std::size_t 
     }
     stream.next_in = const_cast<std::uint8_t*>(pInput);
     stream.avail_in = static_cast<std::uint32_t>(pLength);
-    stream.next_out = mOutput.get();
+    stream.next_out = pOutput;
     stream.avail_out = static_cast<std::uint32_t>(kOutputBytes);
     if (isal_deflate(&stream) != COMP_OK || stream.avail_in != 0 || stream.avail_out == 0) {
         return false;
@@ -55,7 +68,6 @@ bool FbxIOFieldIsal::CompressChunk(const std::uint8_t* pDictionary, std::size_t 
     if (pLast && stream.internal_state.state != ZSTATE_END) {
         return false;
     }
-    *ppOutput = mOutput.get();
     *pOutputLength = kOutputBytes - stream.avail_out;
     return true;
 }

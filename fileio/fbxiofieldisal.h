@@ -33,6 +33,14 @@ public:
                        const std::uint8_t* pInput, std::size_t pLength, bool pLast,
                        const std::uint8_t** ppOutput, std::size_t* pOutputLength);
 
+    // CompressChunk into pOutput, which has room for OutputBytes() bytes; *pOutputLength
+    // receives the compressed length.
+    bool CompressChunkInto(const std::uint8_t* pDictionary, std::size_t pDictionaryLength,
+                           const std::uint8_t* pInput, std::size_t pLength, bool pLast,
+                           std::uint8_t* pOutput, std::size_t* pOutputLength);
+    // The room any chunk's output needs.
+    static std::size_t OutputBytes();
+
     // The Adler-32 of pLength bytes, continuing pAdler (1 for none yet).
     static std::uint32_t Adler32(std::uint32_t pAdler, const std::uint8_t* pBytes,
                                  std::size_t pLength);

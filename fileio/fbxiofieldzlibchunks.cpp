@@ -13,6 +13,7 @@
 
 #include "fileio/fbxchainedfile.h"
 #include "fileio/fbxiofieldisal.h"
+#include "fileio/fbxiothreadpool.h"
 
 namespace vkfbx {
 
@@ -23,8 +24,8 @@ namespace {
 // chunk needs in memory small.
 constexpr std::size_t kPieceBytes = 64 * 1024;
 
+// What became of a chunk; its bytes, when a worker compressed it, wait in a slot.
 struct ChunkOutput {
-    std::vector<std::uint8_t> mBytes;  // held for the consumer when a worker compressed it
     uLong mAdler = 0;
     std::size_t mLength = 0;  // uncompressed bytes of the chunk
     bool mDone = false;
@@ -134,11 +135,12 @@ void CompressZlibChunk(const FbxIOFieldZlibChunks::Source& pSource, std::uint64_
 }
 
 // CompressZlibChunk with ISA-L: the chunk and its dictionary are handed over whole, in place
-// for a packed source, else gathered together into pScratch.
+// for a packed source, else gathered together into pScratch. With pInto the output is made
+// there (pSink is not called); else in ISA-L's own buffer, handed to pSink.
 template <class Sink>
 void CompressIsalChunk(const FbxIOFieldZlibChunks::Source& pSource, std::uint64_t pIndex,
                        FbxIOFieldZlibChunks::Scratch& pScratch, ChunkOutput& pOutput,
-                       Sink&& pSink) {
+                       FbxIOFieldZlibChunks::Bytes* pInto, Sink&& pSink) {
     const auto [start, length, dictionary, last] = RangeOfChunk(pSource, pIndex);
     pOutput.mLength = length;
     pOutput.mOk = false;
@@ -156,23 +158,42 @@ void CompressIsalChunk(const FbxIOFieldZlibChunks::Source& pSource, std::uint64_
         pSource.Gather(start - dictionary, dictionary + length, pScratch.mBytes.data());
         window = pScratch.mBytes.data();
     }
-    const std::uint8_t* output = nullptr;
-    std::size_t produced = 0;
-    if (!pScratch.mIsal->CompressChunk(window, dictionary, window + dictionary, length, last,
-                                       &output, &produced) ||
-        !pSink(output, produced)) {
-        return;
+    if (pInto != nullptr) {
+        pInto->mSize = 0;
+        pInto->Reserve(FbxIOFieldIsal::OutputBytes());
+        std::size_t produced = 0;
+        if (!pScratch.mIsal->CompressChunkInto(window, dictionary, window + dictionary, length,
+                                               last, pInto->mData.get(), &produced)) {
+            return;
+        }
+        pInto->mSize = produced;
+    } else {
+        const std::uint8_t* output = nullptr;
+        std::size_t produced = 0;
+        if (!pScratch.mIsal->CompressChunk(window, dictionary, window + dictionary, length, last,
+                                           &output, &produced) ||
+            !pSink(output, produced)) {
+            return;
+        }
     }
     pOutput.mAdler = FbxIOFieldIsal::Adler32(1, window + dictionary, length);
     pOutput.mOk = true;
 }
 
+// Compresses chunk pIndex, its output handed to pSink or, with pInto, kept there.
 template <class Sink>
 void CompressChunk(const FbxIOFieldZlibChunks::Source& pSource, std::uint64_t pIndex, int pLevel,
                    EFbxIOFieldCompressor pEncoder, FbxIOFieldZlibChunks::Scratch& pScratch,
-                   ChunkOutput& pOutput, Sink&& pSink) {
+                   ChunkOutput& pOutput, FbxIOFieldZlibChunks::Bytes* pInto, Sink&& pSink) {
     if (pEncoder == eIsalCompressor) {
-        CompressIsalChunk(pSource, pIndex, pScratch, pOutput, pSink);
+        CompressIsalChunk(pSource, pIndex, pScratch, pOutput, pInto, pSink);
+    } else if (pInto != nullptr) {
+        pInto->mSize = 0;
+        CompressZlibChunk(pSource, pIndex, pLevel, pScratch.mBytes, pOutput,
+                          [pInto](const std::uint8_t* pBytes, std::size_t pLength) {
+                              pInto->Append(pBytes, pLength);
+                              return true;
+                          });
     } else {
         CompressZlibChunk(pSource, pIndex, pLevel, pScratch.mBytes, pOutput, pSink);
     }
@@ -180,8 +201,9 @@ void CompressChunk(const FbxIOFieldZlibChunks::Source& pSource, std::uint64_t pI
 
 // Runs CompressChunk for every chunk and hands each finished chunk, in order, to pConsume.
 // On the calling thread alone the output goes straight to pWrite; with pThreads workers each
-// chunk's output is held until its turn, and at most a few chunks per worker are in memory
-// at a time.
+// chunk's output waits in a slot until its turn, and at most two chunks per worker are ahead
+// of the one being written. While the chunk to write next is not ready, the calling thread
+// compresses a later one itself rather than wait.
 class ChunkPipeline {
 public:
     ChunkPipeline(const FbxIOFieldZlibChunks::Source& pSource, int pLevel,
@@ -189,9 +211,8 @@ public:
         : mSource(pSource), mLevel(pLevel), mEncoder(pEncoder), mOutputs(pCount) {}
 
     template <class Write, class Consume>
-    bool Run(int pThreads, FbxIOFieldZlibChunks::Scratch& pScratch,
-             std::vector<std::unique_ptr<FbxIOFieldZlibChunks::Scratch>>& pWorkerScratch,
-             Write&& pWrite, Consume&& pConsume) {
+    bool Run(int pThreads, FbxIOFieldZlibChunks::Scratch& pScratch, Write&& pWrite,
+             Consume&& pConsume) {
         // A thread beyond the chunks would have nothing to do.
         pThreads = static_cast<int>(std::min<std::uint64_t>(
             static_cast<std::uint64_t>(std::max(pThreads, 1)), mOutputs.size()));
@@ -199,50 +220,51 @@ public:
             return RunOnCallingThread(pScratch, pWrite, pConsume);
         }
         mWindow = static_cast<std::uint64_t>(pThreads) * 2;
-        std::vector<std::thread> workers;
+        int started = 0;
         try {
-            if (pWorkerScratch.size() < static_cast<std::size_t>(pThreads)) {
-                pWorkerScratch.resize(static_cast<std::size_t>(pThreads));
+            std::vector<std::unique_ptr<FbxIOFieldZlibChunks::Scratch>>& workers =
+                pScratch.mWorkers;
+            if (workers.size() < static_cast<std::size_t>(pThreads)) {
+                workers.resize(static_cast<std::size_t>(pThreads));
             }
-            for (int i = 0; i < pThreads; ++i) {
-                workers.emplace_back([this, &pWorkerScratch, i] { Work(pWorkerScratch[i]); });
+            if (pScratch.mSlots.size() < mWindow) {
+                pScratch.mSlots.resize(static_cast<std::size_t>(mWindow));
             }
+            mSlots = pScratch.mSlots.data();
+            started = pScratch.Pool().Start(
+                pThreads, [this, &workers](int pIndex) { Work(workers[pIndex]); });
         } catch (...) {
-            // Fewer threads than asked for still give the same bytes.
+            started = 0;
         }
-        if (workers.empty()) {
+        if (started == 0) {
             return RunOnCallingThread(pScratch, pWrite, pConsume);
         }
         bool ok = true;
         for (std::uint64_t index = 0; index < mOutputs.size(); ++index) {
             ChunkOutput& output = mOutputs[index];
-            {
-                std::unique_lock lock(mMutex);
-                mChanged.wait(lock, [&] { return output.mDone; });
-            }
-            ok = output.mOk && pWrite(output.mBytes.data(), output.mBytes.size()) &&
-                 pConsume(output);
-            output.mBytes = std::vector<std::uint8_t>();
+            WaitFor(index, pScratch);
+            const FbxIOFieldZlibChunks::Bytes& bytes = Slot(index);
+            ok = output.mOk && pWrite(bytes.mData.get(), bytes.mSize) && pConsume(output);
             std::lock_guard lock(mMutex);
             mConsumed = index + 1;
             if (!ok) {
                 mStop = true;
-            }
-            mChanged.notify_all();
-            if (!ok) {
+                mSlotFree.notify_all();
                 break;
             }
+            mSlotFree.notify_one();
         }
         {
             std::lock_guard lock(mMutex);
             mStop = true;
-            mChanged.notify_all();
         }
-        for (std::thread& worker : workers) {
-            worker.join();
-        }
+        mSlotFree.notify_all();
+        pScratch.Pool().Join();
         return ok;
     }
+
+    // Whether the run failed because memory ran out.
+    bool OutOfMemory() const { return mOutOfMemory.load(); }
 
 private:
     template <class Write, class Consume>
@@ -250,7 +272,7 @@ private:
                             Consume& pConsume) {
         for (ChunkOutput& output : mOutputs) {
             Compress(static_cast<std::uint64_t>(&output - mOutputs.data()), pScratch, output,
-                     pWrite);
+                     nullptr, pWrite);
             if (!output.mOk || !pConsume(output)) {
                 return false;
             }
@@ -258,13 +280,34 @@ private:
         return true;
     }
 
+    FbxIOFieldZlibChunks::Bytes& Slot(std::uint64_t pIndex) {
+        return mSlots[static_cast<std::size_t>(pIndex % mWindow)];
+    }
+
+    // Waits until chunk pIndex is compressed, compressing the next chunk nobody took (within
+    // the slots) on the calling thread meanwhile.
+    void WaitFor(std::uint64_t pIndex, FbxIOFieldZlibChunks::Scratch& pScratch) {
+        std::unique_lock lock(mMutex);
+        while (!mOutputs[pIndex].mDone) {
+            if (mNext < mOutputs.size() && mNext < mConsumed + mWindow) {
+                const std::uint64_t taken = mNext++;
+                lock.unlock();
+                CompressIntoSlot(taken, pScratch);
+                lock.lock();
+                mOutputs[taken].mDone = true;
+                continue;
+            }
+            mChunkDone.wait(lock);
+        }
+    }
+
     // CompressChunk, with what it throws kept in pOutput as the reason of its failure, so that
     // a failure on a worker thread fails the array on the consuming thread, not the process.
     template <class Sink>
     void Compress(std::uint64_t pIndex, FbxIOFieldZlibChunks::Scratch& pScratch,
-                  ChunkOutput& pOutput, Sink&& pSink) {
+                  ChunkOutput& pOutput, FbxIOFieldZlibChunks::Bytes* pInto, Sink&& pSink) {
         try {
-            CompressChunk(mSource, pIndex, mLevel, mEncoder, pScratch, pOutput, pSink);
+            CompressChunk(mSource, pIndex, mLevel, mEncoder, pScratch, pOutput, pInto, pSink);
         } catch (const std::bad_alloc&) {
             pOutput.mOk = false;
             pOutput.mOutOfMemory = true;
@@ -276,19 +319,18 @@ private:
         }
     }
 
-public:
-    // Whether the run failed because memory ran out.
-    bool OutOfMemory() const { return mOutOfMemory.load(); }
+    void CompressIntoSlot(std::uint64_t pIndex, FbxIOFieldZlibChunks::Scratch& pScratch) {
+        Compress(pIndex, pScratch, mOutputs[pIndex], &Slot(pIndex),
+                 [](const std::uint8_t*, std::size_t) { return false; });
+    }
 
-private:
     // pScratch is the worker's own, kept from one array to the next.
     void Work(std::unique_ptr<FbxIOFieldZlibChunks::Scratch>& pScratch) {
-        std::unique_ptr<FbxIOFieldZlibChunks::Scratch>& scratch = pScratch;
         for (;;) {
             std::uint64_t index = 0;
             {
                 std::unique_lock lock(mMutex);
-                mChanged.wait(lock, [&] {
+                mSlotFree.wait(lock, [&] {
                     return mStop || mNext >= mOutputs.size() || mNext < mConsumed + mWindow;
                 });
                 if (mStop || mNext >= mOutputs.size()) {
@@ -297,25 +339,23 @@ private:
                 index = mNext++;
             }
             ChunkOutput& output = mOutputs[index];
-            if (!scratch) {
+            if (!pScratch) {
                 try {
-                    scratch = std::make_unique<FbxIOFieldZlibChunks::Scratch>();
+                    pScratch = std::make_unique<FbxIOFieldZlibChunks::Scratch>();
                 } catch (const std::bad_alloc&) {
                     output.mOk = false;
                     output.mOutOfMemory = true;
                     mOutOfMemory = true;
                 }
             }
-            if (scratch) {
-                Compress(index, *scratch, output,
-                         [&output](const std::uint8_t* pBytes, std::size_t pSize) {
-                             output.mBytes.insert(output.mBytes.end(), pBytes, pBytes + pSize);
-                             return true;
-                         });
+            if (pScratch) {
+                CompressIntoSlot(index, *pScratch);
             }
             std::lock_guard lock(mMutex);
             output.mDone = true;
-            mChanged.notify_all();
+            if (index == mConsumed) {
+                mChunkDone.notify_one();
+            }
         }
     }
 
@@ -323,24 +363,59 @@ private:
     const int mLevel;
     const EFbxIOFieldCompressor mEncoder;
     std::vector<ChunkOutput> mOutputs;
+    FbxIOFieldZlibChunks::Bytes* mSlots = nullptr;  // mWindow of them, chunk i in i % mWindow
     std::mutex mMutex;
-    std::condition_variable mChanged;
-    std::uint64_t mNext = 0;      // next chunk a worker takes
-    std::uint64_t mConsumed = 0;  // chunks handed to the consumer
-    std::uint64_t mWindow = 0;    // chunks that may be ahead of the consumer
+    // Separate waits, so that each change wakes only a thread it concerns.
+    std::condition_variable mSlotFree;   // workers: a slot became free, or the run stops
+    std::condition_variable mChunkDone;  // the calling thread: the chunk it writes next is done
+    std::uint64_t mNext = 0;             // next chunk to be taken
+    std::uint64_t mConsumed = 0;         // chunks handed to the consumer
+    std::uint64_t mWindow = 0;           // chunks that may be ahead of the consumer
     bool mStop = false;
     std::atomic<bool> mOutOfMemory{false};
 };
 
 }  // namespace
 
+void FbxIOFieldZlibChunks::Bytes::Reserve(std::size_t pRoom) {
+    if (pRoom <= mRoom) {
+        return;
+    }
+    const std::size_t room = std::max(pRoom, 2 * mRoom);
+    std::unique_ptr<std::uint8_t[]> data(new std::uint8_t[room]);
+    if (mSize > 0) {
+        std::memcpy(data.get(), mData.get(), mSize);
+    }
+    mData = std::move(data);
+    mRoom = room;
+}
+
+void FbxIOFieldZlibChunks::Bytes::Append(const std::uint8_t* pBytes, std::size_t pLength) {
+    Reserve(mSize + pLength);
+    std::memcpy(mData.get() + mSize, pBytes, pLength);
+    mSize += pLength;
+}
+
 FbxIOFieldZlibChunks::Scratch::Scratch() = default;
-FbxIOFieldZlibChunks::Scratch::~Scratch() = default;
+
+FbxIOFieldZlibChunks::Scratch::~Scratch() {
+    // The threads first: nothing else here is theirs once they are stopped.
+    mPool.reset();
+}
 
 void FbxIOFieldZlibChunks::Scratch::Release() {
+    mPool.reset();
     mBytes = std::vector<std::uint8_t>();
     mIsal.reset();
     mWorkers.clear();
+    mSlots.clear();
+}
+
+FbxIOThreadPool& FbxIOFieldZlibChunks::Scratch::Pool() {
+    if (!mPool) {
+        mPool = std::make_unique<FbxIOThreadPool>();
+    }
+    return *mPool;
 }
 
 void FbxIOFieldZlibChunks::Source::Gather(std::uint64_t pOffset, std::size_t pLength,
@@ -387,7 +462,7 @@ FbxIOFieldZlibChunks::EResult FbxIOFieldZlibChunks::Write(
     bool outputFailed = false;
     ChunkPipeline pipeline(pSource, pLevel, pEncoder, count);
     const bool ok = pipeline.Run(
-        pThreads, pScratch, pScratch.mWorkers,
+        pThreads, pScratch,
         [&](const std::uint8_t* pBytes, std::size_t pSize) {
             if (pSize > 0 && !pOutput.Write(pBytes, pSize)) {
                 outputFailed = true;

@@ -22,6 +22,7 @@ namespace vkfbx {
 
 class FbxChainedFile;
 class FbxIOFieldIsal;
+class FbxIOThreadPool;
 
 class FbxIOFieldZlibChunks {
 public:
@@ -55,9 +56,20 @@ public:
         void Gather(std::uint64_t pOffset, std::size_t pLength, std::uint8_t* pOut) const;
     };
 
+    // A chunk's compressed bytes, in a buffer kept for the next chunk (not zero-filled).
+    struct Bytes {
+        std::unique_ptr<std::uint8_t[]> mData;
+        std::size_t mRoom = 0;
+        std::size_t mSize = 0;
+        // Room for pRoom bytes in all, keeping the mSize bytes held.
+        void Reserve(std::size_t pRoom);
+        void Append(const std::uint8_t* pBytes, std::size_t pLength);
+    };
+
     // What compressing a chunk needs besides the chunk, kept from one array to the next by
     // the calling thread (files hold thousands of small arrays) and, in mWorkers, by each
-    // worker (so that a worker's buffers are made and faulted in once per file, not once per
+    // worker, with the threads and the buffers of the chunks waiting to be written (so that
+    // threads are started, and buffers made and faulted in, once per file, not once per
     // array).
     class Scratch {
     public:
@@ -66,12 +78,16 @@ public:
         Scratch(const Scratch&) = delete;
         Scratch& operator=(const Scratch&) = delete;
 
-        // Gives everything back (at the end of a file).
+        // Gives everything back and stops the threads (at the end of a file).
         void Release();
+        // The threads, started on first use.
+        FbxIOThreadPool& Pool();
 
         std::vector<std::uint8_t> mBytes;       // gathered input and zlib's output pieces
         std::unique_ptr<FbxIOFieldIsal> mIsal;  // made when ISA-L first compresses
         std::vector<std::unique_ptr<Scratch>> mWorkers;
+        std::vector<Bytes> mSlots;  // compressed chunks on their way to the file
+        std::unique_ptr<FbxIOThreadPool> mPool;
     };
 
     // The resolved number of compressing threads for a requested count: 0 means one per

@@ -66,7 +66,9 @@ void FbxIOSettings::ConstructProperties(bool pForceSet) {
     const FbxProperty advanced =
         AddPropertyGroup(exportGroup, "AdvOptGrp", FbxStringDT, "Advanced Options");
     const FbxProperty cache = AddPropertyGroup(advanced, "Cache", FbxStringDT, "Cache");
-    const int cacheSize = 8;
+    // The field stream's default write cache (FbxIO::kDefaultCacheSizeKiB), which is the size
+    // an export uses unless this is set.
+    const int cacheSize = 1024;
     AddProperty(cache, "CacheSize", FbxIntDT, "Cache Size (KB)", &cacheSize, eFbxInt);
 
     // The FBX 7 writer's versions first, then the FBX 6 writer's: the writers' registry order.

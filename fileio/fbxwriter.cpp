@@ -121,7 +121,7 @@ int FbxWriter::GetIntOption(const char* pPath, int pDefault) const {
 
 unsigned FbxWriter::GetCacheSizeOption() const {
     constexpr int kLargestCacheKiB = 64 * 1024;
-    const int kib = GetIntOption("Export|AdvOptGrp|Cache|CacheSize", 8);
+    const int kib = GetIntOption("Export|AdvOptGrp|Cache|CacheSize", 0);
     return kib > 0 && kib <= kLargestCacheKiB ? static_cast<unsigned>(kib) : 0u;
 }
 

@@ -530,6 +530,62 @@ TEST(FbxIOBinary, PinnedCreationTimeGivesIdenticalFiles) {
     EXPECT_EQ(first, second);
 }
 
+// The write cache an open file uses is the size the stream reports, for the default and for
+// sizes asked for; a cache far smaller than the records, whose headers are then patched in
+// the file rather than in the cache, gives the same bytes.
+TEST(FbxIOBinary, TheCacheInUseIsTheReportedSizeAndLeavesTheBytesAlone) {
+    ScratchFolder scratch;
+    std::vector<double> values(40000);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        values[i] = static_cast<double>(i % 977) * 0.25;
+    }
+    const auto body = [&](FbxIO& io) {
+        io.ProjectWriteHeader(nullptr);
+        io.FieldWriteBegin("Objects");
+        io.FieldWriteBlockBegin();
+        io.FieldWriteObjectBegin("Geometry", "Geometry::Grid", "Mesh");
+        io.FieldWriteArrayD("Vertices", static_cast<int>(values.size()), values.data());
+        io.CompressArrays(false);
+        io.FieldWriteArrayD("Raw", static_cast<int>(values.size()), values.data());
+        io.FieldWriteObjectEnd();
+        io.FieldWriteBlockEnd();
+        io.FieldWriteEnd();
+    };
+    struct CacheCase {
+        unsigned mAskedKiB;
+        unsigned mUsedKiB;
+    };
+    const CacheCase cases[] = {
+        {0, FbxIO::kDefaultCacheSizeKiB}, {1, 1}, {8, 8}, {4096, 4096}, {70000, 65536}};
+    EXPECT_EQ(FbxIO::kDefaultCacheSizeKiB, 1024u);
+    std::string reference;
+    for (const CacheCase& each : cases) {
+        SCOPED_TRACE(each.mAskedKiB);
+        const std::string path = scratch.File("cache" + std::to_string(each.mAskedKiB) + ".fbx");
+        FbxStatus status;
+        {
+            FbxIO io(FbxIO::eBinary32, status);
+            EXPECT_EQ(io.CacheSize(), FbxIO::kDefaultCacheSizeKiB);
+            io.PinCreationTime(testing::PinnedTime());
+            io.Fbx7Support(true);
+            io.CacheSize(each.mAskedKiB);
+            EXPECT_EQ(io.CacheSize(), each.mUsedKiB);
+            EXPECT_EQ(io.CacheBytesInUse(), 0u);
+            ASSERT_TRUE(io.ProjectCreateEmpty(path, nullptr, 7400, true, false));
+            EXPECT_EQ(io.CacheBytesInUse(), std::size_t{each.mUsedKiB} * 1024);
+            body(io);
+            EXPECT_TRUE(io.ProjectClose()) << status.GetErrorString();
+            EXPECT_EQ(io.CacheBytesInUse(), 0u);
+        }
+        const std::string bytes = testing::ReadBytes(path);
+        EXPECT_GT(bytes.size(), values.size() * sizeof(double));
+        if (reference.empty()) {
+            reference = bytes;
+        }
+        EXPECT_EQ(bytes, reference);
+    }
+}
+
 TEST(FbxIOBinary, CreationTimeSetAfterCreationFeedsEveryRecord) {
     ScratchFolder scratch;
     FbxStatus status;

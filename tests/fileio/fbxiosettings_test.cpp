@@ -7,6 +7,7 @@
 
 #include "exporttesting.h"
 #include "fileio/fbxfileversion.h"
+#include "fileio/fbxio.h"
 
 namespace vkfbx {
 namespace {
@@ -81,7 +82,10 @@ TEST_F(FbxIOSettingsTest, FbxGroupHoldsEveryOptionInOrderWithItsDefault) {
             EXPECT_EQ(tree->GetIntProp(path.c_str(), -7), option.mDefault);
         }
     }
-    EXPECT_EQ(tree->GetIntProp("Export|AdvOptGrp|Cache|CacheSize", 0), 8);
+    // The option's default is the cache an export uses when the option is left alone.
+    EXPECT_EQ(tree->GetIntProp("Export|AdvOptGrp|Cache|CacheSize", 0),
+              static_cast<int>(FbxIO::kDefaultCacheSizeKiB));
+    EXPECT_EQ(tree->GetIntProp("Export|AdvOptGrp|Cache|CacheSize", 0), 1024);
 }
 
 TEST_F(FbxIOSettingsTest, VersionListsHoldTheFbx7ThenTheFbx6Versions) {
@@ -195,7 +199,7 @@ TEST_F(FbxIOSettingsTest, TreesShareDefaultsButNotValues) {
     EXPECT_TRUE(second->GetBoolProp("Export|AdvOptGrp|Fbx|Animation", false));
     EXPECT_EQ(second->GetProperty("Export|AdvOptGrp|Fbx|ExportFileVersion").GetEnumCount(),
               first->GetProperty("Export|AdvOptGrp|Fbx|ExportFileVersion").GetEnumCount());
-    EXPECT_EQ(second->GetIntProp("Export|AdvOptGrp|Cache|CacheSize", 0), 8);
+    EXPECT_EQ(second->GetIntProp("Export|AdvOptGrp|Cache|CacheSize", 0), 1024);
 
     // A tree built after every earlier one is gone builds the defaults again.
     first->Destroy();
