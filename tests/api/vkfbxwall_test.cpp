@@ -56,12 +56,13 @@ void operator delete[](void* pMemory, std::size_t) noexcept {
     std::free(pMemory);
 }
 
-// An object whose construction runs out of memory part way is not given back by the object
-// model (its allocation and the properties made so far stay behind). That is the object
-// model's creation, not the undo of the calls tested here, so the leak checker leaves out
-// what object creation allocated.
+// An object (or a manager) whose construction runs out of memory part way is not given back
+// by the object model: its allocation and what it had made so far stay behind. That is the
+// object model's creation, not the undo of the calls tested here, so the leak checker leaves
+// out what creation allocated.
 extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
-    return "leak:vkfbx::FbxManager::CreateNewObjectFromClassId\n";
+    return "leak:vkfbx::FbxManager::CreateNewObjectFromClassId\n"
+           "leak:vkfbx::FbxManager::Create\n";
 }
 
 namespace vkfbx {
@@ -227,6 +228,38 @@ TEST(GuardedTest, ACallThatRunsOutOfMemoryLeavesTheContextAsItWas) {
         EXPECT_FALSE(StateOf(*context) == before);
         VkFbxDisposeContext(&context);
     }
+}
+
+// A context whose initialisation runs out of memory says so in words, and disposing of the
+// half-built context afterwards is safe.
+TEST(GuardedTest, AnInitialisationThatRunsOutOfMemorySaysSo) {
+    const std::string path = ::testing::TempDir() + "vkfbx_wall_initialise.fbx";
+    // A context alive throughout keeps the class tables that the first manager builds, so
+    // that each attempt makes only what a context of its own needs.
+    VkFbxContext* keeper = VkFbxCreateContext();
+    const char* keeperError = nullptr;
+    ASSERT_TRUE(VkFbxInitializeContext(keeper, path.c_str(), 4, 0, 0, &keeperError, 1.0f));
+    int failures = 0;
+    bool succeeded = false;
+    for (long allowed = 0; allowed < 100000 && !succeeded; ++allowed) {
+        VkFbxContext* context = VkFbxCreateContext();
+        ASSERT_NE(context, nullptr);
+        const char* error = nullptr;
+        gAllocationsBeforeFailure = allowed;
+        succeeded = VkFbxInitializeContext(context, path.c_str(), 4, 0, 0, &error, 1.0f);
+        const bool failed = gAllocationsBeforeFailure < 0;
+        gAllocationsBeforeFailure = -1;
+        if (failed && !succeeded) {
+            ++failures;
+            ASSERT_NE(error, nullptr) << "after allocation " << allowed;
+            EXPECT_STREQ(error, "Insufficient memory") << "after allocation " << allowed;
+        }
+        VkFbxDisposeContext(&context);
+        EXPECT_EQ(context, nullptr);
+    }
+    EXPECT_TRUE(succeeded);
+    EXPECT_GT(failures, 0);
+    VkFbxDisposeContext(&keeper);
 }
 
 }  // namespace
