@@ -8,6 +8,7 @@
 #include "VelkorFBXNative.h"
 #include "api/vkfbxcontext.h"
 #include "api/vkfbxhandles.h"
+#include "api/vkfbxwall.h"
 #include "scene/fbxcamera.h"
 #include "scene/fbxglobalsettings.h"
 #include "scene/fbxlight.h"
@@ -64,12 +65,10 @@ FbxNode* AttributeFrame(VkFbxContext* pContext, VkFbxNode* pHandle) {
 // leaves the frame with the attribute it had (the new one is attached last).
 template <class Body>
 bool WithAttributeFrame(VkFbxContext* pContext, VkFbxNode* pFrame, Body&& pBody) {
-    try {
+    return Guarded(false, [&] {
         FbxNode* node = AttributeFrame(pContext, pFrame);
         return node != nullptr && pBody(*pContext->pScene, *node);
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 bool ValidClipPlanes(float pNear, float pFar, bool pNearMayBeZero) {

@@ -135,7 +135,7 @@ VkFbxContext::VkFbxContext() {
 
 VkFbxContext::~VkFbxContext() {
     // Objects are released through the manager, which must not throw out of a destructor.
-    try {
+    Guarded([&] {
         framePaths.clear();
         pMaterials.reset();
         pTextures.reset();
@@ -147,8 +147,7 @@ VkFbxContext::~VkFbxContext() {
         if (pManager != nullptr) {
             pManager->Destroy();
         }
-    } catch (...) {
-    }
+    });
 }
 
 extern "C" {
@@ -175,31 +174,30 @@ VKFBX_API bool VkFbxInitializeContext(VkFbxContext* pContext, const char* pFileN
     if (pContext->pManager != nullptr) {
         return Fail(pErrorMessage, "the context is already initialised");
     }
-    try {
-        if (!BuildContext(*pContext, pFileName, pVersionIndex, pIsAscii != 0, pIs60Fps != 0,
-                          pScaleFactor)) {
-            return Fail(pErrorMessage, pContext->pExporter->GetStatus().GetErrorString());
-        }
-        return true;
-    } catch (const std::bad_alloc&) {
-        return Fail(pErrorMessage, "Insufficient memory");
-    } catch (...) {
-        return Fail(pErrorMessage, "Unknown error");
-    }
+    return GuardedOr(
+        [&] {
+            if (!BuildContext(*pContext, pFileName, pVersionIndex, pIsAscii != 0, pIs60Fps != 0,
+                              pScaleFactor)) {
+                return Fail(pErrorMessage, pContext->pExporter->GetStatus().GetErrorString());
+            }
+            return true;
+        },
+        [&](EWallFailure pWhy) {
+            return Fail(pErrorMessage, pWhy == EWallFailure::eOutOfMemory ? "Insufficient memory"
+                                                                          : "Unknown error");
+        });
 }
 
 VKFBX_API bool VkFbxExportScene(VkFbxContext* pContext) {
     if (pContext == nullptr || pContext->pExporter == nullptr || pContext->pScene == nullptr) {
         return false;
     }
-    try {
+    // The exporter turns its own failures into a status; nothing may pass the wall.
+    return Guarded(false, [&] {
         UpdateClusterAssociateModels(*pContext->pScene);
         PrepareExportPoses(*pContext);
         return pContext->pExporter->Export(pContext->pScene, false);
-    } catch (...) {
-        // The exporter turns its own failures into a status; nothing may pass the wall.
-        return false;
-    }
+    });
 }
 
 VKFBX_API const char* VkFbxGetExportErrorText(VkFbxContext* pContext) {
@@ -247,12 +245,10 @@ VKFBX_API bool VkFbxSetExportEmbedImages(VkFbxContext* pContext, int32_t pEnable
     if (pContext == nullptr || pContext->pExporter == nullptr || pContext->pManager == nullptr) {
         return false;
     }
-    try {
+    return Guarded(false, [&] {
         pContext->pManager->GetIOSettings()->SetBoolProp(kEmbedOption, pEnable != 0);
         return true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 VKFBX_API bool VkFbxSetExportFrameRate(VkFbxContext* pContext, double pFramesPerSecond) {

@@ -23,10 +23,10 @@ struct VkFbxClusterArray {
     std::vector<vkfbx::FbxCluster*> slots;  // capacity slots, zero-filled
     std::size_t appended = 0;               // slots filled by appending, from 0
 
-    // The cluster in slot `index`, null for an empty slot or a position outside the slots.
-    vkfbx::FbxCluster* At(long long index) const {
-        return index >= 0 && static_cast<std::size_t>(index) < slots.size()
-                   ? slots[static_cast<std::size_t>(index)]
+    // The cluster in slot `pIndex`, null for an empty slot or a position outside the slots.
+    vkfbx::FbxCluster* At(long long pIndex) const {
+        return pIndex >= 0 && static_cast<std::size_t>(pIndex) < slots.size()
+                   ? slots[static_cast<std::size_t>(pIndex)]
                    : nullptr;
     }
 };

@@ -125,44 +125,39 @@ VKFBX_API VkFbxNode* VkFbxExportSingleFrame(VkFbxContext* pContext, VkFbxNode* p
                                            pRotationY, pRotationZ, pScaleX, pScaleY, pScaleZ})) {
         return nullptr;
     }
+    // A half-built frame must not reach the file: the host was told it does not exist.
     FbxNode* node = nullptr;
-    try {
-        if (!PassesFramePaths(*pContext, pFramePath)) {
-            return nullptr;
-        }
-        // Without a usable parent the frame could not take part in the hierarchy; creating
-        // it anyway would leave a stray node in the file.
-        FbxNode* parent = NodeOf(*pContext, pParentNode);
-        if (parent == nullptr) {
-            return nullptr;
-        }
-        node = FbxNode::Create(pContext->pScene, pFrameName != nullptr ? pFrameName : "");
-        if (node == nullptr) {
-            return nullptr;
-        }
-        SetLocalTransform(*node, Widened(pTranslationX, pTranslationY, pTranslationZ),
-                          Widened(pRotationX, pRotationY, pRotationZ),
-                          Widened(pScaleX, pScaleY, pScaleZ));
-        if (!parent->AddChild(node)) {
-            node->Destroy();
-            return nullptr;
-        }
-        if (!AddBindMatrix(*pContext, *node)) {
-            parent->RemoveChild(node);
-            node->Destroy();
-            return nullptr;
-        }
-        return ToHandle(node);
-    } catch (...) {
-        // A half-built frame must not reach the file: the host was told it does not exist.
-        if (node != nullptr) {
-            try {
-                node->Destroy();
-            } catch (...) {
+    return Guarded<VkFbxNode*>(
+        nullptr,
+        [&]() -> VkFbxNode* {
+            if (!PassesFramePaths(*pContext, pFramePath)) {
+                return nullptr;
             }
-        }
-        return nullptr;
-    }
+            // Without a usable parent the frame could not take part in the hierarchy; creating
+            // it anyway would leave a stray node in the file.
+            FbxNode* parent = NodeOf(*pContext, pParentNode);
+            if (parent == nullptr) {
+                return nullptr;
+            }
+            node = FbxNode::Create(pContext->pScene, pFrameName != nullptr ? pFrameName : "");
+            if (node == nullptr) {
+                return nullptr;
+            }
+            SetLocalTransform(*node, Widened(pTranslationX, pTranslationY, pTranslationZ),
+                              Widened(pRotationX, pRotationY, pRotationZ),
+                              Widened(pScaleX, pScaleY, pScaleZ));
+            if (!parent->AddChild(node)) {
+                node->Destroy();
+                return nullptr;
+            }
+            if (!AddBindMatrix(*pContext, *node)) {
+                parent->RemoveChild(node);
+                node->Destroy();
+                return nullptr;
+            }
+            return ToHandle(node);
+        },
+        Destroying(node));
 }
 
 VKFBX_API void VkFbxSetJointsNode_CastToBone(VkFbxContext* pContext, VkFbxNode* pNode,
@@ -220,13 +215,13 @@ VKFBX_API void VkFbxSetFramePaths(VkFbxContext* pContext, const char* const* pFr
     if (pContext == nullptr || pFramePaths == nullptr || pFramePathCount <= 0) {
         return;
     }
-    Guarded([&] {
-        // The set is either extended by all the paths or left as it was: the new entries are
-        // remembered (by address, which survives a rehash) in room reserved up front, so an
-        // allocation failure part way can be undone.
-        std::vector<const std::string*> added;
-        added.reserve(static_cast<std::size_t>(pFramePathCount));
-        try {
+    // The set is either extended by all the paths or left as it was: the new entries are
+    // remembered (by address, which survives a rehash) in room reserved up front, so an
+    // allocation failure part way can be undone.
+    std::vector<const std::string*> added;
+    GuardedWithUndo(
+        [&] {
+            added.reserve(static_cast<std::size_t>(pFramePathCount));
             for (int32_t i = 0; i < pFramePathCount; ++i) {
                 if (pFramePaths[i] == nullptr) {
                     continue;
@@ -236,12 +231,12 @@ VKFBX_API void VkFbxSetFramePaths(VkFbxContext* pContext, const char* const* pFr
                     added.push_back(&*entry);
                 }
             }
-        } catch (...) {
+        },
+        [&] {
             for (const std::string* path : added) {
                 pContext->framePaths.erase(pContext->framePaths.find(*path));
             }
-        }
-    });
+        });
 }
 
 }  // extern "C"

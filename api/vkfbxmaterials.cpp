@@ -101,16 +101,15 @@ VKFBX_API void VkFbxPrepareMaterials(VkFbxContext* pContext, int32_t pMaterialCo
     if (pContext == nullptr) {
         return;
     }
-    try {
+    // Out of memory for the reservation: the previous lists stay.
+    Guarded([&] {
         auto materials = std::make_unique<std::vector<FbxSurfacePhong*>>();
         auto textures = std::make_unique<std::vector<FbxFileTexture*>>();
         Reserve(*materials, pMaterialCount);
         Reserve(*textures, pTextureCount);
         pContext->pMaterials = std::move(materials);
         pContext->pTextures = std::move(textures);
-    } catch (...) {
-        // Out of memory for the reservation: the previous lists stay.
-    }
+    });
 }
 
 VKFBX_API VkFbxTexture* VkFbxCreateTexture(VkFbxContext* pContext, const char* pFilePath) {
@@ -118,24 +117,20 @@ VKFBX_API VkFbxTexture* VkFbxCreateTexture(VkFbxContext* pContext, const char* p
         return nullptr;
     }
     const char* path = pFilePath != nullptr ? pFilePath : "";
+    // A half-made texture is taken back: the host was told it does not exist.
     FbxFileTexture* texture = nullptr;
-    try {
-        texture = FbxFileTexture::Create(pContext->pScene, path);
-        if (texture == nullptr) {
-            return nullptr;
-        }
-        SetTextureDefaults(*texture, path);
-        Record(pContext->pTextures.get(), texture);
-        return ToHandle(texture);
-    } catch (...) {
-        if (texture != nullptr) {
-            try {
-                texture->Destroy();
-            } catch (...) {
+    return Guarded<VkFbxTexture*>(
+        nullptr,
+        [&]() -> VkFbxTexture* {
+            texture = FbxFileTexture::Create(pContext->pScene, path);
+            if (texture == nullptr) {
+                return nullptr;
             }
-        }
-        return nullptr;
-    }
+            SetTextureDefaults(*texture, path);
+            Record(pContext->pTextures.get(), texture);
+            return ToHandle(texture);
+        },
+        Destroying(texture));
 }
 
 VKFBX_API void VkFbxLinkTexture(int32_t pSlot, VkFbxTexture* pTexture, VkFbxMaterial* pMaterial,
@@ -168,46 +163,42 @@ VKFBX_API VkFbxMaterial* VkFbxCreateMaterial(VkFbxContext* pContext, const char*
     if (!HasScene(pContext) || pMaterialName == nullptr) {
         return nullptr;
     }
+    // A half-made material is taken back: the host was told it does not exist.
     FbxSurfacePhong* material = nullptr;
-    try {
-        material = FbxSurfacePhong::Create(pContext->pScene, pMaterialName);
-        if (material == nullptr) {
-            return nullptr;
-        }
-        // Equality-checking stores: a value equal to the class default stays inherited.
-        material->Diffuse.Set(Widened(pDiffuseR, pDiffuseG, pDiffuseB));
-        material->Ambient.Set(Widened(pAmbientR, pAmbientG, pAmbientB));
-        material->Emissive.Set(Widened(pEmissiveR, pEmissiveG, pEmissiveB));
-        material->Specular.Set(Widened(pSpecularR, pSpecularG, pSpecularB));
-        const FbxDouble3 reflection = Widened(pReflectionR, pReflectionG, pReflectionB);
-        material->Reflection.Set(reflection);
-        // What a surface reflects is the colour times the factor, so with a black colour the
-        // factor changes nothing there; readers that take the factor alone as metalness would
-        // otherwise show every such material as fully metallic.
-        if (reflection[0] == 0.0 && reflection[1] == 0.0 && reflection[2] == 0.0) {
-            material->ReflectionFactor.Set(0.0);
-        }
-        material->Shininess.Set(Finite(pShininess));
-        const double transparency = Finite(pTransparency);
-        material->TransparencyFactor.Set(transparency);
-        // The transparency is the transparent colour times the factor: with the default
-        // black colour the factor would count for nothing, and readers that go by the colour
-        // or by the "Opacity" that follows from it would show the material opaque.
-        if (transparency != 0.0) {
-            material->TransparentColor.Set(FbxDouble3(1.0, 1.0, 1.0));
-        }
-        material->ShadingModel.Set(FbxString("Phong"));
-        Record(pContext->pMaterials.get(), material);
-        return ToHandle(material);
-    } catch (...) {
-        if (material != nullptr) {
-            try {
-                material->Destroy();
-            } catch (...) {
+    return Guarded<VkFbxMaterial*>(
+        nullptr,
+        [&]() -> VkFbxMaterial* {
+            material = FbxSurfacePhong::Create(pContext->pScene, pMaterialName);
+            if (material == nullptr) {
+                return nullptr;
             }
-        }
-        return nullptr;
-    }
+            // Equality-checking stores: a value equal to the class default stays inherited.
+            material->Diffuse.Set(Widened(pDiffuseR, pDiffuseG, pDiffuseB));
+            material->Ambient.Set(Widened(pAmbientR, pAmbientG, pAmbientB));
+            material->Emissive.Set(Widened(pEmissiveR, pEmissiveG, pEmissiveB));
+            material->Specular.Set(Widened(pSpecularR, pSpecularG, pSpecularB));
+            const FbxDouble3 reflection = Widened(pReflectionR, pReflectionG, pReflectionB);
+            material->Reflection.Set(reflection);
+            // What a surface reflects is the colour times the factor, so with a black colour the
+            // factor changes nothing there; readers that take the factor alone as metalness would
+            // otherwise show every such material as fully metallic.
+            if (reflection[0] == 0.0 && reflection[1] == 0.0 && reflection[2] == 0.0) {
+                material->ReflectionFactor.Set(0.0);
+            }
+            material->Shininess.Set(Finite(pShininess));
+            const double transparency = Finite(pTransparency);
+            material->TransparencyFactor.Set(transparency);
+            // The transparency is the transparent colour times the factor: with the default
+            // black colour the factor would count for nothing, and readers that go by the colour
+            // or by the "Opacity" that follows from it would show the material opaque.
+            if (transparency != 0.0) {
+                material->TransparentColor.Set(FbxDouble3(1.0, 1.0, 1.0));
+            }
+            material->ShadingModel.Set(FbxString("Phong"));
+            Record(pContext->pMaterials.get(), material);
+            return ToHandle(material);
+        },
+        Destroying(material));
 }
 
 VKFBX_API int32_t VkFbxAddMaterialToFrame(VkFbxNode* pFrameNode, VkFbxMaterial* pMaterial) {

@@ -129,25 +129,25 @@ VKFBX_API void VkFbxMeshSetBoneWeight(VkFbxClusterArray* pClusterArray, int32_t 
 VKFBX_API VkFbxSkinContext* VkFbxMeshCreateSkinContext(VkFbxContext* pContext,
                                                        VkFbxNode* pFrameNode) {
     VkFbxSkinContext* skinContext = nullptr;
-    try {
-        skinContext = new VkFbxSkinContext;
-        // Without a usable export context there is no scene to check the frame against; the
-        // cluster matrices still need its global matrix.
-        FbxNode* frame = FromHandle(pFrameNode);
-        if (HasScene(pContext)) {
-            skinContext->pSkin = FbxSkin::Create(pContext->pScene, "");
-            frame = NodeOf(*pContext, pFrameNode);
-        }
-        // The infinite time reads the node's own values, without animation.
-        if (frame != nullptr) {
-            skinContext->meshGlobalTransform = frame->EvaluateGlobalTransform(
-                FbxTime::Infinite(), FbxNode::eSourcePivot, false, false);
-        }
-        return skinContext;
-    } catch (...) {
-        delete skinContext;
-        return nullptr;
-    }
+    return Guarded<VkFbxSkinContext*>(
+        nullptr,
+        [&] {
+            skinContext = new VkFbxSkinContext;
+            // Without a usable export context there is no scene to check the frame against; the
+            // cluster matrices still need its global matrix.
+            FbxNode* frame = FromHandle(pFrameNode);
+            if (HasScene(pContext)) {
+                skinContext->pSkin = FbxSkin::Create(pContext->pScene, "");
+                frame = NodeOf(*pContext, pFrameNode);
+            }
+            // The infinite time reads the node's own values, without animation.
+            if (frame != nullptr) {
+                skinContext->meshGlobalTransform = frame->EvaluateGlobalTransform(
+                    FbxTime::Infinite(), FbxNode::eSourcePivot, false, false);
+            }
+            return skinContext;
+        },
+        [&] { delete skinContext; });
 }
 
 VKFBX_API void VkFbxMeshDisposeSkinContext(VkFbxSkinContext** ppSkinContext) {

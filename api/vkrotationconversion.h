@@ -20,17 +20,17 @@ struct Quaternion {
     float w = 1.0f;
 
     constexpr Quaternion() = default;
-    constexpr Quaternion(float qx, float qy, float qz, float qw = 1.0f)
-        : x(qx), y(qy), z(qz), w(qw) {}
+    constexpr Quaternion(float pX, float pY, float pZ, float pW = 1.0f)
+        : x(pX), y(pY), z(pZ), w(pW) {}
 };
 
-// The XYZ angles of `q`. A quaternion of any non-zero length gives the angles of its
+// The XYZ angles of `pQuaternion`. A quaternion of any non-zero length gives the angles of its
 // normalised form, the zero quaternion gives (0, 0, 0). x and z lie in (-180, 180],
 // y in [-90, 90]; in gimbal lock (y = +-90) z is 0 and x carries the rest.
-Vector3 QuaternionToEuler(const Quaternion& q) noexcept;
+Vector3 QuaternionToEuler(const Quaternion& pQuaternion) noexcept;
 
-// The unit quaternion of the XYZ angles `euler`. w is positive when the rotation matrix has
+// The unit quaternion of the XYZ angles `pEuler`. w is positive when the rotation matrix has
 // a positive trace; otherwise the component of its largest diagonal element is.
-Quaternion EulerToQuaternion(const Vector3& euler) noexcept;
+Quaternion EulerToQuaternion(const Vector3& pEuler) noexcept;
 
 }  // namespace vkfbx

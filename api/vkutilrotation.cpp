@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "VelkorFBXNative.h"
+#include "api/vkfbxwall.h"
 #include "api/vkrotationconversion.h"
 
 namespace {
@@ -14,9 +15,9 @@ bool Finite(float pA, float pB, float pC, float pD = 0.0f) {
     return std::isfinite(pA) && std::isfinite(pB) && std::isfinite(pC) && std::isfinite(pD);
 }
 
-void Write(float* out, float value) {
-    if (out != nullptr) {
-        *out = value;
+void Write(float* pOut, float pValue) {
+    if (pOut != nullptr) {
+        *pOut = pValue;
     }
 }
 
@@ -33,16 +34,14 @@ VKFBX_API void VkUtilQuaternionToEuler(float* pOutX, float* pOutY, float* pOutZ,
         Write(pOutZ, kNaN);
         return;
     }
-    try {
+    // Nothing to report: the conversion has no failure, and no exception may reach the host.
+    vkfbx::Guarded([&] {
         const vkfbx::Vector3 euler =
             vkfbx::QuaternionToEuler(vkfbx::Quaternion(pQx, pQy, pQz, pQw));
         Write(pOutX, euler.x);
         Write(pOutY, euler.y);
         Write(pOutZ, euler.z);
-    } catch (...) {
-        // Nothing to report: the conversion has no failure, and no exception may reach
-        // the host.
-    }
+    });
 }
 
 VKFBX_API void VkUtilEulerToQuaternion(float* pOutX, float* pOutY, float* pOutZ, float* pOutW,
@@ -54,15 +53,13 @@ VKFBX_API void VkUtilEulerToQuaternion(float* pOutX, float* pOutY, float* pOutZ,
         Write(pOutW, kNaN);
         return;
     }
-    try {
+    vkfbx::Guarded([&] {
         const vkfbx::Quaternion q = vkfbx::EulerToQuaternion(vkfbx::Vector3{pEx, pEy, pEz});
         Write(pOutX, q.x);
         Write(pOutY, q.y);
         Write(pOutZ, q.z);
         Write(pOutW, q.w);
-    } catch (...) {
-        // As above.
-    }
+    });
 }
 
 }  // extern "C"

@@ -99,14 +99,6 @@ FbxPropertyHandle FbxClassId::GetRootClassDefaultPropertyHandle() const {
     return mInfo->mRootPage ? FbxPropertyHandle(mInfo->mRootPage, 0) : FbxPropertyHandle();
 }
 
-int FbxClassId::ClassInstanceIncRef() const {
-    if (!mInfo) {
-        return 0;
-    }
-    std::lock_guard lock(mInfo->mMutex);
-    return ++mInfo->mInstanceCount;
-}
-
 int FbxClassId::ClassInstanceDecRef() const {
     if (!mInfo) {
         return 0;

@@ -82,7 +82,6 @@ public:
     FbxPropertyHandle GetRootClassDefaultPropertyHandle() const;
     // Live instances of exactly this class. Dropping the count to 0 releases the class root
     // page, so that the next instance builds the defaults afresh.
-    int ClassInstanceIncRef() const;
     int ClassInstanceDecRef() const;
     int GetInstanceRef() const;
 

@@ -6,8 +6,8 @@
 
 namespace vkfbx {
 
-const char* FbxStatus::DefaultText(EStatusCode pCode) {
-    switch (pCode) {
+const char* FbxStatus::DefaultText(EStatusCode code) {
+    switch (code) {
         case eFailure:
             return "Unknown error";
         case eInsufficientMemory:
@@ -30,51 +30,51 @@ const char* FbxStatus::DefaultText(EStatusCode pCode) {
     return "";
 }
 
-FbxStatus& FbxStatus::operator+=(const FbxStatus& pOther) {
+FbxStatus& FbxStatus::operator+=(const FbxStatus& other) {
     if (mCode == eSuccess) {
-        mCode = pOther.mCode;
-        mErrorText = pOther.mErrorText;
+        mCode = other.mCode;
+        mErrorText = other.mErrorText;
     }
-    if (!pOther.mHistory.empty()) {
+    if (!other.mHistory.empty()) {
         mKeepHistory = true;
-        mHistory.insert(mHistory.end(), pOther.mHistory.begin(), pOther.mHistory.end());
+        mHistory.insert(mHistory.end(), other.mHistory.begin(), other.mHistory.end());
     }
     return *this;
 }
 
-void FbxStatus::SetCode(EStatusCode pCode) {
+void FbxStatus::SetCode(EStatusCode code) {
     if (!mKeepHistory) {
         Clear();
     }
-    if (pCode >= eFailure && pCode <= eMalformedScene) {
-        StoreText(pCode, DefaultText(pCode));
+    if (code >= eFailure && code <= eMalformedScene) {
+        StoreText(code, DefaultText(code));
     }
 }
 
-void FbxStatus::SetCode(EStatusCode pCode, const char* pFormat, ...) {
+void FbxStatus::SetCode(EStatusCode code, const char* format, ...) {
     char buffer[kMaxTextLength + 1];
     buffer[0] = '\0';
-    if (pFormat != nullptr) {
+    if (format != nullptr) {
         va_list args;
-        va_start(args, pFormat);
-        std::vsnprintf(buffer, sizeof buffer, pFormat, args);
+        va_start(args, format);
+        std::vsnprintf(buffer, sizeof buffer, format, args);
         va_end(args);
     }
-    StoreText(pCode, buffer);
+    StoreText(code, buffer);
 }
 
-void FbxStatus::SetCodeText(EStatusCode pCode, const std::string& pText) {
-    StoreText(pCode, pText.substr(0, kMaxTextLength));
+void FbxStatus::SetCodeText(EStatusCode code, const std::string& text) {
+    StoreText(code, text.substr(0, kMaxTextLength));
 }
 
-void FbxStatus::StoreText(EStatusCode pCode, std::string pText) {
-    mCode = pCode;
+void FbxStatus::StoreText(EStatusCode code, std::string text) {
+    mCode = code;
     if (!mKeepHistory) {
         mHistory.clear();
-    } else if (std::find(mHistory.begin(), mHistory.end(), pText) == mHistory.end()) {
-        mHistory.push_back(pText);
+    } else if (std::find(mHistory.begin(), mHistory.end(), text) == mHistory.end()) {
+        mHistory.push_back(text);
     }
-    mErrorText = std::move(pText);
+    mErrorText = std::move(text);
 }
 
 const char* FbxStatus::GetErrorString() const {
@@ -87,17 +87,17 @@ void FbxStatus::Clear() {
     mHistory.clear();
 }
 
-bool FbxStatus::KeepErrorStringHistory(bool pKeep) {
+bool FbxStatus::KeepErrorStringHistory(bool keep) {
     const bool previous = mKeepHistory;
-    mKeepHistory = pKeep;
-    if (!pKeep) {
+    mKeepHistory = keep;
+    if (!keep) {
         mHistory.clear();
     }
     return previous;
 }
 
-void FbxStatus::GetErrorStringHistory(std::vector<std::string>& pHistory) const {
-    pHistory.insert(pHistory.end(), mHistory.begin(), mHistory.end());
+void FbxStatus::GetErrorStringHistory(std::vector<std::string>& history) const {
+    history.insert(history.end(), mHistory.begin(), mHistory.end());
 }
 
 }  // namespace vkfbx

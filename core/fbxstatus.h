@@ -25,10 +25,10 @@ public:
     static constexpr std::size_t kMaxTextLength = 4096;
 
     FbxStatus() = default;
-    explicit FbxStatus(EStatusCode pCode) : mCode(pCode) {}
+    explicit FbxStatus(EStatusCode code) : mCode(code) {}
 
     // Takes the other's code and text when this status holds no error; adopts its history.
-    FbxStatus& operator+=(const FbxStatus& pOther);
+    FbxStatus& operator+=(const FbxStatus& other);
 
     EStatusCode GetCode() const { return mCode; }
     bool Error() const { return mCode != eSuccess; }
@@ -36,14 +36,14 @@ public:
 
     // Sets the code with its default text ("Unknown error" for eFailure, ...). Clears the
     // status first unless the history is kept; codes outside 1 to 8 set nothing further.
-    void SetCode(EStatusCode pCode);
+    void SetCode(EStatusCode code);
 
     // Sets the code and a printf-style text, cut to kMaxTextLength characters. With the history
     // kept, the text is appended to it unless an equal text is already there.
-    void SetCode(EStatusCode pCode, const char* pFormat, ...) __attribute__((format(printf, 3, 4)));
+    void SetCode(EStatusCode code, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
     // Sets the code and takes the text as it stands (no format directives are interpreted).
-    void SetCodeText(EStatusCode pCode, const std::string& pText);
+    void SetCodeText(EStatusCode code, const std::string& text);
 
     // The text of the last code set; the empty string while the code is eSuccess.
     const char* GetErrorString() const;
@@ -52,16 +52,16 @@ public:
 
     // Sets whether texts accumulate in the history and returns the previous setting; turning it
     // off empties the history.
-    bool KeepErrorStringHistory(bool pKeep);
+    bool KeepErrorStringHistory(bool keep);
 
     // Appends copies of the history texts, oldest first, to pHistory.
-    void GetErrorStringHistory(std::vector<std::string>& pHistory) const;
+    void GetErrorStringHistory(std::vector<std::string>& history) const;
 
     // The default text of a code; empty for eSuccess and unknown codes.
-    static const char* DefaultText(EStatusCode pCode);
+    static const char* DefaultText(EStatusCode code);
 
 private:
-    void StoreText(EStatusCode pCode, std::string pText);
+    void StoreText(EStatusCode code, std::string text);
 
     EStatusCode mCode = eSuccess;
     std::string mErrorText;

@@ -79,8 +79,6 @@ public:
     // double keeps its own error: 0.7f (0.699999988...) gives 98,783,998 ticks.
     void SetSecondDouble(double seconds);
     double GetSecondDouble() const;
-    void SetMilliSeconds(FbxLongLong milliseconds) { mTicks = milliseconds * 141120; }
-    FbxLongLong GetMilliSeconds() const { return mTicks / 141120; }
 
     // Sets hours, minutes, seconds, frames and fields (half frames) of `mode`.
     void SetTime(int hour, int minute, int second, int frame = 0, int field = 0,

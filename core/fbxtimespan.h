@@ -14,8 +14,6 @@ public:
         mStart = start;
         mStop = stop;
     }
-    constexpr void SetStart(FbxTime start) { mStart = start; }
-    constexpr void SetStop(FbxTime stop) { mStop = stop; }
     constexpr FbxTime GetStart() const { return mStart; }
     constexpr FbxTime GetStop() const { return mStop; }
     // Stop minus start; negative for a reversed span.

@@ -18,6 +18,7 @@ class FbxDocumentInfo : public FbxObject {
     const std::string& GetTitle() const { return mTitle; }
     void SetTitle(std::string text) { mTitle = std::move(text); }
     const std::string& GetSubject() const { return mSubject; }
+    // Kept with SetTitle and SetComment: the writers write every field of the info.
     void SetSubject(std::string text) { mSubject = std::move(text); }
     const std::string& GetAuthor() const { return mAuthor; }
     void SetAuthor(std::string text) { mAuthor = std::move(text); }

@@ -13,10 +13,6 @@ constexpr const char* kProducerCameraNames[] = {
 
 }  // namespace
 
-const char* FbxGlobalCameraSettings::GetProducerCameraName(EProducerCamera which) {
-    return which >= 0 && which < eProducerCameraCount ? kProducerCameraNames[which] : "";
-}
-
 FbxGlobalCameraSettings::FbxGlobalCameraSettings(FbxManager& manager)
     : mDefaultCamera(kProducerCameraNames[ePerspective]) {
     for (int i = 0; i < eProducerCameraCount; ++i) {

@@ -40,12 +40,11 @@ public:
     const std::string& GetDefaultCamera() const { return mDefaultCamera; }
     void SetDefaultCamera(const char* name) { mDefaultCamera = name ? name : ""; }
     EViewingMode GetDefaultViewingMode() const { return mDefaultViewingMode; }
+    // Kept: the writers write the mode, and this is the one way to change it.
     void SetDefaultViewingMode(EViewingMode mode) { mDefaultViewingMode = mode; }
 
     // Null out of range.
     FbxNode* GetProducerCamera(EProducerCamera which) const;
-    // The names of the producer cameras, "Producer Perspective" first.
-    static const char* GetProducerCameraName(EProducerCamera which);
 
 private:
     std::array<FbxNode*, eProducerCameraCount> mCameras{};

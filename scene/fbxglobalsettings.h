@@ -37,7 +37,6 @@ class FbxGlobalSettings : public FbxObject {
     FbxAxisSystem GetAxisSystem();
     // Writes the up index and sign to "OriginalUpAxis" and "OriginalUpAxisSign".
     void SetOriginalUpAxis(const FbxAxisSystem& axisSystem);
-    int GetOriginalUpAxis() const { return OriginalUpAxis.Get(); }
 
     // "UnitScaleFactor" takes the unit's scale factor; the multiplier is not kept.
     void SetSystemUnit(const FbxSystemUnit& unit);

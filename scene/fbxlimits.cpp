@@ -26,15 +26,6 @@ void FbxLimits::GetMaxActive(bool& x, bool& y, bool& z) const {
     z = mMaxActive[2];
 }
 
-bool FbxLimits::GetAnyMinMaxActive() const {
-    for (int i = 0; i < 3; ++i) {
-        if (mMinActive[i] || mMaxActive[i]) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void FbxLimits::SetMin(const FbxVector4& min) {
     mMin.Set(min[0], min[1], min[2], 0.0);
 }

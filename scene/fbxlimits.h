@@ -12,26 +12,13 @@ public:
     bool GetActive() const { return mActive; }
     void SetActive(bool active) { mActive = active; }
 
-    void SetMinXActive(bool active) { mMinActive[0] = active; }
-    void SetMinYActive(bool active) { mMinActive[1] = active; }
     void SetMinZActive(bool active) { mMinActive[2] = active; }
     void SetMinActive(bool x, bool y, bool z);
     void GetMinActive(bool& x, bool& y, bool& z) const;
-    bool GetMinXActive() const { return mMinActive[0]; }
-    bool GetMinYActive() const { return mMinActive[1]; }
-    bool GetMinZActive() const { return mMinActive[2]; }
 
-    void SetMaxXActive(bool active) { mMaxActive[0] = active; }
     void SetMaxYActive(bool active) { mMaxActive[1] = active; }
-    void SetMaxZActive(bool active) { mMaxActive[2] = active; }
     void SetMaxActive(bool x, bool y, bool z);
     void GetMaxActive(bool& x, bool& y, bool& z) const;
-    bool GetMaxXActive() const { return mMaxActive[0]; }
-    bool GetMaxYActive() const { return mMaxActive[1]; }
-    bool GetMaxZActive() const { return mMaxActive[2]; }
-
-    // True when any of the six component flags is set.
-    bool GetAnyMinMaxActive() const;
 
     // Only x, y and z are kept; w reads 0.
     void SetMin(const FbxVector4& min);

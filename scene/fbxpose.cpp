@@ -1,6 +1,7 @@
 #include "scene/fbxpose.h"
 
 #include <cstring>
+#include <unordered_set>
 
 #include "core/fbxmanager.h"
 #include "scene/fbxnode.h"
@@ -116,10 +117,17 @@ void FbxPose::Refresh() const {
     if (!mDirty) {
         return;
     }
+    // The node of an entry that goes may be destroyed already (it left "Nodes" on its way
+    // out), so entries are matched by address against the nodes still linked, never read.
+    std::unordered_set<const FbxObject*> linked;
+    const int count = Nodes.GetSrcCount();
+    linked.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        linked.insert(Nodes.GetSrc(i).GetFbxObject());
+    }
     mDirty = false;
-    std::erase_if(mEntries, [this](const FbxPoseInfo& entry) {
-        return !Nodes.IsConnectedSrcObject(entry.mNode);
-    });
+    std::erase_if(mEntries,
+                  [&linked](const FbxPoseInfo& entry) { return !linked.contains(entry.mNode); });
     mIndexValid = false;
 }
 

@@ -50,10 +50,6 @@ bool FbxScene::AddNode(FbxNode* node) {
     return AddMember(node);
 }
 
-bool FbxScene::RemoveNode(FbxNode* node) {
-    return RemoveMember(node);
-}
-
 bool FbxScene::AddPose(FbxPose* pose) {
     return AddMember(pose);
 }
@@ -88,18 +84,6 @@ int FbxScene::GetMaterialCount() const {
 
 FbxObject* FbxScene::GetMaterialObject(int index) const {
     return GetSrcObject(BuiltIn(EFbxBuiltInClass::eSurfaceMaterial), index);
-}
-
-int FbxScene::GetTextureCount() const {
-    return GetSrcObjectCount(BuiltIn(EFbxBuiltInClass::eTexture));
-}
-
-FbxObject* FbxScene::GetTextureObject(int index) const {
-    return GetSrcObject(BuiltIn(EFbxBuiltInClass::eTexture), index);
-}
-
-int FbxScene::GetGeometryCount() const {
-    return GetSrcObjectCount(BuiltIn(EFbxBuiltInClass::eGeometry));
 }
 
 FbxObject* FbxScene::GetGeometryObject(int index) const {

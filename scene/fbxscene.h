@@ -17,7 +17,6 @@ class FbxGlobalSettings;
 class FbxNode;
 class FbxPose;
 class FbxSurfaceMaterial;
-class FbxTexture;
 class FbxVideo;
 
 class FbxScene : public FbxDocument {
@@ -33,20 +32,14 @@ class FbxScene : public FbxDocument {
     // Membership. Each Add makes the object a member; an object created in the scene
     // already is one, and the second link is refused (false). Remove unlinks.
     bool AddNode(FbxNode* node);
-    bool RemoveNode(FbxNode* node);
     bool AddPose(FbxPose* pose);
     bool RemovePose(FbxPose* pose);
     bool RemovePose(int index);
-    // Materials, textures, geometries and videos join as plain objects; their classes
-    // decide what the scene's typed queries below count.
+    // Materials and textures join as plain objects; their classes decide what the scene's
+    // typed queries below count.
     bool AddMaterial(FbxObject* material) { return AddMember(material); }
     bool RemoveMaterial(FbxObject* material) { return RemoveMember(material); }
     bool AddTexture(FbxObject* texture) { return AddMember(texture); }
-    bool RemoveTexture(FbxObject* texture) { return RemoveMember(texture); }
-    bool AddGeometry(FbxObject* geometry) { return AddMember(geometry); }
-    bool RemoveGeometry(FbxObject* geometry) { return RemoveMember(geometry); }
-    bool AddVideo(FbxObject* video) { return AddMember(video); }
-    bool RemoveVideo(FbxObject* video) { return RemoveMember(video); }
 
     // Members of a class in link order; the node count includes the root node. The getters
     // are null out of range.
@@ -56,9 +49,6 @@ class FbxScene : public FbxDocument {
     FbxPose* GetPose(int index) const;
     int GetMaterialCount() const;
     FbxObject* GetMaterialObject(int index) const;
-    int GetTextureCount() const;
-    FbxObject* GetTextureObject(int index) const;
-    int GetGeometryCount() const;
     FbxObject* GetGeometryObject(int index) const;
     int GetVideoCount() const;
     FbxObject* GetVideoObject(int index) const;
@@ -66,10 +56,6 @@ class FbxScene : public FbxDocument {
     template <class TMaterial = FbxSurfaceMaterial>
     TMaterial* GetMaterial(int index) const {
         return static_cast<TMaterial*>(GetMaterialObject(index));
-    }
-    template <class TTexture = FbxTexture>
-    TTexture* GetTexture(int index) const {
-        return static_cast<TTexture*>(GetTextureObject(index));
     }
     template <class TGeometry = FbxGeometry>
     TGeometry* GetGeometry(int index) const {

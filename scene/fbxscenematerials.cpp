@@ -13,18 +13,18 @@
 namespace vkfbx {
 namespace {
 
-std::vector<FbxGeometry*> Geometries(const FbxScene& pScene) {
+std::vector<FbxGeometry*> Geometries(const FbxScene& scene) {
     std::vector<FbxGeometry*> geometries;
-    for (int i = 0, count = pScene.GetSrcObjectCount<FbxGeometry>(); i < count; ++i) {
-        geometries.push_back(pScene.GetSrcObject<FbxGeometry>(i));
+    for (int i = 0, count = scene.GetSrcObjectCount<FbxGeometry>(); i < count; ++i) {
+        geometries.push_back(scene.GetSrcObject<FbxGeometry>(i));
     }
     return geometries;
 }
 
-std::vector<FbxNode*> NodesUsing(const FbxGeometry& pGeometry) {
+std::vector<FbxNode*> NodesUsing(const FbxGeometry& geometry) {
     std::vector<FbxNode*> nodes;
-    for (int i = 0, count = pGeometry.GetDstObjectCount<FbxNode>(); i < count; ++i) {
-        nodes.push_back(pGeometry.GetDstObject<FbxNode>(i));
+    for (int i = 0, count = geometry.GetDstObjectCount<FbxNode>(); i < count; ++i) {
+        nodes.push_back(geometry.GetDstObject<FbxNode>(i));
     }
     return nodes;
 }
@@ -33,27 +33,27 @@ std::vector<FbxNode*> NodesUsing(const FbxGeometry& pGeometry) {
 // element already had, so the first pCount polygons (or the whole mesh) name every value. An
 // element with nothing to reference stays as it is: in index form it would be an element of
 // no indices, which files would carry as a record that says nothing.
-void SwitchToIndexToDirect(FbxLayerElement& pElement, int pCount) {
-    if (pElement.GetReferenceMode() != FbxLayerElement::eDirect || pCount <= 0) {
+void SwitchToIndexToDirect(FbxLayerElement& element, int count) {
+    if (element.GetReferenceMode() != FbxLayerElement::eDirect || count <= 0) {
         return;
     }
-    FbxLayerElementArrayTemplate<int>& indices = pElement.GetIndexArray();
+    FbxLayerElementArrayTemplate<int>& indices = element.GetIndexArray();
     const int previous = indices.GetCount();
-    if (!indices.SetCount(previous + pCount)) {
+    if (!indices.SetCount(previous + count)) {
         return;
     }
-    pElement.SetReferenceMode(FbxLayerElement::eIndexToDirect);
+    element.SetReferenceMode(FbxLayerElement::eIndexToDirect);
     for (int i = previous - 1; i >= 0; --i) {
-        indices.SetAt(i + pCount, indices.GetAt(i));
+        indices.SetAt(i + count, indices.GetAt(i));
     }
-    for (int i = 0; i < pCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         indices.SetAt(i, i);
     }
 }
 
-void ConnectOnce(FbxNode& pNode, FbxObject* pObject) {
-    if (pObject != nullptr && !pNode.IsConnectedSrcObject(pObject)) {
-        pNode.ConnectSrcObject(pObject);
+void ConnectOnce(FbxNode& node, FbxObject* object) {
+    if (object != nullptr && !node.IsConnectedSrcObject(object)) {
+        node.ConnectSrcObject(object);
     }
 }
 

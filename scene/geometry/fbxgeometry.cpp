@@ -83,9 +83,4 @@ bool FbxGeometry::CreateShapeChannelProperties(const std::string& name) {
     return true;
 }
 
-FbxAMatrix& FbxGeometry::GetPivot(FbxAMatrix& pivot) const {
-    pivot = mPivot;
-    return pivot;
-}
-
 }  // namespace vkfbx

@@ -44,7 +44,6 @@ class FbxGeometry : public FbxGeometryBase {
 
     // --- Pivot ---
     // The matrix the writers apply to the control points; identity unless set.
-    FbxAMatrix& GetPivot(FbxAMatrix& pivot) const;
     void SetPivot(const FbxAMatrix& pivot) { mPivot = pivot; }
     const FbxAMatrix& GetPivotMatrix() const { return mPivot; }
 

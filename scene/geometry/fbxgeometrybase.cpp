@@ -75,9 +75,6 @@ FbxLayerElement* FbxGeometryBase::ElementOfType(FbxLayerElement::EType type, int
 FbxLayerElementNormal* FbxGeometryBase::CreateElementNormal() {
     return static_cast<FbxLayerElementNormal*>(CreateElementOfType(FbxLayerElement::eNormal));
 }
-FbxLayerElementBinormal* FbxGeometryBase::CreateElementBinormal() {
-    return static_cast<FbxLayerElementBinormal*>(CreateElementOfType(FbxLayerElement::eBiNormal));
-}
 FbxLayerElementTangent* FbxGeometryBase::CreateElementTangent() {
     return static_cast<FbxLayerElementTangent*>(CreateElementOfType(FbxLayerElement::eTangent));
 }
@@ -88,16 +85,9 @@ FbxLayerElementVertexColor* FbxGeometryBase::CreateElementVertexColor() {
 FbxLayerElementMaterial* FbxGeometryBase::CreateElementMaterial() {
     return static_cast<FbxLayerElementMaterial*>(CreateElementOfType(FbxLayerElement::eMaterial));
 }
-FbxLayerElementPolygonGroup* FbxGeometryBase::CreateElementPolygonGroup() {
-    return static_cast<FbxLayerElementPolygonGroup*>(
-        CreateElementOfType(FbxLayerElement::ePolygonGroup));
-}
 
 FbxLayerElementNormal* FbxGeometryBase::GetElementNormal(int index) const {
     return static_cast<FbxLayerElementNormal*>(ElementOfType(FbxLayerElement::eNormal, index));
-}
-FbxLayerElementBinormal* FbxGeometryBase::GetElementBinormal(int index) const {
-    return static_cast<FbxLayerElementBinormal*>(ElementOfType(FbxLayerElement::eBiNormal, index));
 }
 FbxLayerElementTangent* FbxGeometryBase::GetElementTangent(int index) const {
     return static_cast<FbxLayerElementTangent*>(ElementOfType(FbxLayerElement::eTangent, index));
@@ -108,10 +98,6 @@ FbxLayerElementVertexColor* FbxGeometryBase::GetElementVertexColor(int index) co
 }
 FbxLayerElementMaterial* FbxGeometryBase::GetElementMaterial(int index) const {
     return static_cast<FbxLayerElementMaterial*>(ElementOfType(FbxLayerElement::eMaterial, index));
-}
-FbxLayerElementPolygonGroup* FbxGeometryBase::GetElementPolygonGroup(int index) const {
-    return static_cast<FbxLayerElementPolygonGroup*>(
-        ElementOfType(FbxLayerElement::ePolygonGroup, index));
 }
 
 // --- UV sets -----------------------------------------------------------------------------------

@@ -47,11 +47,9 @@ class FbxGeometryBase : public FbxLayerContainer {
     // when every layer already has one (or there are no layers), appends a layer for it.
     // Null only when memory runs out.
     FbxLayerElementNormal* CreateElementNormal();
-    FbxLayerElementBinormal* CreateElementBinormal();
     FbxLayerElementTangent* CreateElementTangent();
     FbxLayerElementVertexColor* CreateElementVertexColor();
     FbxLayerElementMaterial* CreateElementMaterial();
-    FbxLayerElementPolygonGroup* CreateElementPolygonGroup();
     // A UV set of the texture channel `channel` (14 to 30; eUV means diffuse) named `name`.
     // Null, creating nothing, when a UV set of any channel already has that name, for a null
     // name or a channel outside 14 to 30. Otherwise puts an unnamed UV set into every layer
@@ -64,20 +62,12 @@ class FbxGeometryBase : public FbxLayerContainer {
     // The index-th element of the kind, counting only the layers that hold one, in layer
     // order; null when there are fewer.
     FbxLayerElementNormal* GetElementNormal(int index = 0) const;
-    FbxLayerElementBinormal* GetElementBinormal(int index = 0) const;
     FbxLayerElementTangent* GetElementTangent(int index = 0) const;
     FbxLayerElementVertexColor* GetElementVertexColor(int index = 0) const;
     FbxLayerElementMaterial* GetElementMaterial(int index = 0) const;
-    FbxLayerElementPolygonGroup* GetElementPolygonGroup(int index = 0) const;
     // The number of layers holding an element of the kind.
     int GetElementNormalCount() const { return GetLayerCount(FbxLayerElement::eNormal); }
-    int GetElementBinormalCount() const { return GetLayerCount(FbxLayerElement::eBiNormal); }
     int GetElementTangentCount() const { return GetLayerCount(FbxLayerElement::eTangent); }
-    int GetElementVertexColorCount() const { return GetLayerCount(FbxLayerElement::eVertexColor); }
-    int GetElementMaterialCount() const { return GetLayerCount(FbxLayerElement::eMaterial); }
-    int GetElementPolygonGroupCount() const {
-        return GetLayerCount(FbxLayerElement::ePolygonGroup);
-    }
     // The first UV set, in layer order and within a layer in channel order 14 to 30, whose
     // name equals `name` exactly; null when none does or for a null name.
     FbxLayerElementUV* GetElementUV(const char* name) const;

@@ -80,17 +80,13 @@ FbxLayerElementUV* FbxLayer::GetUVs(FbxLayerElement::EType channel) const {
     return FbxLayerElement::IsTextureChannel(channel) ? mUVs[ChannelSlot(channel)] : nullptr;
 }
 
-FbxLayerElementUV* FbxLayer::FindUVsNamed(std::string_view pName) const {
+FbxLayerElementUV* FbxLayer::FindUVsNamed(std::string_view name) const {
     for (FbxLayerElementUV* uv : mUVs) {
-        if (uv != nullptr && uv->GetNameString() == pName) {
+        if (uv != nullptr && uv->GetNameString() == name) {
             return uv;
         }
     }
     return nullptr;
-}
-
-void FbxLayer::SetUVs(FbxLayerElementUV* element, FbxLayerElement::EType channel) {
-    SetLayerElementOfType(element, channel, true);
 }
 
 void FbxLayer::SetTextures(FbxLayerElement::EType channel, FbxLayerElementTexture* element) {

@@ -33,25 +33,13 @@ public:
 
     // Typed slots.
     FbxLayerElementNormal* GetNormals() const { return Get<FbxLayerElementNormal>(); }
-    FbxLayerElementBinormal* GetBinormals() const { return Get<FbxLayerElementBinormal>(); }
     FbxLayerElementTangent* GetTangents() const { return Get<FbxLayerElementTangent>(); }
     FbxLayerElementMaterial* GetMaterials() const { return Get<FbxLayerElementMaterial>(); }
-    FbxLayerElementPolygonGroup* GetPolygonGroups() const {
-        return Get<FbxLayerElementPolygonGroup>();
-    }
     FbxLayerElementVertexColor* GetVertexColors() const {
         return Get<FbxLayerElementVertexColor>();
     }
-    FbxLayerElementSmoothing* GetSmoothing() const { return Get<FbxLayerElementSmoothing>(); }
-    FbxLayerElementHole* GetHole() const { return Get<FbxLayerElementHole>(); }
     FbxLayerElementVisibility* GetVisibility() const { return Get<FbxLayerElementVisibility>(); }
     FbxLayerElementUserData* GetUserData() const { return Get<FbxLayerElementUserData>(); }
-    FbxLayerElementCrease* GetVertexCrease() const {
-        return static_cast<FbxLayerElementCrease*>(Slot(FbxLayerElement::eVertexCrease));
-    }
-    FbxLayerElementCrease* GetEdgeCrease() const {
-        return static_cast<FbxLayerElementCrease*>(Slot(FbxLayerElement::eEdgeCrease));
-    }
     // The UV set of a texture channel (14 to 30); null outside.
     FbxLayerElementUV* GetUVs(
         FbxLayerElement::EType channel = FbxLayerElement::eTextureDiffuse) const;
@@ -62,15 +50,10 @@ public:
                    : nullptr;
     }
     // The UV set named pName of the lowest channel that has one; null when none has it.
-    FbxLayerElementUV* FindUVsNamed(std::string_view pName) const;
+    FbxLayerElementUV* FindUVsNamed(std::string_view name) const;
 
     void SetNormals(FbxLayerElementNormal* element) { Set(element); }
-    void SetBinormals(FbxLayerElementBinormal* element) { Set(element); }
-    void SetTangents(FbxLayerElementTangent* element) { Set(element); }
     void SetMaterials(FbxLayerElementMaterial* element) { Set(element); }
-    void SetVertexColors(FbxLayerElementVertexColor* element) { Set(element); }
-    void SetUVs(FbxLayerElementUV* element,
-                FbxLayerElement::EType channel = FbxLayerElement::eTextureDiffuse);
     void SetTextures(FbxLayerElement::EType channel, FbxLayerElementTexture* element);
 
     // Whether any slot (non-texture, texture or UV) holds an element.

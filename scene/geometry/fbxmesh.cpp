@@ -16,22 +16,22 @@ bool IsIndexed(FbxLayerElement::EReferenceMode mode) {
 
 // Keeps the items of pArray whose positions pKeep marks, in order; an array of another
 // length than pKeep is not per polygon (or per corner) of this mesh and stays as it is.
-void KeepMarked(FbxLayerElementArray& pArray, const std::vector<char>& pKeep) {
-    if (pArray.GetCount() != static_cast<int>(pKeep.size())) {
+void KeepMarked(FbxLayerElementArray& array, const std::vector<char>& keep) {
+    if (array.GetCount() != static_cast<int>(keep.size())) {
         return;
     }
-    auto* data = static_cast<unsigned char*>(pArray.GetLocked());
-    const std::size_t size = static_cast<std::size_t>(pArray.GetItemSize());
+    auto* data = static_cast<unsigned char*>(array.GetLocked());
+    const std::size_t size = static_cast<std::size_t>(array.GetItemSize());
     int kept = 0;
-    for (std::size_t i = 0; i < pKeep.size(); ++i) {
-        if (pKeep[i]) {
+    for (std::size_t i = 0; i < keep.size(); ++i) {
+        if (keep[i]) {
             if (static_cast<std::size_t>(kept) != i) {
                 std::memmove(data + kept * size, data + i * size, size);
             }
             ++kept;
         }
     }
-    pArray.SetCount(kept);
+    array.SetCount(kept);
 }
 
 }  // namespace
@@ -142,22 +142,22 @@ FbxMesh::RemovedPolygons FbxMesh::RemovePolygonsOutsideControlPoints() {
     return removed;
 }
 
-void FbxMesh::RestorePolygons(const RemovedPolygons& pRemoved) {
-    if (pRemoved.mRemoved == 0) {
+void FbxMesh::RestorePolygons(const RemovedPolygons& removed) {
+    if (removed.mRemoved == 0) {
         return;
     }
     // Every array only shrank, so the old contents fit in the storage they still have.
-    const auto refill = [](FbxAppendArray<int>& pArray, const std::vector<int>& pValues) {
-        pArray.Truncate(0);
-        for (const int value : pValues) {
-            pArray.AddInRoom(value);
+    const auto refill = [](FbxAppendArray<int>& array, const std::vector<int>& values) {
+        array.Truncate(0);
+        for (const int value : values) {
+            array.AddInRoom(value);
         }
     };
-    refill(mPolygonVertices, pRemoved.mVertices);
-    refill(mPolygonStarts, pRemoved.mStarts);
-    refill(mPolygonGroups, pRemoved.mGroups);
-    mPolygonCount = pRemoved.mPolygonCount;
-    for (const auto& [array, bytes] : pRemoved.mArrays) {
+    refill(mPolygonVertices, removed.mVertices);
+    refill(mPolygonStarts, removed.mStarts);
+    refill(mPolygonGroups, removed.mGroups);
+    mPolygonCount = removed.mPolygonCount;
+    for (const auto& [array, bytes] : removed.mArrays) {
         const int count =
             static_cast<int>(bytes.size() / static_cast<std::size_t>(array->GetItemSize()));
         if (array->SetCount(count)) {
@@ -210,7 +210,7 @@ void FbxMesh::OpenPolygon(int group) {
     // The first polygon begun after one that is not a triangle writes out the starts so far,
     // and the first with a group writes out the earlier polygons' -1.
     if (storesStart && mPolygonStarts.IsEmpty()) {
-        WriteOut(mPolygonStarts, [](int pPolygon) { return 3 * pPolygon; });
+        WriteOut(mPolygonStarts, [](int polygon) { return 3 * polygon; });
     }
     if (storesGroup && mPolygonGroups.IsEmpty()) {
         WriteOut(mPolygonGroups, [](int) { return -1; });

@@ -40,7 +40,7 @@ class FbxMesh : public FbxGeometry {
     // per polygon corner for it; returns what RestorePolygons needs to undo it.
     RemovedPolygons RemovePolygonsOutsideControlPoints();
     // Gives the mesh the polygons and element values it had before the removal.
-    void RestorePolygons(const RemovedPolygons& pRemoved);
+    void RestorePolygons(const RemovedPolygons& removed);
 
     // --- Polygon building ---
     // Opens a polygon whose corners follow with AddPolygon. Layer 0 (created when the mesh
@@ -99,6 +99,7 @@ class FbxMesh : public FbxGeometry {
     const int* GetMeshEdges() const { return mEdges.empty() ? nullptr : mEdges.data(); }
 
     // --- Subdivision display ---
+    // The writers write every value; the setters, unused so far, are the way to change them.
     ESmoothness GetMeshSmoothness() const { return mSmoothness; }
     void SetMeshSmoothness(ESmoothness smoothness) { mSmoothness = smoothness; }
     int GetMeshPreviewDivisionLevels() const { return mPreviewDivisionLevels; }

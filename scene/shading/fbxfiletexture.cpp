@@ -19,26 +19,26 @@ FbxVideo* FbxFileTexture::GetVideo() const {
     return GetSrcObject<FbxVideo>(0);
 }
 
-bool FbxFileTexture::SetFileName(const char* pPath) {
-    if (pPath == nullptr || pPath[0] == '\0') {
+bool FbxFileTexture::SetFileName(const char* path) {
+    if (path == nullptr || path[0] == '\0') {
         return false;
     }
-    mFileName = pPath;
+    mFileName = path;
     // The video passes the name back to its first texture, which already holds it then.
     if (FbxVideo* video = GetVideo(); video != nullptr && mFileName != video->GetFileName()) {
-        video->SetFileName(pPath);
+        video->SetFileName(path);
     }
     return true;
 }
 
-bool FbxFileTexture::SetRelativeFileName(const char* pPath) {
-    if (pPath == nullptr || pPath[0] == '\0') {
+bool FbxFileTexture::SetRelativeFileName(const char* path) {
+    if (path == nullptr || path[0] == '\0') {
         return false;
     }
-    mRelativeFileName = pPath;
+    mRelativeFileName = path;
     if (FbxVideo* video = GetVideo();
         video != nullptr && mRelativeFileName != video->GetRelativeFileName()) {
-        video->SetRelativeFileName(pPath);
+        video->SetRelativeFileName(path);
     }
     return true;
 }

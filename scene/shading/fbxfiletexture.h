@@ -21,17 +21,17 @@ class FbxFileTexture : public FbxTexture {
 
     // Stores the path and gives a connected video the same one. False, and nothing changed,
     // for a null or empty path.
-    bool SetFileName(const char* pPath);
+    bool SetFileName(const char* path);
     // The same for the path relative to the file being written.
-    bool SetRelativeFileName(const char* pPath);
+    bool SetRelativeFileName(const char* path);
     const char* GetFileName() const { return mFileName.c_str(); }
     const char* GetRelativeFileName() const { return mRelativeFileName.c_str(); }
     // The name of the video holding the image; no synchronisation.
-    void SetMediaName(const char* pName) { mMediaName = pName != nullptr ? pName : ""; }
+    void SetMediaName(const char* name) { mMediaName = name != nullptr ? name : ""; }
     const char* GetMediaName() const { return mMediaName.c_str(); }
 
     // "UseMaterial" is true for eModelMaterial.
-    void SetMaterialUse(EMaterialUse pUse) { UseMaterial.Set(pUse == eModelMaterial); }
+    void SetMaterialUse(EMaterialUse use) { UseMaterial.Set(use == eModelMaterial); }
     EMaterialUse GetMaterialUse() const {
         return UseMaterial.Get() ? eModelMaterial : eDefaultMaterial;
     }

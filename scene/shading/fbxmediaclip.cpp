@@ -24,22 +24,22 @@ void FbxMediaClip::ConstructProperties(bool forceSet) {
     }
 }
 
-bool FbxMediaClip::SetFileName(const char* pPath) {
-    if (pPath == nullptr || pPath[0] == '\0') {
+bool FbxMediaClip::SetFileName(const char* path) {
+    if (path == nullptr || path[0] == '\0') {
         return false;
     }
-    if (Path.Get() != pPath) {
-        Path.Set(FbxString(pPath));
+    if (Path.Get() != path) {
+        Path.Set(FbxString(path));
     }
     return true;
 }
 
-bool FbxMediaClip::SetRelativeFileName(const char* pPath) {
-    if (pPath == nullptr || pPath[0] == '\0') {
+bool FbxMediaClip::SetRelativeFileName(const char* path) {
+    if (path == nullptr || path[0] == '\0') {
         return false;
     }
-    if (RelPath.Get() != pPath) {
-        RelPath.Set(FbxString(pPath));
+    if (RelPath.Get() != path) {
+        RelPath.Set(FbxString(path));
     }
     return true;
 }

@@ -16,9 +16,9 @@ class FbxMediaClip : public FbxObject {
     static constexpr const char* sRelPath = "RelPath";
 
     // Sets "Path" when pPath differs from it; false for a null or empty path.
-    virtual bool SetFileName(const char* pPath);
+    virtual bool SetFileName(const char* path);
     // Sets "RelPath" likewise.
-    virtual bool SetRelativeFileName(const char* pPath);
+    virtual bool SetRelativeFileName(const char* path);
     std::string GetFileName() const { return Path.Get(); }
     std::string GetRelativeFileName() const { return RelPath.Get(); }
 

@@ -19,14 +19,14 @@ constexpr FbxTexture::ETextureUse kUseOfIndex[] = {
 
 // "CurrentMappingType" index (into "None", "UV", "Z", "X", "Y", "Spherical", ...) of a mapping.
 // The enumeration lists "UV" second, yet UV mapping is stored as index 0, as files expect.
-FbxEnum MappingIndex(FbxTexture::EMappingType pType, FbxTexture::EPlanarMappingNormal pNormal) {
-    switch (pType) {
+FbxEnum MappingIndex(FbxTexture::EMappingType type, FbxTexture::EPlanarMappingNormal normal) {
+    switch (type) {
         case FbxTexture::eNull:
             return 10;
         case FbxTexture::ePlanar:
-            return pNormal == FbxTexture::ePlanarNormalX   ? 2
-                   : pNormal == FbxTexture::ePlanarNormalY ? 3
-                                                           : 1;
+            return normal == FbxTexture::ePlanarNormalX   ? 2
+                   : normal == FbxTexture::ePlanarNormalY ? 3
+                                                          : 1;
         case FbxTexture::eSpherical:
             return 4;
         case FbxTexture::eCylindrical:
@@ -43,8 +43,8 @@ FbxEnum MappingIndex(FbxTexture::EMappingType pType, FbxTexture::EPlanarMappingN
     return 10;
 }
 
-FbxTexture::EMappingType MappingOfIndex(FbxEnum pIndex) {
-    switch (pIndex) {
+FbxTexture::EMappingType MappingOfIndex(FbxEnum index) {
+    switch (index) {
         case 0:
             return FbxTexture::eUV;
         case 1:
@@ -66,9 +66,9 @@ FbxTexture::EMappingType MappingOfIndex(FbxEnum pIndex) {
     }
 }
 
-void AddEnumValues(FbxProperty& pProperty, std::initializer_list<const char*> pValues) {
-    for (const char* value : pValues) {
-        pProperty.AddEnumValue(value);
+void AddEnumValues(FbxProperty& property, std::initializer_list<const char*> values) {
+    for (const char* value : values) {
+        property.AddEnumValue(value);
     }
 }
 
@@ -105,9 +105,9 @@ void FbxTexture::ConstructProperties(bool forceSet) {
     }
 }
 
-void FbxTexture::SetTextureUse(ETextureUse pUse) {
-    const int use = static_cast<int>(pUse);
-    TextureTypeUse.Set(use >= 0 && use < 6 ? kTextureUseIndex[use] : 0);
+void FbxTexture::SetTextureUse(ETextureUse use) {
+    const int value = static_cast<int>(use);
+    TextureTypeUse.Set(value >= 0 && value < 6 ? kTextureUseIndex[value] : 0);
 }
 
 FbxTexture::ETextureUse FbxTexture::GetTextureUse() const {
@@ -115,19 +115,19 @@ FbxTexture::ETextureUse FbxTexture::GetTextureUse() const {
     return index >= 1 && index <= 5 ? kUseOfIndex[index] : eStandard;
 }
 
-void FbxTexture::SetMappingType(EMappingType pType) {
-    mMappingType = pType;
-    CurrentMappingType.Set(MappingIndex(pType, mPlanarMappingNormal));
+void FbxTexture::SetMappingType(EMappingType type) {
+    mMappingType = type;
+    CurrentMappingType.Set(MappingIndex(type, mPlanarMappingNormal));
     // The store's notification derived a type from the index; the caller's type stands (an
     // index names several planar mappings and none for types outside the table).
-    mMappingType = pType;
+    mMappingType = type;
 }
 
-bool FbxTexture::PropertyNotify(EPropertyNotifyType pType, FbxProperty& pProperty) {
-    if (pType == ePropertySet && pProperty == CurrentMappingType) {
+bool FbxTexture::PropertyNotify(EPropertyNotifyType type, FbxProperty& property) {
+    if (type == ePropertySet && property == CurrentMappingType) {
         mMappingType = MappingOfIndex(CurrentMappingType.Get());
     }
-    return ParentClass::PropertyNotify(pType, pProperty);
+    return ParentClass::PropertyNotify(type, property);
 }
 
 }  // namespace vkfbx

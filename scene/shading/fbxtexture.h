@@ -45,25 +45,22 @@ class FbxTexture : public FbxObject {
     static constexpr const char* sUVSetDefault = "default";
 
     // "TextureTypeUse" takes the index of the use: 0, 3, 4, 1, 2, 5 for the uses in order.
-    void SetTextureUse(ETextureUse pUse);
+    void SetTextureUse(ETextureUse use);
     // The use of the stored index; indices outside 1 to 5 read as eStandard.
     ETextureUse GetTextureUse() const;
 
     // Stores the type and sets "CurrentMappingType" to its index (UV mapping is index 0).
-    void SetMappingType(EMappingType pType);
+    void SetMappingType(EMappingType type);
     EMappingType GetMappingType() const { return mMappingType; }
-    void SetPlanarMappingNormal(EPlanarMappingNormal pNormal) { mPlanarMappingNormal = pNormal; }
-    EPlanarMappingNormal GetPlanarMappingNormal() const { return mPlanarMappingNormal; }
+    void SetPlanarMappingNormal(EPlanarMappingNormal normal) { mPlanarMappingNormal = normal; }
 
-    void SetSwapUV(bool pSwap) { UVSwap.Set(pSwap); }
+    void SetSwapUV(bool swap) { UVSwap.Set(swap); }
     bool GetSwapUV() const { return UVSwap.Get(); }
     // "Translation" (u, v, 0), "Rotation" (u, v, w), "Scaling" (u, v, 1); values equal to
     // the defaults stay inherited.
-    void SetTranslation(double pU, double pV) { Translation.Set(FbxDouble3(pU, pV, 0.0)); }
-    void SetRotation(double pU, double pV, double pW = 0.0) {
-        Rotation.Set(FbxDouble3(pU, pV, pW));
-    }
-    void SetScale(double pU, double pV) { Scaling.Set(FbxDouble3(pU, pV, 1.0)); }
+    void SetTranslation(double u, double v) { Translation.Set(FbxDouble3(u, v, 0.0)); }
+    void SetRotation(double u, double v, double w = 0.0) { Rotation.Set(FbxDouble3(u, v, w)); }
+    void SetScale(double u, double v) { Scaling.Set(FbxDouble3(u, v, 1.0)); }
     double GetTranslationU() const { return Translation.Get()[0]; }
     double GetTranslationV() const { return Translation.Get()[1]; }
     double GetScaleU() const { return Scaling.Get()[0]; }
@@ -97,7 +94,7 @@ class FbxTexture : public FbxObject {
     FbxPropertyT<FbxString> UVSet;                  // "UVSet" ("KString"): "default"
 
     // A store of "CurrentMappingType" sets the mapping type back from the index.
-    bool PropertyNotify(EPropertyNotifyType pType, FbxProperty& pProperty) override;
+    bool PropertyNotify(EPropertyNotifyType type, FbxProperty& property) override;
 
 protected:
     FbxTexture(FbxManager& manager, const char* name) : FbxObject(manager, name) {}

@@ -29,31 +29,31 @@ FbxFileTexture* FbxVideo::GetFileTexture() const {
     return GetDstObject<FbxFileTexture>(0);
 }
 
-bool FbxVideo::SetFileName(const char* pPath) {
-    if (!ParentClass::SetFileName(pPath)) {
+bool FbxVideo::SetFileName(const char* path) {
+    if (!ParentClass::SetFileName(path)) {
         return false;
     }
     // The texture hands the name back only when it differs from ours, which it no longer does.
     if (FbxFileTexture* texture = GetFileTexture()) {
-        texture->SetFileName(pPath);
+        texture->SetFileName(path);
     }
     return true;
 }
 
-bool FbxVideo::SetRelativeFileName(const char* pPath) {
-    if (!ParentClass::SetRelativeFileName(pPath)) {
+bool FbxVideo::SetRelativeFileName(const char* path) {
+    if (!ParentClass::SetRelativeFileName(path)) {
         return false;
     }
     if (FbxFileTexture* texture = GetFileTexture()) {
-        texture->SetRelativeFileName(pPath);
+        texture->SetRelativeFileName(path);
     }
     return true;
 }
 
-bool FbxVideo::ConnectNotify(const FbxConnectEvent& pEvent) {
-    if (pEvent.GetType() == FbxConnectEvent::eConnected && pEvent.GetSrc() == RootProperty &&
-        pEvent.GetDst().IsRoot()) {
-        FbxObject* destination = pEvent.GetDst().GetFbxObject();
+bool FbxVideo::ConnectNotify(const FbxConnectEvent& event) {
+    if (event.GetType() == FbxConnectEvent::eConnected && event.GetSrc() == RootProperty &&
+        event.GetDst().IsRoot()) {
+        FbxObject* destination = event.GetDst().GetFbxObject();
         if (destination != nullptr && destination->Is<FbxFileTexture>()) {
             auto* texture = static_cast<FbxFileTexture*>(destination);
             const std::string path = GetFileName();
@@ -63,7 +63,7 @@ bool FbxVideo::ConnectNotify(const FbxConnectEvent& pEvent) {
             texture->SetMediaName(GetName());
         }
     }
-    return ParentClass::ConnectNotify(pEvent);
+    return ParentClass::ConnectNotify(event);
 }
 
 }  // namespace vkfbx

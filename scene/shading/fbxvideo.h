@@ -13,12 +13,12 @@ class FbxVideo : public FbxMediaClip {
     VKFBX_OBJECT_DECLARE(FbxVideo, FbxMediaClip)
 
     // The clip's setters, then the same name on the first file texture the video feeds.
-    bool SetFileName(const char* pPath) override;
-    bool SetRelativeFileName(const char* pPath) override;
+    bool SetFileName(const char* path) override;
+    bool SetRelativeFileName(const char* path) override;
 
     bool ImageTextureGetMipMap() const { return mMipMap; }
-    void ImageTextureSetMipMap(bool pMipMap) { mMipMap = pMipMap; }
-    bool GetImageSequence() const { return ImageSequence.Get(); }
+    // Kept: the writers write the flag, and this is the one way to change it.
+    void ImageTextureSetMipMap(bool mipMap) { mMipMap = mipMap; }
 
     // The first file texture the video is a source of; null when none.
     FbxFileTexture* GetFileTexture() const;
@@ -36,7 +36,7 @@ class FbxVideo : public FbxMediaClip {
 
     // A file texture that the video becomes a source of takes its file names and its name
     // (as media name).
-    bool ConnectNotify(const FbxConnectEvent& pEvent) override;
+    bool ConnectNotify(const FbxConnectEvent& event) override;
 
 protected:
     FbxVideo(FbxManager& manager, const char* name) : FbxMediaClip(manager, name) {}

@@ -99,5 +99,44 @@ TEST(Transform, LimitsClampOnlyFlaggedComponents) {
     EXPECT_EQ(clamped[2], 2.0);
 }
 
+// A transform keeps its pivots, limits and rotation space apart from the defaults only once
+// one is set: copies, assignments and resets must still behave as plain values.
+TEST(Transform, CopiesAssignmentsAndResetsKeepTheirOwnValues) {
+    const FbxTransform fresh;
+    EXPECT_EQ(fresh.GetRotationPivot(), FbxVector4(0, 0, 0, 0));
+    EXPECT_EQ(fresh.GetRotationOrder(), FbxEuler::eOrderXYZ);
+    EXPECT_FALSE(fresh.HasPreRotation());
+    EXPECT_FALSE(fresh.GetRotationLimits().GetActive());
+
+    FbxTransform a;
+    a.SetRotationPivot({1, 2, 3, 9});  // w is dropped
+    a.GetRotationLimits().SetActive(true);
+    a.SetPreRotation({0, 0, 90, 0});
+    FbxTransform b = a;
+    b.SetRotationPivot({4, 5, 6, 0});
+    b.GetRotationLimits().SetActive(false);
+    EXPECT_EQ(a.GetRotationPivot(), FbxVector4(1, 2, 3, 0));
+    EXPECT_TRUE(a.GetRotationLimits().GetActive());
+    EXPECT_EQ(b.GetRotationPivot(), FbxVector4(4, 5, 6, 0));
+    EXPECT_FALSE(b.GetRotationLimits().GetActive());
+    EXPECT_TRUE(b.HasPreRotation());
+    EXPECT_EQ(b.GetPreRotationMatrix().GetR(), a.GetPreRotationMatrix().GetR());
+
+    a = b;
+    b.SetScalingOffset({7, 7, 7, 0});
+    EXPECT_EQ(a.GetRotationPivot(), FbxVector4(4, 5, 6, 0));
+    EXPECT_EQ(a.GetScalingOffset(), FbxVector4(0, 0, 0, 0));
+    a = fresh;  // back to defaults, from a transform that holds none
+    EXPECT_EQ(a.GetRotationPivot(), FbxVector4(0, 0, 0, 0));
+    EXPECT_FALSE(a.HasPreRotation());
+
+    const FbxTransform moved = std::move(b);
+    EXPECT_EQ(moved.GetScalingOffset(), FbxVector4(7, 7, 7, 0));
+    FbxTransform reset = moved;
+    reset.Reset();
+    EXPECT_EQ(reset.GetScalingOffset(), FbxVector4(0, 0, 0, 0));
+    EXPECT_EQ(moved.GetScalingOffset(), FbxVector4(7, 7, 7, 0));
+}
+
 }  // namespace
 }  // namespace vkfbx
