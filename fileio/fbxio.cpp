@@ -254,6 +254,20 @@ public:
         if (pPool.Start(pThreads, work) == 0) {
             return eNotStarted;
         }
+        // However the loop ends (what pConsume throws included), the workers stop and are
+        // joined before the state they share goes away.
+        struct Finish {
+            State& mState;
+            FbxIOThreadPool& mPool;
+            ~Finish() {
+                {
+                    std::lock_guard lock(mState.mMutex);
+                    mState.mStop = true;
+                }
+                mState.mSlotFree.notify_all();
+                mPool.Join();
+            }
+        } finish{state, pPool};
         EOutcome outcome = eFinished;
         for (std::uint64_t index = 0; index < pCount; ++index) {
             const std::size_t slot = static_cast<std::size_t>(index % pSlots);
@@ -288,12 +302,6 @@ public:
             }
             state.mSlotFree.notify_one();
         }
-        {
-            std::lock_guard lock(state.mMutex);
-            state.mStop = true;
-            state.mSlotFree.notify_all();
-        }
-        pPool.Join();
         return outcome;
     }
 };
@@ -1613,11 +1621,20 @@ bool FbxIO::PutAsciiArrayLinesOnThreads(const Values& pValues, std::uint64_t pCo
     // Small segments, many of them: the calling thread, which writes every byte, starts
     // writing an array soon after its first values are formatted.
     const std::size_t slots = static_cast<std::size_t>(threads) * 4;
-    while (mAsciiSegments.size() < slots) {
-        mAsciiSegments.push_back(std::make_unique<AsciiSegment>());
-    }
     // A generated array's values, per slot (an array in memory is read in place).
-    std::vector<std::unique_ptr<T[]>> values(slots);
+    std::vector<std::unique_ptr<T[]>> values;
+    try {
+        while (mAsciiSegments.size() < slots) {
+            mAsciiSegments.push_back(std::make_unique<AsciiSegment>());
+        }
+        values.resize(slots);
+        // A segment's pieces: every element may end a line, each line is text and a line
+        // break, and the text after the last break. Made here, so writing never allocates.
+        mAsciiPieces.reserve(2 * static_cast<std::size_t>(perSegment) + 1);
+    } catch (const std::bad_alloc&) {
+        Fail(FbxStatus::eInsufficientMemory, "Out of memory formatting array data");
+        return true;
+    }
 
     // Room left on the line being written, and what it holds.
     std::size_t room = kAsciiArrayLineLength - pCounted;
