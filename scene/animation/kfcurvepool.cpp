@@ -95,14 +95,14 @@ private:
 
 // Chunk `number` of attribute records takes slot number + 1 (slot 0 is the default
 // attribute's), and each record learns its index.
-bool PrepareAttrChunk(std::byte* pChunk, std::size_t pNumber) {
-    const std::size_t slot = pNumber + 1;
+bool PrepareAttrChunk(std::byte* chunk, std::size_t number) {
+    const std::size_t slot = number + 1;
     if (slot >= KFCurvePool::kMaxAttrChunks) {
         return false;
     }
-    KFCurvePool::sAttrChunks[slot] = pChunk;
+    KFCurvePool::sAttrChunks[slot] = chunk;
     for (std::uint32_t i = 0; i < KFCurvePool::kAttrsPerChunk; ++i) {
-        auto* record = new (pChunk + i * KFCurvePool::kAttrStride) KFCurveKeyAttr{};
+        auto* record = new (chunk + i * KFCurvePool::kAttrStride) KFCurveKeyAttr{};
         record->mIndex = static_cast<std::uint32_t>(slot << KFCurvePool::kAttrChunkShift) | i;
     }
     return true;
