@@ -455,27 +455,33 @@ bool FbxIO::PutNullRecord() {
     return PutZeros(RecordHeaderSize());
 }
 
-bool FbxIO::PatchRecordHeader(const OpenRecord& pRecord, std::uint64_t pEndOffset) {
-    std::uint8_t header[24];
-    std::size_t size = 0;
+std::size_t FbxIO::RecordHeaderFields(const OpenRecord& pRecord, std::uint64_t pEndOffset,
+                                      std::uint8_t* pOut) {
     if (mBinaryType == eBinary64) {
         const std::uint64_t fields[3] = {pEndOffset, pRecord.mPropertyCount,
                                          pRecord.mPropertyListLength};
-        std::memcpy(header, fields, sizeof fields);
-        size = sizeof fields;
-    } else {
-        if (pEndOffset > kMaxStoredLength || pRecord.mPropertyCount > kMaxStoredLength ||
-            pRecord.mPropertyListLength > kMaxStoredLength) {
-            // A truncated offset would send every reader into the wrong bytes.
-            Fail(FbxStatus::eFailure,
-                 "Write error: the file exceeds the 4 GiB limit of its file version");
-            return false;
-        }
-        const std::uint32_t fields[3] = {static_cast<std::uint32_t>(pEndOffset),
-                                         static_cast<std::uint32_t>(pRecord.mPropertyCount),
-                                         static_cast<std::uint32_t>(pRecord.mPropertyListLength)};
-        std::memcpy(header, fields, sizeof fields);
-        size = sizeof fields;
+        std::memcpy(pOut, fields, sizeof fields);
+        return sizeof fields;
+    }
+    if (pEndOffset > kMaxStoredLength || pRecord.mPropertyCount > kMaxStoredLength ||
+        pRecord.mPropertyListLength > kMaxStoredLength) {
+        // A truncated offset would send every reader into the wrong bytes.
+        Fail(FbxStatus::eFailure,
+             "Write error: the file exceeds the 4 GiB limit of its file version");
+        return 0;
+    }
+    const std::uint32_t fields[3] = {static_cast<std::uint32_t>(pEndOffset),
+                                     static_cast<std::uint32_t>(pRecord.mPropertyCount),
+                                     static_cast<std::uint32_t>(pRecord.mPropertyListLength)};
+    std::memcpy(pOut, fields, sizeof fields);
+    return sizeof fields;
+}
+
+bool FbxIO::PatchRecordHeader(const OpenRecord& pRecord, std::uint64_t pEndOffset) {
+    std::uint8_t header[24];
+    const std::size_t size = RecordHeaderFields(pRecord, pEndOffset, header);
+    if (size == 0) {
+        return false;
     }
     if (!mFile->WriteAt(pRecord.mStart, header, size)) {
         FailWrite();
@@ -523,11 +529,36 @@ void FbxIO::FlushFront() {
         return;
     }
     mSegmentStarts.push_back(mFile->Tell());
+    // Headers that begin in this segment are patched in its bytes before they are written:
+    // the many records after the last array (the connections) would otherwise be written past
+    // the write cache and cost a system call each.
+    for (const RecordPatch& patch : front.mPatches) {
+        if (patch.mStart.mSegment != mFrontSegment) {
+            continue;
+        }
+        OpenRecord record;
+        record.mPropertyCount = patch.mPropertyCount;
+        record.mPropertyListLength =
+            Absolute(patch.mPropertiesEnd) - Absolute(patch.mPropertiesStart);
+        std::uint8_t header[24];
+        const std::size_t size = RecordHeaderFields(record, Absolute(patch.mEnd), header);
+        if (size == 0) {
+            return;
+        }
+        if (patch.mStart.mOffset + size > front.mBytes.size()) {
+            Fail(FbxStatus::eFailure, "Error writing compressed array data");
+            return;
+        }
+        std::memcpy(front.mBytes.data() + patch.mStart.mOffset, header, size);
+    }
     if (!mFile->Write(front.mBytes.data(), front.mBytes.size())) {
         FailWrite();
         return;
     }
     for (const RecordPatch& patch : front.mPatches) {
+        if (patch.mStart.mSegment == mFrontSegment) {
+            continue;
+        }
         ApplyPatch(patch);
         if (mStatus.Error()) {
             return;
