@@ -254,6 +254,20 @@ public:
         if (pPool.Start(pThreads, work) == 0) {
             return eNotStarted;
         }
+        // However the loop ends (what pConsume throws included), the workers stop and are
+        // joined before the state they share goes away.
+        struct Finish {
+            State& mState;
+            FbxIOThreadPool& mPool;
+            ~Finish() {
+                {
+                    std::lock_guard lock(mState.mMutex);
+                    mState.mStop = true;
+                }
+                mState.mSlotFree.notify_all();
+                mPool.Join();
+            }
+        } finish{state, pPool};
         EOutcome outcome = eFinished;
         for (std::uint64_t index = 0; index < pCount; ++index) {
             const std::size_t slot = static_cast<std::size_t>(index % pSlots);
@@ -288,12 +302,6 @@ public:
             }
             state.mSlotFree.notify_one();
         }
-        {
-            std::lock_guard lock(state.mMutex);
-            state.mStop = true;
-            state.mSlotFree.notify_all();
-        }
-        pPool.Join();
         return outcome;
     }
 };
@@ -447,27 +455,33 @@ bool FbxIO::PutNullRecord() {
     return PutZeros(RecordHeaderSize());
 }
 
-bool FbxIO::PatchRecordHeader(const OpenRecord& pRecord, std::uint64_t pEndOffset) {
-    std::uint8_t header[24];
-    std::size_t size = 0;
+std::size_t FbxIO::RecordHeaderFields(const OpenRecord& pRecord, std::uint64_t pEndOffset,
+                                      std::uint8_t* pOut) {
     if (mBinaryType == eBinary64) {
         const std::uint64_t fields[3] = {pEndOffset, pRecord.mPropertyCount,
                                          pRecord.mPropertyListLength};
-        std::memcpy(header, fields, sizeof fields);
-        size = sizeof fields;
-    } else {
-        if (pEndOffset > kMaxStoredLength || pRecord.mPropertyCount > kMaxStoredLength ||
-            pRecord.mPropertyListLength > kMaxStoredLength) {
-            // A truncated offset would send every reader into the wrong bytes.
-            Fail(FbxStatus::eFailure,
-                 "Write error: the file exceeds the 4 GiB limit of its file version");
-            return false;
-        }
-        const std::uint32_t fields[3] = {static_cast<std::uint32_t>(pEndOffset),
-                                         static_cast<std::uint32_t>(pRecord.mPropertyCount),
-                                         static_cast<std::uint32_t>(pRecord.mPropertyListLength)};
-        std::memcpy(header, fields, sizeof fields);
-        size = sizeof fields;
+        std::memcpy(pOut, fields, sizeof fields);
+        return sizeof fields;
+    }
+    if (pEndOffset > kMaxStoredLength || pRecord.mPropertyCount > kMaxStoredLength ||
+        pRecord.mPropertyListLength > kMaxStoredLength) {
+        // A truncated offset would send every reader into the wrong bytes.
+        Fail(FbxStatus::eFailure,
+             "Write error: the file exceeds the 4 GiB limit of its file version");
+        return 0;
+    }
+    const std::uint32_t fields[3] = {static_cast<std::uint32_t>(pEndOffset),
+                                     static_cast<std::uint32_t>(pRecord.mPropertyCount),
+                                     static_cast<std::uint32_t>(pRecord.mPropertyListLength)};
+    std::memcpy(pOut, fields, sizeof fields);
+    return sizeof fields;
+}
+
+bool FbxIO::PatchRecordHeader(const OpenRecord& pRecord, std::uint64_t pEndOffset) {
+    std::uint8_t header[24];
+    const std::size_t size = RecordHeaderFields(pRecord, pEndOffset, header);
+    if (size == 0) {
+        return false;
     }
     if (!mFile->WriteAt(pRecord.mStart, header, size)) {
         FailWrite();
@@ -515,11 +529,36 @@ void FbxIO::FlushFront() {
         return;
     }
     mSegmentStarts.push_back(mFile->Tell());
+    // Headers that begin in this segment are patched in its bytes before they are written:
+    // the many records after the last array (the connections) would otherwise be written past
+    // the write cache and cost a system call each.
+    for (const RecordPatch& patch : front.mPatches) {
+        if (patch.mStart.mSegment != mFrontSegment) {
+            continue;
+        }
+        OpenRecord record;
+        record.mPropertyCount = patch.mPropertyCount;
+        record.mPropertyListLength =
+            Absolute(patch.mPropertiesEnd) - Absolute(patch.mPropertiesStart);
+        std::uint8_t header[24];
+        const std::size_t size = RecordHeaderFields(record, Absolute(patch.mEnd), header);
+        if (size == 0) {
+            return;
+        }
+        if (patch.mStart.mOffset + size > front.mBytes.size()) {
+            Fail(FbxStatus::eFailure, "Error writing compressed array data");
+            return;
+        }
+        std::memcpy(front.mBytes.data() + patch.mStart.mOffset, header, size);
+    }
     if (!mFile->Write(front.mBytes.data(), front.mBytes.size())) {
         FailWrite();
         return;
     }
     for (const RecordPatch& patch : front.mPatches) {
+        if (patch.mStart.mSegment == mFrontSegment) {
+            continue;
+        }
         ApplyPatch(patch);
         if (mStatus.Error()) {
             return;
@@ -1582,11 +1621,20 @@ bool FbxIO::PutAsciiArrayLinesOnThreads(const Values& pValues, std::uint64_t pCo
     // Small segments, many of them: the calling thread, which writes every byte, starts
     // writing an array soon after its first values are formatted.
     const std::size_t slots = static_cast<std::size_t>(threads) * 4;
-    while (mAsciiSegments.size() < slots) {
-        mAsciiSegments.push_back(std::make_unique<AsciiSegment>());
-    }
     // A generated array's values, per slot (an array in memory is read in place).
-    std::vector<std::unique_ptr<T[]>> values(slots);
+    std::vector<std::unique_ptr<T[]>> values;
+    try {
+        while (mAsciiSegments.size() < slots) {
+            mAsciiSegments.push_back(std::make_unique<AsciiSegment>());
+        }
+        values.resize(slots);
+        // A segment's pieces: every element may end a line, each line is text and a line
+        // break, and the text after the last break. Made here, so writing never allocates.
+        mAsciiPieces.reserve(2 * static_cast<std::size_t>(perSegment) + 1);
+    } catch (const std::bad_alloc&) {
+        Fail(FbxStatus::eInsufficientMemory, "Out of memory formatting array data");
+        return true;
+    }
 
     // Room left on the line being written, and what it holds.
     std::size_t room = kAsciiArrayLineLength - pCounted;

@@ -369,6 +369,10 @@ private:
     OpenRecord* RecordForValue();
     void AddBinaryValue(OpenRecord& pRecord, std::uint64_t pBytes);
     bool PatchRecordHeader(const OpenRecord& pRecord, std::uint64_t pEndOffset);
+    // The header fields of pRecord ending at pEndOffset into pOut (24 bytes); their size, or 0
+    // (and the stream fails) when they do not fit the record layout.
+    std::size_t RecordHeaderFields(const OpenRecord& pRecord, std::uint64_t pEndOffset,
+                                   std::uint8_t* pOut);
     bool PutNullRecord();
     std::size_t RecordHeaderSize() const;
     void AsciiValue(OpenRecord& pRecord, std::string_view pText, EAsciiKind pKind,

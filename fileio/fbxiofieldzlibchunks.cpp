@@ -239,6 +239,20 @@ public:
         if (started == 0) {
             return RunOnCallingThread(pScratch, pWrite, pConsume);
         }
+        // However the loop ends (what the sink throws included), the workers stop and are
+        // joined before the pipeline they read goes away.
+        struct Finish {
+            ChunkPipeline& mPipeline;
+            FbxIOThreadPool& mPool;
+            ~Finish() {
+                {
+                    std::lock_guard lock(mPipeline.mMutex);
+                    mPipeline.mStop = true;
+                }
+                mPipeline.mSlotFree.notify_all();
+                mPool.Join();
+            }
+        } finish{*this, pScratch.Pool()};
         bool ok = true;
         for (std::uint64_t index = 0; index < mOutputs.size(); ++index) {
             ChunkOutput& output = mOutputs[index];
@@ -254,12 +268,6 @@ public:
             }
             mSlotFree.notify_one();
         }
-        {
-            std::lock_guard lock(mMutex);
-            mStop = true;
-        }
-        mSlotFree.notify_all();
-        pScratch.Pool().Join();
         return ok;
     }
 

@@ -14,6 +14,9 @@ VKFBX_OBJECT_IMPLEMENT(FbxPose);
 namespace {
 
 const FbxMatrix kIdentity;
+constexpr std::size_t kChunkShift = 6;
+constexpr std::size_t kChunkEntries = std::size_t{1} << kChunkShift;  // 9 KB of entries
+constexpr std::size_t kMinimumSlots = 16;
 
 // Restores a flag when the scope ends, whatever path leaves it.
 class FlagScope {
@@ -74,7 +77,7 @@ int FbxPose::Add(FbxNode* node, const FbxMatrix& matrix, bool localMatrix, bool 
     }
     const int existing = Find(node);
     if (existing >= 0) {
-        if (!multipleBindPose && mEntries[existing].mMatrix.Compare(matrix) != 0) {
+        if (!multipleBindPose && Entry(existing).mMatrix.Compare(matrix) != 0) {
             return -1;
         }
         return existing;
@@ -83,32 +86,87 @@ int FbxPose::Add(FbxNode* node, const FbxMatrix& matrix, bool localMatrix, bool 
         FlagScope editing(mEditingNodes);
         Nodes.ConnectSrcObject(node);
     }
-    mEntries.push_back({matrix, localMatrix, node});
-    const int index = static_cast<int>(mEntries.size()) - 1;
+    AppendEntry({matrix, localMatrix, node});
+    const int index = mCount - 1;
     if (mIndexValid) {
-        mFirstIndex.emplace(node, index);
+        IndexEntry(index);
     }
     return index;
 }
 
 void FbxPose::Remove(int index) {
     Refresh();
-    if (index < 0 || index >= static_cast<int>(mEntries.size())) {
+    if (index < 0 || index >= mCount) {
         return;
     }
-    FbxNode* node = mEntries[index].mNode;
-    mEntries.erase(mEntries.begin() + index);
+    FbxNode* node = Entry(index).mNode;
+    for (int i = index; i + 1 < mCount; ++i) {
+        Entry(i) = Entry(i + 1);
+    }
+    TruncateEntries(mCount - 1);
+    mIndexValid = false;
     {
         FlagScope editing(mEditingNodes);
         Nodes.DisconnectSrcObject(node);
     }
-    mIndexValid = false;
+}
+
+FbxPoseInfo& FbxPose::Entry(int index) const {
+    return mChunks[static_cast<std::size_t>(index) >> kChunkShift]
+                  [static_cast<std::size_t>(index) & (kChunkEntries - 1)];
+}
+
+void FbxPose::AppendEntry(const FbxPoseInfo& entry) {
+    if (static_cast<std::size_t>(mCount) == mChunks.size() * kChunkEntries) {
+        mChunks.push_back(std::make_unique<FbxPoseInfo[]>(kChunkEntries));
+    }
+    Entry(mCount) = entry;
+    ++mCount;
+}
+
+void FbxPose::TruncateEntries(int count) const {
+    mCount = count;
+    mChunks.resize((static_cast<std::size_t>(count) + kChunkEntries - 1) >> kChunkShift);
+}
+
+std::size_t FbxPose::FindSlot(const FbxNode* node) const {
+    // Addresses are aligned and close together: mixing spreads them over the table. They only
+    // place entries in the table; the entry order alone decides what is written.
+    std::uint64_t hash = reinterpret_cast<std::uintptr_t>(node);
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdULL;
+    hash ^= hash >> 33;
+    const std::size_t mask = mSlots.size() - 1;
+    std::size_t slot = static_cast<std::size_t>(hash) & mask;
+    while (mSlots[slot] >= 0 && Entry(mSlots[slot]).mNode != node) {
+        slot = (slot + 1) & mask;
+    }
+    return slot;
+}
+
+void FbxPose::IndexEntry(int index) const {
+    if (2 * static_cast<std::size_t>(mCount) > mSlots.size()) {
+        RebuildIndex();  // doubles the table, so each entry is placed again O(1) times on average
+        return;
+    }
+    const std::size_t slot = FindSlot(Entry(index).mNode);
+    if (mSlots[slot] < 0) {
+        mSlots[slot] = index;
+    }
 }
 
 void FbxPose::RebuildIndex() const {
-    mFirstIndex.clear();
-    for (int i = 0, count = static_cast<int>(mEntries.size()); i < count; ++i) {
-        mFirstIndex.emplace(mEntries[i].mNode, i);
+    mIndexValid = false;  // stays so if the table cannot be allocated
+    std::size_t size = kMinimumSlots;
+    while (size < 2 * static_cast<std::size_t>(mCount)) {
+        size *= 2;
+    }
+    mSlots.assign(size, -1);
+    for (int i = 0; i < mCount; ++i) {
+        const std::size_t slot = FindSlot(Entry(i).mNode);
+        if (mSlots[slot] < 0) {
+            mSlots[slot] = i;  // a node's first entry is the one found
+        }
     }
     mIndexValid = true;
 }
@@ -126,9 +184,19 @@ void FbxPose::Refresh() const {
         linked.insert(Nodes.GetSrc(i).GetFbxObject());
     }
     mDirty = false;
-    std::erase_if(mEntries,
-                  [&linked](const FbxPoseInfo& entry) { return !linked.contains(entry.mNode); });
-    mIndexValid = false;
+    int kept = 0;
+    for (int i = 0; i < mCount; ++i) {
+        if (linked.contains(Entry(i).mNode)) {
+            if (kept != i) {
+                Entry(kept) = Entry(i);
+            }
+            ++kept;
+        }
+    }
+    if (kept != mCount) {
+        TruncateEntries(kept);
+        mIndexValid = false;
+    }
 }
 
 int FbxPose::Find(const FbxNode* node) const {
@@ -139,33 +207,32 @@ int FbxPose::Find(const FbxNode* node) const {
     if (!mIndexValid) {
         RebuildIndex();
     }
-    const auto found = mFirstIndex.find(node);
-    return found == mFirstIndex.end() ? -1 : found->second;
+    return mSlots.empty() ? -1 : mSlots[FindSlot(node)];
 }
 
 int FbxPose::GetCount() const {
     Refresh();
-    return static_cast<int>(mEntries.size());
+    return mCount;
 }
 
 FbxNode* FbxPose::GetNode(int index) const {
-    return index >= 0 && index < GetCount() ? mEntries[index].mNode : nullptr;
+    return index >= 0 && index < GetCount() ? Entry(index).mNode : nullptr;
 }
 
 const FbxMatrix& FbxPose::GetMatrix(int index) const {
-    return index >= 0 && index < GetCount() ? mEntries[index].mMatrix : kIdentity;
+    return index >= 0 && index < GetCount() ? Entry(index).mMatrix : kIdentity;
 }
 
 bool FbxPose::SetMatrix(int index, const FbxMatrix& matrix) {
     if (index < 0 || index >= GetCount()) {
         return false;
     }
-    mEntries[index].mMatrix = matrix;
+    Entry(index).mMatrix = matrix;
     return true;
 }
 
 bool FbxPose::IsLocalMatrix(int index) const {
-    return index >= 0 && index < GetCount() && mEntries[index].mMatrixIsLocal;
+    return index >= 0 && index < GetCount() && Entry(index).mMatrixIsLocal;
 }
 
 bool FbxPose::ConnectNotify(const FbxConnectEvent& event) {

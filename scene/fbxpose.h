@@ -1,7 +1,8 @@
 // A list of node matrices: a bind pose (the matrices a skin was bound with) or a rest pose.
 #pragma once
 
-#include <unordered_map>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/fbxmatrix.h"
@@ -65,12 +66,25 @@ private:
     bool ConflictsWithOtherBindPoses(const FbxNode* node, const FbxMatrix& matrix) const;
     // Drops entries whose node was unlinked from "Nodes" behind the pose's back.
     void Refresh() const;
+    FbxPoseInfo& Entry(int index) const;
+    // Appends an entry; chunks keep earlier entries where they are and nothing is copied.
+    void AppendEntry(const FbxPoseInfo& entry);
+    // Drops the entries from `count` on, and the chunks they leave empty.
+    void TruncateEntries(int count) const;
+    // The slot of the index table that holds `node`'s entry, or the empty slot where it goes.
+    std::size_t FindSlot(const FbxNode* node) const;
+    void IndexEntry(int index) const;
     void RebuildIndex() const;
 
     char mType = 'r';
-    mutable std::vector<FbxPoseInfo> mEntries;
-    // First entry index per node, so that adding thousands of nodes stays linear.
-    mutable std::unordered_map<const FbxNode*, int> mFirstIndex;
+    // Entries in fixed-size chunks: a pose of thousands of nodes grows without reallocating
+    // and copying its matrices, and keeps at most one chunk unused.
+    mutable std::vector<std::unique_ptr<FbxPoseInfo[]>> mChunks;
+    mutable int mCount = 0;
+    // Open-addressing table of entry indices by node (-1 empty; a power of two in size, at most
+    // half full), kept up to date by Add so that adding thousands of nodes stays linear.
+    // Removals shift indices, so they leave it to be rebuilt on the next lookup.
+    mutable std::vector<std::int32_t> mSlots;
     mutable bool mIndexValid = true;
     mutable bool mDirty = false;
     // Set while the pose itself links or unlinks nodes, which must not mark it dirty.

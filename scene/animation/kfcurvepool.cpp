@@ -65,9 +65,11 @@ private:
             return false;
         }
         try {
+            // Grown by a quarter: the stack's spare room is memory the pool holds for nothing
+            // while its entries are in use (a large animation owns a hundred thousand blocks).
             const std::size_t room = mOwned + mEntriesPerChunk;
             if (mFree.capacity() < room) {
-                mFree.reserve(std::max(room, 2 * mFree.capacity()));
+                mFree.reserve(std::max(room, mFree.capacity() + mFree.capacity() / 4));
             }
             mChunks.push_back(std::move(chunk));
         } catch (const std::bad_alloc&) {

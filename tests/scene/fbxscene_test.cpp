@@ -484,5 +484,70 @@ TEST_F(SceneTest, PoseRemoveAndNodeDestructionDropEntries) {
     EXPECT_EQ(pose->GetCount(), 0);
 }
 
+// A pose of many nodes, past the sizes where its storage and its index grow, keeps entry order,
+// finds every node at its index after adds, removals and destructions, and adds a node it has
+// lost again at the end.
+TEST_F(SceneTest, LargePoseKeepsOrderAndLookupsThroughRemovals) {
+    FbxPose* pose = FbxPose::Create(mScene, "BindPose");
+    constexpr int kNodes = 300;
+    std::vector<FbxNode*> expected;
+    for (int i = 0; i < kNodes; ++i) {
+        FbxNode* node = FbxNode::Create(mScene, "");
+        ASSERT_EQ(pose->Add(node, Translation(i, 0, 0)), i);
+        expected.push_back(node);
+    }
+    for (int i = 0; i < kNodes; ++i) {
+        ASSERT_EQ(pose->Add(expected[i], Translation(-1, 0, 0)), i) << "a node added twice";
+    }
+    const auto checkAll = [&](const char* stage) {
+        ASSERT_EQ(pose->GetCount(), static_cast<int>(expected.size())) << stage;
+        ASSERT_EQ(pose->Nodes.GetSrcObjectCount(), static_cast<int>(expected.size())) << stage;
+        for (int i = 0; i < static_cast<int>(expected.size()); ++i) {
+            ASSERT_EQ(pose->GetNode(i), expected[i]) << stage << ", entry " << i;
+            ASSERT_EQ(pose->Find(expected[i]), i) << stage << ", entry " << i;
+            ASSERT_EQ(pose->Nodes.GetSrcObject(i), expected[i]) << stage << ", entry " << i;
+        }
+    };
+    checkAll("after adding");
+    EXPECT_EQ(pose->GetMatrix(64), Translation(64, 0, 0)) << "the first entry of a later chunk";
+    EXPECT_EQ(pose->GetMatrix(kNodes - 1), Translation(kNodes - 1, 0, 0));
+
+    // Removals at a chunk's end, at the start and in the middle; the removed nodes are gone.
+    FbxNode* removed[] = {expected[63], expected[0], expected[150]};
+    pose->Remove(63);
+    pose->Remove(0);
+    pose->Remove(148);
+    std::erase(expected, removed[0]);
+    std::erase(expected, removed[1]);
+    std::erase(expected, removed[2]);
+    for (FbxNode* node : removed) {
+        EXPECT_EQ(pose->Find(node), -1);
+    }
+    checkAll("after removals");
+    EXPECT_EQ(pose->GetMatrix(62), Translation(64, 0, 0)) << "matrices move with their entries";
+
+    // A destroyed node drops out; a removed node added again goes to the end.
+    FbxNode* destroyed = expected[100];
+    destroyed->Destroy();
+    std::erase(expected, destroyed);
+    EXPECT_EQ(pose->Find(destroyed), -1);
+    EXPECT_EQ(pose->Add(removed[1], Translation(7, 7, 7)), static_cast<int>(expected.size()));
+    expected.push_back(removed[1]);
+    checkAll("after destroying and adding again");
+    EXPECT_EQ(pose->GetMatrix(pose->GetCount() - 1), Translation(7, 7, 7));
+
+    // Emptied from the end, as the skin bind pose refill does, and filled again.
+    while (pose->GetCount() > 0) {
+        pose->Remove(pose->GetCount() - 1);
+    }
+    expected.clear();
+    EXPECT_EQ(pose->Find(removed[1]), -1);
+    for (FbxNode* node : {removed[2], removed[0]}) {
+        pose->Add(node, FbxMatrix());
+        expected.push_back(node);
+    }
+    checkAll("after refilling");
+}
+
 }  // namespace
 }  // namespace vkfbx
