@@ -15,6 +15,7 @@
 #include <string>
 
 #include "VelkorFBXNative.h"
+#include "bench/benchfolder.h"
 #include "bench/benchscenes.h"
 
 namespace {
@@ -27,8 +28,10 @@ double PeakResidentMiB() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// In the benchmarks' folder (tmpfs unless VKFBX_BENCH_DIR says otherwise), like the other
+// export figures: the system's temporary folder may be on disk, whose writes blur the times.
 std::string BenchPath(const char* pName) {
-    return (std::filesystem::temp_directory_path() / pName).string();
+    return (std::filesystem::path(BenchFolder()) / pName).string();
 }
 
 // A context with the bone tree and one clip of every bone keyed on every frame.

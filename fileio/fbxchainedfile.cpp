@@ -34,7 +34,7 @@ bool FbxChainedFile::WriteSlow(const void* pData, std::size_t pSize) {
         mUsed += pSize;
         return true;
     }
-    if (pSize >= kDirectWriteBytes || pSize >= mBuffer.size()) {
+    if (pSize > kDirectWriteBytes || pSize >= mBuffer.size()) {
         // Large blocks (array data, compressed chunks) go straight to the file, in the same
         // system call as the cache before them.
         iovec pieces[2] = {{mBuffer.data(), mUsed}, {const_cast<void*>(pData), pSize}};
@@ -59,7 +59,7 @@ bool FbxChainedFile::WriteVector(iovec* pPieces, int pCount) {
     for (int i = 0; i < pCount; ++i) {
         total += pPieces[i].iov_len;
     }
-    if (mInMemory || total < kDirectWriteBytes) {
+    if (mInMemory || total < kDirectPiecesBytes) {
         for (int i = 0; i < pCount; ++i) {
             if (!Write(pPieces[i].iov_base, pPieces[i].iov_len)) {
                 return false;

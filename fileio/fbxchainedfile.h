@@ -41,14 +41,16 @@ public:
     // Creates the file (through a temporary file, see FbxFile).
     bool Create(const std::string& pPath);
 
-    // Blocks of at least this many bytes (compressed chunks, formatted array text) go to the
-    // file from where they are, with what the cache holds before them, rather than being
-    // copied through the cache.
+    // Blocks of more than this many bytes (compressed chunks) go to the file from where they
+    // are, with what the cache holds before them, rather than being copied through the cache;
+    // so do pieces (WriteVector) of at least kDirectPiecesBytes together (formatted array
+    // text). Streams that write in pieces of up to 64 KiB (zlib's output) stay in the cache.
     static constexpr std::size_t kDirectWriteBytes = 64 * 1024;
+    static constexpr std::size_t kDirectPiecesBytes = 16 * 1024;
 
     // Appends bytes at the current end.
     bool Write(const void* pData, std::size_t pSize) {
-        if (pSize <= mBuffer.size() - mUsed && pSize < kDirectWriteBytes) {
+        if (pSize <= mBuffer.size() - mUsed && pSize <= kDirectWriteBytes) {
             if (pSize == 0) {
                 return true;  // Empty values may come with a null pointer.
             }
