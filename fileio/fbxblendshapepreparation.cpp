@@ -44,7 +44,8 @@ void FbxBlendShapePreparation::ExcludeShapeStyles(FbxScene& pScene, FbxSavableSt
     });
 }
 
-void FbxBlendShapePreparation::NameTargetsApart(FbxGeometry& pGeometry) {
+std::vector<FbxBlendShapePreparation::TargetName> FbxBlendShapePreparation::TargetNamesApart(
+    const FbxGeometry& pGeometry, const std::vector<const FbxObject*>& pPropertyOwners) {
     std::vector<FbxShape*> targets;
     std::set<std::string> givenNames;
     for (int b = 0, count = pGeometry.GetDeformerCount(FbxDeformer::eBlendShape); b < count; ++b) {
@@ -57,15 +58,21 @@ void FbxBlendShapePreparation::NameTargetsApart(FbxGeometry& pGeometry) {
             }
         }
     }
-    // The first target keeps its name; a later one of the same name, or one named like a
-    // property the geometry has, gets the first free "<name> <n>" that no target was given.
-    // A property without name takes no curve, so an unnamed target becomes "Shape" (or
-    // "Shape <n>").
+    // A property without name takes no curve, so an unnamed target becomes "Shape".
     std::set<std::string> taken;
     const auto free = [&](const std::string& pName) {
-        return !pName.empty() && !taken.contains(pName) &&
-               !pGeometry.FindProperty(pName.c_str()).IsValid();
+        if (pName.empty() || taken.contains(pName) ||
+            pGeometry.FindProperty(pName.c_str()).IsValid()) {
+            return false;
+        }
+        for (const FbxObject* owner : pPropertyOwners) {
+            if (owner != nullptr && owner->FindProperty(pName.c_str()).IsValid()) {
+                return false;
+            }
+        }
+        return true;
     };
+    std::vector<TargetName> renames;
     for (FbxShape* target : targets) {
         const std::string given = target->GetName();
         std::string name = given;
@@ -75,10 +82,17 @@ void FbxBlendShapePreparation::NameTargetsApart(FbxGeometry& pGeometry) {
             for (int n = 2; !free(name) || (name != given && givenNames.contains(name)); ++n) {
                 name = stem + " " + std::to_string(n);
             }
-            mRenamedTargets.push_back({target, given});
-            target->SetName(name.c_str());
+            renames.push_back({target, name});
         }
         taken.insert(name);
+    }
+    return renames;
+}
+
+void FbxBlendShapePreparation::NameTargetsApart(FbxGeometry& pGeometry) {
+    for (const TargetName& rename : TargetNamesApart(pGeometry)) {
+        mRenamedTargets.push_back({rename.mShape, rename.mShape->GetName()});
+        rename.mShape->SetName(rename.mName.c_str());
     }
 }
 

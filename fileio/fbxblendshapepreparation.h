@@ -15,12 +15,29 @@ class FbxAnimCurveNode;
 class FbxAnimLayer;
 class FbxBlendShapeChannel;
 class FbxGeometry;
+class FbxObject;
 class FbxSavableState;
 class FbxScene;
 class FbxShape;
 
 class FbxBlendShapePreparation {
 public:
+    // A name a channel's first target needs for a write.
+    struct TargetName {
+        FbxShape* mShape;
+        std::string mName;
+    };
+    // Readers of the files that keep blend shapes in their mesh pair a channel's "Shape"
+    // record with the weight property of the same name, so the channels' first targets of
+    // pGeometry need names that are unique on it and no name of a property of pGeometry or of
+    // pPropertyOwners (the objects whose properties a file writes beside the geometry's). The
+    // first target of a name keeps it; a later one, or one named like such a property, gets
+    // the first free "<name> <n>" (n from 2) that no target was given; an unnamed one
+    // "Shape" (or "Shape <n>"). Returns the targets to rename, in channel order, with their
+    // new names; renames nothing itself.
+    static std::vector<TargetName> TargetNamesApart(
+        const FbxGeometry& pGeometry, const std::vector<const FbxObject*>& pPropertyOwners = {});
+
     FbxBlendShapePreparation() = default;
     FbxBlendShapePreparation(const FbxBlendShapePreparation&) = delete;
     FbxBlendShapePreparation& operator=(const FbxBlendShapePreparation&) = delete;
@@ -48,10 +65,7 @@ private:
         std::string mName;
     };
     // A target renamed for the write, with the name it had.
-    struct RenamedTarget {
-        FbxShape* mShape;
-        std::string mName;
-    };
+    using RenamedTarget = TargetName;
 
     void NameTargetsApart(FbxGeometry& pGeometry);
     void ConvertChannelWeights(FbxScene& pScene, FbxSavableState& pSavable);

@@ -12,6 +12,7 @@
 #include "core/fbxclasstable.h"
 #include "core/fbxdatatypes.h"
 #include "core/fbxobject.h"
+#include "fileio/fbxblendshapepreparation.h"
 #include "fileio/fbxsourceobjects.h"
 #include "scene/animation/fbxanimcurve.h"
 #include "scene/animation/fbxanimcurvenode.h"
@@ -281,6 +282,17 @@ void FbxWriterFbx6Preparation::ConvertShapeWeights(FbxScene& pScene) {
             continue;
         }
         auto& geometry = static_cast<FbxGeometry&>(*member);
+        // The weights are paired with the "Shape" records by name, and a geometry's
+        // properties are written together with those of its nodes: every channel's first
+        // target gets a name of its own there for the write.
+        std::vector<const FbxObject*> nodes;
+        for (int n = 0, count = geometry.GetNodeCount(); n < count; ++n) {
+            nodes.push_back(geometry.GetNode(n));
+        }
+        for (const FbxBlendShapePreparation::TargetName& rename :
+             FbxBlendShapePreparation::TargetNamesApart(geometry, nodes)) {
+            SetName(*rename.mShape, rename.mName, rename.mShape->GetNameSpaceOnly());
+        }
         for (int b = 0, shapes = geometry.GetDeformerCount(FbxDeformer::eBlendShape); b < shapes;
              ++b) {
             const auto* blendShape = static_cast<const FbxBlendShape*>(
@@ -293,7 +305,8 @@ void FbxWriterFbx6Preparation::ConvertShapeWeights(FbxScene& pScene) {
                     continue;
                 }
                 const std::string name = target->GetName();
-                // A property of that name that the geometry already has stays as it is.
+                // The name is one no other property has (above), so this fails only when
+                // the property cannot be made.
                 if (!geometry.CreateShapeChannelProperties(name)) {
                     continue;
                 }

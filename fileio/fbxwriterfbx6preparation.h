@@ -4,8 +4,9 @@
 // before the write the scene is adapted:
 //   - file textures get their videos (the 6.1 form links every texture to one);
 //   - every geometry gets one property per blend shape channel, named after the channel's
-//     first target shape and holding its weight and, on the first layer of every stack, a
-//     copy of its weight curve (the form in which 6.1 keeps weights);
+//     first target shape (renamed for the write where another target or property of the
+//     geometry or its nodes has that name) and holding its weight and, on the first layer of every
+//     stack, a copy of its weight curve (the form in which 6.1 keeps weights);
 //   - animation stacks, layers, curve nodes and curves, blend shapes, their channels and
 //     shapes are made not savable (the takes and the geometry carry their content);
 //   - "Visibility Inheritance", the video image-sequence properties and the global
