@@ -178,16 +178,16 @@ void KFCurve::RecordChange(std::uint32_t kind, int first, int last) {
 
 namespace {
 
-// Runs pCopy(keys, count, offset) for the runs of keys first to first + count - 1 that lie in
+// Runs copy(keys, run, offset) for the runs of keys first to first + count - 1 that lie in
 // one block each, offset counting from first.
 template <class Copy>
-void ForEachBlockRun(KFCurveKey* const* pBlocks, int pFirst, int pCount, Copy&& pCopy) {
+void ForEachBlockRun(KFCurveKey* const* blocks, int first, int count, Copy&& copy) {
     int offset = 0;
-    while (offset < pCount) {
-        const int index = pFirst + offset;
+    while (offset < count) {
+        const int index = first + offset;
         const int within = index % KFCurve::kKeysPerBlock;
-        const int run = std::min(KFCurve::kKeysPerBlock - within, pCount - offset);
-        pCopy(pBlocks[index / KFCurve::kKeysPerBlock] + within, run, offset);
+        const int run = std::min(KFCurve::kKeysPerBlock - within, count - offset);
+        copy(blocks[index / KFCurve::kKeysPerBlock] + within, run, offset);
         offset += run;
     }
 }
@@ -196,18 +196,18 @@ void ForEachBlockRun(KFCurveKey* const* pBlocks, int pFirst, int pCount, Copy&& 
 
 void KFCurve::KeyGetTimes(int first, int count, FbxLongLong* out) const {
     ForEachBlockRun(mBlocks.data(), first, count,
-                    [out](const KFCurveKey* pKeys, int pRun, int pOffset) {
-                        for (int i = 0; i < pRun; ++i) {
-                            out[pOffset + i] = pKeys[i].mTime;
+                    [out](const KFCurveKey* keys, int run, int offset) {
+                        for (int i = 0; i < run; ++i) {
+                            out[offset + i] = keys[i].mTime;
                         }
                     });
 }
 
 void KFCurve::KeyGetValues(int first, int count, float* out) const {
     ForEachBlockRun(mBlocks.data(), first, count,
-                    [out](const KFCurveKey* pKeys, int pRun, int pOffset) {
-                        for (int i = 0; i < pRun; ++i) {
-                            out[pOffset + i] = pKeys[i].mValue;
+                    [out](const KFCurveKey* keys, int run, int offset) {
+                        for (int i = 0; i < run; ++i) {
+                            out[offset + i] = keys[i].mValue;
                         }
                     });
 }
