@@ -84,7 +84,7 @@ bool HasCurveNodes(const FbxAnimStack& pStack) {
 std::string TakeFileName(const std::string& pName) {
     std::string file = pName + ".tak";
     std::replace_if(
-        file.begin(), file.end(), [](char c) { return c == ' ' || c == '\t'; }, '_');
+        file.begin(), file.end(), [](char pChar) { return pChar == ' ' || pChar == '\t'; }, '_');
     return file;
 }
 
