@@ -15,8 +15,10 @@ packages=(cmake g++ make pkg-config binutils python3 zlib1g-dev libdeflate-dev l
           libgmock-dev libbenchmark-dev locales libtinygltf-dev clang libclang-rt-dev
           clang-format-14)
 "$root/tools/install_packages.sh" "${packages[@]}"
-# Sources formatted with the pinned clang-format (a second's check).
+# Sources formatted with the pinned clang-format, parameters named by the house rule
+# (seconds each).
 tools/check_format.sh
+python3 tools/check_parameter_names.py
 
 configure_and_build() {
   local dir=$1; shift
