@@ -667,3 +667,42 @@ TEST(FbxWriterFbx6Geometry, AnimatedShapeWeightsAreChannelsOfTheMeshInTheTake) {
 
 }  // namespace
 }  // namespace vkfbx
+
+namespace vkfbx {
+namespace {
+
+TEST(FbxWriterFbx6Geometry, AKeyedMaterialPropertyIsAMaterialRecordInTheTake) {
+    ScratchFolder scratch;
+    for (const int writer : {testing::kFbx6BinaryWriter, testing::kFbx6AsciiWriter}) {
+        SCOPED_TRACE(writer);
+        Fbx6Scene scene;
+        ShadedScene shaded(scene);
+        FbxAnimStack* stack = FbxAnimStack::Create(scene.Scene(), "Fading");
+        FbxAnimLayer* layer = FbxAnimLayer::Create(scene.Scene(), "Base Layer");
+        stack->AddMember(layer);
+        AddKeys(shaded.skinMaterial->TransparencyFactor.GetCurve(layer, true), {0.0f, 0.5f});
+
+        const reader::File file = scene.ExportAndRead(scratch.File("fade.fbx"), writer);
+        const Record* take = Child(file.Find("Takes"), "Take");
+        ASSERT_NE(take, nullptr);
+        EXPECT_EQ(TextOf(take), "Fading");
+        // Only the keyed material has a record; no node is animated.
+        EXPECT_EQ(take->Find("Model"), nullptr);
+        const std::vector<const Record*> materials = take->FindAll("Material");
+        ASSERT_EQ(materials.size(), 1u);
+        EXPECT_EQ(TextOf(materials[0]), "Material::Skin");
+        EXPECT_EQ(Child(materials[0], "Version")->mValues.at(0).mReal, 1.1);
+        const Record* fade = Child(materials[0], "Channel");
+        ASSERT_NE(fade, nullptr);
+        EXPECT_EQ(TextOf(fade), "TransparencyFactor");
+        EXPECT_EQ(Child(fade, "KeyCount")->mValues.at(0).mInt, 2);
+        const std::vector<reader::Value>& keys = Child(fade, "Key")->mValues;
+        ASSERT_EQ(keys.size(), 10u);
+        EXPECT_EQ(keys[1].mReal, 0.0);
+        EXPECT_EQ(keys[5].mInt, 46186158000);
+        EXPECT_EQ(keys[6].mReal, 0.5);
+    }
+}
+
+}  // namespace
+}  // namespace vkfbx
