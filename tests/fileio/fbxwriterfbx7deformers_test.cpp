@@ -448,6 +448,12 @@ TEST(ShapeRecords, OffsetsOfMovedPointsAndTheirNormals) {
     Move(*tiny, 3, FbxVector4(0, 0, 0.000002));
     FbxShape* bare = withNormals.AddTarget(s, "OwnNormalsMissing", false);
     Move(*bare, 1, FbxVector4(-1, 0, 0));
+    // Normals of another mapping than the mesh's (same count and reference): their entries are
+    // no normals of the same points, so the moved point's offset stays zero.
+    FbxShape* remapped = withNormals.AddTarget(s, "OtherMapping");
+    remapped->GetElementNormal(0)->SetMappingMode(FbxLayerElement::eByPolygon);
+    Move(*remapped, 2, FbxVector4(0, 1, 0));
+    SetNormal(*remapped, 2, FbxVector4(0, 1, 0));
     FbxShape* grown = withNormals.AddTarget(s, "OtherCount");
     grown->SetControlPointAt(FbxVector4(5, 5, 5), 4);
     ShapeMesh withoutNormals(s, "Plain", false);
@@ -473,6 +479,7 @@ TEST(ShapeRecords, OffsetsOfMovedPointsAndTheirNormals) {
         {"Moved", {2}, {0, 1, 0}, {0, 1, -1}},
         {"Tiny", {3}, {0, 0, 0.000002}, {0, 0, 0}},
         {"OwnNormalsMissing", {1}, {-1, 0, 0}, {0, 0, 0}},
+        {"OtherMapping", {2}, {0, 1, 0}, {0, 0, 0}},
         {"OtherCount", {0}, {0, 0, 0}, {0, 0, 0}},
         {"PlainMoved", {0}, {1, 2, 3}, {}},
         {"CornerMoved", {1}, {0, 0, 1}, {0, 1, 0}},
