@@ -142,10 +142,6 @@ FbxConnectionPoint* FbxConnectionPoint::GetDst(int index) const {
     return index >= 0 && index < mDst.mList.Count() ? mDst.mList.At(index).Point() : nullptr;
 }
 
-std::uint32_t FbxConnectionPoint::GetDstType(int index) const {
-    return index >= 0 && index < mDst.mList.Count() ? mDst.mList.At(index).Type() : 0;
-}
-
 void FbxConnectionPoint::Link(FbxConnectionPoint* dst, FbxConnectionPoint* src, std::uint32_t type,
                               int srcIndex, int dstIndex) {
     dst->mSrc.Insert(srcIndex, src, type);

@@ -44,11 +44,9 @@ public:
     bool IsConnectedSrc(const FbxConnectionPoint* point) const {
         return mSrc.mList.Contains(point);
     }
-    int FindSrc(const FbxConnectionPoint* point) const { return mSrc.mList.IndexOf(point); }
 
     int GetDstCount() const { return mDst.mList.Count(); }
     FbxConnectionPoint* GetDst(int index) const;
-    std::uint32_t GetDstType(int index) const;
     int GetDstCount(const FbxCriteria& criteria) const { return mDst.Count(criteria); }
     FbxConnectionPoint* GetDst(const FbxCriteria& criteria, int index) const {
         return mDst.Get(criteria, index);
@@ -56,7 +54,6 @@ public:
     bool IsConnectedDst(const FbxConnectionPoint* point) const {
         return mDst.mList.Contains(point);
     }
-    int FindDst(const FbxConnectionPoint* point) const { return mDst.mList.IndexOf(point); }
     // Changes whenever the destination list changes: what was read from the list stays
     // right while this stays the same.
     std::uint64_t GetDstVersion() const { return mDst.mVersion; }

@@ -14,7 +14,6 @@ namespace vkfbx {
 class FbxDocument;
 class FbxIOPluginRegistry;
 class FbxIOSettings;
-class FbxLibrary;
 class FbxObject;
 
 // Every object is created by one manager and registered with it until it is destroyed;
@@ -92,18 +91,6 @@ public:
     FbxObject* GetRootLibraryObject() const { return mRootLibrary; }
     FbxObject* GetSystemLibraryObject() const { return mSystemLibrary; }
     FbxObject* GetUserLibraryObject() const { return mUserLibrary; }
-    template <class TLibrary = FbxLibrary>
-    TLibrary* GetRootLibrary() const {
-        return static_cast<TLibrary*>(mRootLibrary);
-    }
-    template <class TLibrary = FbxLibrary>
-    TLibrary* GetSystemLibraryRoot() const {
-        return static_cast<TLibrary*>(mSystemLibrary);
-    }
-    template <class TLibrary = FbxLibrary>
-    TLibrary* GetUserLibraryRoot() const {
-        return static_cast<TLibrary*>(mUserLibrary);
-    }
 
     // --- Services of the layers above ---
     // The export option tree. The manager forgets it when the object is destroyed.
@@ -118,8 +105,9 @@ public:
     }
     FbxIOSettings* GetIOSettings() const { return mIOSettings; }
     // The reader and writer registry, owned by the manager once handed over; freed after
-    // every object is gone.
+    // every object is gone. The exporter uses it before the default one.
     FbxIOPluginRegistry* GetIOPluginRegistry() const { return mIOPluginRegistry.get(); }
+    // Kept: the one way to give a manager the registry its exporters read.
     void SetIOPluginRegistry(std::shared_ptr<FbxIOPluginRegistry> registry) {
         mIOPluginRegistry = std::move(registry);
     }
@@ -133,7 +121,6 @@ public:
     // While set, destroyed objects leave their links and sources alone (used for objects
     // whose peers are being wiped at the same time).
     bool GetWipeMode() const { return mWipeMode; }
-    void SetWipeMode(bool wipe) { mWipeMode = wipe; }
 
     FbxManager(const FbxManager&) = delete;
     FbxManager& operator=(const FbxManager&) = delete;

@@ -216,17 +216,6 @@ void FbxObject::SetNameSpace(const std::string& nameSpace) {
     }
 }
 
-FbxNameHandler FbxObject::GetNameHandler() const {
-    FbxNameHandler names;
-    names.mInitialName = GetInitialName();
-    names.mCurrentName = mCurrentName;
-    if (mOtherNames) {
-        names.mNameSpace = mOtherNames->mNameSpace;
-        names.mParentName = mOtherNames->mParentName;
-    }
-    return names;
-}
-
 std::string FbxObject::GetNameWithNameSpacePrefix() const {
     std::string name = GetRuntimeClassId().GetObjectTypePrefix();
     name += mCurrentName;

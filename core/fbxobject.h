@@ -97,14 +97,6 @@ FbxObject* FbxCreateObject(FbxManager* manager, const FbxClassId& classId, const
 // container or one without manager.
 FbxObject* FbxCreateObjectIn(FbxObject* container, const FbxClassId& classId, const char* name);
 
-// The four names of an object.
-struct FbxNameHandler {
-    std::string mParentName;
-    std::string mInitialName;
-    std::string mCurrentName;
-    std::string mNameSpace;
-};
-
 class FbxObject {
 public:
     using ParentClass = void;
@@ -140,8 +132,6 @@ public:
 
     // --- Identity ---
     FbxManager* GetFbxManager() const { return mManager; }
-    // True from the start of Destroy (or of the manager's teardown) on.
-    bool IsBeingDestroyed() const { return mDestroying; }
     // Unique in the process, in creation order, never reused.
     FbxUInt64 GetUniqueID() const { return mUniqueId; }
     // The class the object was created as; GetClassId() when none was recorded.
@@ -181,7 +171,6 @@ public:
     // first character (the namespace separator) dropped; the plain name when the namespace
     // is empty.
     std::string GetNameOnly() const;
-    FbxNameHandler GetNameHandler() const;
     // The text after the first "::" (all of it when there is none).
     static std::string StripPrefix(std::string_view name);
     // The text after the last ":".
@@ -308,10 +297,6 @@ public:
     TDocument* GetDocument() const {
         return static_cast<TDocument*>(GetDocumentObject());
     }
-    template <class TDocument = FbxDocument>
-    TDocument* GetRootDocument() const {
-        return static_cast<TDocument*>(GetRootDocumentObject());
-    }
     template <class TScene = FbxScene>
     TScene* GetScene() const {
         return static_cast<TScene*>(GetSceneObject());
@@ -393,7 +378,6 @@ private:
         bool mHasInitialName = false;  // false: the initial name is the current one
         std::string mInitialName;
         std::string mNameSpace;
-        std::string mParentName;
     };
     OtherNames& EditOtherNames();
 

@@ -499,20 +499,6 @@ bool FbxProperty::SetLimits(double minimum, double maximum) {
     return SetMinLimit(minimum) && SetMaxLimit(maximum);
 }
 
-int FbxProperty::GetUserTag() const {
-    const FbxPropertyInfo* info = InfoOf(*this);
-    return info ? info->mUserTag : 0;
-}
-
-bool FbxProperty::SetUserTag(int tag) {
-    FbxPropertyInfo* info = WritableInfoOf(*this);
-    if (!info) {
-        return false;
-    }
-    info->mUserTag = tag;
-    return true;
-}
-
 void* FbxProperty::GetUserDataPtr() const {
     const FbxPropertyInfo* info = InfoOf(*this);
     return info ? info->mUserData : nullptr;

@@ -135,6 +135,8 @@ public:
     bool HasMaxLimit() const;
     bool SetMaxLimit(double value);
     double GetMaxLimit() const;
+    // Kept: the soft pair completes the four limit slots one table in fbxproperty.cpp serves,
+    // and the tests read the soft minimum to show the slots are independent.
     bool HasSoftMinLimit() const;
     bool SetSoftMinLimit(double value);
     double GetSoftMinLimit() const;
@@ -143,8 +145,6 @@ public:
     double GetSoftMaxLimit() const;
     bool SetLimits(double minimum, double maximum);
 
-    int GetUserTag() const;
-    bool SetUserTag(int tag);
     void* GetUserDataPtr() const;
     bool SetUserDataPtr(void* data);
 

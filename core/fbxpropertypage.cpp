@@ -716,19 +716,6 @@ FbxConnectionPoint* FbxPropertyPage::GetOrCreateConnectionPoint(int id) {
     return entry.mConnectionPoint.get();
 }
 
-std::vector<FbxConnectionPoint*> FbxPropertyPage::GetConnectionPoints() const {
-    std::vector<FbxConnectionPoint*> points;
-    if (FbxConnectionPoint* root = GetConnectionPoint(0)) {
-        points.push_back(root);
-    }
-    for (const Entry& entry : mEntries) {
-        if (entry.mConnectionPoint) {
-            points.push_back(entry.mConnectionPoint.get());
-        }
-    }
-    return points;
-}
-
 FbxConnectionPoint* FbxPropertyPage::GetNextConnectionPoint(int afterId) const {
     if (afterId < 0 && mRootPoint) {
         return GetConnectionPoint(0);

@@ -29,7 +29,6 @@ struct FbxPropertyInfo {
     std::vector<std::string> mEnumValues;      // texts of an enum property's values
     double mLimits[4] = {0.0, 0.0, 0.0, 0.0};  // min, max, soft min, soft max
     std::uint8_t mLimitMask = 0;               // which of mLimits are set (ELimit bits)
-    int mUserTag = 0;
     void* mUserData = nullptr;
     // Where a built-in property's name came from (see FbxPropertyPage::SetStaticNameSource).
     const char* mStaticNameSource = nullptr;
@@ -157,8 +156,6 @@ public:
     FbxConnectionPoint* GetConnectionPoint(int id) const;
     // Null when the page is frozen or the property does not exist.
     FbxConnectionPoint* GetOrCreateConnectionPoint(int id);
-    // The connection points in ascending id order (properties in creation order).
-    std::vector<FbxConnectionPoint*> GetConnectionPoints() const;
     // The connection point with the smallest id above `afterId`; null when there is none.
     FbxConnectionPoint* GetNextConnectionPoint(int afterId) const;
     // Removes every link of every property, telling nobody (see FbxConnectionPoint).

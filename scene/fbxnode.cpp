@@ -477,10 +477,6 @@ void FbxNode::SetPreferedAngle(const FbxVector4& angles) {
     PreferedAngleZ.Set(angles[2]);
 }
 
-FbxVector4 FbxNode::GetPreferedAngle() const {
-    return {PreferedAngleX.Get(), PreferedAngleY.Get(), PreferedAngleZ.Get(), 0.0};
-}
-
 // --- Pivot sets ---
 
 FbxPivotSet* FbxNode::PivotSetForWrite(EPivotSet set) {
@@ -577,11 +573,6 @@ void FbxNode::SetUseRotationSpaceForLimitOnly(EPivotSet set, bool limitOnly) {
     }
 }
 
-bool FbxNode::GetUseRotationSpaceForLimitOnly(EPivotSet set) const {
-    const FbxPivotSet* pivots = GetPivotSet(set);
-    return pivots && pivots->GetRotationSpaceForLimitOnly();
-}
-
 void FbxNode::SetQuaternionInterpolation(EPivotSet set, EFbxQuatInterpMode mode) {
     PivotSetForWrite(set)->SetQuaternionInterpolation(mode);
     if (set == eSourcePivot) {
@@ -611,28 +602,10 @@ void FbxNode::SetTranslationActive(bool active) {
     InvalidateEvaluation();
 }
 
-bool FbxNode::GetTranslationActive() const {
-    return TranslationActive.Get();
-}
-
 void FbxNode::SetRotationActive(bool active) {
     mTransform.GetRotationLimits().SetActive(active);
     RotationActive.Set(active);
     InvalidateEvaluation();
-}
-
-bool FbxNode::GetRotationActive() const {
-    return RotationActive.Get();
-}
-
-void FbxNode::SetScalingActive(bool active) {
-    mTransform.GetScalingLimits().SetActive(active);
-    ScalingActive.Set(active);
-    InvalidateEvaluation();
-}
-
-bool FbxNode::GetScalingActive() const {
-    return ScalingActive.Get();
 }
 
 void FbxNode::SetTranslationLimits(const FbxLimits& limits) {
@@ -653,10 +626,6 @@ void FbxNode::SetScalingLimits(const FbxLimits& limits) {
 void FbxNode::SetTransformationInheritType(FbxTransform::EInheritType type) {
     mTransform.SetInheritType(type);
     InheritType.Set(static_cast<FbxEnum>(type));
-}
-
-FbxTransform::EInheritType FbxNode::GetTransformationInheritType() const {
-    return static_cast<FbxTransform::EInheritType>(InheritType.Get());
 }
 
 FbxTransform FbxNode::TransformForPivotSet(EPivotSet set) const {

@@ -125,13 +125,14 @@ class FbxNode : public FbxObject {
     bool GetVisibility() const;
     // "PreferedAngleX", "PreferedAngleY", "PreferedAngleZ" from x, y and z.
     void SetPreferedAngle(const FbxVector4& angles);
-    FbxVector4 GetPreferedAngle() const;
 
     // --- Pivot sets ---
     // The setters write the given set (a vector equal to its default leaves a set that is
     // still absent absent) and, for eSourcePivot, the matching value of the transform the
     // evaluation uses. They do not write the properties; UpdatePropertiesFromPivotsAndLimits
-    // does that.
+    // does that. Kept whole, each setter with its getter (one macro defines both): the
+    // writers write every one of these vectors from the pivot set, so a setter is the only
+    // way to change one, and the getter is how a caller reads the set back.
     void SetRotationOffset(EPivotSet set, const FbxVector4& vector);
     FbxVector4 GetRotationOffset(EPivotSet set) const;
     void SetRotationPivot(EPivotSet set, const FbxVector4& vector);
@@ -153,7 +154,6 @@ class FbxNode : public FbxObject {
     void SetRotationOrder(EPivotSet set, FbxEuler::EOrder order);
     FbxEuler::EOrder GetRotationOrder(EPivotSet set) const;
     void SetUseRotationSpaceForLimitOnly(EPivotSet set, bool limitOnly);
-    bool GetUseRotationSpaceForLimitOnly(EPivotSet set) const;
     // Also sets "QuaternionInterpolate" for eSourcePivot.
     void SetQuaternionInterpolation(EPivotSet set, EFbxQuatInterpMode mode);
     EFbxQuatInterpMode GetQuaternionInterpolation(EPivotSet set) const;
@@ -163,15 +163,11 @@ class FbxNode : public FbxObject {
     const FbxPivotSet* GetPivotSet(EPivotSet set) const;
 
     // --- Limits and inheritance ---
-    // Switch the transform's limits and set "TranslationActive", "RotationActive" or
-    // "ScalingActive". The rotation switch also makes pre- and post-rotation and the
-    // rotation order take effect.
+    // Switch the transform's limits and set "TranslationActive" or "RotationActive" (the
+    // scaling switch is the active flag of SetScalingLimits' record). The rotation switch also
+    // makes pre- and post-rotation and the rotation order take effect.
     void SetTranslationActive(bool active);
-    bool GetTranslationActive() const;
     void SetRotationActive(bool active);
-    bool GetRotationActive() const;
-    void SetScalingActive(bool active);
-    bool GetScalingActive() const;
     // The bounds the evaluation clamps with (when the matching "...Active" property is
     // true). Setting a record replaces it whole, its active flag included.
     const FbxLimits& GetTranslationLimits() const { return mTransform.GetTranslationLimits(); }
@@ -182,8 +178,6 @@ class FbxNode : public FbxObject {
     void SetScalingLimits(const FbxLimits& limits);
     // The "InheritType" property (and the transform's copy of it).
     void SetTransformationInheritType(FbxTransform::EInheritType type);
-    FbxTransform::EInheritType GetTransformationInheritType() const;
-    const FbxTransform& GetTransform() const { return mTransform; }
 
     // Copies the source pivot set (defaults when absent) and the transform's limits into the
     // properties, with equality-checking sets. The writers call it before they write a node.
@@ -345,6 +339,7 @@ private:
     };
 
     FbxPivotSet* PivotSetForWrite(EPivotSet set);
+    // Kept: the pivot accessors of VKFBX_NODE_PIVOT_VECTOR in fbxnode.cpp call these two.
     void SetPivotVector(EPivotSet set, FbxPivotSet::EVector which, const FbxVector4& vector);
     FbxVector4 GetPivotVector(EPivotSet set, FbxPivotSet::EVector which) const;
     // The transform with the destination pivot set's values in place of the source ones.

@@ -45,7 +45,6 @@ public:
     // The stored vector, or its default when absent.
     FbxVector4 GetVector(EVector which) const;
     void SetVector(EVector which, const FbxVector4& value);
-    bool HasVector(EVector which) const { return mVectors[which].has_value(); }
 
     FbxEuler::EOrder GetRotationOrder() const { return mRotationOrder; }
     void SetRotationOrder(FbxEuler::EOrder order) { mRotationOrder = order; }

@@ -51,7 +51,6 @@ public:
     void Reset() { *this = FbxTransform(); }
 
     void SetInheritType(EInheritType type) { mInheritType = type; }
-    EInheritType GetInheritType() const { return mInheritType; }
 
     void SetRotationOffset(const FbxVector4& offset) { Edit().mRotationOffset = Point(offset); }
     FbxVector4 GetRotationOffset() const { return Read().mRotationOffset; }
@@ -84,9 +83,7 @@ public:
     void SetPreRotation(const FbxVector4& angles);
     void SetPostRotation(const FbxVector4& angles);
     bool HasPreRotation() const { return Read().mHasPreRotation; }
-    bool HasPostRotation() const { return Read().mHasPostRotation; }
     const FbxAMatrix& GetPreRotationMatrix() const { return Read().mPreRotation; }
-    const FbxAMatrix& GetPostRotationMatrix() const { return Read().mPostRotation; }
 
     // Clamps the values the switches ask for. Rotation is clamped in the rotation space
     // (pre- and post-rotation removed, angles in the rotation order) when the rotation
