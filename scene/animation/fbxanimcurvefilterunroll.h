@@ -27,9 +27,7 @@ public:
     // forced automatic tangents.
     void Reset();
 
-    void SetStartTime(FbxTime time) { mStart = time; }
     void SetStopTime(FbxTime time) { mStop = time; }
-    FbxTime GetStartTime() const { return mStart; }
     FbxTime GetStopTime() const { return mStop; }
     void SetQualityTolerance(double tolerance) { mQualityTolerance = tolerance; }
     double GetQualityTolerance() const { return mQualityTolerance; }
@@ -43,9 +41,6 @@ public:
     void SetRotationOrder(int order);
     int GetRotationOrder() const { return mRotationOrder; }
 
-    bool NeedApply(FbxAnimCurve** curves, int count) const {
-        return curves != nullptr && count == 3;
-    }
     // Unrolls the three curves (X, Y, Z) in place. False on failure, with the reason in
     // `error` when one is given: "Number of animation curves is not 3", "Not enough
     // animation curves found", "No keys", "No key to be filtered". The inputs are only

@@ -115,7 +115,6 @@ FbxAnimCurveNode* FbxAnimCurveNode::CreateTypedCurveNode(const FbxProperty& prop
             node->AddChannel(property.GetNameAsCStr(), dataType, property.Get<double>());
             break;
     }
-    node->mComponentCount = static_cast<int>(node->mChannels.size());
     return node;
 }
 
@@ -165,11 +164,6 @@ FbxProperty FbxAnimCurveNode::GetChannel(const char* name) const {
 double FbxAnimCurveNode::GetChannelValue(int index) const {
     const FbxProperty channel = GetChannel(index);
     return channel.IsValid() ? channel.Get<double>() : 0.0;
-}
-
-bool FbxAnimCurveNode::SetChannelValue(int index, double value) {
-    FbxProperty channel = GetChannel(index);
-    return channel.IsValid() && channel.Set(value);
 }
 
 const FbxAnimCurveNode* FbxAnimCurveNode::Find(const char* name) const {

@@ -41,7 +41,6 @@ class FbxAnimCurveNode : public FbxObject {
     static FbxAnimCurveNode* CreateTypedCurveNode(const FbxProperty& property, FbxScene* scene);
 
     int GetTransformKind() const { return mTransformKind; }
-    int GetComponentCount() const { return mComponentCount; }
 
     // Adds a channel of `dataType` named `name` holding `value`; invalid when the name is
     // taken or empty.
@@ -55,7 +54,6 @@ class FbxAnimCurveNode : public FbxObject {
     FbxProperty GetChannel(const char* name) const;
     // The channel's value (0 for a channel that does not exist).
     double GetChannelValue(int index) const;
-    bool SetChannelValue(int index, double value);
 
     // This node when its name, or that of a curve node it contains, is the curve node name
     // of `name` (CurveNodeNameFor); null otherwise.
@@ -97,7 +95,6 @@ private:
 
     std::vector<FbxProperty> mChannels;  // the children of "d", in order
     int mTransformKind = eNotTransform;
-    int mComponentCount = 0;
     std::unique_ptr<KFCurveNode> mKFCurveNode;
 };
 

@@ -20,18 +20,8 @@ FbxTimeSpan FbxAnimStack::GetLocalTimeSpan() const {
     return FbxTimeSpan(LocalStart.Get(), LocalStop.Get());
 }
 
-void FbxAnimStack::SetLocalTimeSpan(const FbxTimeSpan& span) {
-    LocalStart.Set(span.GetStart());
-    LocalStop.Set(span.GetStop());
-}
-
 FbxTimeSpan FbxAnimStack::GetReferenceTimeSpan() const {
     return FbxTimeSpan(ReferenceStart.Get(), ReferenceStop.Get());
-}
-
-void FbxAnimStack::SetReferenceTimeSpan(const FbxTimeSpan& span) {
-    ReferenceStart.Set(span.GetStart());
-    ReferenceStop.Set(span.GetStop());
 }
 
 int FbxAnimStack::GetLayerCount() const {

@@ -19,10 +19,8 @@ class FbxAnimStack : public FbxCollection {
 
     // "LocalStart" and "LocalStop" as one span.
     FbxTimeSpan GetLocalTimeSpan() const;
-    void SetLocalTimeSpan(const FbxTimeSpan& span);
     // "ReferenceStart" and "ReferenceStop" as one span.
     FbxTimeSpan GetReferenceTimeSpan() const;
-    void SetReferenceTimeSpan(const FbxTimeSpan& span);
 
     // The layers of the stack (members of class FbxAnimLayer) in member order; null out of
     // range.

@@ -108,10 +108,10 @@ public:
     float GetValue() const { return mDefaultValue; }
     void SetValue(float value) { mDefaultValue = value; }
     const float* GetColor() const { return mColor; }
+    // The curve records write the colour; the setter, unused so far, is the way to change it.
     void SetColor(float red, float green, float blue);
     std::uint32_t GetFlags() const { return mFlags; }
     void SetFlags(std::uint32_t flags) { mFlags = flags; }
-    int GetOptimizationThreshold() const { return mOptimizationThreshold; }
     KFCurveExtrapolation& PreExtrapolation() { return mPreExtrapolation; }
     KFCurveExtrapolation& PostExtrapolation() { return mPostExtrapolation; }
     const KFCurveExtrapolation& PreExtrapolation() const { return mPreExtrapolation; }
